@@ -1,0 +1,503 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace engine {
+
+namespace {
+
+// Per-frame work must never take the frame down: a failing callback is logged and the frame goes on.
+template <class Fn>
+void Guarded(Log& log, const std::string& what, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        log.Error(what + " failed: " + e.what());
+    } catch (...) {
+        log.Error(what + " failed: unknown exception");
+    }
+}
+
+std::unique_ptr<Object> MakeRootHolder(Engine& engine, const char* name) {
+    auto holder = std::make_unique<Object>(engine, name);
+    return holder;
+}
+
+}  // namespace
+
+Engine::Engine(EngineSettings settings) : random(settings.randomSeed), platform(std::move(settings.platform)) {
+    sceneRoot = MakeRootHolder(*this, "<scene>");
+    sceneRoot->isRootHolder = true;
+    persistentRoot = MakeRootHolder(*this, "<persistent>");
+    persistentRoot->isRootHolder = true;
+}
+
+Engine::~Engine() {
+    // Scene objects first, then persistent ones, then the systems they may use in OnDestroy.
+    for (Object* root : SceneRoots()) DestroyImmediate(root);
+    for (Object* root : PersistentRoots()) DestroyImmediate(root);
+    for (auto& entry : routines)
+        if (entry->handle) entry->handle.destroy();
+    routines.clear();
+    graveyard.clear();
+    componentGraveyard.clear();
+    systems.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame, in one place. The order matters:
+//  1. input and host messages first, so that this frame's Update sees what happened since the last;
+//  2. systems that poll the outside (web requests, AR session) before Update, so answers are seen now;
+//  3. Start for new components, then Update for all, over a snapshot (components created during
+//     Update start next frame);
+//  4. physics after Update, so that moved objects raise their triggers in the same frame;
+//  5. routines, then delayed calls, then tweens: all "later" work after the frame's own logic;
+//  6. animation and audio advance; UI layout once everything has changed; then drawing;
+//  7. routines waiting for the end of the frame run after drawing (a photo taken there sees the
+//     drawn frame);
+//  8. destroys queued during the frame happen last, so nothing walked above disappears under it;
+//  9. a scene load requested during the frame replaces the scene after that.
+void Engine::Frame(double dt) {
+    ++frameCount;
+    deltaTime = static_cast<float>(dt);
+    time += dt;
+
+    input.BeginFrame();
+    DeliverHostMessages();
+    RunSystems(FramePhase::BeforeUpdate);
+    RunStartAndUpdate();
+    RunSystems(FramePhase::AfterUpdate);
+    ResumeRoutines(false);
+    RunDelayedCalls();
+    tweens.Advance(deltaTime);
+    RunSystems(FramePhase::Animation);
+    RunSystems(FramePhase::Layout);
+    RunSystems(FramePhase::Render);
+    if (renderHook) Guarded(log, "render", renderHook);
+    RunSystems(FramePhase::AfterRender);
+    ResumeRoutines(true);
+    FlushDestroys();
+    ApplySceneLoad();
+}
+
+void Engine::RunSystems(FramePhase phase) {
+    // Systems may be created during the walk (first use inside a callback): walk by index.
+    for (size_t i = 0; i < systems.size(); ++i) {
+        EngineSystem* system = systems[i].second.get();
+        Guarded(log, "engine system", [&] { system->OnFrame(phase); });
+    }
+}
+
+void Engine::DeliverHostMessages() {
+    std::vector<HostMessage> messages;
+    messages.swap(hostMessages);
+    for (const HostMessage& m : messages) {
+        Object* target = FindObject(m.objectName);
+        if (!target) {
+            log.Error("Host message " + m.method + ": no active object named '" + m.objectName + "'");
+            continue;
+        }
+        std::vector<Handle<Component>> receivers;
+        for (const auto& c : target->Components())
+            if (!c->pendingDestroy && c->entryPoints.count(m.method)) receivers.push_back(c->GetHandle());
+        if (receivers.empty()) {
+            log.Error("Host message: object '" + m.objectName + "' has no method '" + m.method + "'");
+            continue;
+        }
+        for (auto& h : receivers) {
+            Component* c = h.Get();
+            if (!c) continue;
+            auto it = c->entryPoints.find(m.method);
+            if (it == c->entryPoints.end()) continue;
+            auto fn = it->second;  // the handler may replace its own registration
+            Guarded(log, c->TypeName() + "." + m.method, [&] { fn(m.arg); });
+        }
+    }
+}
+
+void Engine::PostHostMessage(std::string objectName, std::string method, std::string arg) {
+    hostMessages.push_back({std::move(objectName), std::move(method), std::move(arg)});
+}
+
+void Engine::RunStartAndUpdate() {
+    std::vector<Object*> objects;
+    CollectAll(objects, false);
+    std::vector<Handle<Component>> snapshot;
+    for (Object* o : objects)
+        for (const auto& c : o->components)
+            if (!c->pendingDestroy) snapshot.push_back(c->GetHandle());
+
+    for (auto& h : snapshot) {
+        Component* c = h.Get();
+        if (!c || c->started || !c->awoken || !c->IsActiveAndEnabled()) continue;
+        c->started = true;
+        Guarded(log, c->TypeName() + ".Start", [&] { c->Start(); });
+    }
+    for (auto& h : snapshot) {
+        Component* c = h.Get();
+        if (!c || !c->started || !c->IsActiveAndEnabled()) continue;
+        Guarded(log, c->TypeName() + ".Update", [&] { c->Update(); });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+Object* Engine::CreateObject(std::string name, Object* parent) {
+    Object* holder = parent ? parent : sceneRoot.get();
+    auto object = std::make_unique<Object>(*this, std::move(name));
+    object->parent = holder;
+    Object* raw = object.get();
+    holder->children.push_back(std::move(object));
+    return raw;
+}
+
+std::unique_ptr<Object> Engine::Detach(Object& object) {
+    Object* holder = object.parent;
+    if (!holder) return nullptr;
+    auto& list = holder->children;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &object) {
+            std::unique_ptr<Object> owned = std::move(*it);
+            list.erase(it);
+            owned->parent = nullptr;
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void Engine::Destroy(Object* object) {
+    if (!object || object->isRootHolder || object->pendingDestroy) return;
+    object->pendingDestroy = true;
+    destroyQueue.push_back(object->GetHandle());
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->pendingDestroy) return;
+    component->pendingDestroy = true;
+    componentDestroyQueue.push_back(component->GetHandle());
+}
+
+void Engine::RunOnDestroy(Component& c) {
+    if (c.destroyed) return;
+    c.destroyed = true;
+    StopRoutines(c);
+    if (c.awoken) Guarded(log, c.TypeName() + ".OnDestroy", [&] { c.OnDestroy(); });
+}
+
+void Engine::RunOnDestroy(Object& object) {
+    object.pendingDestroy = true;
+    for (size_t i = 0; i < object.components.size(); ++i) RunOnDestroy(*object.components[i]);
+    for (size_t i = 0; i < object.children.size(); ++i) RunOnDestroy(*object.children[i]);
+}
+
+void Engine::DestroyImmediate(Object* object) {
+    if (!object || object->isRootHolder || !object->alive) return;
+    RunOnDestroy(*object);
+    // OnDestroy may have destroyed this object already (for example through its parent).
+    if (!object->alive) return;
+    std::unique_ptr<Object> owned = Detach(*object);
+    // Handles read null from now on; the memory itself goes at the end of the frame, so a
+    // component that destroyed its own object may still return from its callback safely.
+    std::vector<Object*> stack{object};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        o->alive.reset();
+        for (auto& c : o->components) c->alive.reset();
+        for (auto& ch : o->children) stack.push_back(ch.get());
+    }
+    if (owned) graveyard.push_back(std::move(owned));
+}
+
+void Engine::DestroyImmediate(Component* component) {
+    if (!component || !component->alive) return;
+    RunOnDestroy(*component);
+    if (!component->alive) return;
+    Object& owner = *component->owner;
+    for (auto it = owner.components.begin(); it != owner.components.end(); ++it) {
+        if (it->get() == component) {
+            component->alive.reset();
+            componentGraveyard.push_back(std::move(*it));
+            owner.components.erase(it);
+            break;
+        }
+    }
+}
+
+void Engine::FlushDestroys() {
+    // OnDestroy may queue further destroys: keep going until the queues are empty.
+    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+        std::vector<Handle<Component>> components;
+        components.swap(componentDestroyQueue);
+        for (auto& h : components) DestroyImmediate(h.Get());
+        std::vector<Handle<Object>> objects;
+        objects.swap(destroyQueue);
+        for (auto& h : objects) DestroyImmediate(h.Get());
+    }
+    SweepRoutines();
+    graveyard.clear();
+    componentGraveyard.clear();
+}
+
+void Engine::DontDestroyOnLoad(Object* object) {
+    if (!object) return;
+    Object* top = object;
+    while (top->parent && !top->parent->isRootHolder) top = top->parent;
+    if (top->parent == persistentRoot.get()) return;
+    std::unique_ptr<Object> owned = Detach(*top);
+    if (!owned) return;
+    owned->parent = persistentRoot.get();
+    persistentRoot->children.push_back(std::move(owned));
+}
+
+void Engine::AwakeComponent(Component& c) {
+    if (c.awoken) return;
+    c.awoken = true;
+    Guarded(log, c.TypeName() + ".Awake", [&] { c.Awake(); });
+}
+
+void Engine::CollectAll(std::vector<Object*>& out, bool includeInactive) const {
+    std::vector<Object*> stack;
+    auto pushChildren = [&](const Object& o) {
+        for (auto it = o.children.rbegin(); it != o.children.rend(); ++it) stack.push_back(it->get());
+    };
+    for (const Object* holder : {sceneRoot.get(), persistentRoot.get()}) {
+        pushChildren(*holder);
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            if (o->pendingDestroy) continue;
+            if (!includeInactive && !o->activeSelf) continue;
+            out.push_back(o);
+            pushChildren(*o);
+        }
+    }
+}
+
+Object* Engine::FindObject(const std::string& name) const {
+    std::vector<Object*> all;
+    CollectAll(all, false);
+    for (Object* o : all)
+        if (o->name == name) return o;
+    return nullptr;
+}
+
+std::vector<Object*> Engine::SceneRoots() const {
+    std::vector<Object*> out;
+    for (auto& c : sceneRoot->children) out.push_back(c.get());
+    return out;
+}
+
+std::vector<Object*> Engine::PersistentRoots() const {
+    std::vector<Object*> out;
+    for (auto& c : persistentRoot->children) out.push_back(c.get());
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { scenes[name] = std::move(builder); }
+
+void Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        log.Error("Scene '" + name + "' couldn't be loaded because it is not registered");
+        return;
+    }
+    pendingScene = name;
+}
+
+void Engine::ApplySceneLoad() {
+    if (pendingScene.empty()) return;
+    std::string name;
+    name.swap(pendingScene);
+    LoadSceneNow(name);
+}
+
+void Engine::LoadSceneNow(const std::string& name) {
+    auto it = scenes.find(name);
+    if (it == scenes.end()) {
+        log.Error("Scene '" + name + "' couldn't be loaded because it is not registered");
+        return;
+    }
+    for (size_t i = 0; i < systems.size(); ++i) {
+        EngineSystem* system = systems[i].second.get();
+        Guarded(log, "engine system", [&] { system->OnSceneUnload(); });
+    }
+    for (Object* root : SceneRoots()) DestroyImmediate(root);
+    FlushDestroys();
+    currentScene = name;
+    log.Info("Loading scene '" + name + "'");
+
+    buildingScene = true;
+    SceneBuilder builder = it->second;
+    Guarded(log, "scene '" + name + "'", [&] { builder(*this); });
+    buildingScene = false;
+    std::vector<Handle<Component>> toWake;
+    toWake.swap(pendingAwake);
+    for (auto& h : toWake)
+        if (Component* c = h.Get(); c && c->owner->ActiveInHierarchy()) AwakeComponent(*c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines and delayed calls
+
+RoutineId Engine::AdoptRoutine(const Component& owner, Routine::Handle handle) {
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = nextRoutineId++;
+    entry->owner = owner.alive;
+    entry->ownerPtr = &owner;
+    entry->handle = handle;
+    entry->waitFrame = frameCount;
+    routines.push_back(std::move(entry));
+    return routines.back()->id;
+}
+
+RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle handle = routine.Release();
+    if (!handle) return 0;
+    if (!owner.alive || owner.destroyed) {
+        handle.destroy();
+        return 0;
+    }
+    const RoutineId id = AdoptRoutine(owner, handle);
+    StepRoutine(*routines.back());
+    return id;
+}
+
+void Engine::StepRoutine(RoutineEntry& entryRef) {
+    // The entry list may grow while the routine runs; keep the id, not the reference.
+    const RoutineId id = entryRef.id;
+    Routine::Handle handle = entryRef.handle;
+    RoutineEntry* previous = runningRoutine;
+    runningRoutine = &entryRef;
+    handle.promise().wait = WaitState{};
+    handle.resume();
+    runningRoutine = previous;
+
+    RoutineEntry* entry = nullptr;
+    for (auto& e : routines)
+        if (e->id == id) entry = e.get();
+    if (!entry) return;
+    auto& promise = handle.promise();
+    if (handle.done()) {
+        if (promise.error) {
+            try {
+                std::rethrow_exception(promise.error);
+            } catch (const std::exception& e) {
+                log.Error(std::string("Routine failed: ") + e.what());
+            } catch (...) {
+                log.Error("Routine failed: unknown exception");
+            }
+        }
+        promise.status->done = true;
+        entry->stopped = true;
+        return;
+    }
+    ArmWait(*entry);
+    if (promise.pendingChild) {
+        Routine::Handle child = std::exchange(promise.pendingChild, {});
+        if (entry->stopped || entry->owner.expired()) {
+            child.destroy();
+            return;
+        }
+        AdoptRoutine(*entry->ownerPtr, child);
+        StepRoutine(*routines.back());
+    }
+}
+
+void Engine::ArmWait(RoutineEntry& entry) {
+    entry.waitFrame = frameCount;
+    const WaitState& wait = entry.handle.promise().wait;
+    if (wait.kind == WaitKind::Seconds) entry.waitUntil = time + wait.seconds;
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+    inEndOfFrame = endOfFrame;
+    std::vector<RoutineId> ids;
+    ids.reserve(routines.size());
+    for (auto& e : routines) ids.push_back(e->id);
+    for (RoutineId id : ids) {
+        RoutineEntry* entry = nullptr;
+        for (auto& e : routines)
+            if (e->id == id) {
+                entry = e.get();
+                break;
+            }
+        if (!entry || entry->stopped) continue;
+        if (entry->owner.expired()) {
+            entry->stopped = true;
+            continue;
+        }
+        const WaitState& wait = entry->handle.promise().wait;
+        bool ready = false;
+        const bool laterFrame = frameCount > entry->waitFrame;
+        switch (wait.kind) {
+            case WaitKind::None: ready = !endOfFrame; break;
+            case WaitKind::NextFrame: ready = !endOfFrame && laterFrame; break;
+            case WaitKind::Seconds: ready = !endOfFrame && laterFrame && time + 1e-9 >= entry->waitUntil; break;
+            case WaitKind::EndOfFrame: ready = endOfFrame; break;
+            case WaitKind::Until:
+                if (!endOfFrame && laterFrame) {
+                    Guarded(log, "routine condition", [&] { ready = wait.until && wait.until(); });
+                }
+                break;
+        }
+        if (ready) StepRoutine(*entry);
+    }
+    inEndOfFrame = false;
+    SweepRoutines();
+}
+
+void Engine::SweepRoutines() {
+    if (runningRoutine) return;
+    std::vector<std::unique_ptr<RoutineEntry>> stopped;
+    for (auto& e : routines)
+        if (e->stopped || e->owner.expired()) stopped.push_back(std::move(e));
+    std::erase_if(routines, [](const std::unique_ptr<RoutineEntry>& e) { return !e; });
+    for (auto& e : stopped) {
+        // Destroying a frame runs the destructors of its locals, which may stop other routines.
+        if (e->handle) {
+            e->handle.promise().status->done = true;
+            e->handle.destroy();
+        }
+    }
+}
+
+void Engine::StopRoutine(RoutineId id) {
+    for (auto& e : routines)
+        if (e->id == id) e->stopped = true;
+}
+
+void Engine::StopRoutines(const Component& owner) {
+    for (auto& e : routines)
+        if (e->ownerPtr == &owner) e->stopped = true;
+}
+
+size_t Engine::RunningRoutineCount() const {
+    return static_cast<size_t>(std::count_if(routines.begin(), routines.end(),
+                                             [](const auto& e) { return !e->stopped && !e->owner.expired(); }));
+}
+
+void Engine::Invoke(Component& owner, double seconds, std::function<void()> fn) {
+    delayed.push_back({owner.alive, time + seconds, std::move(fn), delayedOrder++});
+}
+
+void Engine::RunDelayedCalls() {
+    std::vector<DelayedCall> due;
+    std::vector<DelayedCall> later;
+    for (auto& d : delayed) (time + 1e-9 >= d.due ? due : later).push_back(std::move(d));
+    delayed.swap(later);
+    std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    for (auto& d : due) {
+        if (d.owner.expired()) continue;
+        Guarded(log, "delayed call", d.fn);
+    }
+}
+
+}  // namespace engine

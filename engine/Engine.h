@@ -1,0 +1,247 @@
+#pragma once
+// The engine instance: the scene tree, the frame loop and the engine's services. One instance per
+// module instance; nothing in the engine is process-wide, so tests make a fresh one per case.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+// Where an engine system takes part in the frame (see Engine::Frame for the whole order).
+enum class FramePhase {
+    BeforeUpdate,   // after input and host messages, before Start/Update: web requests, AR session
+    AfterUpdate,    // after Update, before routines: physics steps and trigger events
+    Animation,      // after tweens: animation clips and audio advance with game time
+    Layout,         // UI layout
+    Render,         // drawing
+    AfterRender,    // after drawing, before end-of-frame routines
+};
+
+// A part of the engine that takes part in the frame (web client, physics, UI, audio...). Systems are
+// created on first use through Engine::System<T>() and live as long as the engine.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void OnFrame(FramePhase /*phase*/) {}
+    // Called when the current scene is about to be replaced.
+    virtual void OnSceneUnload() {}
+};
+
+struct EngineSettings {
+    PlatformSettings platform;
+    uint64_t randomSeed = 1;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineSettings settings = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- The frame ---
+    // Runs one frame of deltaTime seconds (real time in the desktop app, a fixed step in tests).
+    void Frame(double deltaTime);
+    double Time() const { return time; }
+    float DeltaTime() const { return deltaTime; }
+    int64_t FrameCount() const { return frameCount; }
+
+    // --- Objects ---
+    // A new active object at the origin, under parent or at the root of the current scene.
+    Object* CreateObject(std::string name, Object* parent = nullptr);
+    // Destroys the object and everything under it at the end of this frame.
+    void Destroy(Object* object);
+    void Destroy(Component* component);
+    // Destroys at once: OnDestroy runs now and handles read null on return.
+    void DestroyImmediate(Object* object);
+    void DestroyImmediate(Component* component);
+    // Moves a root object (or the root of the given object's tree) to the persistent root, so that it
+    // survives scene changes.
+    void DontDestroyOnLoad(Object* object);
+    // The first active object with this name in the current scene, then among persistent objects.
+    Object* FindObject(const std::string& name) const;
+    std::vector<Object*> SceneRoots() const;
+    std::vector<Object*> PersistentRoots() const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+    // --- Scenes ---
+    using SceneBuilder = std::function<void(Engine&)>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const { return scenes.count(name) != 0; }
+    // Replaces the current scene with the named one at the end of this frame. An unknown name is
+    // logged and changes nothing.
+    void LoadScene(const std::string& name);
+    // Replaces the current scene now (used to open the first scene).
+    void LoadSceneNow(const std::string& name);
+    const std::string& CurrentSceneName() const { return currentScene; }
+
+    // --- Host messages ---
+    // Queues a message for the next frame: method `method` of the components on the active object
+    // named `objectName`, with one text argument. Unknown objects or methods are logged and dropped.
+    void PostHostMessage(std::string objectName, std::string method, std::string arg);
+
+    // --- Services ---
+    Log& GetLog() { return log; }
+    Random& GetRandom() { return random; }
+    Input& GetInput() { return input; }
+    Platform& GetPlatform() { return platform; }
+    Tweens& GetTweens() { return tweens; }
+
+    // The engine system of type T (constructed from Engine& on first use).
+    template <class T>
+    T& System();
+    template <class T>
+    T* FindSystem() const;
+    // Installs a system made elsewhere (for example the module instance's own state).
+    template <class T>
+    T& InstallSystem(std::unique_ptr<T> system);
+
+    // --- Routines and delayed calls (used through Component) ---
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutines(const Component& owner);
+    void Invoke(Component& owner, double seconds, std::function<void()> fn);
+    size_t RunningRoutineCount() const;
+
+    // Hooks that the rendering backend sets; both run inside Frame at the render step.
+    std::function<void()> renderHook;
+
+private:
+    friend class Object;
+    friend class Component;
+
+    struct RoutineEntry {
+        RoutineId id;
+        std::weak_ptr<const bool> owner;
+        const Component* ownerPtr;
+        Routine::Handle handle;
+        int64_t waitFrame = 0;      // the frame in which the current wait began
+        double waitUntil = 0;       // for Seconds
+        bool stopped = false;
+    };
+    struct DelayedCall {
+        std::weak_ptr<const bool> owner;
+        double due;
+        std::function<void()> fn;
+        uint64_t order;
+    };
+    struct HostMessage {
+        std::string objectName, method, arg;
+    };
+
+    void DeliverHostMessages();
+    void RunStartAndUpdate();
+    void ResumeRoutines(bool endOfFrame);
+    void RunDelayedCalls();
+    void RunSystems(FramePhase phase);
+    void FlushDestroys();
+    void ApplySceneLoad();
+    void SweepRoutines();
+
+    RoutineId AdoptRoutine(const Component& owner, Routine::Handle handle);
+    void StepRoutine(RoutineEntry& entry);
+    void ArmWait(RoutineEntry& entry);
+
+    void CollectAll(std::vector<Object*>& out, bool includeInactive) const;
+    void DestroyTree(std::unique_ptr<Object> object);
+    void RunOnDestroy(Object& object);
+    void RunOnDestroy(Component& component);
+    void AwakeComponent(Component& component);
+    void ReleaseDestroyedComponents(Object& object);
+    std::unique_ptr<Object> Detach(Object& object);
+
+    Log log;
+    Random random;
+    Input input;
+    Platform platform;
+    Tweens tweens;
+
+    double time = 0;
+    float deltaTime = 0;
+    int64_t frameCount = 0;
+    bool inEndOfFrame = false;
+
+    std::unique_ptr<Object> sceneRoot;
+    std::unique_ptr<Object> persistentRoot;
+    std::map<std::string, SceneBuilder> scenes;
+    std::string currentScene;
+    std::string pendingScene;
+    // While a scene builder runs, Awake waits until every reference of the scene is set.
+    bool buildingScene = false;
+    std::vector<Handle<Component>> pendingAwake;
+
+    std::vector<Handle<Object>> destroyQueue;
+    // Objects and components destroyed during the frame; freed at its end (see DestroyImmediate).
+    std::vector<std::unique_ptr<Object>> graveyard;
+    std::vector<std::unique_ptr<Component>> componentGraveyard;
+    std::vector<Handle<Component>> componentDestroyQueue;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines;
+    RoutineId nextRoutineId = 1;
+    RoutineEntry* runningRoutine = nullptr;
+    std::vector<DelayedCall> delayed;
+    uint64_t delayedOrder = 0;
+
+    std::vector<HostMessage> hostMessages;
+
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems;
+};
+
+// ---- templates ----
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    std::vector<Object*> all;
+    CollectAll(all, includeInactive);
+    for (Object* o : all)
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<Object*> all;
+    CollectAll(all, includeInactive);
+    std::vector<T*> out;
+    for (Object* o : all)
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* Engine::FindSystem() const {
+    for (const auto& [type, system] : systems)
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+    return nullptr;
+}
+
+template <class T>
+T& Engine::System() {
+    if (T* existing = FindSystem<T>()) return *existing;
+    return InstallSystem(std::make_unique<T>(*this));
+}
+
+template <class T>
+T& Engine::InstallSystem(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systems.emplace_back(std::type_index(typeid(T)), std::move(system));
+    return ref;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/core/Component.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+Component::Component() : alive(std::make_shared<const bool>(true)) {}
+
+Component::~Component() = default;
+
+Engine& Component::GetEngine() const { return owner->GetEngine(); }
+
+bool Component::IsActiveAndEnabled() const { return enabled && !pendingDestroy && owner->ActiveInHierarchy(); }
+
+std::string Component::TypeName() const {
+    int status = 0;
+    const char* mangled = typeid(*this).name();
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+RoutineId Component::StartRoutine(Routine routine) { return GetEngine().StartRoutine(*this, std::move(routine)); }
+
+void Component::StopRoutine(RoutineId id) { GetEngine().StopRoutine(id); }
+
+void Component::StopAllRoutines() { GetEngine().StopRoutines(*this); }
+
+void Component::Invoke(double seconds, std::function<void()> fn) { GetEngine().Invoke(*this, seconds, std::move(fn)); }
+
+void Component::RegisterEntryPoint(const std::string& method, std::function<void(const std::string&)> fn) {
+    entryPoints[method] = std::move(fn);
+}
+
+}  // namespace engine

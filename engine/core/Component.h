@@ -1,0 +1,85 @@
+#pragma once
+// Components: behaviour attached to a scene object.
+//
+// Life of a component: Awake when it is created (for components made by a scene builder, after
+// the builder has set every reference, as a scene file would), Start before its first Update,
+// Update once a frame while it and its object are active, OnDestroy when it or its object is
+// destroyed. Routines and delayed calls started on a component end with it.
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Object;
+class Engine;
+class Collider;
+
+class Component {
+public:
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& Owner() const { return *owner; }
+    Engine& GetEngine() const;
+
+    bool IsEnabled() const { return enabled; }
+    void SetEnabled(bool value) { enabled = value; }
+    bool IsActiveAndEnabled() const;
+    bool IsPendingDestroy() const { return pendingDestroy; }
+
+    Handle<Component> GetHandle() { return Handle<Component>(this, alive); }
+    // A typed handle to this component, for delayed steps that come back to it.
+    template <class T>
+    Handle<T> HandleAs() {
+        return Handle<T>(static_cast<T*>(this), alive);
+    }
+    const AliveToken& Token() const { return alive; }
+
+    // The component's class name without namespaces, as shown in scene dumps.
+    virtual std::string TypeName() const;
+
+    // Starts a routine owned by this component. It runs at once up to its first co_await.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+    // Runs fn after the given seconds of game time, unless this component is gone by then.
+    void Invoke(double seconds, std::function<void()> fn);
+
+    // Entry points that the host may call on this component by method name (one text argument).
+    void RegisterEntryPoint(const std::string& method, std::function<void(const std::string&)> fn);
+    const std::unordered_map<std::string, std::function<void(const std::string&)>>& EntryPoints() const {
+        return entryPoints;
+    }
+
+    // Called by the physics layer.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+
+protected:
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Object;
+    friend class Engine;
+
+    Object* owner = nullptr;
+    AliveToken alive;
+    bool enabled = true;
+    bool awoken = false;
+    bool started = false;
+    bool pendingDestroy = false;
+    bool destroyed = false;
+    std::unordered_map<std::string, std::function<void(const std::string&)>> entryPoints;
+};
+
+}  // namespace engine
