@@ -1,0 +1,181 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/io/Io.h"
+
+namespace engine::io {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Error SystemError(std::string_view what, const std::string& path, int code) {
+    return MakeError(std::string(what) + " " + path + ": " + std::strerror(code));
+}
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd; }
+    // Closes now and reports the result: a failed close can mean unwritten data.
+    int Close() {
+        int result = ::close(fd);
+        fd = -1;
+        return result;
+    }
+
+private:
+    int fd;
+};
+
+Result<void> WriteFully(int fd, const std::uint8_t* data, std::size_t size, const std::string& path) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return SystemError("cannot write", path, errno);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string JoinPath(std::string_view directory, std::string_view name) {
+    if (directory.empty()) return std::string(name);
+    if (name.empty()) return std::string(directory);
+    std::string joined(directory);
+    const bool dirEndsWithSlash = joined.back() == '/';
+    const bool nameStartsWithSlash = name.front() == '/';
+    if (dirEndsWithSlash && nameStartsWithSlash)
+        name.remove_prefix(1);
+    else if (!dirEndsWithSlash && !nameStartsWithSlash)
+        joined += '/';
+    joined += name;
+    return joined;
+}
+
+Result<std::string> SafeFilePath(std::string_view directory, std::string_view name) {
+    auto refuse = [&](std::string_view why) {
+        return MakeError("refused file name \"" + std::string(name.substr(0, name.find('\0'))) +
+                         "\": " + std::string(why));
+    };
+    if (name.empty()) return refuse("empty");
+    if (name == ".") return refuse("names the directory itself");
+    if (name.find('\0') != std::string_view::npos) return refuse("contains a NUL");
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
+        return refuse("contains a path separator");
+    if (name.find("..") != std::string_view::npos) return refuse("contains \"..\"");
+
+    std::string joined = JoinPath(directory, name);
+    std::error_code error;
+    fs::path base = fs::weakly_canonical(fs::absolute(fs::path(directory), error), error);
+    if (error) return refuse("directory cannot be resolved");
+    // "dir/" resolves with an empty last element when "dir" does not exist yet.
+    if (!base.has_filename() && base != base.root_path()) base = base.parent_path();
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(fs::path(joined), error), error);
+    if (error) return refuse("path cannot be resolved");
+    if (resolved.parent_path() != base) return refuse("resolves outside its directory");
+    return joined;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+Result<std::vector<std::uint8_t>> ReadAllBytes(const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) return SystemError("cannot open", path, errno);
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0) return SystemError("cannot read", path, errno);
+    if (!S_ISREG(info.st_mode)) return MakeError("cannot read " + path + ": not a regular file");
+
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+        // Read to the end rather than trusting the size: the file may grow or shrink meanwhile.
+        std::uint8_t chunk[64 * 1024];
+        for (;;) {
+            ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return SystemError("cannot read", path, errno);
+            }
+            if (got == 0) break;
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+    } catch (const std::bad_alloc&) {
+        return MakeError("cannot read " + path + ": out of memory");
+    }
+    return bytes;
+}
+
+Result<std::string> ReadAllText(const std::string& path) {
+    auto bytes = ReadAllBytes(path);
+    if (!bytes) return bytes.GetError();
+    return std::string(bytes->begin(), bytes->end());
+}
+
+Result<void> WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const fs::path target(path);
+    if (!target.has_filename()) return MakeError("cannot write " + path + ": not a file path");
+    const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
+
+    // The temporary file sits beside the target so that the rename stays on one file system.
+    std::string tempPath = (directory / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    FileDescriptor file(::mkostemp(tempPath.data(), O_CLOEXEC));
+    if (file.Get() < 0) return SystemError("cannot write", path, errno);
+
+    auto fail = [&](Error error) {
+        ::unlink(tempPath.c_str());
+        return error;
+    };
+    if (auto written = WriteFully(file.Get(), bytes.data(), bytes.size(), path); !written)
+        return fail(written.GetError());
+    if (::fchmod(file.Get(), 0644) != 0) return fail(SystemError("cannot write", path, errno));
+    if (::fsync(file.Get()) != 0) return fail(SystemError("cannot flush", path, errno));
+    if (file.Close() != 0) return fail(SystemError("cannot write", path, errno));
+    if (::rename(tempPath.c_str(), path.c_str()) != 0)
+        return fail(SystemError("cannot replace", path, errno));
+
+    // Make the rename itself durable. The new file is already in place, so a failure here is
+    // not reported: readers see the complete new file either way.
+    FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) ::fsync(dir.Get());
+    return {};
+}
+
+Result<void> WriteAllText(const std::string& path, std::string_view text) {
+    return WriteAllBytes(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+Result<void> MakeDirectories(const std::string& path) {
+    if (path.empty()) return MakeError("cannot create a directory with an empty path");
+    std::error_code error;
+    fs::create_directories(fs::path(path), error);
+    if (error) return MakeError("cannot create directory " + path + ": " + error.message());
+    if (!DirectoryExists(path)) return MakeError("cannot create directory " + path + ": not a directory");
+    return {};
+}
+
+}  // namespace engine::io

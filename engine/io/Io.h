@@ -1,0 +1,91 @@
+#pragma once
+// Files and images of the engine: the host's cache and persistent directories, whole-file reads
+// and atomic whole-file writes, a guard for file names that come from content, PNG/JPEG decoding
+// and PNG encoding.
+//
+// Paths are UTF-8 strings. Every operation that touches the disk or decodes outside data returns
+// a Result the caller must look at; none throws.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Result.h"
+
+namespace engine::io {
+
+// Where the module may keep files, given by the host when it creates the module.
+struct Directories {
+    // Files the platform may clear when it needs room (downloaded packages, pictures).
+    std::string cache{};
+    // Files kept until the app is removed.
+    std::string persistent{};
+};
+
+// ---- Paths -----------------------------------------------------------------------------------
+
+// `directory` and `name` with exactly one '/' between them. `name` is appended as given: it is
+// never taken as an absolute path that replaces `directory`. Either part empty: the other.
+std::string JoinPath(std::string_view directory, std::string_view name);
+
+// Accepts a name for a file directly inside `directory` and returns the joined path. Refused: an
+// empty name, ".", a name containing '/', '\\', "..", or a NUL, and a name whose path resolves
+// outside `directory` (a symbolic link pointing elsewhere). Names of cache files come from
+// content records; this keeps them from reaching other files.
+Result<std::string> SafeFilePath(std::string_view directory, std::string_view name);
+
+// ---- Files -----------------------------------------------------------------------------------
+
+// A regular file (or a link to one) exists at `path`. Directories do not count.
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+
+Result<std::vector<std::uint8_t>> ReadAllBytes(const std::string& path);
+Result<std::string> ReadAllText(const std::string& path);
+
+// Replaces the file at `path` with `bytes` atomically: the bytes go to a temporary file in the
+// same directory, which is flushed to the disk and then renamed over `path`. A reader sees the
+// old file or the new one, never a part; on failure the old file is untouched and no temporary
+// file stays behind. The directory must exist. New files are readable by others (0644).
+Result<void> WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+Result<void> WriteAllText(const std::string& path, std::string_view text);
+
+// Creates `path` and its missing parents. An existing directory is success.
+Result<void> MakeDirectories(const std::string& path);
+
+// ---- Images ----------------------------------------------------------------------------------
+
+// A decoded image: 8 bits per channel, `channels` 3 (RGB) or 4 (RGBA, straight alpha). Rows are
+// stored top row first, each `width * channels` bytes with no padding; the pixel (x, y) from the
+// top-left corner starts at `(y * width + x) * channels`.
+struct Image {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::vector<std::uint8_t> pixels{};
+
+    std::size_t RowBytes() const { return std::size_t(width) * std::size_t(channels); }
+};
+
+// Images larger than this (width * height) are refused rather than allocated: a few corrupt or
+// hostile header bytes must not claim gigabytes.
+inline constexpr std::int64_t MAX_IMAGE_PIXELS = 64ll * 1024 * 1024;
+
+// Decodes a PNG or JPEG file's bytes. Grey images come out as RGB; images with an alpha
+// channel or PNG transparency as RGBA; CMYK JPEGs as RGB. Other formats, truncated or corrupt
+// data give an error.
+Result<Image> DecodeImage(std::span<const std::uint8_t> bytes);
+
+// PNG compression levels (zlib's): 1 is fast and a little larger, 9 small and slow.
+inline constexpr int PNG_LEVEL_FAST = 1;
+
+// Encodes an image as PNG (8-bit RGB or RGBA as the image has it). An image whose size and
+// channel count do not match its pixels gives an error.
+Result<std::vector<std::uint8_t>> EncodePng(const Image& image, int compressionLevel = PNG_LEVEL_FAST);
+
+// EncodePng, then WriteAllBytes (atomic).
+Result<void> WritePng(const std::string& path, const Image& image, int compressionLevel = PNG_LEVEL_FAST);
+
+}  // namespace engine::io

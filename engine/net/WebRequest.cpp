@@ -1,0 +1,379 @@
+#include "engine/net/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+namespace engine::net {
+
+struct WebRequestState {
+    Method method = Method::Get;
+    std::string url;
+    std::string requestBody;
+
+    bool done = false;
+    bool transferOk = false;
+    int status = 0;
+    std::string errorText;
+    std::vector<std::uint8_t> body;
+    std::vector<Header> responseHeaders;
+    std::int64_t bytesExpected = 0;  // 0: not known
+    std::int64_t bytesReceived = 0;
+
+    CompletionCallback onComplete;
+};
+
+namespace {
+
+const std::string EMPTY_STRING;
+const std::string NO_REQUEST = "no request";
+const std::vector<std::uint8_t> EMPTY_BODY;
+const std::vector<Header> EMPTY_HEADERS;
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+// A header that could end its line early would let a value smuggle extra headers or a second
+// request onto the connection.
+bool IsSendableHeader(const Header& header) {
+    if (header.name.empty()) return false;
+    for (char c : header.name)
+        if (c == '\r' || c == '\n' || c == ':' || c == ' ' || c == '\t' || c == '\0') return false;
+    for (char c : header.value)
+        if (c == '\r' || c == '\n' || c == '\0') return false;
+    return true;
+}
+
+void EnsureCurlInitialised() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* state = static_cast<WebRequestState*>(user);
+    const std::size_t n = size * count;
+    try {
+        state->body.insert(state->body.end(), reinterpret_cast<std::uint8_t*>(data),
+                           reinterpret_cast<std::uint8_t*>(data) + n);
+    } catch (const std::exception&) {
+        return 0;  // out of memory: curl ends the transfer with a write error
+    }
+    state->bytesReceived = static_cast<std::int64_t>(state->body.size());
+    return n;
+}
+
+std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* state = static_cast<WebRequestState*>(user);
+    const std::size_t n = size * count;
+    std::string_view line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    try {
+        if (line.starts_with("HTTP/")) {
+            // A new response begins (after a redirect or an interim 100): only the last
+            // response's headers are kept.
+            state->responseHeaders.clear();
+        } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+            std::string_view name = line.substr(0, colon);
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+                value.remove_suffix(1);
+            state->responseHeaders.push_back({std::string(name), std::string(value)});
+        }
+    } catch (const std::exception&) {
+        return 0;
+    }
+    return n;
+}
+
+int OnTransferInfo(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+    auto* state = static_cast<WebRequestState*>(user);
+    state->bytesExpected = dlTotal > 0 ? static_cast<std::int64_t>(dlTotal) : 0;
+    if (dlNow > 0) state->bytesReceived = static_cast<std::int64_t>(dlNow);
+    return 0;
+}
+
+}  // namespace
+
+// ---- WebRequest ------------------------------------------------------------------------------
+
+bool WebRequest::IsDone() const { return !state || state->done; }
+
+bool WebRequest::Succeeded() const {
+    return state && state->done && state->transferOk && state->status >= 200 && state->status < 300;
+}
+
+int WebRequest::Status() const { return state ? state->status : 0; }
+
+const std::string& WebRequest::ErrorText() const { return state ? state->errorText : NO_REQUEST; }
+
+const std::vector<std::uint8_t>& WebRequest::Body() const { return state ? state->body : EMPTY_BODY; }
+
+std::string_view WebRequest::BodyText() const {
+    const auto& bytes = Body();
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+const std::vector<Header>& WebRequest::ResponseHeaders() const {
+    return state ? state->responseHeaders : EMPTY_HEADERS;
+}
+
+std::string_view WebRequest::ResponseHeader(std::string_view name) const {
+    for (const Header& header : ResponseHeaders())
+        if (EqualsIgnoreCase(header.name, name)) return header.value;
+    return {};
+}
+
+float WebRequest::Progress() const {
+    if (!state || state->done) return 1.0f;
+    if (state->bytesExpected <= 0) return 0.0f;
+    const double fraction = double(state->bytesReceived) / double(state->bytesExpected);
+    return static_cast<float>(std::clamp(fraction, 0.0, 1.0));
+}
+
+Method WebRequest::GetMethod() const { return state ? state->method : Method::Get; }
+
+const std::string& WebRequest::Url() const { return state ? state->url : EMPTY_STRING; }
+
+// ---- WebClient -------------------------------------------------------------------------------
+
+namespace {
+
+struct Transfer {
+    std::shared_ptr<WebRequestState> state;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+}  // namespace
+
+struct WebClient::Impl {
+    WebClientSettings settings;
+    CURLM* multi = nullptr;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
+    // Requests that failed before reaching the network; they end at the next Poll so that a
+    // callback never runs inside Send.
+    std::vector<std::shared_ptr<WebRequestState>> failedEarly;
+
+    void FreeTransfer(Transfer& transfer) {
+        curl_multi_remove_handle(multi, transfer.easy);
+        curl_easy_cleanup(transfer.easy);
+        curl_slist_free_all(transfer.headers);
+        transfer.easy = nullptr;
+        transfer.headers = nullptr;
+    }
+
+    void FailEarly(const std::shared_ptr<WebRequestState>& state, std::string why) {
+        state->errorText = std::move(why);
+        failedEarly.push_back(state);
+    }
+
+    bool Configure(Transfer& t, const WebRequestDesc& desc) {
+        WebRequestState* state = t.state.get();
+        CURL* e = t.easy;
+        bool ok = true;
+        auto set = [&ok](CURLcode code) { ok = ok && code == CURLE_OK; };
+
+        set(curl_easy_setopt(e, CURLOPT_URL, state->url.c_str()));
+        set(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
+        set(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+        set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
+        set(curl_easy_setopt(e, CURLOPT_MAXREDIRS, settings.maxRedirects));
+        set(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+        set(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer));
+        set(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
+        set(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+        if (!settings.caFile.empty()) set(curl_easy_setopt(e, CURLOPT_CAINFO, settings.caFile.c_str()));
+
+        set(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs));
+        if (desc.policy == TransferPolicy::Api) {
+            set(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, settings.apiTotalTimeoutMs));
+        } else {
+            set(curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, settings.downloadLowSpeedBytesPerSecond));
+            set(curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, settings.downloadLowSpeedSeconds));
+        }
+
+        set(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody));
+        set(curl_easy_setopt(e, CURLOPT_WRITEDATA, state));
+        set(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeaderLine));
+        set(curl_easy_setopt(e, CURLOPT_HEADERDATA, state));
+        set(curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnTransferInfo));
+        set(curl_easy_setopt(e, CURLOPT_XFERINFODATA, state));
+        set(curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L));
+
+        if (desc.method == Method::Post) {
+            set(curl_easy_setopt(e, CURLOPT_POST, 1L));
+            set(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                                 static_cast<curl_off_t>(state->requestBody.size())));
+            set(curl_easy_setopt(e, CURLOPT_POSTFIELDS, state->requestBody.c_str()));
+        } else {
+            set(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
+        }
+
+        for (const Header& header : desc.headers) {
+            // "Name;" is curl's form for a header sent with an empty value.
+            std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+            curl_slist* grown = curl_slist_append(t.headers, line.c_str());
+            if (!grown) return false;
+            t.headers = grown;
+        }
+        if (desc.method == Method::Post) {
+            // No "Expect: 100-continue" round trip for bodies over 1 KiB.
+            curl_slist* grown = curl_slist_append(t.headers, "Expect:");
+            if (!grown) return false;
+            t.headers = grown;
+        }
+        if (t.headers) set(curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers));
+        return ok;
+    }
+
+    static void Finish(WebRequestState& state, CURL* easy, CURLcode code, const char* errorBuffer) {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        state.status = static_cast<int>(status);
+        state.transferOk = code == CURLE_OK;
+        if (code != CURLE_OK) {
+            state.errorText = curl_easy_strerror(code);
+            if (errorBuffer[0] != '\0') state.errorText += std::string(": ") + errorBuffer;
+        } else if (status < 200 || status >= 300) {
+            state.errorText = "HTTP " + std::to_string(status);
+        }
+        state.done = true;
+    }
+};
+
+WebClient::WebClient(WebClientSettings settings) : impl(std::make_unique<Impl>()) {
+    EnsureCurlInitialised();
+    impl->settings = std::move(settings);
+    impl->multi = curl_multi_init();
+    assert(impl->multi && "curl_multi_init failed: out of memory");
+}
+
+WebClient::~WebClient() {
+    for (auto& [easy, transfer] : impl->transfers) {
+        impl->FreeTransfer(*transfer);
+        WebRequestState& state = *transfer->state;
+        state.done = true;
+        state.transferOk = false;
+        state.errorText = "request cancelled";
+        state.onComplete = nullptr;
+    }
+    for (auto& state : impl->failedEarly) {
+        state->done = true;
+        state->onComplete = nullptr;
+    }
+    curl_multi_cleanup(impl->multi);
+}
+
+WebRequest WebClient::Send(WebRequestDesc desc) {
+    auto state = std::make_shared<WebRequestState>();
+    state->method = desc.method;
+    state->url = std::move(desc.url);
+    if (desc.method == Method::Post) state->requestBody = std::move(desc.body);
+    state->onComplete = std::move(desc.onComplete);
+    WebRequest handle(state);
+
+    for (const Header& header : desc.headers) {
+        if (!IsSendableHeader(header)) {
+            impl->FailEarly(state, "invalid request header \"" + header.name + "\"");
+            return handle;
+        }
+    }
+
+    auto transfer = std::make_unique<Transfer>();
+    transfer->state = state;
+    transfer->easy = curl_easy_init();
+    if (!transfer->easy) {
+        impl->FailEarly(state, "could not create a transfer");
+        return handle;
+    }
+    if (!impl->Configure(*transfer, desc)) {
+        curl_easy_cleanup(transfer->easy);
+        curl_slist_free_all(transfer->headers);
+        impl->FailEarly(state, "could not set up the transfer");
+        return handle;
+    }
+    if (curl_multi_add_handle(impl->multi, transfer->easy) != CURLM_OK) {
+        curl_easy_cleanup(transfer->easy);
+        curl_slist_free_all(transfer->headers);
+        impl->FailEarly(state, "could not start the transfer");
+        return handle;
+    }
+    CURL* key = transfer->easy;
+    impl->transfers.emplace(key, std::move(transfer));
+    return handle;
+}
+
+WebRequest WebClient::Get(std::string url, CompletionCallback onComplete) {
+    return Send({.method = Method::Get,
+                 .url = std::move(url),
+                 .policy = TransferPolicy::Download,
+                 .onComplete = std::move(onComplete)});
+}
+
+WebRequest WebClient::PostJson(std::string url, std::vector<Header> headers, std::string body,
+                               CompletionCallback onComplete) {
+    const bool hasContentType = std::any_of(headers.begin(), headers.end(), [](const Header& h) {
+        return EqualsIgnoreCase(h.name, "Content-Type");
+    });
+    if (!hasContentType) headers.push_back({"Content-Type", "application/json"});
+    return Send({.method = Method::Post,
+                 .url = std::move(url),
+                 .headers = std::move(headers),
+                 .body = std::move(body),
+                 .policy = TransferPolicy::Api,
+                 .onComplete = std::move(onComplete)});
+}
+
+void WebClient::Poll(int waitMs) {
+    std::vector<std::shared_ptr<WebRequestState>> ended = std::move(impl->failedEarly);
+    impl->failedEarly.clear();
+    for (auto& state : ended) state->done = true;
+
+    if (!impl->transfers.empty()) {
+        if (waitMs > 0) curl_multi_poll(impl->multi, nullptr, 0, waitMs, nullptr);
+        int running = 0;
+        curl_multi_perform(impl->multi, &running);
+
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(impl->multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto found = impl->transfers.find(message->easy_handle);
+            if (found == impl->transfers.end()) continue;
+            Transfer& transfer = *found->second;
+            Impl::Finish(*transfer.state, transfer.easy, message->data.result, transfer.errorBuffer);
+            ended.push_back(transfer.state);
+            impl->FreeTransfer(transfer);
+            impl->transfers.erase(found);
+        }
+    }
+
+    // Callbacks run last, with curl idle, so that they may send new requests (or even poll).
+    for (auto& state : ended) {
+        CompletionCallback callback = std::move(state->onComplete);
+        state->onComplete = nullptr;  // breaks a cycle if the callback holds its own request
+        if (!callback) continue;
+        try {
+            callback(WebRequest(state));
+        } catch (const std::exception& error) {
+            if (impl->settings.onCallbackError) impl->settings.onCallbackError(error.what());
+        } catch (...) {
+            if (impl->settings.onCallbackError) impl->settings.onCallbackError("unknown exception");
+        }
+    }
+}
+
+std::size_t WebClient::InFlight() const { return impl->transfers.size() + impl->failedEarly.size(); }
+
+}  // namespace engine::net

@@ -1,0 +1,167 @@
+#pragma once
+// Web requests of the engine: GETs of content bytes (asset packages, pictures, sounds) and the
+// gateway's JSON POSTs, driven without threads of their own by `WebClient::Poll()`, which the
+// frame loop calls once per frame on the main thread.
+//
+//     engine::net::WebClient client({.caFile = settings.caFile});
+//     engine::net::WebRequest request = client.Get(url);
+//     ...                              // every frame:
+//     client.Poll();                   // advances transfers, runs completion callbacks
+//     if (request.IsDone() && request.Succeeded()) Use(request.Body());
+//
+// A routine can `co_await request`: a request has `IsDone()`.
+//
+// Threading: a client and its requests belong to the thread that created the client. All
+// completion callbacks run inside `Poll()` on that thread, never from anywhere else.
+//
+// TLS: peers are always verified (certificate chain and host name), against the system's CA
+// store, or against `WebClientSettings::caFile` when one is given.
+//
+// Time-outs. Every request has the connect time-out. Beyond that a request follows one of two
+// policies (`TransferPolicy`):
+//   - `Api` (the default for `PostJson`): a total time-out for the whole exchange. Gateway
+//     answers are small, so a request that is not answered in `apiTotalTimeoutMs` has failed.
+//   - `Download` (the default for `Get`): no total time-out, because an asset package over a
+//     slow network may legitimately take minutes; instead a transfer that stays below
+//     `downloadLowSpeedBytesPerSecond` for `downloadLowSpeedSeconds` in a row is abandoned as
+//     stalled.
+//
+// Only http:// and https:// URLs are fetched, also across redirects (a URL from a content record
+// cannot make the client read local files or talk other protocols). Redirects are followed up
+// to `maxRedirects`.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::net {
+
+enum class Method { Get, Post };
+
+enum class TransferPolicy {
+    Api,       // connect time-out + total time-out
+    Download,  // connect time-out + stall (low-speed) limit, no total time-out
+};
+
+struct Header {
+    std::string name;
+    std::string value;
+};
+
+struct WebClientSettings {
+    // PEM file of the certificate authorities to trust instead of the system store; empty means
+    // the system store.
+    std::string caFile{};
+    long connectTimeoutMs = 10'000;
+    long apiTotalTimeoutMs = 30'000;
+    long downloadLowSpeedBytesPerSecond = 100;
+    long downloadLowSpeedSeconds = 30;
+    long maxRedirects = 10;
+    // Receives the message of an exception thrown by a completion callback. Callbacks should
+    // not throw; if one does, the exception stops there so that the other completions of the
+    // same `Poll()` still run. Unset: the message is dropped.
+    std::function<void(std::string_view message)> onCallbackError{};
+};
+
+class WebRequest;
+using CompletionCallback = std::function<void(const WebRequest& request)>;
+
+// Everything that describes one request to send.
+struct WebRequestDesc {
+    Method method = Method::Get;
+    std::string url{};
+    // Sent in this order, after the few headers the client adds itself (Host, Accept,
+    // Content-Length). A header named like one of those replaces it. Names and values must not
+    // contain CR or LF, names not ':'; a request that breaks this fails without being sent.
+    std::vector<Header> headers{};
+    std::string body{};  // sent for Post (may be empty), ignored for Get
+    TransferPolicy policy = TransferPolicy::Api;
+    // Called once, inside a later `WebClient::Poll()`, when the request has ended (success or
+    // failure). It is never called before `Send` returns.
+    CompletionCallback onComplete{};
+};
+
+struct WebRequestState;
+
+// A handle on one request. Copies share the same request. A default-constructed handle refers
+// to no request: it reads as done and not succeeded, with the error "no request".
+//
+// Lifetime: the client keeps every in-flight request alive until it has ended and its callback
+// has run, so dropping all handles of a request in flight is safe — it completes as usual and
+// its callback still runs. Destroying the client ends the requests still in flight: they read
+// as done and failed ("request cancelled"), and their callbacks are not called.
+class WebRequest {
+public:
+    WebRequest() = default;
+
+    bool IsValid() const { return state != nullptr; }
+
+    // True once the request has ended, successfully or not. Everything below is final then.
+    bool IsDone() const;
+    // Ended with a complete response whose HTTP status is 2xx.
+    bool Succeeded() const;
+    // HTTP status of the last response, 0 when none was received.
+    int Status() const;
+    // Why the request failed: the transfer's error ("Couldn't connect to server: ...") or the
+    // status ("HTTP 404"). Empty while in flight and after success.
+    const std::string& ErrorText() const;
+
+    // Response body received so far (the whole body once done). Kept for error statuses too.
+    const std::vector<std::uint8_t>& Body() const;
+    std::string_view BodyText() const;
+    // Headers of the last response (after redirects), in the order received.
+    const std::vector<Header>& ResponseHeaders() const;
+    // First response header with this name (case-insensitive), or empty.
+    std::string_view ResponseHeader(std::string_view name) const;
+
+    // Bytes received / content length, 0..1. When the length is not known it stays 0 until the
+    // request is done. Once done it is 1, whatever the outcome.
+    float Progress() const;
+
+    Method GetMethod() const;
+    const std::string& Url() const;
+
+    bool operator==(const WebRequest& other) const { return state == other.state; }
+
+private:
+    friend class WebClient;
+    explicit WebRequest(std::shared_ptr<WebRequestState> s) : state(std::move(s)) {}
+    std::shared_ptr<WebRequestState> state;
+};
+
+class WebClient {
+public:
+    explicit WebClient(WebClientSettings settings = {});
+    ~WebClient();
+    WebClient(const WebClient&) = delete;
+    WebClient& operator=(const WebClient&) = delete;
+
+    // Starts a request and returns at once. The transfer advances only inside `Poll()`.
+    WebRequest Send(WebRequestDesc desc);
+
+    // GET of a body in memory, with the `Download` policy.
+    WebRequest Get(std::string url, CompletionCallback onComplete = {});
+    // POST of JSON text with the `Api` policy. The caller's headers are sent as given, in order;
+    // when they have no Content-Type, "Content-Type: application/json" is added last.
+    WebRequest PostJson(std::string url, std::vector<Header> headers, std::string body,
+                        CompletionCallback onComplete = {});
+
+    // Advances every transfer without blocking, then runs the callbacks of the requests that
+    // ended, in the order they ended. Call once per frame. `waitMs` > 0 first waits up to that
+    // long for network activity (headless runs and tests that wait for the network; the frame
+    // loop passes 0).
+    void Poll(int waitMs = 0);
+
+    // Requests sent and not yet ended (their callbacks not yet run).
+    std::size_t InFlight() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace engine::net
