@@ -1,0 +1,16 @@
+#include "module/host/StartScenePlacement.h"
+
+#include "engine/Engine.h"
+#include "module/host/PlatformManager.h"
+
+namespace orvex {
+
+void StartScenePlacement::Awake() {
+    RegisterEntryPoint("StartSceneName", [this](const std::string& name) { StartSceneName(name); });
+}
+
+void StartScenePlacement::Start() { PlatformManager::Instance(GetEngine()).SceneIsOKMessage("StartSceneIsOk"); }
+
+void StartScenePlacement::StartSceneName(const std::string& sceneName) { GetEngine().LoadScene(sceneName); }
+
+}  // namespace orvex

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+struct Recorder : Component {
+    std::vector<std::string>* events = nullptr;
+    std::string label;
+    Recorder(std::vector<std::string>* e, std::string l) : events(e), label(std::move(l)) {}
+    void Awake() override { events->push_back(label + ":Awake"); }
+    void Start() override { events->push_back(label + ":Start"); }
+    void Update() override { events->push_back(label + ":Update"); }
+    void OnDestroy() override { events->push_back(label + ":OnDestroy"); }
+};
+
+struct Marker : Component {};
+
+}  // namespace
+
+TEST(Object, HandleReadsNullAfterDeferredDestroyAtEndOfFrame) {
+    Engine engine;
+    Object* obj = engine.CreateObject("box");
+    Object* child = engine.CreateObject("lid", obj);
+    Handle<Object> handle = obj->GetHandle();
+    Handle<Object> childHandle = child->GetHandle();
+
+    engine.Destroy(obj);
+    EXPECT_TRUE(handle) << "Destroy waits for the end of the frame";
+    EXPECT_EQ(engine.FindObject("box"), nullptr) << "an object being destroyed is no longer found";
+    engine.Frame(1.0 / 60);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(childHandle) << "destroying a parent destroys its children";
+    EXPECT_TRUE(engine.SceneRoots().empty());
+}
+
+TEST(Object, DestroyImmediateRunsOnDestroyAndClearsHandlesAtOnce) {
+    Engine engine;
+    std::vector<std::string> events;
+    Object* obj = engine.CreateObject("a");
+    auto* rec = obj->AddComponent<Recorder>(&events, "a");
+    Handle<Recorder> handle = rec->HandleAs<Recorder>();
+    engine.DestroyImmediate(obj);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(events, (std::vector<std::string>{"a:Awake", "a:OnDestroy"}));
+}
+
+TEST(Object, FindsByChildPathNameAndType) {
+    Engine engine;
+    Object* root = engine.CreateObject("Canvas");
+    Object* panel = engine.CreateObject("panel", root);
+    Object* button = engine.CreateObject("imageBtn", panel);
+    button->AddComponent<Marker>();
+
+    EXPECT_EQ(root->Find("panel/imageBtn"), button);
+    EXPECT_EQ(root->Find("panel/missing"), nullptr);
+    EXPECT_EQ(root->FindDeep("imageBtn"), button);
+    EXPECT_EQ(button->Path(), "Canvas/panel/imageBtn");
+    EXPECT_EQ(engine.FindObjectOfType<Marker>()->Owner().Name(), "imageBtn");
+
+    panel->SetActive(false);
+    EXPECT_EQ(engine.FindObjectOfType<Marker>(), nullptr) << "inactive objects are skipped by default";
+    EXPECT_NE(engine.FindObjectOfType<Marker>(true), nullptr);
+    EXPECT_EQ(engine.FindObject("imageBtn"), nullptr);
+}
+
+TEST(Object, WorldPoseFollowsParentAndReparentingKeepsWorldPose) {
+    Engine engine;
+    Object* parent = engine.CreateObject("parent");
+    parent->SetLocalPosition({1, 0, 0});
+    parent->SetLocalEulerAngles({0, 90, 0});
+    parent->SetLocalScale(Vec3(2.0f));
+    Object* child = engine.CreateObject("child", parent);
+    child->SetLocalPosition({0, 0, 1});
+
+    const Vec3 world = child->Position();
+    EXPECT_NEAR(world.x, 3.0f, 1e-5f);  // forward (z) of a parent yawed 90 degrees is +x, scaled by 2
+    EXPECT_NEAR(world.z, 0.0f, 1e-5f);
+
+    child->SetParent(nullptr, true);
+    EXPECT_EQ(child->Parent(), nullptr);
+    EXPECT_NEAR(glm::distance(child->Position(), world), 0.0f, 1e-5f);
+    EXPECT_NEAR(child->LocalEulerAngles().y, 90.0f, 1e-3f);
+
+    Object* other = engine.CreateObject("other");
+    other->SetLocalPosition({5, 5, 5});
+    child->SetParent(other, false);
+    EXPECT_NEAR(glm::distance(child->LocalPosition(), world), 0.0f, 1e-5f) << "local values kept";
+}
+
+TEST(Scene, PersistentObjectsSurviveSceneChangesAndUnknownSceneIsIgnored) {
+    Engine engine;
+    std::vector<std::string> events;
+    engine.RegisterScene("A", [&](Engine& e) { e.CreateObject("inA")->AddComponent<Recorder>(&events, "inA"); });
+    engine.RegisterScene("B", [&](Engine& e) { e.CreateObject("inB"); });
+    engine.LoadSceneNow("A");
+    Object* keeper = engine.CreateObject("PlatformManager");
+    engine.DontDestroyOnLoad(keeper);
+    Handle<Object> keeperHandle = keeper->GetHandle();
+
+    engine.LoadScene("Nope");
+    engine.Frame(0.1);
+    EXPECT_EQ(engine.CurrentSceneName(), "A");
+    EXPECT_TRUE(engine.GetLog().Contains("Scene 'Nope' couldn't be loaded"));
+    EXPECT_NE(engine.FindObject("inA"), nullptr);
+
+    engine.LoadScene("B");
+    EXPECT_NE(engine.FindObject("inA"), nullptr) << "the load happens at the end of the frame";
+    engine.Frame(0.1);
+    EXPECT_EQ(engine.CurrentSceneName(), "B");
+    EXPECT_EQ(engine.FindObject("inA"), nullptr);
+    EXPECT_NE(engine.FindObject("inB"), nullptr);
+    EXPECT_TRUE(keeperHandle);
+    EXPECT_EQ(engine.FindObject("PlatformManager"), keeper);
+    EXPECT_EQ(events.back(), "inA:OnDestroy");
+}
+
+TEST(Scene, AwakeRunsAfterTheBuilderHasSetReferences) {
+    struct NeedsRef : Component {
+        Object* target = nullptr;
+        bool sawTarget = false;
+        void Awake() override { sawTarget = target != nullptr; }
+    };
+    Engine engine;
+    NeedsRef* c = nullptr;
+    engine.RegisterScene("S", [&](Engine& e) {
+        c = e.CreateObject("holder")->AddComponent<NeedsRef>();
+        c->target = e.CreateObject("target");
+    });
+    engine.LoadSceneNow("S");
+    EXPECT_TRUE(c->sawTarget);
+}
