@@ -162,10 +162,11 @@ TEST(Jpeg, InvertedCmykFromPrintToolsDecodesToRgb) {
 
 TEST(DecodeImage, BrokenOrForeignDataIsAnErrorNotACrash) {
     const Bytes png = *EncodePng(TwoBands(64, 64, 4), PNG_LEVEL_FAST);
-    const Bytes jpeg = WriteJpegWithLibjpeg(64, 64, 3, JCS_RGB, TwoBands(64, 64, 3).pixels);
     std::mt19937 random(7);
-    Bytes noise(4096);
+    Bytes noise(128 * 128 * 3);
     for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    // Noise compresses badly, so the middle of the file lies well inside the pixel data.
+    const Bytes jpeg = WriteJpegWithLibjpeg(128, 128, 3, JCS_RGB, noise);
     Bytes pngHeadThenNoise(png.begin(), png.begin() + 8);
     pngHeadThenNoise.insert(pngHeadThenNoise.end(), noise.begin(), noise.end());
     Bytes jpegHeadThenNoise = {0xFF, 0xD8, 0xFF};
