@@ -84,7 +84,7 @@ constexpr Field<R, M> MakeField(std::string_view key, M R::*member) {
 #define ORVEX_MAP_AGAIN_() ORVEX_MAP_FIELDS_
 
 // Lists the properties of record R in declaration order; each JSON key is the property's name.
-// Up to 27 properties per record.
+// Up to 40 properties per record (more would need a deeper ORVEX_MAP_EXPAND_).
 #define ORVEX_RECORD(R, ...)                                                          \
     static constexpr auto Fields() {                                                  \
         return std::make_tuple(ORVEX_MAP_EXPAND_(ORVEX_MAP_FIELDS_(R, __VA_ARGS__))); \
