@@ -1,0 +1,128 @@
+/* Orvex AR: the C interface a host app links against.
+ *
+ * A host app (an Android activity through JNI, an iOS app through Swift, the desktop host, the
+ * headless player) creates a module with its settings and callbacks, delivers host messages and
+ * touches, and advances the module one frame at a time. Every function is called on the thread
+ * that created the module (the module's main thread); callbacks are made on that thread, from inside
+ * orvex_frame (or orvex_create). No exception crosses this interface: bad arguments return an error
+ * code and write a line to the engine log.
+ */
+#ifndef ORVEX_H
+#define ORVEX_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct OrvexModule OrvexModule;
+
+typedef enum OrvexResult {
+    ORVEX_OK = 0,
+    ORVEX_ERROR_ARGUMENT = 1,   /* a null or malformed argument */
+    ORVEX_ERROR_CONFIG = 2,     /* the configuration file could not be read or parsed */
+    ORVEX_ERROR_INTERNAL = 3,   /* an unexpected failure inside the module (logged) */
+    ORVEX_ERROR_NOT_FOUND = 4   /* the named thing does not exist */
+} OrvexResult;
+
+typedef enum OrvexPlatform {
+    ORVEX_PLATFORM_ANDROID = 0,
+    ORVEX_PLATFORM_IOS = 1,
+    ORVEX_PLATFORM_OTHER = 2
+} OrvexPlatform;
+
+typedef enum OrvexOrientation {
+    ORVEX_ORIENTATION_UNKNOWN = 0,
+    ORVEX_ORIENTATION_PORTRAIT = 1,
+    ORVEX_ORIENTATION_PORTRAIT_UPSIDE_DOWN = 2,
+    ORVEX_ORIENTATION_LANDSCAPE_LEFT = 3,
+    ORVEX_ORIENTATION_LANDSCAPE_RIGHT = 4,
+    ORVEX_ORIENTATION_FACE_UP = 5,
+    ORVEX_ORIENTATION_FACE_DOWN = 6
+} OrvexOrientation;
+
+typedef enum OrvexTouchPhase {
+    ORVEX_TOUCH_BEGAN = 0,
+    ORVEX_TOUCH_MOVED = 1,
+    ORVEX_TOUCH_STATIONARY = 2,
+    ORVEX_TOUCH_ENDED = 3,
+    ORVEX_TOUCH_CANCELED = 4
+} OrvexTouchPhase;
+
+typedef enum OrvexLogLevel {
+    ORVEX_LOG_INFO = 0,
+    ORVEX_LOG_WARNING = 1,
+    ORVEX_LOG_ERROR = 2
+} OrvexLogLevel;
+
+/* Host callbacks. `user` is OrvexSettings.user. Text arguments are UTF-8 and valid only during the
+ * call. `arg` is NULL for a call without argument. Return 0 when the host handled the call, non-zero
+ * when it could not (for example: the activity has no method of that name). */
+typedef int (*OrvexActivityMethodFn)(void* user, const char* method, const char* arg);
+typedef int (*OrvexIosFunctionFn)(void* user, const char* function, const char* arg);
+typedef void (*OrvexSystemLogFn)(void* user, const char* tag, const char* text);
+typedef void (*OrvexSystemToastFn)(void* user, const char* text);
+typedef void (*OrvexVibrateFn)(void* user);
+/* The engine log (developer diagnostics), optional. */
+typedef void (*OrvexEngineLogFn)(void* user, OrvexLogLevel level, const char* text);
+
+typedef struct OrvexSettings {
+    const char* cacheDir;        /* downloaded content is cached here (created when missing) */
+    const char* persistentDir;   /* files kept for good (created when missing) */
+    const char* configFile;      /* deployment settings (JSON, see docs/configuration.md) */
+    const char* resourceDir;     /* the app resources (pictures, sounds); NULL: none */
+    const char* caFile;          /* optional CA certificate to trust for the gateway; overrides the configuration's */
+    OrvexPlatform platform;
+    int screenWidth;             /* pixels */
+    int screenHeight;
+    OrvexOrientation orientation;
+    uint64_t randomSeed;
+    void* user;
+    OrvexActivityMethodFn activityMethod;
+    OrvexIosFunctionFn iosFunction;
+    OrvexSystemLogFn systemLog;
+    OrvexSystemToastFn systemToast;
+    OrvexVibrateFn vibrate;      /* optional */
+    OrvexEngineLogFn engineLog;  /* optional */
+} OrvexSettings;
+
+/* Fills settings with defaults: platform other, 1170x2532 portrait, seed 1, everything else NULL. */
+void orvex_default_settings(OrvexSettings* settings);
+
+/* Creates a module and opens its start scene. On success *out holds the module. */
+OrvexResult orvex_create(const OrvexSettings* settings, OrvexModule** out);
+void orvex_destroy(OrvexModule* module);
+
+/* Delivers a host message at the next frame: method `method` of the component on the object named
+ * `objectName` of the current scene, with one text argument (NULL reads as ""). */
+OrvexResult orvex_send_message(OrvexModule* module, const char* objectName, const char* method, const char* arg);
+
+/* Queues a touch for the next frame. Screen pixels, origin at the bottom-left, y up. */
+OrvexResult orvex_touch(OrvexModule* module, int fingerId, OrvexTouchPhase phase, float x, float y);
+
+/* Runs one frame of `deltaSeconds` (real time in an app, a fixed step in tests). */
+OrvexResult orvex_frame(OrvexModule* module, double deltaSeconds);
+
+OrvexResult orvex_set_orientation(OrvexModule* module, OrvexOrientation orientation);
+OrvexResult orvex_set_screen_size(OrvexModule* module, int width, int height);
+OrvexResult orvex_set_platform(OrvexModule* module, OrvexPlatform platform);
+
+/* Frame counter and game time of the module. */
+int64_t orvex_frame_count(const OrvexModule* module);
+double orvex_time(const OrvexModule* module);
+
+/* Diagnostics as JSON text (format in docs/scenarios.md). The returned text belongs to the caller and
+ * is freed with orvex_free_string. NULL on failure. */
+char* orvex_dump_ui(OrvexModule* module);
+char* orvex_dump_scene(OrvexModule* module);
+/* Screen-pixel centre of the UI element with this name or path (active elements first). */
+OrvexResult orvex_ui_element_center(OrvexModule* module, const char* nameOrPath, float* x, float* y);
+void orvex_free_string(char* text);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ORVEX_H */

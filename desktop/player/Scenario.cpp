@@ -1,0 +1,338 @@
+#include "desktop/player/Scenario.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "api/orvex.h"
+#include "desktop/player/PlayerHost.h"
+
+namespace player {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+struct ScenarioError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::optional<OrvexPlatform> ParsePlatform(const std::string& name) {
+    if (name == "android") return ORVEX_PLATFORM_ANDROID;
+    if (name == "ios") return ORVEX_PLATFORM_IOS;
+    if (name == "other") return ORVEX_PLATFORM_OTHER;
+    return std::nullopt;
+}
+
+std::optional<OrvexOrientation> ParseOrientation(const std::string& name) {
+    static const std::pair<const char*, OrvexOrientation> table[] = {
+        {"unknown", ORVEX_ORIENTATION_UNKNOWN},
+        {"portrait", ORVEX_ORIENTATION_PORTRAIT},
+        {"portrait_upside_down", ORVEX_ORIENTATION_PORTRAIT_UPSIDE_DOWN},
+        {"landscape", ORVEX_ORIENTATION_LANDSCAPE_LEFT},
+        {"landscape_left", ORVEX_ORIENTATION_LANDSCAPE_LEFT},
+        {"landscape_right", ORVEX_ORIENTATION_LANDSCAPE_RIGHT},
+        {"face_up", ORVEX_ORIENTATION_FACE_UP},
+        {"face_down", ORVEX_ORIENTATION_FACE_DOWN},
+    };
+    for (const auto& [n, o] : table)
+        if (name == n) return o;
+    return std::nullopt;
+}
+
+std::optional<OrvexTouchPhase> ParsePhase(const std::string& name) {
+    if (name == "began") return ORVEX_TOUCH_BEGAN;
+    if (name == "moved") return ORVEX_TOUCH_MOVED;
+    if (name == "stationary") return ORVEX_TOUCH_STATIONARY;
+    if (name == "ended") return ORVEX_TOUCH_ENDED;
+    if (name == "cancelled" || name == "canceled") return ORVEX_TOUCH_CANCELED;
+    return std::nullopt;
+}
+
+const json& Require(const json& object, const char* key, const std::string& where) {
+    if (!object.is_object() || !object.contains(key)) throw ScenarioError(where + ": missing \"" + key + "\"");
+    return object.at(key);
+}
+
+double Number(const json& value, const std::string& where) {
+    if (!value.is_number()) throw ScenarioError(where + ": expected a number");
+    return value.get<double>();
+}
+
+std::string Text(const json& value, const std::string& where) {
+    if (!value.is_string()) throw ScenarioError(where + ": expected a string");
+    return value.get<std::string>();
+}
+
+std::pair<float, float> Point(const json& value, const std::string& where) {
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+        throw ScenarioError(where + ": expected [x, y]");
+    return {value[0].get<float>(), value[1].get<float>()};
+}
+
+int FrameCountOf(const json& value, const std::string& where) {
+    if (!value.is_number_integer() || value.get<long long>() < 1 || value.get<long long>() > 1000000)
+        throw ScenarioError(where + ": expected a whole number of frames from 1");
+    return static_cast<int>(value.get<long long>());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) throw ScenarioError("cannot write " + path.string());
+}
+
+// A dump's file name stays inside the output folder.
+fs::path OutputFile(const fs::path& outDir, const std::string& name, const std::string& where) {
+    const fs::path rel(name);
+    if (name.empty() || rel.is_absolute()) throw ScenarioError(where + ": a file name inside the output folder");
+    for (const auto& part : rel)
+        if (part == "..") throw ScenarioError(where + ": a file name inside the output folder");
+    return outDir / rel;
+}
+
+class Runner {
+public:
+    Runner(OrvexModule* module, double step, fs::path outDir) : module(module), step(step), outDir(std::move(outDir)) {}
+
+    void Run(const json& steps) {
+        if (!steps.is_array()) throw ScenarioError("\"steps\" must be an array");
+        for (size_t i = 0; i < steps.size(); ++i) RunStep(steps[i], "step " + std::to_string(i + 1));
+    }
+
+private:
+    void Frame() {
+        if (orvex_frame(module, step) != ORVEX_OK) throw ScenarioError("the module failed to run a frame");
+    }
+
+    void Touch(int id, OrvexTouchPhase phase, float x, float y) { orvex_touch(module, id, phase, x, y); }
+
+    void RunStep(const json& s, const std::string& where) {
+        if (!s.is_object() || s.size() != 1) throw ScenarioError(where + ": a step is an object with one key");
+        const std::string kind = s.begin().key();
+        const json& v = s.begin().value();
+        const std::string at = where + " (" + kind + ")";
+        if (kind == "host") {
+            const std::string object = Text(Require(v, "object", at), at);
+            const std::string method = Text(Require(v, "method", at), at);
+            std::string arg;
+            if (v.contains("arg")) arg = v.at("arg").is_string() ? v.at("arg").get<std::string>() : v.at("arg").dump();
+            orvex_send_message(module, object.c_str(), method.c_str(), arg.c_str());
+            Frame();
+        } else if (kind == "wait") {
+            const double seconds = Number(v, at);
+            if (seconds < 0) throw ScenarioError(at + ": negative wait");
+            const long frames = std::lround(seconds / step);
+            for (long i = 0; i < frames; ++i) Frame();
+        } else if (kind == "frames") {
+            const int n = FrameCountOf(v, at);
+            for (int i = 0; i < n; ++i) Frame();
+        } else if (kind == "touches") {
+            if (!v.is_array()) throw ScenarioError(at + ": expected a list of touches");
+            for (const json& t : v) {
+                const auto phase = ParsePhase(Text(Require(t, "phase", at), at));
+                if (!phase) throw ScenarioError(at + ": unknown touch phase");
+                const json& id = Require(t, "id", at);
+                if (!id.is_number_integer()) throw ScenarioError(at + ": a touch id is an integer");
+                Touch(id.get<int>(), *phase, static_cast<float>(Number(Require(t, "x", at), at)),
+                      static_cast<float>(Number(Require(t, "y", at), at)));
+            }
+            Frame();
+        } else if (kind == "tap") {
+            const auto [x, y] = Point(v, at);
+            Tap(x, y);
+        } else if (kind == "drag") {
+            const auto [x0, y0] = Point(Require(v, "from", at), at);
+            const auto [x1, y1] = Point(Require(v, "to", at), at);
+            const int n = v.contains("frames") ? FrameCountOf(v.at("frames"), at) : 10;
+            Touch(0, ORVEX_TOUCH_BEGAN, x0, y0);
+            Frame();
+            for (int i = 1; i <= n; ++i) {
+                const float k = static_cast<float>(i) / static_cast<float>(n);
+                Touch(0, ORVEX_TOUCH_MOVED, x0 + (x1 - x0) * k, y0 + (y1 - y0) * k);
+                Frame();
+            }
+            Touch(0, ORVEX_TOUCH_ENDED, x1, y1);
+            Frame();
+        } else if (kind == "pinch") {
+            const auto [cx, cy] = Point(Require(v, "center", at), at);
+            const float d0 = static_cast<float>(Number(Require(v, "from", at), at));
+            const float d1 = static_cast<float>(Number(Require(v, "to", at), at));
+            const int n = v.contains("frames") ? FrameCountOf(v.at("frames"), at) : 10;
+            // Two fingers on a horizontal line through the centre, d apart.
+            auto place = [&](OrvexTouchPhase phase, float d) {
+                Touch(0, phase, cx - d / 2, cy);
+                Touch(1, phase, cx + d / 2, cy);
+            };
+            place(ORVEX_TOUCH_BEGAN, d0);
+            Frame();
+            for (int i = 1; i <= n; ++i) {
+                place(ORVEX_TOUCH_MOVED, d0 + (d1 - d0) * static_cast<float>(i) / static_cast<float>(n));
+                Frame();
+            }
+            place(ORVEX_TOUCH_ENDED, d1);
+            Frame();
+        } else if (kind == "click") {
+            const std::string name = Text(v, at);
+            float x = 0, y = 0;
+            if (orvex_ui_element_center(module, name.c_str(), &x, &y) != ORVEX_OK)
+                throw ScenarioError(at + ": no UI element \"" + name + "\"");
+            Tap(x, y);
+        } else if (kind == "orientation") {
+            const auto o = ParseOrientation(Text(v, at));
+            if (!o) throw ScenarioError(at + ": unknown orientation");
+            orvex_set_orientation(module, *o);
+        } else if (kind == "platform") {
+            const auto p = ParsePlatform(Text(v, at));
+            if (!p) throw ScenarioError(at + ": unknown platform");
+            orvex_set_platform(module, *p);
+        } else if (kind == "screen") {
+            const auto [w, h] = Point(v, at);
+            if (orvex_set_screen_size(module, static_cast<int>(w), static_cast<int>(h)) != ORVEX_OK)
+                throw ScenarioError(at + ": bad screen size");
+        } else if (kind == "dump_ui") {
+            char* text = orvex_dump_ui(module);
+            if (!text) throw ScenarioError(at + ": the UI could not be dumped");
+            std::string body(text);
+            orvex_free_string(text);
+            WriteText(OutputFile(outDir, Text(v, at), at), body + "\n");
+        } else if (kind == "dump_scene") {
+            char* text = orvex_dump_scene(module);
+            if (!text) throw ScenarioError(at + ": the scene could not be dumped");
+            std::string body(text);
+            orvex_free_string(text);
+            WriteText(OutputFile(outDir, Text(v, at), at), body + "\n");
+        } else {
+            throw ScenarioError(at + ": unknown step");
+        }
+    }
+
+    // A tap: the finger comes down in one frame and lifts in the next, at the same place.
+    void Tap(float x, float y) {
+        Touch(0, ORVEX_TOUCH_BEGAN, x, y);
+        Frame();
+        Touch(0, ORVEX_TOUCH_ENDED, x, y);
+        Frame();
+    }
+
+    OrvexModule* module;
+    double step;
+    fs::path outDir;
+};
+
+std::string DefaultPath(const char* relative) { return (fs::path(ORVEX_SOURCE_DIR) / relative).string(); }
+
+}  // namespace
+
+int RunScenario(const PlayerOptions& options) {
+    json scenario;
+    {
+        std::ifstream in(options.scenarioPath, std::ios::binary);
+        if (!in) {
+            std::cerr << "orvex-player: cannot read " << options.scenarioPath << "\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        scenario = json::parse(text.str(), nullptr, false);
+        if (scenario.is_discarded()) {
+            std::cerr << "orvex-player: " << options.scenarioPath << " is not JSON\n";
+            return 2;
+        }
+    }
+    if (scenario.is_array()) scenario = json{{"steps", scenario}};
+    if (!scenario.is_object() || !scenario.contains("steps")) {
+        std::cerr << "orvex-player: a scenario is an object with \"steps\" (or a list of steps)\n";
+        return 2;
+    }
+
+    OrvexSettings settings;
+    orvex_default_settings(&settings);
+    PlayerHost host;
+    host.Install(settings);
+    double fps = 60;
+    std::string platformName = "other";
+    std::string orientationName = "portrait";
+    try {
+        if (scenario.contains("platform")) platformName = Text(scenario["platform"], "platform");
+        if (scenario.contains("orientation")) orientationName = Text(scenario["orientation"], "orientation");
+        if (scenario.contains("fps")) fps = Number(scenario["fps"], "fps");
+        if (scenario.contains("seed")) {
+            if (!scenario["seed"].is_number_unsigned()) throw ScenarioError("seed: a whole number");
+            settings.randomSeed = scenario["seed"].get<unsigned long long>();
+        }
+        if (scenario.contains("screen")) {
+            const auto [w, h] = Point(scenario["screen"], "screen");
+            settings.screenWidth = static_cast<int>(w);
+            settings.screenHeight = static_cast<int>(h);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "orvex-player: " << e.what() << "\n";
+        return 2;
+    }
+    if (options.platform) platformName = *options.platform;
+    if (options.fps) fps = *options.fps;
+    if (options.seed) settings.randomSeed = *options.seed;
+    if (options.screenWidth) settings.screenWidth = *options.screenWidth;
+    if (options.screenHeight) settings.screenHeight = *options.screenHeight;
+    const auto platform = ParsePlatform(platformName);
+    const auto orientation = ParseOrientation(orientationName);
+    if (!platform || !orientation || !(fps > 0 && fps <= 1000)) {
+        std::cerr << "orvex-player: unknown platform or orientation, or fps outside (0, 1000]\n";
+        return 2;
+    }
+    settings.platform = *platform;
+    settings.orientation = *orientation;
+
+    const fs::path outDir(options.outDir);
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    const std::string cacheDir = options.cacheDir.empty() ? (outDir / "cache").string() : options.cacheDir;
+    const std::string persistentDir = (outDir / "persistent").string();
+    const std::string configFile = options.configFile.empty() ? DefaultPath("config/development.json") : options.configFile;
+    const std::string resourceDir = options.resourceDir.empty() ? DefaultPath("module/resources") : options.resourceDir;
+    settings.cacheDir = cacheDir.c_str();
+    settings.persistentDir = persistentDir.c_str();
+    settings.configFile = configFile.c_str();
+    settings.resourceDir = resourceDir.c_str();
+    settings.caFile = options.caFile.empty() ? nullptr : options.caFile.c_str();
+
+    OrvexModule* module = nullptr;
+    const OrvexResult created = orvex_create(&settings, &module);
+    int exitCode = 0;
+    if (created != ORVEX_OK) {
+        std::cerr << "orvex-player: the module could not be created (code " << created << ")\n";
+        for (const auto& line : host.LogLines()) std::cerr << line << "\n";
+        exitCode = 3;
+    } else {
+        host.Attach(module);
+        try {
+            Runner(module, 1.0 / fps, outDir).Run(scenario["steps"]);
+        } catch (const std::exception& e) {
+            std::cerr << "orvex-player: " << e.what() << "\n";
+            exitCode = 2;
+        }
+        orvex_destroy(module);
+    }
+
+    std::string calls, log;
+    for (const auto& line : host.CallLines()) calls += line + "\n";
+    for (const auto& line : host.LogLines()) log += line + "\n";
+    try {
+        WriteText(outDir / "host-calls.jsonl", calls);
+        WriteText(outDir / "log.txt", log);
+    } catch (const std::exception& e) {
+        std::cerr << "orvex-player: " << e.what() << "\n";
+        return 2;
+    }
+    return exitCode;
+}
+
+}  // namespace player

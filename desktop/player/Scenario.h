@@ -1,0 +1,28 @@
+#pragma once
+// Runs a scenario file against the module, frame by frame, and writes what happened (format in
+// docs/scenarios.md).
+
+#include <optional>
+#include <string>
+
+namespace player {
+
+struct PlayerOptions {
+    std::string scenarioPath;
+    std::string outDir;
+    // Command-line values; when absent the scenario's own values, then the defaults, apply.
+    std::optional<std::string> platform;
+    std::optional<int> screenWidth, screenHeight;
+    std::optional<double> fps;
+    std::optional<unsigned long long> seed;
+    std::string configFile;   // default: the repository's config/development.json
+    std::string resourceDir;  // default: the repository's module/resources
+    std::string caFile;       // optional CA file for the gateway
+    std::string cacheDir;     // default: OUT/cache
+};
+
+// Returns the process exit code: 0 when the scenario ran, 2 for a malformed scenario or a step that
+// failed, 3 when the module could not be created. Errors are written to stderr.
+int RunScenario(const PlayerOptions& options);
+
+}  // namespace player
