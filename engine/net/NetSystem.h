@@ -1,0 +1,36 @@
+#pragma once
+// The engine's web client as part of the frame: requests advance and their completion callbacks run
+// once per frame, before Update, on the main thread.
+//
+//   auto& net = engine.System<engine::net::NetSystem>();
+//   net.Configure({.caFile = ...});           // before the first request
+//   engine::net::WebRequest r = net.Client().Get(url, nullptr);
+//   co_await r;                                // in a routine
+
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/net/WebRequest.h"
+
+namespace engine::net {
+
+class NetSystem : public EngineSystem {
+public:
+    explicit NetSystem(Engine& engine);
+
+    // Replaces the client's settings. Requests already in flight keep the client they started on.
+    void Configure(WebClientSettings settings);
+    WebClient& Client();
+    const WebClientSettings& Settings() const { return settings; }
+
+    void OnFrame(FramePhase phase) override;
+
+private:
+    Engine& engine;
+    WebClientSettings settings;
+    std::unique_ptr<WebClient> client;
+    // Clients replaced by Configure while they still had requests in flight.
+    std::vector<std::unique_ptr<WebClient>> retired;
+};
+
+}  // namespace engine::net
