@@ -369,19 +369,16 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
 }
 
 void Engine::StepRoutine(RoutineEntry& entryRef) {
-    // The entry list may grow while the routine runs; keep the id, not the reference.
-    const RoutineId id = entryRef.id;
-    Routine::Handle handle = entryRef.handle;
+    // Entries are freed only by SweepRoutines, which never runs while a routine is running, so the
+    // entry outlives this call even if the list grows meanwhile.
+    RoutineEntry* entry = &entryRef;
+    Routine::Handle handle = entry->handle;
     RoutineEntry* previous = runningRoutine;
-    runningRoutine = &entryRef;
+    runningRoutine = entry;
     handle.promise().wait = WaitState{};
     handle.resume();
     runningRoutine = previous;
 
-    RoutineEntry* entry = nullptr;
-    for (auto& e : routines)
-        if (e->id == id) entry = e.get();
-    if (!entry) return;
     auto& promise = handle.promise();
     if (handle.done()) {
         if (promise.error) {
@@ -417,17 +414,11 @@ void Engine::ArmWait(RoutineEntry& entry) {
 
 void Engine::ResumeRoutines(bool endOfFrame) {
     inEndOfFrame = endOfFrame;
-    std::vector<RoutineId> ids;
-    ids.reserve(routines.size());
-    for (auto& e : routines) ids.push_back(e->id);
-    for (RoutineId id : ids) {
-        RoutineEntry* entry = nullptr;
-        for (auto& e : routines)
-            if (e->id == id) {
-                entry = e.get();
-                break;
-            }
-        if (!entry || entry->stopped) continue;
+    // Routines started during the walk are appended and wait for a later step.
+    const size_t count = routines.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry* entry = routines[i].get();
+        if (entry->stopped) continue;
         if (entry->owner.expired()) {
             entry->stopped = true;
             continue;

@@ -1,0 +1,148 @@
+// The headless player end to end: scenario files in, transcripts and dumps out.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+struct PlayerRun {
+    int exitCode = -1;
+    fs::path out;
+    std::vector<json> calls;
+    std::string log;
+};
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Player : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("orvex-player-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    PlayerRun Run(const std::string& scenario, const std::string& name = "run", const std::string& extra = "") {
+        const fs::path file = dir / (name + ".json");
+        std::ofstream(file) << scenario;
+        PlayerRun run;
+        run.out = dir / name;
+        const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + file.string() + " --out " +
+                                run.out.string() + " " + extra + " 2>" + (dir / (name + ".err")).string();
+        const int status = std::system(cmd.c_str());
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(ReadFile(run.out / "host-calls.jsonl"));
+        for (std::string line; std::getline(lines, line);) run.calls.push_back(json::parse(line));
+        run.log = ReadFile(run.out / "log.txt");
+        return run;
+    }
+
+    fs::path dir;
+};
+
+std::vector<std::string> ActivityNames(const PlayerRun& run) {
+    std::vector<std::string> out;
+    for (const auto& c : run.calls)
+        if (c["kind"] == "activity") out.push_back(c["name"]);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Player, SceneEntryOrderOnAndroid) {
+    const auto run = Run(R"({"platform": "android", "steps": [
+        {"frames": 1},
+        {"host": {"object": "StartScenePlacement", "method": "StartSceneName", "arg": "WorldWindow"}},
+        {"frames": 2},
+        {"dump_scene": "scene.json"}
+    ]})");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ActivityNames(run), (std::vector<std::string>{"StartSceneIsOk", "SetLandscape", "WorldWindowSceneIsOK"}));
+    const json& first = run.calls.at(0);
+    EXPECT_EQ(first["frame"], 1);
+    EXPECT_TRUE(first["arg"].is_null());
+    EXPECT_EQ(first["ok"], true);
+
+    const json scene = json::parse(ReadFile(run.out / "scene.json"));
+    EXPECT_EQ(scene["scene"], "WorldWindow");
+    std::vector<std::string> paths;
+    for (const auto& o : scene["objects"]) paths.push_back(o["path"]);
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "WWPlacement"), paths.end());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "PlatformManager"), paths.end()) << "the bridge survives the scene change";
+}
+
+TEST_F(Player, OtherPlatformsSendNothingToTheHostAndIosLogsThroughTheHostFunction) {
+    const std::string steps = R"({"steps": [{"frames": 2}]})";
+    const auto other = Run(steps, "other", "--platform other");
+    EXPECT_EQ(other.exitCode, 0);
+    EXPECT_TRUE(other.calls.empty());
+
+    const auto ios = Run(steps, "ios", "--platform ios");
+    ASSERT_EQ(ios.calls.size(), 1u);
+    EXPECT_EQ(ios.calls[0]["kind"], "ios");
+    EXPECT_EQ(ios.calls[0]["name"], "iOSLog");
+}
+
+TEST_F(Player, BadHostMessagesAreLoggedAndTheRunGoesOn) {
+    const auto run = Run(R"({"platform": "android", "steps": [
+        {"host": {"object": "Nobody", "method": "StartSceneName", "arg": "Showcase"}},
+        {"host": {"object": "StartScenePlacement", "method": "Nope", "arg": "x"}},
+        {"host": {"object": "StartScenePlacement", "method": "StartSceneName", "arg": "NoSuchScene"}},
+        {"frames": 2}
+    ]})");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.log.find("no active object named 'Nobody'"), std::string::npos);
+    EXPECT_NE(run.log.find("has no method 'Nope'"), std::string::npos);
+    EXPECT_NE(run.log.find("Scene 'NoSuchScene' couldn't be loaded"), std::string::npos);
+    EXPECT_EQ(ActivityNames(run), std::vector<std::string>{"StartSceneIsOk"});
+}
+
+TEST_F(Player, MalformedScenariosAreRefusedWithExitCodeTwo) {
+    const char* bad[] = {
+        "not json",
+        R"({"no_steps": []})",
+        R"({"steps": [{"teleport": 1}]})",
+        R"({"steps": [{"frames": 1.5}]})",
+        R"({"steps": [{"touches": [{"id": 0, "phase": "hover", "x": 1, "y": 1}]}]})",
+        R"({"steps": [{"dump_scene": "../outside.json"}]})",
+        R"({"platform": "windows", "steps": []})",
+    };
+    int i = 0;
+    for (const char* scenario : bad) {
+        const auto run = Run(scenario, "bad" + std::to_string(i++));
+        EXPECT_EQ(run.exitCode, 2) << scenario;
+    }
+    EXPECT_FALSE(fs::exists(dir / "outside.json"));
+}
+
+TEST_F(Player, TheSameScenarioAndSeedGiveByteIdenticalOutputs) {
+    const std::string scenario = R"({"platform": "android", "seed": 5, "steps": [
+        {"tap": [100, 200]},
+        {"host": {"object": "StartScenePlacement", "method": "StartSceneName", "arg": "Showcase"}},
+        {"drag": {"from": [10, 10], "to": [110, 10], "frames": 5}},
+        {"pinch": {"center": [500, 800], "from": 200, "to": 300, "frames": 4}},
+        {"wait": 0.25},
+        {"dump_scene": "scene.json"}
+    ]})";
+    const auto a = Run(scenario, "a");
+    const auto b = Run(scenario, "b");
+    ASSERT_EQ(a.exitCode, 0);
+    for (const char* file : {"host-calls.jsonl", "log.txt", "scene.json"})
+        EXPECT_EQ(ReadFile(a.out / file), ReadFile(b.out / file)) << file;
+}
