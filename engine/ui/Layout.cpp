@@ -1,0 +1,150 @@
+// List layouts, content-size fitting and the layout step.
+
+#include <algorithm>
+
+#include "engine/ui/UiInternal.h"
+
+namespace engine::ui {
+
+namespace {
+
+// Gives a child of a list its place: anchors at the list's top-left corner, its own size kept,
+// its top-left corner `offset` right of and below the list's top-left corner.
+void PlaceChild(RectTransform& child, Vec2 size, Vec2 offset) {
+    child.anchorMin = child.anchorMax = Vec2(0.0f, 1.0f);
+    child.sizeDelta = size;
+    child.anchoredPosition.x = offset.x + size.x * child.pivot.x;
+    child.anchoredPosition.y = -(offset.y + size.y * (1.0f - child.pivot.y));
+}
+
+// Along = 0 for a row, 1 for a column.
+Vec2 ListPreferredSize(const std::vector<RectTransform*>& children, const Padding& p, float spacing, int along) {
+    const int across = 1 - along;
+    Vec2 size(0.0f);
+    for (const RectTransform* c : children) {
+        const Vec2 s = c->Size();
+        size[along] += s[along];
+        size[across] = std::max(size[across], s[across]);
+    }
+    if (!children.empty()) size[along] += spacing * static_cast<float>(children.size() - 1);
+    size.x += p.left + p.right;
+    size.y += p.top + p.bottom;
+    return size;
+}
+
+void ArrangeList(RectTransform& self, const std::vector<RectTransform*>& children, const Padding& p, float spacing,
+                 Alignment alignment, int along) {
+    const int across = 1 - along;
+    const Vec2 own = self.Size();
+    const Vec2 required = ListPreferredSize(children, p, spacing, along);
+    const Vec2 align = AlignmentFractions(alignment);
+    // Offsets from the top-left corner, growing right and down.
+    const Vec2 start{p.left, p.top};
+    const Vec2 inner{own.x - p.left - p.right, own.y - p.top - p.bottom};
+    float cursor = start[along] + (own[along] - required[along]) * align[along];
+    for (RectTransform* c : children) {
+        const Vec2 size = c->Size();
+        Vec2 offset;
+        offset[along] = cursor;
+        offset[across] = start[across] + (inner[across] - size[across]) * align[across];
+        PlaceChild(*c, size, offset);
+        cursor += size[along] + spacing;
+    }
+}
+
+float PreferredAlong(const Object& element, int axis, FitMode mode) {
+    if (auto* group = detail::ActiveHandler<LayoutGroup>(element)) return group->PreferredSize()[axis];
+    if (mode == FitMode::MinSize) return 0.0f;
+    if (auto* text = detail::ActiveHandler<Text>(element))
+        return axis == 0 ? text->PreferredWidth() : text->PreferredHeight();
+    if (auto* image = detail::ActiveHandler<Image>(element); image && image->picture)
+        return static_cast<float>(axis == 0 ? image->picture->width : image->picture->height);
+    if (auto* raw = detail::ActiveHandler<RawImage>(element); raw && raw->texture)
+        return static_cast<float>(axis == 0 ? raw->texture->width : raw->texture->height);
+    return 0.0f;
+}
+
+// Active elements under (and including) the root, parents before children.
+void CollectActive(Object& o, std::vector<Object*>& out) {
+    if (o.IsPendingDestroy() || !o.ActiveSelf()) return;
+    out.push_back(&o);
+    for (const auto& child : o.Children()) CollectActive(*child, out);
+}
+
+}  // namespace
+
+std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
+    std::vector<RectTransform*> out;
+    for (const auto& child : Owner().Children()) {
+        if (child->IsPendingDestroy() || !child->ActiveSelf()) continue;
+        if (auto* r = child->GetComponent<RectTransform>()) out.push_back(r);
+    }
+    return out;
+}
+
+Vec2 HorizontalLayoutGroup::PreferredSize() const { return ListPreferredSize(LayoutChildren(), padding, spacing, 0); }
+
+void HorizontalLayoutGroup::ArrangeChildren() {
+    ArrangeList(EnsureRect(Owner()), LayoutChildren(), padding, spacing, childAlignment, 0);
+}
+
+Vec2 VerticalLayoutGroup::PreferredSize() const { return ListPreferredSize(LayoutChildren(), padding, spacing, 1); }
+
+void VerticalLayoutGroup::ArrangeChildren() {
+    ArrangeList(EnsureRect(Owner()), LayoutChildren(), padding, spacing, childAlignment, 1);
+}
+
+Vec2 PreferredSizeOf(const Object& element) {
+    return {PreferredAlong(element, 0, FitMode::PreferredSize), PreferredAlong(element, 1, FitMode::PreferredSize)};
+}
+
+// The layout step, per canvas:
+//  1. widths of fitted elements, children before parents (a list is as wide as its children);
+//  2. heights likewise, after the widths (a wrapped text's height depends on its width);
+//  3. list layouts place their children, parents before children (sizes are final by then);
+//  4. sliders place their fill and handle, scroll areas clamp their content (its size is final);
+//  5. each element's local position is written from its rectangle.
+void UiSystem::LayoutNow() {
+    for (Canvas* canvas : Canvases()) {
+        std::vector<Object*> elements;
+        CollectActive(canvas->Owner(), elements);
+        Object* root = &canvas->Owner();
+
+        for (int axis = 0; axis < 2; ++axis) {
+            for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+                Object* e = *it;
+                if (e == root) continue;
+                auto* fitter = detail::ActiveHandler<ContentSizeFitter>(*e);
+                if (!fitter) continue;
+                const FitMode mode = axis == 0 ? fitter->horizontalFit : fitter->verticalFit;
+                if (mode == FitMode::Unconstrained) continue;
+                EnsureRect(*e).SetSizeWithCurrentAnchors(static_cast<Axis>(axis), PreferredAlong(*e, axis, mode));
+            }
+        }
+        for (Object* e : elements)
+            for (LayoutGroup* group : e->GetComponents<LayoutGroup>())
+                if (group->IsActiveAndEnabled()) group->ArrangeChildren();
+        for (Object* e : elements) {
+            for (Slider* slider : e->GetComponents<Slider>())
+                if (slider->IsActiveAndEnabled()) slider->UpdateVisuals();
+            for (ScrollRect* scroll : e->GetComponents<ScrollRect>())
+                if (scroll->IsActiveAndEnabled()) scroll->Clamp();
+        }
+        for (Object* e : elements) {
+            if (e == root) continue;
+            auto* r = e->GetComponent<RectTransform>();
+            const Object* parent = e->Parent();
+            if (!r || !parent) continue;
+            const auto* parentRect = parent->GetComponent<RectTransform>();
+            const Vec2 parentSize = parentRect ? parentRect->Size() : Vec2(0.0f);
+            const Vec2 parentPivot = parentRect ? parentRect->pivot : Vec2(0.5f);
+            const Vec2 aMin = parentSize * r->anchorMin;
+            const Vec2 aMax = parentSize * r->anchorMax;
+            const Vec2 pivotLocal = aMin + (aMax - aMin) * r->pivot + Vec2(r->anchoredPosition);
+            const Vec2 fromParentPivot = pivotLocal - parentSize * parentPivot;
+            e->SetLocalPosition({fromParentPivot.x, fromParentPivot.y, r->anchoredPosition.z});
+        }
+    }
+}
+
+}  // namespace engine::ui
