@@ -1,0 +1,129 @@
+#include "module/gateway/HttpRequest.h"
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/net/NetSystem.h"
+#include "module/ModuleInstance.h"
+#include "module/gateway/Signature.h"
+#include "module/gateway/StringUtil.h"
+#include "module/host/PlatformManager.h"
+
+namespace orvex {
+
+namespace {
+
+constexpr const char* TOKEN_HEADER = "x-token";
+constexpr const char* EXCEPTION_PREFIX = "OrvexHTTP  Exception  数据解析异常: ";
+
+void DebugLog(engine::Engine& engine, const std::string& text) { PlatformManager::Instance(engine).DebugMsg(text); }
+
+// Runs one of the caller's callbacks; an exception it throws ends as the diagnostic line.
+template <class Fn>
+void Guarded(engine::Engine& engine, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        DebugLog(engine, EXCEPTION_PREFIX + std::string(e.what()));
+    } catch (...) {
+        DebugLog(engine, EXCEPTION_PREFIX + std::string("unknown exception"));
+    }
+}
+
+}  // namespace
+
+std::vector<engine::net::Header> GatewayTransport::GetHeaders(const std::string& api) {
+    const GatewayConfig& config = Config();
+    // One time stamp, nonce and client for the headers and the signature alike.
+    const std::string ts = std::to_string(StringUtil::getTime13());
+    const std::string nonce = StringUtil::NewUuid();
+    const std::string client = GetEngine().GetPlatform().Kind() == engine::PlatformKind::Android ? "ANDROID" : "IOS";
+
+    std::vector<engine::net::Header> headers{
+        {"Content-Type", "application/json"},
+        {"x-gw-version", config.GATE_WAY_VERSION},
+        {"x-ts", ts},
+        {"x-app", config.APP_ID},
+        {"x-api", api},
+        {"x-app-version", config.APP_VERSION},
+        {"x-nonce", nonce},
+        {"x-stage", config.CURRENT_ENV},
+        {"x-team-id", "0"},
+        {"x-client", client},
+    };
+    if (!config.TOKEN.empty()) {
+        headers.push_back({TOKEN_HEADER, config.TOKEN});
+        headers.push_back({"x-sign-headers", TOKEN_HEADER});
+    }
+    headers.push_back({"x-sign", GetTempStringMD5(config.GATE_WAY_VERSION, config.APP_ID, config.APP_SECRET, api, ts,
+                                                  nonce, client, std::optional<std::string>(config.TOKEN))});
+    return headers;
+}
+
+void GatewayTransport::Send(const std::string& api, const std::string& body, AnswerHandler handleAnswer,
+                            ErrorCallback onError) {
+    engine::Engine& eng = GetEngine();
+    std::vector<engine::net::Header> headers = GetHeaders(api);
+    const std::string url = Config().NETWORK_BASE_URL();
+
+    DebugLog(eng, "OrvexHTTP POST: " + url);
+    for (const engine::net::Header& header : headers) {
+        // The session token is a credential: it goes on the wire only.
+        if (header.name == TOKEN_HEADER) continue;
+        DebugLog(eng, "OrvexHTTP Header: " + header.name + " - " + header.value);
+    }
+    DebugLog(eng, "OrvexHTTP RequestBody: " + body);
+
+    // The completion runs inside a later frame's poll, while the engine lives; it needs nothing of
+    // the caller, so a caller's scene may be gone by then.
+    auto complete = [enginePtr = &eng, handleAnswer = std::move(handleAnswer),
+                     onError = std::move(onError)](const engine::net::WebRequest& request) {
+        if (request.Succeeded()) {
+            DebugLog(*enginePtr, "OrvexHTTP  SuccessResponse: " + std::string(request.BodyText()));
+            Guarded(*enginePtr, [&] {
+                engine::Result<void> handled = handleAnswer(request.BodyText());
+                if (!handled) DebugLog(*enginePtr, EXCEPTION_PREFIX + handled.ErrorMessage());
+            });
+            return;
+        }
+        DebugLog(*enginePtr, "OrvexHTTP  ErrorResponse: " + std::string(request.BodyText()));
+        if (onError) {
+            Guarded(*enginePtr, [&] { onError(BaseErrorResponseBean(TRANSPORT_ERROR_CODE, TRANSPORT_ERROR_MESSAGE)); });
+        }
+    };
+    (void)eng.System<engine::net::NetSystem>().Client().PostJson(url, std::move(headers), body, std::move(complete));
+}
+
+void GatewayTransport::ConfigureNetwork(engine::Engine& engine) {
+    const GatewaySettings& gateway = Mod(engine).Deployment().gateway;
+    engine::net::NetSystem& net = engine.System<engine::net::NetSystem>();
+    const engine::net::WebClientSettings& current = net.Settings();
+    // Both transports and the content downloads share one client: leave it alone when it already
+    // has these settings.
+    if (current.caFile == gateway.caFile && current.connectTimeoutMs == gateway.connectTimeoutMs &&
+        current.apiTotalTimeoutMs == gateway.totalTimeoutMs) {
+        return;
+    }
+    engine::net::WebClientSettings next = current;
+    next.caFile = gateway.caFile;
+    next.connectTimeoutMs = gateway.connectTimeoutMs;
+    next.apiTotalTimeoutMs = gateway.totalTimeoutMs;
+    net.Configure(std::move(next));
+}
+
+HttpRequest& HttpRequest::Instance(engine::Engine& engine) {
+    ModuleInstance& mod = Mod(engine);
+    if (auto* existing = dynamic_cast<HttpRequest*>(mod.httpRequest.Get())) return *existing;
+    engine::Object* holder = engine.CreateObject(OBJECT_NAME);
+    auto* transport = holder->AddComponent<HttpRequest>();
+    engine.DontDestroyOnLoad(holder);
+    mod.httpRequest = transport->GetHandle();
+    ConfigureNetwork(engine);
+    return *transport;
+}
+
+const GatewayConfig& HttpRequest::Config() const { return Mod(*this).consts; }
+
+}  // namespace orvex
