@@ -205,18 +205,6 @@ char* orvex_dump_scene(OrvexModule* module) {
     return out;
 }
 
-// Replaced by the UI layer's dump once the engine has one.
-char* orvex_dump_ui(OrvexModule* module) {
-    if (!module) return nullptr;
-    module->engine->GetLog().Error("orvex_dump_ui: this build has no UI layer");
-    return nullptr;
-}
-
-OrvexResult orvex_ui_element_center(OrvexModule* module, const char* nameOrPath, float* x, float* y) {
-    if (!module || !nameOrPath || !x || !y) return ORVEX_ERROR_ARGUMENT;
-    return ORVEX_ERROR_NOT_FOUND;
-}
-
 void orvex_free_string(char* text) { std::free(text); }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/ui/Ui.h"
 #include "module/scenes/Scenes.h"
 
 namespace orvex {
@@ -17,6 +18,7 @@ ModuleInstance& ModuleInstance::Create(engine::Engine& engine, ModuleSettings se
     assert(!engine.FindSystem<ModuleInstance>() && "one module instance per engine");
     const std::string first = settings.firstScene;
     ModuleInstance& instance = engine.InstallSystem(std::make_unique<ModuleInstance>(engine, std::move(settings)));
+    engine.System<engine::ui::UiSystem>().Configure({.resourceRoot = instance.Settings().resourceDir});
     RegisterScenes(engine);
     engine.LoadSceneNow(first);
     return instance;
