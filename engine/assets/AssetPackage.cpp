@@ -1,0 +1,810 @@
+// Reading asset packages. A package arrives from the network, so nothing in it is trusted: every
+// index, accessor and buffer range is checked before it is read, and a package never reaches the
+// file system (external URIs are refused; a package is one self-contained file).
+
+#include <stb/stb_image.h>
+
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/GltfConvert.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+struct AssetPackage::Data {
+    struct Node {
+        std::string name;
+        Vec3 position{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+        std::vector<int> children;
+        std::shared_ptr<const Mesh> mesh;
+        bool active = true;
+        std::string tag = "Untagged";
+        int layer = 0;
+        std::vector<ColliderDef> colliders;
+        std::optional<PackageAudioSource> audio;
+        std::optional<AnimationDef> animation;
+        std::optional<AnimatorDef> animator;
+        std::optional<RigidbodyDef> body;
+    };
+    std::vector<Node> nodes;
+    std::vector<int> roots;
+    std::vector<std::string> templateNames;
+    std::vector<std::string> clipNames;
+    std::map<std::string, std::shared_ptr<const AudioClip>> sounds;
+    std::vector<std::string> warnings;
+};
+
+namespace {
+
+// Largest picture a package may hold (per side); larger ones are refused rather than decoded.
+constexpr int MAX_TEXTURE_SIDE = 8192;
+
+bool DecodeImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+                 const unsigned char* bytes, int size, void*) {
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(bytes, size, &w, &h, &comp)) {
+        *err += "image " + std::to_string(index) + " is not a PNG or JPEG picture. ";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > MAX_TEXTURE_SIDE || h > MAX_TEXTURE_SIDE) {
+        *err += "image " + std::to_string(index) + " is too large (" + std::to_string(w) + "x" + std::to_string(h) + "). ";
+        return false;
+    }
+    unsigned char* pixels = stbi_load_from_memory(bytes, size, &w, &h, &comp, 4);
+    if (!pixels) {
+        *err += "image " + std::to_string(index) + ": " + stbi_failure_reason() + ". ";
+        return false;
+    }
+    image->width = w;
+    image->height = h;
+    image->component = 4;
+    image->bits = 8;
+    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    image->image.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+// File-system callbacks that refuse everything: a package may not point at other files.
+bool NoFileExists(const std::string&, void*) { return false; }
+std::string NoExpand(const std::string& path, void*) { return path; }
+bool NoReadFile(std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
+    if (err) *err += "external file '" + path + "' is not allowed in an asset package. ";
+    return false;
+}
+bool NoWriteFile(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+
+class Reader {
+public:
+    Reader(const tinygltf::Model& model, AssetPackage::Data& data) : model(model), data(data) {}
+
+    Result<void> Read() {
+        if (model.scenes.empty()) return MakeError("the package holds no objects");
+        const int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
+        if (sceneIndex >= static_cast<int>(model.scenes.size())) return MakeError("the default scene does not exist");
+        const tinygltf::Scene& scene = model.scenes[static_cast<size_t>(sceneIndex)];
+        if (scene.nodes.empty()) return MakeError("the package holds no objects");
+
+        ORVEX_TRY(ReadSounds());
+        ORVEX_TRY(ReadAnimations());
+
+        // Nodes reached from the scene, each once: a node shared by two parents or a cycle is broken.
+        parentOf.assign(model.nodes.size(), -2);  // -2: not in the scene, -1: a template
+        data.nodes.resize(model.nodes.size());
+        for (int root : scene.nodes) {
+            ORVEX_TRY(ReadNode(root, -1));
+            data.roots.push_back(root);
+            data.templateNames.push_back(data.nodes[static_cast<size_t>(root)].name);
+        }
+        ORVEX_TRY(AttachAnimations());
+        return {};
+    }
+
+private:
+    const tinygltf::Model& model;
+    AssetPackage::Data& data;
+    std::vector<int> parentOf;
+    std::map<int, std::shared_ptr<const Mesh>> meshes;
+    std::map<int, std::shared_ptr<const Texture>> textures;
+    std::map<int, Material> materials;
+
+    struct RawAnimation {
+        std::string name;
+        WrapMode wrapMode = WrapMode::Once;
+        std::map<int, NodeCurves> byNode;
+    };
+    std::vector<RawAnimation> animations;
+    std::set<std::string> claimed;
+    std::map<int, std::vector<std::string>> requestedClips;  // node → clip names of its animation extras
+
+    void Warn(std::string text) { data.warnings.push_back(std::move(text)); }
+
+    // ---- accessors ----
+
+    // The bytes of a buffer view, checked against its buffer.
+    Result<std::span<const uint8_t>> ViewBytes(int viewIndex) const {
+        if (viewIndex < 0 || viewIndex >= static_cast<int>(model.bufferViews.size()))
+            return MakeError("buffer view " + std::to_string(viewIndex) + " does not exist");
+        const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(viewIndex)];
+        if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size()))
+            return MakeError("buffer view " + std::to_string(viewIndex) + " names a missing buffer");
+        const std::vector<unsigned char>& buffer = model.buffers[static_cast<size_t>(view.buffer)].data;
+        if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset)
+            return MakeError("buffer view " + std::to_string(viewIndex) + " lies outside its buffer");
+        return std::span<const uint8_t>(buffer.data() + view.byteOffset, view.byteLength);
+    }
+
+    // Reads an accessor as floats (integer components normalised when the accessor says so).
+    Result<std::vector<float>> ReadFloats(int accessorIndex, int expectedType) const {
+        if (accessorIndex < 0 || accessorIndex >= static_cast<int>(model.accessors.size()))
+            return MakeError("accessor " + std::to_string(accessorIndex) + " does not exist");
+        const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(accessorIndex)];
+        const std::string what = "accessor " + std::to_string(accessorIndex);
+        if (a.sparse.isSparse) return MakeError(what + " is sparse, which packages do not use");
+        if (a.type != expectedType) return MakeError(what + " has the wrong element type");
+        const int components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
+        const int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+        if (components <= 0 || componentSize <= 0) return MakeError(what + " has an unknown component type");
+        const size_t count = a.count;
+        std::vector<float> out;
+        if (a.bufferView < 0) {
+            out.assign(count * static_cast<size_t>(components), 0.0f);
+            return out;
+        }
+        auto bytes = ViewBytes(a.bufferView);
+        ORVEX_TRY(bytes);
+        const size_t elementSize = static_cast<size_t>(components) * static_cast<size_t>(componentSize);
+        const size_t declared = model.bufferViews[static_cast<size_t>(a.bufferView)].byteStride;
+        const size_t stride = declared ? declared : elementSize;
+        if (stride < elementSize) return MakeError(what + " has a stride smaller than its elements");
+        const std::span<const uint8_t> view = bytes.Value();
+        if (count > 0) {
+            if (a.byteOffset > view.size() || (count - 1) > (view.size() - a.byteOffset) / stride ||
+                a.byteOffset + (count - 1) * stride + elementSize > view.size())
+                return MakeError(what + " reads past the end of its buffer view");
+        }
+        out.resize(count * static_cast<size_t>(components));
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* element = view.data() + a.byteOffset + i * stride;
+            for (int c = 0; c < components; ++c) {
+                const uint8_t* p = element + static_cast<size_t>(c) * static_cast<size_t>(componentSize);
+                float v = 0;
+                switch (a.componentType) {
+                case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, p, 4); break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = a.normalized ? *p / 255.0f : *p; break;
+                case TINYGLTF_COMPONENT_TYPE_BYTE: {
+                    const auto s = static_cast<int8_t>(*p);
+                    v = a.normalized ? std::max(s / 127.0f, -1.0f) : s;
+                    break;
+                }
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                    uint16_t s;
+                    std::memcpy(&s, p, 2);
+                    v = a.normalized ? s / 65535.0f : s;
+                    break;
+                }
+                case TINYGLTF_COMPONENT_TYPE_SHORT: {
+                    int16_t s;
+                    std::memcpy(&s, p, 2);
+                    v = a.normalized ? std::max(s / 32767.0f, -1.0f) : s;
+                    break;
+                }
+                default: return MakeError(what + " has a component type packages do not use");
+                }
+                out[i * static_cast<size_t>(components) + static_cast<size_t>(c)] = v;
+            }
+        }
+        return out;
+    }
+
+    Result<std::vector<uint32_t>> ReadIndices(int accessorIndex) const {
+        if (accessorIndex < 0 || accessorIndex >= static_cast<int>(model.accessors.size()))
+            return MakeError("index accessor " + std::to_string(accessorIndex) + " does not exist");
+        const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(accessorIndex)];
+        const std::string what = "index accessor " + std::to_string(accessorIndex);
+        if (a.type != TINYGLTF_TYPE_SCALAR || a.sparse.isSparse || a.bufferView < 0)
+            return MakeError(what + " is not a plain list of indices");
+        int size = 0;
+        switch (a.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: size = 1; break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: size = 2; break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: size = 4; break;
+        default: return MakeError(what + " has a component type indices cannot have");
+        }
+        auto bytes = ViewBytes(a.bufferView);
+        ORVEX_TRY(bytes);
+        const std::span<const uint8_t> view = bytes.Value();
+        const size_t declared = model.bufferViews[static_cast<size_t>(a.bufferView)].byteStride;
+        const size_t stride = declared ? declared : static_cast<size_t>(size);
+        if (a.count > 0 && (a.byteOffset > view.size() || (a.count - 1) > (view.size() - a.byteOffset) / stride ||
+                            a.byteOffset + (a.count - 1) * stride + static_cast<size_t>(size) > view.size()))
+            return MakeError(what + " reads past the end of its buffer view");
+        std::vector<uint32_t> out(a.count);
+        for (size_t i = 0; i < a.count; ++i) {
+            const uint8_t* p = view.data() + a.byteOffset + i * stride;
+            if (size == 1) out[i] = *p;
+            else if (size == 2) {
+                uint16_t s;
+                std::memcpy(&s, p, 2);
+                out[i] = s;
+            } else
+                std::memcpy(&out[i], p, 4);
+        }
+        return out;
+    }
+
+    // ---- materials and meshes ----
+
+    std::shared_ptr<const Texture> TextureOf(int textureIndex) {
+        if (textureIndex < 0 || textureIndex >= static_cast<int>(model.textures.size())) return nullptr;
+        const int source = model.textures[static_cast<size_t>(textureIndex)].source;
+        if (source < 0 || source >= static_cast<int>(model.images.size())) return nullptr;
+        auto it = textures.find(source);
+        if (it != textures.end()) return it->second;
+        const tinygltf::Image& image = model.images[static_cast<size_t>(source)];
+        std::shared_ptr<const Texture> texture;
+        if (image.width > 0 && image.height > 0 && image.component == 4 && image.bits == 8 &&
+            image.image.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+            texture = std::make_shared<const Texture>(Texture{image.name, image.width, image.height, image.image});
+        } else {
+            Warn("image " + std::to_string(source) + " has no pixels");
+        }
+        textures[source] = texture;
+        return texture;
+    }
+
+    Material MaterialOf(int index) {
+        if (index < 0 || index >= static_cast<int>(model.materials.size())) return Material{};
+        auto it = materials.find(index);
+        if (it != materials.end()) return it->second;
+        const tinygltf::Material& m = model.materials[static_cast<size_t>(index)];
+        Material out;
+        out.name = m.name;
+        const auto& f = m.pbrMetallicRoughness.baseColorFactor;
+        if (f.size() == 4) out.baseColor = Vec4(static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]), static_cast<float>(f[3]));
+        if (m.pbrMetallicRoughness.baseColorTexture.index >= 0)
+            out.baseColorTexture = TextureOf(m.pbrMetallicRoughness.baseColorTexture.index);
+        materials[index] = out;
+        return out;
+    }
+
+    Result<std::shared_ptr<const Mesh>> MeshOf(int index) {
+        auto cached = meshes.find(index);
+        if (cached != meshes.end()) return cached->second;
+        if (index < 0 || index >= static_cast<int>(model.meshes.size()))
+            return MakeError("mesh " + std::to_string(index) + " does not exist");
+        const tinygltf::Mesh& source = model.meshes[static_cast<size_t>(index)];
+        const std::string what = "mesh '" + source.name + "'";
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = source.name;
+        bool anyUvs = false;
+        for (const tinygltf::Primitive& p : source.primitives) {
+            if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES) {
+                Warn(what + ": a primitive that is not a triangle list was skipped");
+                continue;
+            }
+            auto position = p.attributes.find("POSITION");
+            if (position == p.attributes.end()) {
+                Warn(what + ": a primitive without positions was skipped");
+                continue;
+            }
+            auto positions = ReadFloats(position->second, TINYGLTF_TYPE_VEC3);
+            ORVEX_TRY(positions);
+            const size_t vertexCount = positions.Value().size() / 3;
+            Mesh part;
+            part.positions.resize(vertexCount);
+            for (size_t i = 0; i < vertexCount; ++i)
+                part.positions[i] = gltf::Mirror(Vec3(positions.Value()[i * 3], positions.Value()[i * 3 + 1], positions.Value()[i * 3 + 2]));
+            if (auto n = p.attributes.find("NORMAL"); n != p.attributes.end()) {
+                auto normals = ReadFloats(n->second, TINYGLTF_TYPE_VEC3);
+                ORVEX_TRY(normals);
+                if (normals.Value().size() / 3 == vertexCount) {
+                    part.normals.resize(vertexCount);
+                    for (size_t i = 0; i < vertexCount; ++i)
+                        part.normals[i] = gltf::Mirror(Vec3(normals.Value()[i * 3], normals.Value()[i * 3 + 1], normals.Value()[i * 3 + 2]));
+                }
+            }
+            if (auto t = p.attributes.find("TEXCOORD_0"); t != p.attributes.end()) {
+                auto uvs = ReadFloats(t->second, TINYGLTF_TYPE_VEC2);
+                ORVEX_TRY(uvs);
+                if (uvs.Value().size() / 2 == vertexCount) {
+                    part.uvs.resize(vertexCount);
+                    for (size_t i = 0; i < vertexCount; ++i) part.uvs[i] = Vec2(uvs.Value()[i * 2], uvs.Value()[i * 2 + 1]);
+                }
+            }
+            if (p.indices >= 0) {
+                auto indices = ReadIndices(p.indices);
+                ORVEX_TRY(indices);
+                part.indices = std::move(indices.Value());
+            } else {
+                part.indices.resize(vertexCount);
+                for (size_t i = 0; i < vertexCount; ++i) part.indices[i] = static_cast<uint32_t>(i);
+            }
+            for (uint32_t i : part.indices)
+                if (i >= vertexCount) return MakeError(what + ": an index points past its vertices");
+            if (part.indices.size() % 3 != 0) {
+                Warn(what + ": a trailing incomplete triangle was dropped");
+                part.indices.resize(part.indices.size() - part.indices.size() % 3);
+            }
+            // Mirroring turns the winding over; swap two corners to keep the front in front.
+            for (size_t i = 0; i + 2 < part.indices.size(); i += 3) std::swap(part.indices[i + 1], part.indices[i + 2]);
+            FinishMesh(part);  // normals when the package has none
+
+            const uint32_t base = static_cast<uint32_t>(mesh->positions.size());
+            const uint32_t first = static_cast<uint32_t>(mesh->indices.size());
+            if (!part.uvs.empty()) anyUvs = true;
+            if (part.uvs.empty()) part.uvs.assign(vertexCount, Vec2(0.0f));
+            mesh->positions.insert(mesh->positions.end(), part.positions.begin(), part.positions.end());
+            mesh->normals.insert(mesh->normals.end(), part.normals.begin(), part.normals.end());
+            mesh->uvs.insert(mesh->uvs.end(), part.uvs.begin(), part.uvs.end());
+            for (uint32_t i : part.indices) mesh->indices.push_back(base + i);
+            mesh->parts.push_back(MeshPart{first, static_cast<uint32_t>(part.indices.size()), MaterialOf(p.material)});
+        }
+        if (!anyUvs) mesh->uvs.clear();
+        std::shared_ptr<const Mesh> result;
+        if (mesh->parts.empty())
+            Warn(what + " has nothing to draw");
+        else {
+            FinishMesh(*mesh);
+            result = std::move(mesh);
+        }
+        meshes[index] = result;
+        return result;
+    }
+
+    // ---- extras ----
+
+    template <class T>
+    T Get(const json& object, const char* key, T fallback, const std::string& where) {
+        auto it = object.find(key);
+        if (it == object.end() || it->is_null()) return fallback;
+        if constexpr (std::is_same_v<T, bool>) {
+            if (it->is_boolean()) return it->get<bool>();
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (it->is_string()) return it->get<std::string>();
+        } else if constexpr (std::is_integral_v<T>) {
+            if (it->is_number_integer()) return it->get<T>();
+        } else {
+            if (it->is_number()) return it->get<T>();
+        }
+        Warn(where + ": \"" + key + "\" has the wrong type and was ignored");
+        return fallback;
+    }
+
+    std::optional<Vec3> GetVec3(const json& object, const char* key, const std::string& where) {
+        auto it = object.find(key);
+        if (it == object.end()) return std::nullopt;
+        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number()) {
+            Warn(where + ": \"" + key + "\" is not three numbers and was ignored");
+            return std::nullopt;
+        }
+        return Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+    }
+
+    void ReadCollider(const json& c, AssetPackage::Data::Node& node, const std::string& where) {
+        if (!c.is_object()) {
+            Warn(where + ": a collider that is not an object was ignored");
+            return;
+        }
+        ColliderDef def;
+        const std::string shape = Get<std::string>(c, "shape", "box", where);
+        if (shape == "box") def.shape = ColliderShape::Box;
+        else if (shape == "sphere") def.shape = ColliderShape::Sphere;
+        else if (shape == "mesh") def.shape = ColliderShape::Mesh;
+        else {
+            Warn(where + ": unknown collider shape \"" + shape + "\" was ignored");
+            return;
+        }
+        if (auto v = GetVec3(c, "center", where)) def.center = gltf::Mirror(*v);
+        if (auto v = GetVec3(c, "size", where)) def.size = *v;
+        def.radius = Get<float>(c, "radius", def.radius, where);
+        def.isTrigger = Get<bool>(c, "isTrigger", false, where);
+        if (def.shape == ColliderShape::Mesh) {
+            if (!node.mesh) {
+                Warn(where + ": a mesh collider on a node without a mesh was ignored");
+                return;
+            }
+            def.mesh = node.mesh;
+        }
+        node.colliders.push_back(std::move(def));
+    }
+
+    void ReadExtras(int index, AssetPackage::Data::Node& node) {
+        const json extras = gltf::ToJson(model.nodes[static_cast<size_t>(index)].extras);
+        if (extras.is_null()) return;
+        const std::string where = "node '" + node.name + "'";
+        if (!extras.is_object()) {
+            Warn(where + ": extras that are not an object were ignored");
+            return;
+        }
+        node.active = Get<bool>(extras, "active", true, where);
+        node.tag = Get<std::string>(extras, "tag", node.tag, where);
+        if (node.tag.empty()) node.tag = "Untagged";
+        node.layer = std::clamp(Get<int>(extras, "layer", 0, where), 0, 31);
+        if (auto it = extras.find("colliders"); it != extras.end()) {
+            if (it->is_array())
+                for (const json& c : *it) ReadCollider(c, node, where);
+            else
+                Warn(where + ": \"colliders\" is not a list and was ignored");
+        }
+        if (auto it = extras.find("collider"); it != extras.end()) ReadCollider(*it, node, where);
+        if (auto it = extras.find("audioSource"); it != extras.end() && it->is_object()) {
+            PackageAudioSource a;
+            a.clip = Get<std::string>(*it, "clip", "", where);
+            a.loop = Get<bool>(*it, "loop", false, where);
+            a.volume = Get<float>(*it, "volume", 1.0f, where);
+            a.playOnAwake = Get<bool>(*it, "playOnAwake", true, where);
+            node.audio = a;
+        }
+        if (auto it = extras.find("animation"); it != extras.end() && it->is_object()) {
+            AnimationDef def;
+            def.defaultClip = Get<std::string>(*it, "defaultClip", "", where);
+            def.playAutomatically = Get<bool>(*it, "playAutomatically", true, where);
+            std::vector<std::string> names;
+            if (auto clips = it->find("clips"); clips != it->end() && clips->is_array())
+                for (const json& n : *clips)
+                    if (n.is_string()) names.push_back(n.get<std::string>());
+            if (!def.defaultClip.empty() && std::find(names.begin(), names.end(), def.defaultClip) == names.end())
+                names.push_back(def.defaultClip);
+            for (const std::string& n : names) claimed.insert(n);
+            requestedClips[index] = names;
+            node.animation = std::move(def);
+        }
+        if (auto it = extras.find("animator"); it != extras.end() && it->is_object()) {
+            AnimatorDef def;
+            if (auto bools = it->find("bools"); bools != it->end() && bools->is_array())
+                for (const json& b : *bools) {
+                    if (!b.is_object()) continue;
+                    def.bools.push_back(AnimatorBool{Get<std::string>(b, "name", "", where), Get<bool>(b, "default", false, where),
+                                                     Get<std::string>(b, "clipWhenTrue", "", where),
+                                                     Get<std::string>(b, "clipWhenFalse", "", where)});
+                }
+            node.animator = std::move(def);
+        }
+        if (auto it = extras.find("body"); it != extras.end() && it->is_object()) {
+            RigidbodyDef def;
+            def.useGravity = Get<bool>(*it, "useGravity", true, where);
+            def.isKinematic = Get<bool>(*it, "isKinematic", false, where);
+            def.mass = Get<float>(*it, "mass", 1.0f, where);
+            node.body = def;
+        }
+    }
+
+    // ---- nodes ----
+
+    Result<void> ReadNode(int index, int parent) {
+        if (index < 0 || index >= static_cast<int>(model.nodes.size()))
+            return MakeError("node " + std::to_string(index) + " does not exist");
+        if (parentOf[static_cast<size_t>(index)] != -2)
+            return MakeError("node " + std::to_string(index) + " appears twice in the hierarchy");
+        parentOf[static_cast<size_t>(index)] = parent;
+        const tinygltf::Node& source = model.nodes[static_cast<size_t>(index)];
+        AssetPackage::Data::Node& node = data.nodes[static_cast<size_t>(index)];
+        node.name = source.name.empty() ? "Node" + std::to_string(index) : source.name;
+
+        Vec3 t(0.0f), s(1.0f);
+        Quat r(1, 0, 0, 0);
+        if (source.matrix.size() == 16) {
+            Mat4 m;
+            for (int c = 0; c < 4; ++c)
+                for (int k = 0; k < 4; ++k) m[c][k] = static_cast<float>(source.matrix[static_cast<size_t>(c * 4 + k)]);
+            Vec3 skew;
+            Vec4 perspective;
+            if (!glm::decompose(m, s, r, t, skew, perspective)) Warn("node '" + node.name + "': its matrix could not be read");
+        } else {
+            if (source.translation.size() == 3)
+                t = Vec3(static_cast<float>(source.translation[0]), static_cast<float>(source.translation[1]), static_cast<float>(source.translation[2]));
+            if (source.rotation.size() == 4)
+                r = glm::normalize(Quat(static_cast<float>(source.rotation[3]), static_cast<float>(source.rotation[0]),
+                                        static_cast<float>(source.rotation[1]), static_cast<float>(source.rotation[2])));
+            if (source.scale.size() == 3)
+                s = Vec3(static_cast<float>(source.scale[0]), static_cast<float>(source.scale[1]), static_cast<float>(source.scale[2]));
+        }
+        node.position = gltf::Mirror(t);
+        node.rotation = gltf::Mirror(r);
+        node.scale = s;
+        if (source.mesh >= 0) {
+            auto mesh = MeshOf(source.mesh);
+            ORVEX_TRY(mesh);
+            node.mesh = mesh.Value();
+        }
+        ReadExtras(index, node);
+        for (int child : source.children) {
+            ORVEX_TRY(ReadNode(child, index));
+            data.nodes[static_cast<size_t>(index)].children.push_back(child);
+        }
+        return {};
+    }
+
+    // ---- animations ----
+
+    Result<void> ReadAnimations() {
+        for (size_t i = 0; i < model.animations.size(); ++i) {
+            const tinygltf::Animation& a = model.animations[i];
+            RawAnimation raw;
+            raw.name = a.name.empty() ? "Animation" + std::to_string(i) : a.name;
+            const json extras = gltf::ToJson(a.extras);
+            if (extras.is_object()) {
+                const std::string mode = Get<std::string>(extras, "wrapMode", "once", "animation '" + raw.name + "'");
+                if (auto m = ParseWrapMode(mode)) raw.wrapMode = *m;
+                else Warn("animation '" + raw.name + "': unknown wrap mode \"" + mode + "\"");
+            }
+            for (const tinygltf::AnimationChannel& ch : a.channels) {
+                const std::string where = "animation '" + raw.name + "'";
+                if (ch.target_node < 0 || ch.target_node >= static_cast<int>(model.nodes.size())) {
+                    Warn(where + ": a channel without a target was skipped");
+                    continue;
+                }
+                if (ch.sampler < 0 || ch.sampler >= static_cast<int>(a.samplers.size()))
+                    return MakeError(where + ": a channel names a missing sampler");
+                const tinygltf::AnimationSampler& sampler = a.samplers[static_cast<size_t>(ch.sampler)];
+                Interpolation interpolation = Interpolation::Linear;
+                if (sampler.interpolation == "STEP") interpolation = Interpolation::Step;
+                else if (sampler.interpolation == "CUBICSPLINE") interpolation = Interpolation::CubicSpline;
+                const bool isRotation = ch.target_path == "rotation";
+                if (!isRotation && ch.target_path != "translation" && ch.target_path != "scale") {
+                    Warn(where + ": a \"" + ch.target_path + "\" channel was skipped");
+                    continue;
+                }
+                auto times = ReadFloats(sampler.input, TINYGLTF_TYPE_SCALAR);
+                ORVEX_TRY(times);
+                auto values = ReadFloats(sampler.output, isRotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3);
+                ORVEX_TRY(values);
+                const size_t keys = times.Value().size();
+                const size_t per = interpolation == Interpolation::CubicSpline ? 3 : 1;
+                const size_t width = isRotation ? 4 : 3;
+                if (keys == 0 || values.Value().size() != keys * per * width) {
+                    Warn(where + ": a channel whose keys and values do not match was skipped");
+                    continue;
+                }
+                if (!std::is_sorted(times.Value().begin(), times.Value().end())) {
+                    Warn(where + ": a channel whose times go backwards was skipped");
+                    continue;
+                }
+                NodeCurves& curves = raw.byNode[ch.target_node];
+                const std::vector<float>& v = values.Value();
+                if (isRotation) {
+                    QuatCurve c{interpolation, times.Value(), {}};
+                    for (size_t k = 0; k < keys * per; ++k)
+                        c.values.push_back(gltf::Mirror(Quat(v[k * 4 + 3], v[k * 4], v[k * 4 + 1], v[k * 4 + 2])));
+                    curves.rotation = std::move(c);
+                } else {
+                    Vec3Curve c{interpolation, times.Value(), {}};
+                    const bool translation = ch.target_path == "translation";
+                    for (size_t k = 0; k < keys * per; ++k) {
+                        const Vec3 value(v[k * 3], v[k * 3 + 1], v[k * 3 + 2]);
+                        c.values.push_back(translation ? gltf::Mirror(value) : value);
+                    }
+                    if (translation) curves.position = std::move(c);
+                    else curves.scale = std::move(c);
+                }
+            }
+            data.clipNames.push_back(raw.name);
+            animations.push_back(std::move(raw));
+        }
+        return {};
+    }
+
+    // Child names from `root` down to `node`, or nothing when node is not root or below it.
+    std::optional<std::string> PathBelow(int root, int node) const {
+        std::vector<std::string> names;
+        for (int n = node; n != root; n = parentOf[static_cast<size_t>(n)]) {
+            if (n < 0) return std::nullopt;
+            names.push_back(data.nodes[static_cast<size_t>(n)].name);
+        }
+        std::string path;
+        for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+        return path;
+    }
+
+    std::shared_ptr<const AnimationClip> ClipFor(int root, const RawAnimation& raw) {
+        auto clip = std::make_shared<AnimationClip>();
+        clip->name = raw.name;
+        clip->wrapMode = raw.wrapMode;
+        for (const auto& [node, curves] : raw.byNode) {
+            if (parentOf[static_cast<size_t>(node)] == -2) continue;  // not in the scene
+            auto path = PathBelow(root, node);
+            if (!path) {
+                Warn("animation '" + raw.name + "' moves '" + data.nodes[static_cast<size_t>(node)].name +
+                     "', which is not below '" + data.nodes[static_cast<size_t>(root)].name + "'; that part was skipped");
+                continue;
+            }
+            NodeCurves c = curves;
+            c.path = *path;
+            clip->curves.push_back(std::move(c));
+        }
+        clip->length = clip->ComputeLength();
+        return clip;
+    }
+
+    int TemplateOf(int node) const {
+        int n = node;
+        while (parentOf[static_cast<size_t>(n)] >= 0) n = parentOf[static_cast<size_t>(n)];
+        return n;
+    }
+
+    Result<void> AttachAnimations() {
+        auto find = [&](const std::string& name) -> const RawAnimation* {
+            for (const RawAnimation& a : animations)
+                if (a.name == name) return &a;
+            return nullptr;
+        };
+        for (auto& [node, names] : requestedClips) {
+            if (parentOf[static_cast<size_t>(node)] == -2) continue;
+            AnimationDef& def = *data.nodes[static_cast<size_t>(node)].animation;
+            for (const std::string& name : names) {
+                const RawAnimation* raw = find(name);
+                if (!raw) {
+                    Warn("node '" + data.nodes[static_cast<size_t>(node)].name + "': animation '" + name + "' is not in the package");
+                    continue;
+                }
+                def.clips.push_back(ClipFor(node, *raw));
+            }
+        }
+        // Animations no node asked for play on the template they move (created if needed).
+        for (const RawAnimation& raw : animations) {
+            if (claimed.count(raw.name)) continue;
+            std::set<int> owners;
+            for (const auto& [node, curves] : raw.byNode)
+                if (parentOf[static_cast<size_t>(node)] != -2) owners.insert(TemplateOf(node));
+            if (owners.size() != 1) {
+                if (owners.size() > 1) Warn("animation '" + raw.name + "' moves several templates and was not attached");
+                continue;
+            }
+            AssetPackage::Data::Node& owner = data.nodes[static_cast<size_t>(*owners.begin())];
+            if (!owner.animation) owner.animation = AnimationDef{};
+            if (owner.animation->defaultClip.empty()) owner.animation->defaultClip = raw.name;
+            owner.animation->clips.push_back(ClipFor(*owners.begin(), raw));
+        }
+        return {};
+    }
+
+    // ---- sounds ----
+
+    Result<void> ReadSounds() {
+        const json extras = gltf::ToJson(model.extras);
+        if (!extras.is_object()) return {};
+        auto it = extras.find("audioClips");
+        if (it == extras.end()) return {};
+        if (!it->is_array()) return MakeError("\"audioClips\" is not a list");
+        for (const json& entry : *it) {
+            if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("bufferView") ||
+                !entry["bufferView"].is_number_integer())
+                return MakeError("an entry of \"audioClips\" lacks its name or buffer view");
+            const std::string name = entry["name"].get<std::string>();
+            auto bytes = ViewBytes(entry["bufferView"].get<int>());
+            ORVEX_TRY(bytes);
+            auto clip = DecodeMp3(bytes.Value(), name);
+            if (!clip) return MakeError("sound '" + name + "': " + clip.ErrorMessage());
+            data.sounds[name] = clip.Value();
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
+// ---- AssetPackage ----
+
+AssetPackage::AssetPackage(std::unique_ptr<Data> d) : data(std::move(d)) {}
+AssetPackage::~AssetPackage() = default;
+
+const std::vector<std::string>& AssetPackage::Templates() const { return data->templateNames; }
+
+std::optional<size_t> AssetPackage::FindTemplate(const std::string& name) const {
+    for (size_t i = 0; i < data->templateNames.size(); ++i)
+        if (data->templateNames[i] == name) return i;
+    return std::nullopt;
+}
+
+std::vector<std::string> AssetPackage::ClipNames() const { return data->clipNames; }
+
+std::shared_ptr<const AudioClip> AssetPackage::FindAudioClip(const std::string& name) const {
+    auto it = data->sounds.find(name);
+    return it == data->sounds.end() ? nullptr : it->second;
+}
+
+const std::vector<std::string>& AssetPackage::Warnings() const { return data->warnings; }
+
+namespace {
+
+void Build(const AssetPackage::Data& data, const AssetPackage& package, int index, Object& object,
+           const InstantiateOptions& options) {
+    const AssetPackage::Data::Node& n = data.nodes[static_cast<size_t>(index)];
+    object.tag = n.tag;
+    object.layer = n.layer;
+    object.SetLocalPosition(n.position);
+    object.SetLocalRotation(n.rotation);
+    object.SetLocalScale(n.scale);
+    if (n.mesh) object.AddComponent<MeshRenderer>(MeshRendererDef{.mesh = n.mesh});
+    for (const ColliderDef& c : n.colliders) object.AddComponent<Collider>(c);
+    if (n.body) object.AddComponent<Rigidbody>(*n.body);
+    if (n.animation) object.AddComponent<Animation>(*n.animation);
+    if (n.animator) object.AddComponent<Animator>(*n.animator);
+    if (n.audio) {
+        std::shared_ptr<const AudioClip> clip = package.FindAudioClip(n.audio->clip);
+        if (!clip && !n.audio->clip.empty() && options.resolveClip) clip = options.resolveClip(n.audio->clip);
+        if (!clip && !n.audio->clip.empty())
+            object.GetEngine().GetLog().Warning("Asset package: sound '" + n.audio->clip + "' of '" + n.name + "' was not found");
+        object.AddComponent<AudioSource>(AudioSourceDef{.clip = clip, .loop = n.audio->loop, .volume = n.audio->volume,
+                                                        .playOnAwake = n.audio->playOnAwake});
+    }
+    for (int child : n.children) {
+        Object* c = object.GetEngine().CreateObject(data.nodes[static_cast<size_t>(child)].name, &object);
+        c->SetActive(data.nodes[static_cast<size_t>(child)].active);
+        Build(data, package, child, *c, options);
+    }
+}
+
+}  // namespace
+
+Object* AssetPackage::Instantiate(Engine& engine, size_t templateIndex, const InstantiateOptions& options) const {
+    if (templateIndex >= data->roots.size()) {
+        engine.GetLog().Error("Asset package: no template " + std::to_string(templateIndex));
+        return nullptr;
+    }
+    const int root = data->roots[templateIndex];
+    const Data::Node& n = data->nodes[static_cast<size_t>(root)];
+    Object* object = engine.CreateObject(n.name, options.parent);
+    // Built while inactive, so that components wake once the whole copy exists.
+    object->SetActive(false);
+    Build(*data, *this, root, *object, options);
+    object->SetActive(n.active && options.active);
+    return object;
+}
+
+Object* AssetPackage::Instantiate(Engine& engine, const std::string& templateName, const InstantiateOptions& options) const {
+    auto index = FindTemplate(templateName);
+    if (!index) {
+        engine.GetLog().Error("Asset package: no template named '" + templateName + "'");
+        return nullptr;
+    }
+    return Instantiate(engine, *index, options);
+}
+
+// ---- opening ----
+
+Result<std::shared_ptr<const AssetPackage>> OpenAssetPackage(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0)
+        return MakeError("not an asset package (not a glTF binary file)");
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(DecodeImage, nullptr);
+    loader.SetFsCallbacks(tinygltf::FsCallbacks{NoFileExists, NoExpand, NoReadFile, NoWriteFile, nullptr});
+    tinygltf::Model model;
+    std::string err, warn;
+    bool ok = false;
+    try {
+        ok = loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()));
+    } catch (const std::exception& e) {
+        return MakeError(std::string("broken asset package: ") + e.what());
+    }
+    if (!ok) return MakeError("broken asset package: " + (err.empty() ? std::string("unreadable") : err));
+
+    auto data = std::make_unique<AssetPackage::Data>();
+    if (!warn.empty()) data->warnings.push_back(warn);
+    Reader reader(model, *data);
+    Result<void> read = reader.Read();
+    if (!read) return MakeError("broken asset package: " + read.ErrorMessage());
+    return std::shared_ptr<const AssetPackage>(std::make_shared<AssetPackage>(std::move(data)));
+}
+
+Result<std::shared_ptr<const AssetPackage>> OpenAssetPackage(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return MakeError("cannot open asset package '" + path.string() + "'");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return MakeError("cannot read asset package '" + path.string() + "'");
+    return OpenAssetPackage(std::span<const uint8_t>(bytes));
+}
+
+}  // namespace engine

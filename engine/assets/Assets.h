@@ -1,0 +1,242 @@
+#pragma once
+// Content: meshes and what draws them, asset packages (glTF binary files holding ready-made object
+// templates), copies of objects, and the builder that writes packages from code.
+//
+// The package format, with the node extras that carry colliders, tags, active flags, audio
+// sources, animations, animators and bodies, is documented in docs/asset-packages.md.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/anim/Animation.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Result.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+// ---- Geometry ----------------------------------------------------------------------------------
+
+// An axis-aligned box.
+struct Bounds {
+    Vec3 center{0.0f};
+    Vec3 size{0.0f};
+    Vec3 Min() const { return center - size * 0.5f; }
+    Vec3 Max() const { return center + size * 0.5f; }
+    Vec3 Extents() const { return size * 0.5f; }
+    bool Contains(const Vec3& p) const;
+    static Bounds FromMinMax(const Vec3& min, const Vec3& max) { return {(min + max) * 0.5f, max - min}; }
+    // The world-space box around this box carried by a transform.
+    Bounds Transformed(const Mat4& m) const;
+};
+
+// Decoded pixels, rows from the top of the picture down, four bytes per pixel (RGBA).
+struct Texture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+struct Material {
+    std::string name;
+    Vec4 baseColor{1.0f};  // linear RGBA, multiplied with the texture
+    std::shared_ptr<const Texture> baseColorTexture;
+};
+
+// A run of triangles drawn with one material.
+struct MeshPart {
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    Material material;
+};
+
+// Immutable triangle geometry in the engine's space (left-handed, y up, z forward), shared by every
+// renderer and collider that uses it. For each triangle (a, b, c), cross(b - a, c - a) points out
+// of its front face. uv (0, 0) is the top-left corner of the texture.
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;  // one per position
+    std::vector<Vec2> uvs;      // one per position, or none
+    std::vector<uint32_t> indices;
+    std::vector<MeshPart> parts;  // covering the indices; at least one
+    Bounds bounds;                // of the positions
+
+    // The colour of the first part (the common case of one material).
+    Vec4 BaseColor() const { return parts.empty() ? Vec4(1.0f) : parts.front().material.baseColor; }
+};
+
+// Simple shapes, centred on the origin, one part with the given material.
+Mesh MakeBoxMesh(const Vec3& size, Material material = {});
+Mesh MakeSphereMesh(float radius, Material material = {}, int segments = 24, int rings = 16);
+// A flat square facing up (+y) in the x-z plane.
+Mesh MakePlaneMesh(const Vec2& size, Material material = {});
+// A fan over a convex or star-shaped outline in the x-z plane, facing up.
+Mesh MakePolygonMesh(const std::vector<Vec2>& outline, Material material = {});
+// Fills in bounds, missing normals (per-vertex averages) and a single part if there is none.
+void FinishMesh(Mesh& mesh);
+
+struct MeshRendererDef {
+    std::shared_ptr<const Mesh> mesh;
+    Vec4 color{1.0f};  // tint, multiplied with the materials
+    bool visible = true;
+};
+
+// Draws a mesh at its object's pose while the object is active and `visible` is set.
+class MeshRenderer : public Component, public MeshRendererDef {
+public:
+    explicit MeshRenderer(MeshRendererDef def = {}) : MeshRendererDef(std::move(def)) {}
+    Bounds LocalBounds() const { return mesh ? mesh->bounds : Bounds{}; }
+    // The world-space box around what this renderer draws.
+    Bounds WorldBounds() const;
+};
+
+// ---- Copies ------------------------------------------------------------------------------------
+
+// A copy of an object and everything below it: names, active flags, local poses, layers, tags and
+// the engine's content components (MeshRenderer, Collider, Rigidbody, AudioSource, Animation,
+// Animator, Camera) with their settings; their playing state is not copied. Components of other
+// kinds (behaviour added by code) are not copied. The copy goes under `parent` (null: the scene
+// root) with the original's local pose; an inactive original gives an inactive copy.
+Object* Instantiate(const Object& original, Object* parent = nullptr);
+// The same, placed at a world pose.
+Object* Instantiate(const Object& original, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
+
+// ---- Asset packages ----------------------------------------------------------------------------
+
+struct InstantiateOptions {
+    Object* parent = nullptr;
+    // False: the copy is made inactive (a template to copy later); its components wake when shown.
+    bool active = true;
+    // Finds the clip of an audio source whose clip is not inside the package (for example an app
+    // sound by resource name). Without it such sources have no clip.
+    std::function<std::shared_ptr<const AudioClip>(const std::string& clipName)> resolveClip;
+};
+
+// An opened package: the parsed templates with their meshes, textures, clips and sounds. The file
+// is no longer needed once opened. Immutable; copies are made from it with Instantiate.
+class AssetPackage {
+public:
+    ~AssetPackage();
+
+    // Template names (the root objects of the package), in the package's order.
+    const std::vector<std::string>& Templates() const;
+    size_t TemplateCount() const { return Templates().size(); }
+    std::optional<size_t> FindTemplate(const std::string& name) const;
+
+    // A new object tree built from a template. Null (and logged) for an index out of range.
+    Object* Instantiate(Engine& engine, size_t templateIndex, const InstantiateOptions& options = {}) const;
+    Object* Instantiate(Engine& engine, const std::string& templateName, const InstantiateOptions& options = {}) const;
+
+    // Names of the animations of the package, in order.
+    std::vector<std::string> ClipNames() const;
+    // Sounds stored inside the package, by name.
+    std::shared_ptr<const AudioClip> FindAudioClip(const std::string& name) const;
+    // What was skipped while reading (unsupported primitives, unknown extras values...).
+    const std::vector<std::string>& Warnings() const;
+
+    struct Data;
+    explicit AssetPackage(std::unique_ptr<Data> data);
+
+private:
+    std::unique_ptr<Data> data;
+};
+
+// Opens a package from its bytes or its file. Bytes that are not a glTF binary, a package without
+// any object, or broken contents (a bad texture, a bad embedded sound, data out of bounds) give an
+// error.
+Result<std::shared_ptr<const AssetPackage>> OpenAssetPackage(std::span<const uint8_t> bytes);
+Result<std::shared_ptr<const AssetPackage>> OpenAssetPackage(const std::filesystem::path& path);
+
+// ---- Building packages from code ---------------------------------------------------------------
+
+using NodeIndex = int;
+inline constexpr NodeIndex NO_NODE = -1;
+
+struct PackageCollider {
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 center{0.0f};
+    Vec3 size{1.0f};
+    float radius = 0.5f;
+    bool isTrigger = false;  // a mesh collider takes the node's mesh
+};
+
+struct PackageAudioSource {
+    std::string clip;  // a sound of the package (AddAudioClip) or a name the app resolves
+    bool loop = false;
+    float volume = 1.0f;
+    bool playOnAwake = true;
+};
+
+struct PackageAnimation {
+    std::vector<std::string> clips;  // package clip names; they animate this node and below
+    std::string defaultClip;
+    bool playAutomatically = true;
+};
+
+struct PackageBody {
+    bool useGravity = true;
+    bool isKinematic = false;
+    float mass = 1.0f;
+};
+
+// One node of a package. Poses and vectors are in the engine's space; the writer converts them.
+struct PackageNode {
+    std::string name;
+    NodeIndex parent = NO_NODE;  // an earlier node, or none for a template
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+    std::shared_ptr<const Mesh> mesh;
+    bool active = true;
+    std::string tag;  // empty: untagged
+    int layer = 0;
+    std::vector<PackageCollider> colliders;
+    std::optional<PackageAudioSource> audioSource;
+    std::optional<PackageAnimation> animation;
+    std::optional<AnimatorDef> animator;
+    std::optional<PackageBody> body;
+};
+
+// Keyframes of one node in a package clip (engine space).
+struct PackageChannel {
+    NodeIndex node = NO_NODE;
+    std::optional<Vec3Curve> position;
+    std::optional<QuatCurve> rotation;
+    std::optional<Vec3Curve> scale;
+};
+
+struct PackageClip {
+    std::string name;
+    WrapMode wrapMode = WrapMode::Once;
+    std::vector<PackageChannel> channels;
+};
+
+// Writes asset packages. Templates are the nodes without a parent, in the order they were added.
+class PackageBuilder {
+public:
+    NodeIndex AddNode(PackageNode node);
+    PackageNode& Node(NodeIndex index) { return nodes.at(static_cast<size_t>(index)); }
+    size_t NodeCount() const { return nodes.size(); }
+    void AddClip(PackageClip clip);
+    // Stores an MP3 inside the package under a name audio sources refer to.
+    void AddAudioClip(std::string name, std::vector<uint8_t> mp3);
+
+    Result<std::vector<uint8_t>> ToGlb() const;
+    Result<void> WriteGlb(const std::filesystem::path& path) const;
+
+private:
+    std::vector<PackageNode> nodes;
+    std::vector<PackageClip> clips;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> sounds;
+};
+
+}  // namespace engine

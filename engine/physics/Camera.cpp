@@ -1,0 +1,102 @@
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+namespace {
+
+struct ScreenSize {
+    float width, height;
+};
+
+ScreenSize ScreenOf(const Component& c) {
+    const Platform& p = c.GetEngine().GetPlatform();
+    return {static_cast<float>(std::max(p.ScreenWidth(), 1)), static_cast<float>(std::max(p.ScreenHeight(), 1))};
+}
+
+}  // namespace
+
+float Camera::Aspect() const {
+    const ScreenSize s = ScreenOf(*this);
+    return s.width / s.height;
+}
+
+Ray Camera::ScreenPointToRay(Vec2 pixel) const {
+    const ScreenSize s = ScreenOf(*this);
+    const float ndcX = 2.0f * pixel.x / s.width - 1.0f;
+    const float ndcY = 2.0f * pixel.y / s.height - 1.0f;
+    const Object& o = Owner();
+    const Quat rotation = o.Rotation();
+    const float aspect = s.width / s.height;
+    if (orthographic) {
+        const Vec3 offset(ndcX * orthographicSize * aspect, ndcY * orthographicSize, 0.0f);
+        return Ray{o.Position() + rotation * offset, glm::normalize(rotation * VEC_FORWARD)};
+    }
+    const float tanHalf = std::tan(fieldOfView * 0.5f * DEG2RAD);
+    const Vec3 local(ndcX * tanHalf * aspect, ndcY * tanHalf, 1.0f);
+    return Ray{o.Position(), glm::normalize(rotation * local)};
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    const ScreenSize s = ScreenOf(*this);
+    const Object& o = Owner();
+    const Vec3 local = glm::inverse(o.Rotation()) * (world - o.Position());
+    const float aspect = s.width / s.height;
+    float ndcX, ndcY;
+    if (orthographic) {
+        ndcX = local.x / (orthographicSize * aspect);
+        ndcY = local.y / orthographicSize;
+    } else {
+        const float tanHalf = std::tan(fieldOfView * 0.5f * DEG2RAD);
+        const float z = std::abs(local.z) < 1e-6f ? (local.z < 0 ? -1e-6f : 1e-6f) : local.z;
+        ndcX = local.x / (z * tanHalf * aspect);
+        ndcY = local.y / (z * tanHalf);
+    }
+    return Vec3((ndcX + 1.0f) * 0.5f * s.width, (ndcY + 1.0f) * 0.5f * s.height, local.z);
+}
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+    const ScreenSize s = ScreenOf(*this);
+    const Object& o = Owner();
+    const float ndcX = 2.0f * screen.x / s.width - 1.0f;
+    const float ndcY = 2.0f * screen.y / s.height - 1.0f;
+    const float aspect = s.width / s.height;
+    Vec3 local;
+    if (orthographic) {
+        local = Vec3(ndcX * orthographicSize * aspect, ndcY * orthographicSize, screen.z);
+    } else {
+        const float tanHalf = std::tan(fieldOfView * 0.5f * DEG2RAD);
+        local = Vec3(ndcX * tanHalf * aspect * screen.z, ndcY * tanHalf * screen.z, screen.z);
+    }
+    return o.Position() + o.Rotation() * local;
+}
+
+Mat4 Camera::ViewMatrix() const {
+    const Object& o = Owner();
+    const Mat4 world = glm::translate(Mat4(1.0f), o.Position()) * glm::mat4_cast(o.Rotation());
+    return glm::inverse(world);
+}
+
+Mat4 Camera::ProjectionMatrix() const {
+    const float aspect = Aspect();
+    if (orthographic) {
+        const float h = orthographicSize, w = orthographicSize * aspect;
+        return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
+    }
+    return glm::perspectiveLH_NO(fieldOfView * DEG2RAD, aspect, nearClipPlane, farClipPlane);
+}
+
+Camera* Camera::Main(const Engine& engine) {
+    Camera* first = nullptr;
+    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (c->Owner().tag == "MainCamera") return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+}  // namespace engine

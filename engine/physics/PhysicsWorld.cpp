@@ -1,0 +1,561 @@
+// The physics world over Bullet's collision world. Bullet is used for what it is good at: shape
+// queries (ray casts, convex sweeps, exact contact tests) over a broadphase. Motion is our own and
+// simple: bodies fall under gravity, are swept against the static world and rest where they land.
+
+#include <btBulletCollisionCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <unordered_map>
+
+#include "engine/assets/Assets.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+namespace {
+
+// Broadphase groups. Only pairs that involve a body reach the pair cache; queries see everything.
+constexpr int GROUP_STATIC = 1;
+constexpr int GROUP_STATIC_TRIGGER = 2;
+constexpr int GROUP_BODY = 4;
+constexpr int GROUP_QUERY = 8;
+constexpr int MASK_ALL = -1;
+
+btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+
+Vec3 AbsVec(const Vec3& v) { return Vec3(std::abs(v.x), std::abs(v.y), std::abs(v.z)); }
+
+// The triangle data of one mesh, shared by every collider that uses it.
+struct MeshShapeCache {
+    std::shared_ptr<const Mesh> mesh;
+    std::unique_ptr<btTriangleIndexVertexArray> triangles;
+    std::unique_ptr<btBvhTriangleMeshShape> bvh;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct Entry {
+        uint64_t id = 0;
+        Handle<Collider> collider;
+        const Collider* raw = nullptr;
+        const Rigidbody* body = nullptr;  // compared only, never dereferenced
+        int layer = 0;
+        bool isTrigger = false;
+        std::unique_ptr<btCollisionObject> object;
+        std::unique_ptr<btCollisionShape> shape;
+        // What the shape was built from; a change rebuilds it.
+        ColliderShape kind = ColliderShape::Box;
+        Vec3 size{0.0f}, scale{0.0f};
+        float radius = 0;
+        const Mesh* mesh = nullptr;
+        bool convex = false;
+        bool seen = false;
+    };
+
+    struct Pair {
+        uint64_t idA, idB;
+        Handle<Collider> a, b;
+    };
+
+    explicit Impl(Engine& e)
+        : engine(e),
+          dispatcher(&configuration),
+          world(&dispatcher, &broadphase, &configuration) {
+        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
+    }
+
+    ~Impl() {
+        for (auto& [raw, entry] : entries) world.removeCollisionObject(entry->object.get());
+    }
+
+    Engine& engine;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btGhostPairCallback ghostCallback;
+    btCollisionWorld world;
+
+    // Declared before the entries that point into it.
+    std::unordered_map<const Mesh*, MeshShapeCache> meshShapes;
+    std::unordered_map<const Collider*, std::unique_ptr<Entry>> entries;
+    std::map<std::pair<uint64_t, uint64_t>, Pair> touching;
+    uint64_t nextId = 1;
+
+    static Entry* EntryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
+
+    btBvhTriangleMeshShape* MeshShape(const std::shared_ptr<const Mesh>& mesh) {
+        auto it = meshShapes.find(mesh.get());
+        if (it != meshShapes.end()) return it->second.bvh.get();
+        MeshShapeCache cache;
+        cache.mesh = mesh;
+        btIndexedMesh part;
+        part.m_numTriangles = static_cast<int>(mesh->indices.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
+        part.m_triangleIndexStride = 3 * sizeof(uint32_t);
+        part.m_numVertices = static_cast<int>(mesh->positions.size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->positions.data());
+        part.m_vertexStride = sizeof(Vec3);
+        part.m_indexType = PHY_INTEGER;
+        part.m_vertexType = PHY_FLOAT;
+        cache.triangles = std::make_unique<btTriangleIndexVertexArray>();
+        cache.triangles->addIndexedMesh(part, PHY_INTEGER);
+        cache.bvh = std::make_unique<btBvhTriangleMeshShape>(cache.triangles.get(), true);
+        btBvhTriangleMeshShape* shape = cache.bvh.get();
+        meshShapes.emplace(mesh.get(), std::move(cache));
+        return shape;
+    }
+
+    static bool MeshUsable(const Mesh* mesh) {
+        if (!mesh || mesh->indices.size() < 3 || mesh->positions.empty()) return false;
+        for (uint32_t i : mesh->indices)
+            if (i >= mesh->positions.size()) return false;
+        return true;
+    }
+
+    // Builds the collision shape for the collider's current settings and scale, or null when the
+    // collider has nothing to collide with (a mesh collider without usable geometry).
+    std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, const Vec3& scale, bool convex) {
+        const Vec3 s = AbsVec(scale);
+        switch (c.shape) {
+        case ColliderShape::Box: {
+            const Vec3 half = glm::max(AbsVec(c.size) * s * 0.5f, Vec3(1e-4f));
+            auto box = std::make_unique<btBoxShape>(ToBt(half));
+            box->setMargin(std::min(0.04f, std::min(half.x, std::min(half.y, half.z)) * 0.5f));
+            return box;
+        }
+        case ColliderShape::Sphere: {
+            const float r = std::max(std::abs(c.radius) * std::max(s.x, std::max(s.y, s.z)), 1e-4f);
+            return std::make_unique<btSphereShape>(r);
+        }
+        case ColliderShape::Mesh: {
+            if (!MeshUsable(c.mesh.get())) return nullptr;
+            if (convex) {
+                auto hull = std::make_unique<btConvexHullShape>(
+                    reinterpret_cast<const btScalar*>(c.mesh->positions.data()),
+                    static_cast<int>(c.mesh->positions.size()), sizeof(Vec3));
+                hull->setLocalScaling(ToBt(glm::max(s, Vec3(1e-4f))));
+                return hull;
+            }
+            return std::make_unique<btScaledBvhTriangleMeshShape>(MeshShape(c.mesh), ToBt(glm::max(s, Vec3(1e-4f))));
+        }
+        }
+        return nullptr;
+    }
+
+    void RemoveEntry(std::unordered_map<const Collider*, std::unique_ptr<Entry>>::iterator it) {
+        world.removeCollisionObject(it->second->object.get());
+        entries.erase(it);
+    }
+
+    void Sync() {
+        for (auto& [raw, entry] : entries) entry->seen = false;
+
+        for (Collider* c : engine.FindObjectsOfType<Collider>()) {
+            if (!c->IsActiveAndEnabled()) continue;
+            const Object& o = c->Owner();
+            const Rigidbody* body = c->AttachedRigidbody();
+            const Vec3 scale = o.LossyScale();
+            // A moving body's mesh and a trigger mesh act as convex hulls (concave shapes only rest).
+            const bool convex = c->shape == ColliderShape::Mesh && (c->isTrigger || body != nullptr);
+
+            auto it = entries.find(c);
+            if (it != entries.end() && it->second->collider.Get() != c) {
+                RemoveEntry(it);  // the old collider is gone and a new one took its address
+                it = entries.end();
+            }
+            Entry* entry = it != entries.end() ? it->second.get() : nullptr;
+            const bool kindChanged = entry && (entry->isTrigger != c->isTrigger || (entry->body != nullptr) != (body != nullptr));
+            if (kindChanged) {
+                RemoveEntry(entries.find(c));
+                entry = nullptr;
+            }
+            const bool shapeChanged = entry && (entry->kind != c->shape || entry->size != c->size || entry->radius != c->radius ||
+                                                entry->scale != scale || entry->mesh != c->mesh.get() || entry->convex != convex);
+            if (!entry || shapeChanged) {
+                auto shape = BuildShape(*c, scale, convex);
+                if (!shape) {
+                    if (entry) RemoveEntry(entries.find(c));
+                    continue;
+                }
+                if (!entry) {
+                    auto fresh = std::make_unique<Entry>();
+                    fresh->id = nextId++;
+                    fresh->collider = c->HandleAs<Collider>();
+                    fresh->raw = c;
+                    fresh->isTrigger = c->isTrigger;
+                    fresh->body = body;
+                    if (c->isTrigger) {
+                        fresh->object = std::make_unique<btPairCachingGhostObject>();
+                        fresh->object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                                         (body ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                                               : btCollisionObject::CF_STATIC_OBJECT));
+                    } else {
+                        fresh->object = std::make_unique<btCollisionObject>();
+                        fresh->object->setCollisionFlags(body ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                                              : btCollisionObject::CF_STATIC_OBJECT);
+                    }
+                    fresh->object->setUserPointer(fresh.get());
+                    fresh->object->setCollisionShape(shape.get());
+                    fresh->shape = std::move(shape);
+                    entry = fresh.get();
+                    entries[c] = std::move(fresh);
+                    SetTransform(*entry, *c);
+                    const int group = body ? GROUP_BODY : (c->isTrigger ? GROUP_STATIC_TRIGGER : GROUP_STATIC);
+                    const int mask = body ? MASK_ALL : (GROUP_BODY | GROUP_QUERY);
+                    world.addCollisionObject(entry->object.get(), group, mask);
+                } else {
+                    // Swap the shape in place: the broadphase proxy keeps its pairs.
+                    entry->object->setCollisionShape(shape.get());
+                    entry->shape = std::move(shape);
+                }
+                entry->kind = c->shape;
+                entry->size = c->size;
+                entry->radius = c->radius;
+                entry->scale = scale;
+                entry->mesh = c->mesh.get();
+                entry->convex = convex;
+            }
+            entry->body = body;
+            entry->layer = o.layer;
+            entry->seen = true;
+            SetTransform(*entry, *c);
+        }
+
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it->second->seen) {
+                ++it;
+                continue;
+            }
+            world.removeCollisionObject(it->second->object.get());
+            it = entries.erase(it);
+        }
+        // Triangle data no collider uses any more.
+        if (!meshShapes.empty()) {
+            std::unordered_map<const Mesh*, bool> used;
+            for (auto& [raw, entry] : entries)
+                if (entry->kind == ColliderShape::Mesh && !entry->convex) used[entry->mesh] = true;
+            for (auto it = meshShapes.begin(); it != meshShapes.end();)
+                it = used.count(it->first) ? std::next(it) : meshShapes.erase(it);
+        }
+        world.updateAabbs();
+    }
+
+    static void SetTransform(Entry& entry, const Collider& c) {
+        const Object& o = c.Owner();
+        btTransform t;
+        t.setOrigin(ToBt(o.TransformPoint(c.center)));
+        t.setRotation(ToBt(o.Rotation()));
+        entry.object->setWorldTransform(t);
+    }
+
+    bool Passes(const Entry& entry, int layerMask, QueryTriggers triggers) const {
+        if (entry.isTrigger && triggers == QueryTriggers::Ignore) return false;
+        const int bit = (entry.layer >= 0 && entry.layer < 32) ? (1 << entry.layer) : 0;
+        return (layerMask & bit) != 0;
+    }
+
+    RaycastHit MakeHit(const Entry& entry, const btVector3& point, const btVector3& normal, float distance) {
+        RaycastHit hit;
+        Collider* c = entry.collider.Get();
+        hit.collider = c;
+        hit.object = c ? c->Owner().GetHandle() : Handle<Object>();
+        hit.point = FromBt(point);
+        hit.normal = FromBt(normal);
+        hit.distance = distance;
+        return hit;
+    }
+
+    // ---- bodies ----
+
+    struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+        const Rigidbody* self;
+        SweepCallback(const btVector3& from, const btVector3& to, const Rigidbody* body)
+            : ClosestConvexResultCallback(from, to), self(body) {
+            m_collisionFilterGroup = GROUP_QUERY;
+            m_collisionFilterMask = MASK_ALL;
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+            const Entry* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return e && !e->isTrigger && e->body != self;
+        }
+    };
+
+    struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
+        const Rigidbody* self;
+        RayFilter(const btVector3& from, const btVector3& to, const Rigidbody* body)
+            : ClosestRayResultCallback(from, to), self(body) {
+            m_collisionFilterGroup = GROUP_QUERY;
+            m_collisionFilterMask = MASK_ALL;
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+            const Entry* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return e && !e->isTrigger && e->body != self;
+        }
+    };
+
+    // Where the body's shape stops when moved from `from` by `move`: the fraction of the move and
+    // the surface normal, or nothing when the way is free.
+    struct Stop {
+        float fraction;
+        Vec3 normal;
+    };
+    std::optional<Stop> Sweep(const Entry* shapeEntry, const Rigidbody* body, const Vec3& from, const Vec3& to) {
+        if (glm::length(to - from) < 1e-7f) return std::nullopt;
+        if (shapeEntry && shapeEntry->shape->isConvex()) {
+            btTransform a, b;
+            a = shapeEntry->object->getWorldTransform();
+            b = a;
+            a.setOrigin(ToBt(from));
+            b.setOrigin(ToBt(to));
+            SweepCallback cb(a.getOrigin(), b.getOrigin(), body);
+            world.convexSweepTest(static_cast<const btConvexShape*>(shapeEntry->shape.get()), a, b, cb);
+            if (!cb.hasHit()) return std::nullopt;
+            return Stop{static_cast<float>(cb.m_closestHitFraction), glm::normalize(FromBt(cb.m_hitNormalWorld))};
+        }
+        RayFilter cb(ToBt(from), ToBt(to), body);
+        world.rayTest(ToBt(from), ToBt(to), cb);
+        if (!cb.hasHit()) return std::nullopt;
+        return Stop{static_cast<float>(cb.m_closestHitFraction), glm::normalize(FromBt(cb.m_hitNormalWorld))};
+    }
+
+    void StepBody(Rigidbody& body, float dt, const Vec3& gravity) {
+        if (body.isKinematic) return;
+        if (body.useGravity) body.velocity += gravity * dt;
+        const Vec3 move = body.velocity * dt;
+        if (glm::length(move) < 1e-9f && !body.grounded) return;
+
+        // The body's shape: its first solid collider (its own object first).
+        const Entry* shapeEntry = nullptr;
+        for (Collider* c : body.Owner().GetComponentsInChildren<Collider>()) {
+            if (c->isTrigger || c->AttachedRigidbody() != &body) continue;
+            auto it = entries.find(c);
+            if (it != entries.end()) {
+                shapeEntry = it->second.get();
+                break;
+            }
+        }
+        const Vec3 start = shapeEntry ? FromBt(shapeEntry->object->getWorldTransform().getOrigin()) : body.Owner().Position();
+        const Vec3 up = -glm::normalize(gravity);
+        const float step = (body.grounded && body.useGravity) ? std::max(body.stepOffset, 0.0f) : 0.0f;
+
+        // A grounded body is lifted by its step height and swept down past its target by the same,
+        // so that it climbs small ledges and follows the ground down gentle slopes.
+        const Vec3 from = start + up * step;
+        const Vec3 to = start + move - up * step;
+        Vec3 end = start + move;
+        bool grounded = false;
+        if (auto stop = Sweep(shapeEntry, &body, from, to)) {
+            end = from + (to - from) * stop->fraction + stop->normal * 0.001f;
+            const float into = glm::dot(body.velocity, stop->normal);
+            if (into < 0) body.velocity -= stop->normal * into;
+            grounded = glm::dot(stop->normal, up) > 0.7f;
+        } else if (step > 0.0f) {
+            // Walked off a ledge higher than a step: fall from where it stands.
+            if (auto fall = Sweep(shapeEntry, &body, start, start + move)) {
+                end = start + move * fall->fraction + fall->normal * 0.001f;
+                grounded = glm::dot(fall->normal, up) > 0.7f;
+            }
+        }
+        body.grounded = grounded;
+        Object& o = body.Owner();
+        o.SetPosition(o.Position() + (end - start));
+    }
+
+    // ---- triggers ----
+
+    struct TouchCallback : btCollisionWorld::ContactResultCallback {
+        bool touching = false;
+        TouchCallback() {
+            m_collisionFilterGroup = GROUP_QUERY;
+            m_collisionFilterMask = MASK_ALL;
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (cp.getDistance() <= 0.0f) touching = true;
+            return 0;
+        }
+    };
+
+    static bool Reportable(const Entry& a, const Entry& b) {
+        if (!a.isTrigger && !b.isTrigger) return false;
+        if (!a.body && !b.body) return false;
+        if (a.body && a.body == b.body) return false;
+        const Collider* ca = a.collider.Get();
+        const Collider* cb = b.collider.Get();
+        return ca && cb && &ca->Owner() != &cb->Owner();
+    }
+
+    std::map<std::pair<uint64_t, uint64_t>, Pair> FindTouching() {
+        world.computeOverlappingPairs();
+        std::map<std::pair<uint64_t, uint64_t>, Pair> now;
+        for (auto& [raw, entry] : entries) {
+            if (!entry->isTrigger) continue;
+            auto* ghost = static_cast<btPairCachingGhostObject*>(entry->object.get());
+            for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
+                btCollisionObject* other = ghost->getOverlappingObject(i);
+                Entry* o = EntryOf(other);
+                if (!o || !Reportable(*entry, *o)) continue;
+                const auto key = std::minmax(entry->id, o->id);
+                if (now.count(key)) continue;
+                TouchCallback cb;
+                world.contactPairTest(ghost, other, cb);
+                if (!cb.touching) continue;
+                Entry* first = entry->id < o->id ? entry.get() : o;
+                Entry* second = entry->id < o->id ? o : entry.get();
+                now.emplace(key, Pair{first->id, second->id, first->collider, second->collider});
+            }
+        }
+        return now;
+    }
+
+    enum class Event { Enter, Exit };
+
+    void Deliver(Event event, Collider& to, Collider& other) {
+        // Listeners: the collider's object, and its body's object when that is another one.
+        std::vector<Object*> listeners{&to.Owner()};
+        if (Rigidbody* body = to.AttachedRigidbody(); body && &body->Owner() != &to.Owner())
+            listeners.push_back(&body->Owner());
+        std::vector<Handle<Component>> receivers;
+        for (Object* o : listeners)
+            for (const auto& c : o->Components())
+                if (!c->IsPendingDestroy()) receivers.push_back(c->GetHandle());
+        Handle<Collider> otherHandle = other.HandleAs<Collider>();
+        for (auto& h : receivers) {
+            Component* c = h.Get();
+            Collider* o = otherHandle.Get();
+            if (!c || !o) continue;
+            try {
+                if (event == Event::Enter)
+                    c->OnTriggerEnter(*o);
+                else
+                    c->OnTriggerExit(*o);
+            } catch (const std::exception& e) {
+                engine.GetLog().Error(c->TypeName() + (event == Event::Enter ? ".OnTriggerEnter: " : ".OnTriggerExit: ") + e.what());
+            } catch (...) {
+                engine.GetLog().Error(c->TypeName() + ": unknown exception in a trigger callback");
+            }
+        }
+    }
+
+    void UpdateTriggers() {
+        auto now = FindTouching();
+        std::vector<Pair> entered, exited;
+        for (auto& [key, pair] : now)
+            if (!touching.count(key)) entered.push_back(pair);
+        // A pair ends with an exit event only while both colliders are still in the world: one that
+        // was destroyed, hidden or disabled leaves without a word.
+        std::unordered_map<uint64_t, bool> live;
+        for (auto& [raw, entry] : entries) live[entry->id] = true;
+        for (auto& [key, pair] : touching)
+            if (!now.count(key) && live.count(pair.idA) && live.count(pair.idB)) exited.push_back(pair);
+        touching = std::move(now);
+
+        // Events run after the bookkeeping: a handler may move, hide or destroy anything.
+        for (Pair& p : exited) {
+            if (!p.a || !p.b) continue;
+            Deliver(Event::Exit, *p.a, *p.b);
+            if (p.a && p.b) Deliver(Event::Exit, *p.b, *p.a);
+        }
+        for (Pair& p : entered) {
+            if (!p.a || !p.b) continue;
+            Deliver(Event::Enter, *p.a, *p.b);
+            if (p.a && p.b) Deliver(Event::Enter, *p.b, *p.a);
+        }
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl(std::make_unique<Impl>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Sync() { impl->Sync(); }
+
+size_t PhysicsWorld::ColliderCount() const { return impl->entries.size(); }
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggers triggers) {
+    auto all = RaycastAll(ray, maxDistance, layerMask, triggers);
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggers triggers) {
+    impl->Sync();
+    const float length = std::isfinite(maxDistance) ? std::max(maxDistance, 0.0f) : 1e6f;
+    const Vec3 dir = glm::length(ray.direction) > 0 ? glm::normalize(ray.direction) : VEC_FORWARD;
+    const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
+
+    struct AllHits : btCollisionWorld::AllHitsRayResultCallback {
+        Impl* impl;
+        int layerMask;
+        QueryTriggers triggers;
+        AllHits(const btVector3& f, const btVector3& t, Impl* i, int mask, QueryTriggers q)
+            : AllHitsRayResultCallback(f, t), impl(i), layerMask(mask), triggers(q) {
+            m_collisionFilterGroup = GROUP_QUERY;
+            m_collisionFilterMask = MASK_ALL;
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!AllHitsRayResultCallback::needsCollision(proxy)) return false;
+            const Impl::Entry* e = Impl::EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return e && impl->Passes(*e, layerMask, triggers);
+        }
+    } cb(from, to, impl.get(), layerMask, triggers);
+    impl->world.rayTest(from, to, cb);
+
+    // One hit per collider (a mesh may report several triangles), nearest first.
+    std::map<const Impl::Entry*, RaycastHit> nearest;
+    for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
+        const Impl::Entry* e = Impl::EntryOf(cb.m_collisionObjects[i]);
+        const float d = static_cast<float>(cb.m_hitFractions[i]) * length;
+        auto it = nearest.find(e);
+        if (it != nearest.end() && it->second.distance <= d) continue;
+        nearest[e] = impl->MakeHit(*e, cb.m_hitPointWorld[i], cb.m_hitNormalWorld[i].normalized(), d);
+    }
+    std::vector<RaycastHit> hits;
+    for (auto& [e, hit] : nearest)
+        if (hit.collider) hits.push_back(hit);
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+void PhysicsWorld::OnFrame(FramePhase phase) {
+    if (phase != FramePhase::AfterUpdate) return;
+    impl->Sync();
+    // Long frames (a hitch, a breakpoint) are taken as 0.1 s so a body does not jump far.
+    const float dt = std::min(impl->engine.DeltaTime(), 0.1f);
+    bool moved = false;
+    if (dt > 0) {
+        for (Rigidbody* body : impl->engine.FindObjectsOfType<Rigidbody>()) {
+            if (!body->IsActiveAndEnabled() || body->isKinematic) continue;
+            impl->StepBody(*body, dt, gravity);
+            moved = true;
+        }
+    }
+    if (moved) impl->Sync();
+    impl->UpdateTriggers();
+}
+
+void PhysicsWorld::OnSceneUnload() { impl->touching.clear(); }
+
+// ---- components ----
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    for (const Object* o = &Owner(); o; o = o->Parent())
+        if (Rigidbody* body = o->GetComponent<Rigidbody>()) return body;
+    return nullptr;
+}
+
+void Collider::Awake() { GetEngine().System<PhysicsWorld>(); }
+
+void Rigidbody::Awake() { GetEngine().System<PhysicsWorld>(); }
+
+}  // namespace engine
