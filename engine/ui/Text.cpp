@@ -241,6 +241,7 @@ std::vector<BuiltLine> BreakLines(const std::vector<StyledChar>& chars, const Me
             BuiltLine next;
             next.chars.assign(current.chars.begin() + static_cast<ptrdiff_t>(at), current.chars.end());
             current.chars.resize(at);
+            while (!current.chars.empty() && IsSpace(chars[current.chars.back()].cp)) current.chars.pop_back();
             Relayout(current, chars, m);
             Finish(current, chars, m);
             lines.push_back(std::move(current));

@@ -248,7 +248,9 @@ void ScrollRect::OnBeginDrag(const PointerEventData& event) {
     RectTransform* c = content.Get();
     if (!c) return;
     dragging = true;
-    dragStartPointer = event.position / ScaleOfCanvas(Owner());
+    // From where the finger came down, so the content follows it exactly (the drag threshold
+    // costs no movement).
+    dragStartPointer = event.pressPosition / ScaleOfCanvas(Owner());
     dragStartContent = Vec2(c->anchoredPosition);
 }
 
