@@ -12,7 +12,7 @@ constexpr const char* ROUND_START = "engine.zolvane.game.round.start";
 constexpr const char* GAME_DETAIL = "engine.zolvane.game.detail";
 constexpr std::int64_t MINUTE_MS = 60 * 1000;
 
-class GatewayChecks : public GatewayFixture {
+class DevGatewayChecks : public GatewayFixture {
 protected:
     Request RoundStart() {
         const auto& c = DevConfig::Get();
@@ -35,7 +35,7 @@ struct RefusalCase {
     const char* code;
 };
 
-TEST_F(GatewayChecks, RefusedRequestsAnswerTheirCodeAndChangeNothing) {
+TEST_F(DevGatewayChecks, RefusedRequestsAnswerTheirCodeAndChangeNothing) {
     const auto& c = DevConfig::Get();
     const std::vector<RefusalCase> cases = {
         {"tampered signature", [](Request& r, auto) { r.replace["x-sign"] = Md5("tampered"); },
@@ -97,7 +97,7 @@ TEST_F(GatewayChecks, RefusedRequestsAnswerTheirCodeAndChangeNothing) {
     EXPECT_EQ(QuotaLeft(), 3);
 }
 
-TEST_F(GatewayChecks, CorrectlySignedRequestsAreAccepted) {
+TEST_F(DevGatewayChecks, CorrectlySignedRequestsAreAccepted) {
     const auto& c = DevConfig::Get();
     Answer started = Send(RoundStart());
     EXPECT_EQ(started.http.status, 200);
@@ -132,7 +132,7 @@ TEST_F(GatewayChecks, CorrectlySignedRequestsAreAccepted) {
     EXPECT_EQ(other["gameUserInfo"]["gameDailyQuota"], 3);
 }
 
-TEST_F(GatewayChecks, NonceIsRefusedWhenSeenInTheLastTenMinutes) {
+TEST_F(DevGatewayChecks, NonceIsRefusedWhenSeenInTheLastTenMinutes) {
     Request first = RoundStart();
     first.api = GAME_DETAIL;
     first.body = CommonBody({{"id", GAME_ID}}).dump();

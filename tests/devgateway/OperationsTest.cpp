@@ -87,7 +87,7 @@ Shape PageShape(const char* totalItems, const char* totalPages) {
             {totalItems, K::Long},        {totalPages, K::Long}};
 }
 
-class GatewayOperations : public GatewayFixture {
+class DevGatewayOperations : public GatewayFixture {
 protected:
     // Every URL in an answer points at this server's content.
     void ExpectContentUrls(const Json& value, const std::string& where) {
@@ -147,7 +147,7 @@ protected:
     }
 };
 
-TEST_F(GatewayOperations, AllTwelveAnswerDataShapedAsTheRecords) {
+TEST_F(DevGatewayOperations, AllTwelveAnswerDataShapedAsTheRecords) {
     const auto& c = DevConfig::Get();
     const std::string token = c.token;
     const std::string ww = c.wwToken;
@@ -241,7 +241,7 @@ TEST_F(GatewayOperations, AllTwelveAnswerDataShapedAsTheRecords) {
     EXPECT_EQ(discovered, Json(true));
 }
 
-TEST_F(GatewayOperations, ModelPageFiltersByTypeAndUnknownIdsAnswerNotFound) {
+TEST_F(DevGatewayOperations, ModelPageFiltersByTypeAndUnknownIdsAnswerNotFound) {
     const auto& c = DevConfig::Get();
     auto ids = [](const Json& page) {
         std::vector<std::string> out;

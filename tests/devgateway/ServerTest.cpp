@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* MODEL_PAGE = "engine.zolvane.model.page";
 
-class ServerHardening : public GatewayFixture {};
+class DevGatewayHardening : public GatewayFixture {};
 
-TEST_F(ServerHardening, BodiesUpToOneMegabyteAreReadAndLargerOnesRefused) {
+TEST_F(DevGatewayHardening, BodiesUpToOneMegabyteAreReadAndLargerOnesRefused) {
     const size_t limit = 1024 * 1024;
     Request r;
     r.api = MODEL_PAGE;
@@ -45,7 +45,7 @@ TEST_F(ServerHardening, BodiesUpToOneMegabyteAreReadAndLargerOnesRefused) {
     EXPECT_EQ(Send(MODEL_PAGE, CommonBody(), "").Code(), "0");
 }
 
-TEST_F(ServerHardening, SurvivesBadRequestsAndLogsOneLineForEach) {
+TEST_F(DevGatewayHardening, SurvivesBadRequestsAndLogsOneLineForEach) {
     const auto& c = DevConfig::Get();
     size_t requests = 0;
     const std::vector<std::pair<const char*, std::string>> malformed = {
@@ -104,7 +104,7 @@ TEST_F(ServerHardening, SurvivesBadRequestsAndLogsOneLineForEach) {
     EXPECT_EQ(malformedLines, malformed.size());
 }
 
-class Content : public GatewayFixture {
+class DevGatewayContent : public GatewayFixture {
 protected:
     void Write(const fs::path& path, const std::string& data) {
         fs::create_directories(path.parent_path());
@@ -112,7 +112,7 @@ protected:
     }
 };
 
-TEST_F(Content, ServesFilesWithTheirTypesAndNothingOutsideTheFolder) {
+TEST_F(DevGatewayContent, ServesFilesWithTheirTypesAndNothingOutsideTheFolder) {
     struct File {
         const char* path;
         const char* type;
@@ -191,7 +191,7 @@ struct Child {
     }
 };
 
-TEST(CommandLine, TheBinaryListensOnAFreePortAndStopsOnSigterm) {
+TEST(DevGatewayCommandLine, TheBinaryListensOnAFreePortAndStopsOnSigterm) {
     TempDir dir;
     const std::string binary = ORVEX_DEVGATEWAY_BINARY;
     Child child({binary, "--config", std::string(ORVEX_SOURCE_DIR) + "/config/development.json",
@@ -222,7 +222,7 @@ TEST(CommandLine, TheBinaryListensOnAFreePortAndStopsOnSigterm) {
     EXPECT_EQ(wrong.Wait(), 2);
 }
 
-TEST(CommandLine, OptionsOverrideTheConfigurationFile) {
+TEST(DevGatewayCommandLine, OptionsOverrideTheConfigurationFile) {
     const std::string config = std::string(ORVEX_SOURCE_DIR) + "/config/development.json";
     std::vector<const char*> argv = {"orvex-devgateway", "--config",      config.c_str(),
                                      "--port",           "0",             "--listen=127.0.0.2",

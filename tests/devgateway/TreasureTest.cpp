@@ -24,7 +24,7 @@ std::string EndDetail(std::int64_t coins) {
         .dump();
 }
 
-class Treasure : public GatewayFixture {
+class DevGatewayTreasure : public GatewayFixture {
 protected:
     void SetUp() override {
         // A zone away from UTC, so "local midnight" cannot pass for UTC midnight.
@@ -57,7 +57,7 @@ protected:
     std::optional<std::string> savedTz;
 };
 
-TEST_F(Treasure, ThreeRoundsADayAShareBonusAndAResetAtLocalMidnight) {
+TEST_F(DevGatewayTreasure, ThreeRoundsADayAShareBonusAndAResetAtLocalMidnight) {
     const std::string token = DevConfig::Get().token;
     nowMs = LocalTimeMs(2026, 3, 14, 23, 59, 0);
 
@@ -104,7 +104,7 @@ TEST_F(Treasure, ThreeRoundsADayAShareBonusAndAResetAtLocalMidnight) {
     EXPECT_EQ(ended.Data()["gameUserInfo"]["gameDailyQuota"], 3);
 }
 
-TEST_F(Treasure, RoundStartDealsBracketsAndAntiquesInDistinctHalls) {
+TEST_F(DevGatewayTreasure, RoundStartDealsBracketsAndAntiquesInDistinctHalls) {
     const std::string token = DevConfig::Get().token;
     Json placeList = Detail(token)["game"]["config"]["placeList"];
     std::set<std::string> firstSevenHalls;
@@ -145,7 +145,7 @@ TEST_F(Treasure, RoundStartDealsBracketsAndAntiquesInDistinctHalls) {
     EXPECT_EQ(antiqueCoins, rule["totalAntiqueGoldCoinNum"].get<std::int64_t>());
 }
 
-TEST_F(Treasure, OnlyThePlayersOwnOpenRoundCanBeEnded) {
+TEST_F(DevGatewayTreasure, OnlyThePlayersOwnOpenRoundCanBeEnded) {
     const auto& c = DevConfig::Get();
     const std::string roundId = StartedRound(c.token);
 
@@ -173,7 +173,7 @@ TEST_F(Treasure, OnlyThePlayersOwnOpenRoundCanBeEnded) {
     EXPECT_EQ(End(c.token, roundId, EndDetail(500)).Code(), "409001");  // already ended
 }
 
-TEST_F(Treasure, RankingSumsCoinsOfClosedRoundsPerPlayer) {
+TEST_F(DevGatewayTreasure, RankingSumsCoinsOfClosedRoundsPerPlayer) {
     const auto& c = DevConfig::Get();
     auto ranking = [&](const std::string& token, int pn, int ps) {
         return Ok(RANKING, CommonBody({{"gameId", GAME_ID}, {"pn", pn}, {"ps", ps}}), token);

@@ -10,7 +10,7 @@ constexpr const char* DETAIL = "engine.zolvane.worldscene.detail";
 constexpr const char* DISCOVER = "engine.zolvane.worldscene.landmark.discover";
 constexpr const char* QUESTIONS = "engine.zolvane.worldscene.landmark.question.randomlist";
 
-class World : public GatewayFixture {
+class DevGatewayWorld : public GatewayFixture {
 protected:
     std::map<std::string, bool> Discovered(const std::string& token, const std::string& sceneId) {
         std::map<std::string, bool> flags;
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(World, DiscoveryIsRememberedPerUserAcrossRestarts) {
+TEST_F(DevGatewayWorld, DiscoveryIsRememberedPerUserAcrossRestarts) {
     const auto& c = DevConfig::Get();
     auto flags = Discovered(c.wwToken, "ws01");
     ASSERT_EQ(flags.size(), 4u);
@@ -42,7 +42,7 @@ TEST_F(World, DiscoveryIsRememberedPerUserAcrossRestarts) {
     EXPECT_EQ(Discovered(c.wwToken, "ws01"), expected);
 }
 
-TEST_F(World, ScenePageCountsInPotalKeys) {
+TEST_F(DevGatewayWorld, ScenePageCountsInPotalKeys) {
     const std::string token = DevConfig::Get().wwToken;
     Json second = Ok(PAGE, WorldBody({{"pn", 2}, {"ps", 1}}), token);
     ASSERT_EQ(second["items"].size(), 1u);
@@ -60,7 +60,7 @@ TEST_F(World, ScenePageCountsInPotalKeys) {
         EXPECT_EQ(l["landmarkKey"].get<std::string>().rfind("building_", 0), 0u) << l.dump();
 }
 
-TEST_F(World, EveryLandmarkHasAtLeastThreeAnsweredQuestionsInRandomOrder) {
+TEST_F(DevGatewayWorld, EveryLandmarkHasAtLeastThreeAnsweredQuestionsInRandomOrder) {
     const std::string token = DevConfig::Get().wwToken;
     std::vector<std::string> landmarks;
     for (const char* sceneId : {"ws01", "ws02"}) {
