@@ -61,7 +61,7 @@ using LogSink = std::function<void(const std::string& line)>;
 struct ServerOptions {
     Clock clock;         // empty: the system clock
     LogSink log;         // empty: standard error
-    int threads = 8;
+    int threads = 16;    // connections served at once (kept-alive ones hold a thread)
 };
 
 class Server {
