@@ -740,7 +740,8 @@ private:
 // The UI as JSON: {"canvas": {"width", "height", "scale", "screenWidth", "screenHeight"},
 // "elements": [...]}, elements in drawing order with path, name, parent, activeSelf, visible,
 // rect and screenRect ({x, y, w, h}), image / rawImage ({picture, color}), text ({value, size,
-// bold, align, color}, plus "fontSize" when best fit chose another size), button, slider, layer.
+// bold, align, color}, plus "fontSize" when best fit chose another size), button, slider (its
+// value), scroll ({x, y}: the normalised position), layer.
 // Numbers are rounded to 3 decimals so equal states dump byte-identical. docs/ui.md has details.
 nlohmann::ordered_json DumpUi(Engine& engine);
 

@@ -64,6 +64,10 @@ nlohmann::ordered_json DumpUi(Engine& engine) {
         }
         e["button"] = o.GetComponent<Button>() != nullptr;
         if (const auto* slider = o.GetComponent<Slider>()) e["slider"] = Round3(slider->Value());
+        if (const auto* scroll = o.GetComponent<ScrollRect>()) {
+            const Vec2 p = scroll->NormalizedPosition();
+            e["scroll"] = ordered_json{{"x", Round3(p.x)}, {"y", Round3(p.y)}};
+        }
         e["layer"] = o.layer;
         elements.push_back(std::move(e));
     }

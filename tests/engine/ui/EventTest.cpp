@@ -1,5 +1,7 @@
 // The event system: pointer-over tests, clicks, drags, and the controls driven by them.
 
+#include <nlohmann/json.hpp>
+
 #include "UiTestSupport.h"
 
 namespace engine::ui::test {
@@ -281,6 +283,11 @@ TEST_F(ScrollTest, NormalizedPositionMovesTheContentAndIsClampedByLayout) {
     scroll->SetHorizontalNormalizedPosition(0.5f);
     EXPECT_NEAR(ContentLeft(), 50 - 60, 1e-3f);
     EXPECT_EQ(seen.size(), 1u);
+    const nlohmann::ordered_json dump = DumpUi(engine);
+    std::string scrollDump;
+    for (const auto& e : dump["elements"])
+        if (e["name"] == "effectList") scrollDump = e["scroll"].dump();
+    EXPECT_EQ(scrollDump, R"({"x":0.5,"y":0.0})");
     // A position set outside the range comes back inside at the next layout.
     EnsureRect(*content).anchoredPosition.x = 500;
     Frame();
