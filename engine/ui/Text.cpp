@@ -238,6 +238,10 @@ std::vector<BuiltLine> BreakLines(const std::vector<StyledChar>& chars, const Me
             if (end <= wrapWidth + FIT_EPSILON) break;
             size_t at = current.chars.size();
             if (!IsCjk(cp) && !IsSpace(previous) && lastBreak > 0) at = lastBreak;
+            // Only spaces before the word: nothing would stay on this line, so break the word.
+            bool onlySpaces = true;
+            for (size_t k = 0; k < at && onlySpaces; ++k) onlySpaces = IsSpace(chars[current.chars[k]].cp);
+            if (onlySpaces) at = current.chars.size();
             BuiltLine next;
             next.chars.assign(current.chars.begin() + static_cast<ptrdiff_t>(at), current.chars.end());
             current.chars.resize(at);

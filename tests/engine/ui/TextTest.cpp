@@ -87,6 +87,8 @@ TEST_F(TextTest, WrapsAtTheRectangleWidth) {
     t->text = "aaaaaaaaaa";
     EnsureRect(t->Owner()).sizeDelta.x = 4.5f * w;
     EXPECT_EQ(Lines(t->Layout()), (std::vector<std::string>{"aaaa", "aaaa", "aa"}));
+    t->text = "  aaaaaa";  // leading spaces do not make an empty first line
+    EXPECT_EQ(Lines(t->Layout()).front().find('a'), 2u);
     // Explicit line breaks, with leading spaces kept; overflow does not wrap.
     t->text = "ab\n  cd";
     t->horizontalOverflow = HorizontalWrapMode::Overflow;
