@@ -74,7 +74,6 @@ void Engine::Frame(double dt) {
     RunSystems(FramePhase::Animation);
     RunSystems(FramePhase::Layout);
     RunSystems(FramePhase::Render);
-    if (renderHook) Guarded(log, "render", renderHook);
     RunSystems(FramePhase::AfterRender);
     ResumeRoutines(true);
     FlushDestroys();

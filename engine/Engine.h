@@ -119,9 +119,6 @@ public:
     void Invoke(Component& owner, double seconds, std::function<void()> fn);
     size_t RunningRoutineCount() const;
 
-    // Hooks that the rendering backend sets; both run inside Frame at the render step.
-    std::function<void()> renderHook;
-
 private:
     friend class Object;
     friend class Component;
