@@ -1,36 +1,19 @@
 #include "module/scenes/Scenes.h"
 
-#include "engine/Engine.h"
-#include "engine/ui/Ui.h"
 #include "module/fireworks/FWARPlacement.h"
 #include "module/host/StartScenePlacement.h"
-#include "module/showcase/ARPlacement.h"
+#include "module/scenes/SceneBuilders.h"
 #include "module/treasure/GameOverlays.h"
 #include "module/treasure/TSARPlacement.h"
 #include "module/world/WWPlacement.h"
 
 namespace orvex {
 
-namespace {
-
-// An object named after its component's class, holding that component.
-template <class T>
-T* AddNamed(engine::Engine& engine, const char* name) {
-    return engine.CreateObject(name)->AddComponent<T>();
-}
+namespace scenes {
 
 void BuildStart(engine::Engine& engine) { AddNamed<StartScenePlacement>(engine, "StartScenePlacement"); }
 
-void BuildShowcase(engine::Engine& engine) { AddNamed<ARPlacement>(engine, "ARPlacement"); }
-
 void BuildFireworks(engine::Engine& engine) { AddNamed<FWARPlacement>(engine, "FWARPlacement"); }
-
-// The UI root of a scene: a canvas named "Canvas" that scales with the screen (docs/ui.md).
-engine::Object* BuildUiRoot(engine::Engine& engine) { return engine::ui::CreateCanvas(engine, "Canvas"); }
-
-engine::ui::FontPtr SceneFont(engine::Engine& engine) {
-    return engine.System<engine::ui::UiSystem>().GetResources().DefaultFont();
-}
 
 void BuildTreasure(engine::Engine& engine) {
     engine::Object* canvas = BuildUiRoot(engine);
@@ -45,14 +28,14 @@ void BuildTreasure(engine::Engine& engine) {
 
 void BuildWorldWindow(engine::Engine& engine) { AddNamed<WWPlacement>(engine, "WWPlacement"); }
 
-}  // namespace
+}  // namespace scenes
 
 void RegisterScenes(engine::Engine& engine) {
-    engine.RegisterScene(SCENE_START, BuildStart);
-    engine.RegisterScene(SCENE_SHOWCASE, BuildShowcase);
-    engine.RegisterScene(SCENE_FIREWORKS, BuildFireworks);
-    engine.RegisterScene(SCENE_TREASURE, BuildTreasure);
-    engine.RegisterScene(SCENE_WORLD_WINDOW, BuildWorldWindow);
+    engine.RegisterScene(SCENE_START, scenes::BuildStart);
+    engine.RegisterScene(SCENE_SHOWCASE, scenes::BuildShowcase);
+    engine.RegisterScene(SCENE_FIREWORKS, scenes::BuildFireworks);
+    engine.RegisterScene(SCENE_TREASURE, scenes::BuildTreasure);
+    engine.RegisterScene(SCENE_WORLD_WINDOW, scenes::BuildWorldWindow);
 }
 
 }  // namespace orvex

@@ -1,0 +1,29 @@
+#pragma once
+// The builders of the module's scenes, one file each (internal to module/scenes).
+
+#include "engine/Engine.h"
+#include "engine/ui/Ui.h"
+
+namespace orvex::scenes {
+
+void BuildStart(engine::Engine& engine);
+void BuildShowcase(engine::Engine& engine);
+void BuildFireworks(engine::Engine& engine);
+void BuildTreasure(engine::Engine& engine);
+void BuildWorldWindow(engine::Engine& engine);
+
+// An object named after its component's class, holding that component.
+template <class T>
+T* AddNamed(engine::Engine& engine, const char* name, engine::Object* parent = nullptr) {
+    return engine.CreateObject(name, parent)->AddComponent<T>();
+}
+
+// The UI root of a scene: a canvas named "Canvas" that scales with the screen (docs/ui.md).
+inline engine::Object* BuildUiRoot(engine::Engine& engine) { return engine::ui::CreateCanvas(engine, "Canvas"); }
+
+// The font the scene's screens use (the app's CJK font).
+inline engine::ui::FontPtr SceneFont(engine::Engine& engine) {
+    return engine.System<engine::ui::UiSystem>().GetResources().DefaultFont();
+}
+
+}  // namespace orvex::scenes
