@@ -191,7 +191,12 @@ void Animator::Apply(const AnimatorBool& parameter, bool value) {
 }
 
 void Animator::Start() {
-    for (const AnimatorBool& b : bools) Apply(b, GetBool(b.name));
+    // The clip of each parameter's starting value; a value without a clip leaves the Animation as
+    // it starts (its default clip may play automatically).
+    for (const AnimatorBool& b : bools) {
+        const bool value = GetBool(b.name);
+        if (!(value ? b.clipWhenTrue : b.clipWhenFalse).empty()) Apply(b, value);
+    }
 }
 
 // ---- system ----

@@ -141,7 +141,8 @@ private:
 
 // An animator parameter and the clips it selects on the Animation component of the same object:
 // when the bool turns true the first clip plays, when it turns false the second one plays (an
-// empty name stops the clips instead).
+// empty name stops the clips instead). When the animator starts, the clip of each parameter's
+// starting value plays; a starting value without a clip leaves the Animation alone.
 struct AnimatorBool {
     std::string name;
     bool defaultValue = false;

@@ -54,9 +54,11 @@ void AudioSource::Advance(double dt) {
 }
 
 void AudioSource::Awake() {
-    AudioSystem& system = GetEngine().System<AudioSystem>();
-    system.Track(*this, true);
-    if (playOnAwake && clip) Play();
+    // Awake may come while the object is still hidden below an object just shown; the sound then
+    // starts when the audio system sees the object shown.
+    const bool active = IsActiveAndEnabled();
+    GetEngine().System<AudioSystem>().Track(*this, active);
+    if (active && playOnAwake && clip) Play();
 }
 
 // ---- AudioSystem ----
