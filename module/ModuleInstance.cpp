@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/net/NetSystem.h"
 #include "engine/ui/Ui.h"
 #include "module/scenes/Scenes.h"
 
@@ -19,6 +20,14 @@ ModuleInstance& ModuleInstance::Create(engine::Engine& engine, ModuleSettings se
     const std::string first = settings.firstScene;
     ModuleInstance& instance = engine.InstallSystem(std::make_unique<ModuleInstance>(engine, std::move(settings)));
     engine.System<engine::ui::UiSystem>().Configure({.resourceRoot = instance.Settings().resourceDir});
+    // One web client serves the gateway and the content downloads, trusting the configured CA.
+    const GatewaySettings& gateway = instance.Deployment().gateway;
+    auto& net = engine.System<engine::net::NetSystem>();
+    engine::net::WebClientSettings web = net.Settings();
+    web.caFile = gateway.caFile;
+    web.connectTimeoutMs = gateway.connectTimeoutMs;
+    web.apiTotalTimeoutMs = gateway.totalTimeoutMs;
+    net.Configure(std::move(web));
     RegisterScenes(engine);
     engine.LoadSceneNow(first);
     return instance;

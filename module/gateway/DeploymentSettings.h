@@ -17,7 +17,7 @@ struct GatewaySettings {
     std::string appSecret;
     std::string debugUrl;
     std::string releaseUrl;
-    // A CA certificate file to trust besides the system store (the development gateway's own CA).
+    // A CA certificate file to trust instead of the system store (the development gateway's own CA).
     std::string caFile;
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;
