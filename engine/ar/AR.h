@@ -100,6 +100,8 @@ public:
     TrackableId Id() const { return id; }
     Vec3 Center() const { return Owner().Position(); }
     Vec3 Normal() const { return Owner().Up(); }
+    // Shown (the plane's object is active); hidden planes are still tracked and still hit by ray casts.
+    bool Visible() const { return Owner().ActiveSelf(); }
     const std::vector<Vec2>& Boundary() const { return boundary; }
     // Whether a point of the plane's x-z coordinates lies inside its outline.
     bool ContainsLocal(Vec2 point) const;
@@ -122,7 +124,7 @@ struct ARRaycastHit {
 // it keeps the planes it has without updating them.
 class ARPlaneManager : public Component {
 public:
-    // Shows or hides every tracked plane's object.
+    // Shows or hides every tracked plane's object. Planes detected later are shown.
     void SetTrackablesActive(bool active);
     std::vector<ARPlane*> Trackables() const;
     size_t TrackableCount() const { return Trackables().size(); }

@@ -202,9 +202,9 @@ bool ARRaycastManager::Raycast(Vec2 screenPoint, std::vector<ARRaycastHit>& hits
 // ---- ARCamera ----
 
 void ARCamera::Awake() {
-    GetEngine().System<ARSession>();
-    Owner().SetPosition(GetEngine().System<ARSession>().DevicePose().position);
-    Owner().SetRotation(GetEngine().System<ARSession>().DevicePose().rotation);
+    const Pose& pose = GetEngine().System<ARSession>().DevicePose();
+    Owner().SetPosition(pose.position);
+    Owner().SetRotation(pose.rotation);
 }
 
 }  // namespace engine

@@ -285,3 +285,16 @@ TEST(Physics, AGroundedBodyClimbsASmallStepAndFallsOffAHighLedge) {
     for (int i = 0; i < 120; ++i) engine.Frame(DT);
     EXPECT_NEAR(explorer->Position().y, 0, 0.01);
 }
+
+TEST(Physics, ABodyWalkedIntoAWallStaysOnTheGround) {
+    Engine engine;
+    AddBox(engine, "floor", {0, -0.5f, 0}, {40, 1, 40});
+    AddBox(engine, "building_tower", {3, 5, 0}, {2, 10, 2});
+    Object* explorer = engine.CreateObject("explorer");
+    explorer->AddComponent<Rigidbody>();
+    explorer->AddComponent<Collider>(ColliderDef{.center = {0, 0.5f, 0}, .size = {0.5f, 1.0f, 0.5f}});
+    for (int i = 0; i < 30; ++i) engine.Frame(DT);
+    explorer->SetPosition({2.5f, 0.0f, 0});  // half inside the tower's wall
+    for (int i = 0; i < 60; ++i) engine.Frame(DT);
+    EXPECT_NEAR(explorer->Position().y, 0, 0.01);
+}
