@@ -359,3 +359,28 @@ TEST(AssetPackage, ACopiedColliderIsHitByARay) {
     EXPECT_EQ(hit->object->Name(), "Gold_Area1_1");
     EXPECT_NEAR(hit->distance, 3.5f, 1e-3);
 }
+
+TEST(AssetPackage, DamagedPackagesNeverCrashTheReaderOrTheCopies) {
+    const std::vector<uint8_t> good = GoodGlb();
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    int opened = 0;
+    for (int i = 0; i < 1500; ++i) {
+        std::vector<uint8_t> g = good;
+        for (int k = 0, n = 1 + next() % 4; k < n && !g.empty(); ++k) {
+            const size_t at = next() % g.size();
+            switch (next() % 3) {
+            case 0: g[at] = static_cast<uint8_t>(next() >> 24); break;
+            case 1: g[at] = static_cast<uint8_t>("0123456789,[]{}\":-"[next() % 18]); break;
+            default: g.resize(at); break;
+            }
+        }
+        auto result = OpenAssetPackage(g);
+        if (!result) continue;
+        ++opened;
+        Engine engine;
+        result.Value()->Instantiate(engine, 0);
+        engine.Frame(1.0 / 60);
+    }
+    EXPECT_GT(opened, 0);  // some damage (in padding, in numbers) leaves a readable package
+}
