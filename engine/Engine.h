@@ -101,6 +101,7 @@ public:
     Random& GetRandom() { return random; }
     Input& GetInput() { return input; }
     Platform& GetPlatform() { return platform; }
+    const Platform& GetPlatform() const { return platform; }
     Tweens& GetTweens() { return tweens; }
 
     // The engine system of type T (constructed from Engine& on first use).

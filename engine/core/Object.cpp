@@ -39,8 +39,10 @@ void Object::SetActive(bool value) {
 }
 
 void Object::CollectComponents(std::vector<Component*>& out) const {
+    // Only objects that are shown: a hidden child's components wake when it is shown itself.
     for (const auto& c : components) out.push_back(c.get());
-    for (const auto& child : children) child->CollectComponents(out);
+    for (const auto& child : children)
+        if (child->activeSelf) child->CollectComponents(out);
 }
 
 Object* Object::Parent() const { return (parent && !parent->isRootHolder) ? parent : nullptr; }

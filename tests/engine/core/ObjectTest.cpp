@@ -132,3 +132,19 @@ TEST(Scene, AwakeRunsAfterTheBuilderHasSetReferences) {
     engine.LoadSceneNow("S");
     EXPECT_TRUE(c->sawTarget);
 }
+
+TEST(Object, ComponentsOfHiddenObjectsWakeWhenTheirObjectIsShown) {
+    Engine engine;
+    std::vector<std::string> events;
+    Object* parent = engine.CreateObject("panel");
+    parent->SetActive(false);
+    Object* child = engine.CreateObject("item", parent);
+    child->SetActive(false);
+    parent->AddComponent<Recorder>(&events, "panel");
+    child->AddComponent<Recorder>(&events, "item");
+    EXPECT_TRUE(events.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(events, std::vector<std::string>{"panel:Awake"});
+    child->SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"panel:Awake", "item:Awake"}));
+}
