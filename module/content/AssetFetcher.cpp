@@ -1,0 +1,203 @@
+#include "module/content/AssetFetcher.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/Engine.h"
+#include "engine/assets/Assets.h"
+#include "engine/io/Io.h"
+#include "engine/net/NetSystem.h"
+#include "engine/ui/Ui.h"
+#include "module/ModuleInstance.h"
+#include "module/content/SoundResources.h"
+#include "module/host/PlatformManager.h"
+
+namespace orvex {
+
+AssetFetcher::AssetFetcher(engine::Component& controller, AssetFetchBindings bindings, AssetFetchOptions options)
+    : controller(controller), bindings(bindings), options(std::move(options)) {}
+
+AssetFetcher::~AssetFetcher() = default;
+
+bool& AssetFetcher::StartLoad() const {
+    if (bindings.startLoad) return *bindings.startLoad;
+    return Mod(controller).consts.startLoad;
+}
+
+std::string AssetFetcher::CacheDirectory() const {
+    const engine::Platform& platform = controller.GetEngine().GetPlatform();
+    return options.cacheFolder == CacheFolder::PersistentData ? platform.PersistentDir() : platform.CacheDir();
+}
+
+engine::Result<std::string> AssetFetcher::CachePath(const std::string& name) const {
+    const std::string directory = CacheDirectory();
+    if (directory.empty()) return engine::MakeError("the platform gave no folder for asset packages");
+    return engine::io::SafeFilePath(directory, name);
+}
+
+void AssetFetcher::RealLoad(const std::optional<std::string>& url, const std::string& name, TemplateCallback callBack) {
+    Fetch(url, name, Take::First, [callBack = std::move(callBack)](const std::vector<engine::Object*>& templates) {
+        if (callBack) callBack(*templates.front());
+    });
+}
+
+void AssetFetcher::RealLoadAll(const std::optional<std::string>& url, const std::string& name,
+                               TemplatesCallback callBack) {
+    Fetch(url, name, Take::All, std::move(callBack));
+}
+
+void AssetFetcher::Fetch(const std::optional<std::string>& url, const std::string& name, Take take,
+                         TemplatesCallback callBack) {
+    if (!url || StartLoad()) return;
+    Diagnostic("开始加载");
+    engine::Result<std::string> path = CachePath(name);
+    if (!path) {
+        // Cache names come from content and host records: one that could reach another file is
+        // not used. Nothing was raised yet, so the next fetch may start at once.
+        LogLine("Asset package cache name '" + name + "' refused: " + path.ErrorMessage());
+        if (options.onFailure) options.onFailure(FETCH_FAILED_TOAST);
+        return;
+    }
+    const std::string savePath = path.Value();
+    StartLoad() = true;
+    SetStatus("start2: " + *url);
+    bindings.beiginTime = static_cast<float>(controller.GetEngine().Time());
+
+    auto open = [this, savePath, take, callBack = std::move(callBack)] {
+        std::vector<engine::Object*> templates = Open(savePath, take);
+        if (!templates.empty() && callBack) callBack(templates);
+    };
+    if (!engine::io::FileExists(savePath)) {
+        SetStatus("不存在，开始下载");
+        controller.StartRoutine(DownloadAB(*url, savePath, std::move(open)));
+        return;
+    }
+    bindings.hadAB = true;
+    SetStatus("存在，开始检索");
+    open();
+}
+
+engine::Routine AssetFetcher::DownloadAB(std::string url, std::string savePath, std::function<void()> callback) {
+    engine::Engine& engine = controller.GetEngine();
+    engine::net::WebRequest request = engine.System<engine::net::NetSystem>().Client().Get(url);
+    co_await engine::NextFrame();
+    while (!request.IsDone()) {
+        bindings.hadLoadInfo = true;
+        if (options.onProgress) options.onProgress(request.Progress());
+        co_await engine::NextFrame();
+    }
+    if (bindings.hadLoadInfo) {
+        if (options.onDownloadEnd) options.onDownloadEnd();
+    } else {
+        bindings.hadAB = true;
+    }
+    if (!request.Succeeded()) {
+        Fail(url, request.ErrorText());
+        co_return;
+    }
+    // Only a package that opens is kept: a page of an error, a cut transfer or a broken file
+    // written here would be taken from the cache on every later fetch.
+    const std::vector<std::uint8_t>& body = request.Body();
+    auto package = engine::OpenAssetPackage(std::span<const std::uint8_t>(body));
+    if (!package) {
+        Fail(url, package.ErrorMessage());
+        co_return;
+    }
+    // The write is atomic: a crash or a full disk leaves the old state, never a part of a file.
+    // When it fails the package is still used now, and fetched again next time.
+    engine::Result<void> made = engine::io::MakeDirectories(CacheDirectory());
+    engine::Result<void> written = made ? engine::io::WriteAllBytes(savePath, body) : made;
+    if (!written)
+        engine.GetLog().Warning("Asset package " + url + " not kept in the cache: " + written.ErrorMessage());
+    checkedPath = savePath;
+    checkedPackage = std::move(package.Value());
+    if (callback) callback();
+    checkedPath.clear();
+    checkedPackage.reset();
+}
+
+engine::Object* AssetFetcher::LoadAB(const std::string& savePath) {
+    std::vector<engine::Object*> templates = Open(savePath, Take::First);
+    return templates.empty() ? nullptr : templates.front();
+}
+
+std::vector<engine::Object*> AssetFetcher::LoadABAll(const std::string& savePath) { return Open(savePath, Take::All); }
+
+std::vector<engine::Object*> AssetFetcher::Open(const std::string& savePath, Take take) {
+    std::shared_ptr<const engine::AssetPackage> package;
+    if (!checkedPath.empty() && checkedPath == savePath) {
+        package = checkedPackage;
+    } else {
+        auto opened = engine::OpenAssetPackage(std::filesystem::path(savePath));
+        if (!opened) {
+            // A cached file that does not open would fail every later fetch of the same name: it
+            // goes, so that the next try downloads the package again.
+            std::remove(savePath.c_str());
+            Fail(savePath, opened.ErrorMessage());
+            return {};
+        }
+        package = std::move(opened.Value());
+    }
+    std::vector<engine::Object*> templates = MakeTemplates(*package, take);
+    if (templates.empty()) {
+        Fail(savePath, "the package holds no object");
+        return {};
+    }
+    if (options.flagAfterLoad == FlagAfterLoad::Lower) StartLoad() = false;
+    // `package` is released here; the templates keep what they share with it.
+    return templates;
+}
+
+std::vector<engine::Object*> AssetFetcher::MakeTemplates(const engine::AssetPackage& package, Take take) {
+    engine::Engine& engine = controller.GetEngine();
+    engine::Object& parent = TemplateHolder();
+    const size_t count = take == Take::First ? std::min<size_t>(1, package.TemplateCount()) : package.TemplateCount();
+    engine::InstantiateOptions instantiate{
+        .parent = &parent,
+        .active = true,
+        .resolveClip = [&engine](const std::string& clipName) { return engine.System<SoundResources>().GetSound(clipName); },
+    };
+    std::vector<engine::Object*> templates;
+    for (size_t i = 0; i < count; ++i) {
+        engine::Object* made = package.Instantiate(engine, i, instantiate);
+        // A template keeps the active flag of its package; the holder keeps it from running.
+        if (made) templates.push_back(made);
+    }
+    return templates;
+}
+
+engine::Object& AssetFetcher::TemplateHolder() {
+    if (engine::Object* existing = holder.Get()) return *existing;
+    engine::Object* made = controller.GetEngine().CreateObject(TEMPLATE_HOLDER_NAME, &controller.Owner());
+    made->SetActive(false);
+    holder = made->GetHandle();
+    return *made;
+}
+
+void AssetFetcher::SetStatus(const std::string& text) {
+    if (options.diagnostics != FetchDiagnostics::StatusAndHostLog || !bindings.statueText) return;
+    engine::Object* line = bindings.statueText->Get();
+    if (!line) return;
+    if (auto* label = line->GetComponent<engine::ui::Text>()) label->text = text;
+}
+
+void AssetFetcher::Diagnostic(const std::string& text) {
+    if (options.diagnostics != FetchDiagnostics::StatusAndHostLog) return;
+    PlatformManager::Instance(controller.GetEngine()).DebugMsg(text);
+}
+
+void AssetFetcher::LogLine(const std::string& line) {
+    // Controllers with diagnostics report to the host's log; the others to the engine log.
+    if (options.diagnostics == FetchDiagnostics::StatusAndHostLog)
+        PlatformManager::Instance(controller.GetEngine()).DebugMsg(line);
+    else
+        controller.GetEngine().GetLog().Warning(line);
+}
+
+void AssetFetcher::Fail(const std::string& what, const std::string& reason) {
+    StartLoad() = false;
+    LogLine("Asset package " + what + " not loaded: " + reason);
+    if (options.onFailure) options.onFailure(FETCH_FAILED_TOAST);
+}
+
+}  // namespace orvex

@@ -1,0 +1,167 @@
+#pragma once
+// The fetch-and-cache procedure of the scene controllers: an asset package is downloaded once from
+// its URL, kept as a file in the cache under a name that encodes its version, opened, and its
+// first template (or all of them) handed to a callback. A file that exists under the wanted name
+// is used without further check; a new version of a content item comes under a new name, and old
+// files stay. docs/content-cache.md lists the cache names and folders of every experience.
+//
+// Every scene controller (`ARPlacement`, `FWARPlacement`, `TSARPlacement`, `WWPlacement`) embeds
+// one `AssetFetcher` as a member, declared after the fields it binds, and calls it from its own
+// `RealLoad`, download routine and `LoadAB`:
+//
+//     class FWARPlacement : public engine::Component {
+//         bool hadAB = false;
+//         bool hadLoadInfo = false;
+//         float beiginTime = 0;
+//         engine::Handle<engine::Object> statueText;
+//         orvex::AssetFetcher fetcher{*this, {.hadAB = hadAB, .hadLoadInfo = hadLoadInfo,
+//                                             .beiginTime = beiginTime, .statueText = &statueText},
+//                                     {.onFailure = [this](const std::string& t) { ShowToast(t); }}};
+//         void RealLoad(const std::optional<std::string>& url, const std::string& name,
+//                       orvex::AssetFetcher::TemplateCallback callBack) {
+//             fetcher.RealLoad(url, name, std::move(callBack));
+//         }
+//     };
+//
+// The fetcher keeps references to the bound fields and to its controller: it must not outlive
+// them, which holds when it is a member of that controller. Its download runs as a routine of
+// the controller, so it ends with the controller.
+//
+// Templates: opening a package makes its templates as objects under an inactive holder object
+// ("AssetTemplates", a child of the controller's object), each with the active flag the package
+// gives it. They neither draw nor collide nor run there; copies made with `engine::Instantiate`
+// are ordinary scene objects. The templates belong to the controller: they go with its object.
+// The package itself is released once its templates exist (they share its meshes and sounds).
+//
+// Failures (a connection or HTTP error, a transfer cut short, bytes that are not a package, a
+// cached file that cannot be opened) end the fetch: no file is written (an unusable cached file is
+// removed), the callback is not called, the in-flight flag is lowered so that the user can try
+// again, one line is logged and `onFailure` receives the toast text "加载失败，请重试".
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Result.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class AssetPackage;
+class Object;
+}  // namespace engine
+
+namespace orvex {
+
+// Where the package files of a controller are kept.
+enum class CacheFolder {
+    TemporaryCache,  // the platform's cache directory (showcase, fireworks, world window)
+    PersistentData,  // the persistent data directory (treasure hunt: packages survive restarts)
+};
+
+// Whether a fetch writes the controller's diagnostic status line and tells the host "开始加载".
+enum class FetchDiagnostics { StatusAndHostLog, None };
+
+// What becomes of the in-flight flag once a package has been opened.
+enum class FlagAfterLoad {
+    Lower,  // the next fetch may start (showcase, fireworks, world window)
+    Keep,   // one package per round; the controller's reset lowers it (treasure hunt)
+};
+
+// The controller's fields the fetcher keeps up to date, as the controller's screen logic reads
+// them (the elapsed-time loading bar runs from `beiginTime` while `hadAB` is set).
+struct AssetFetchBindings {
+    // Set on a cache hit, or when a download ended before any progress was reported. Never cleared
+    // by the fetcher.
+    bool& hadAB;
+    // Set on every frame a download is reported in progress. Never cleared by the fetcher.
+    bool& hadLoadInfo;
+    // Engine time (seconds) at which the current fetch started.
+    float& beiginTime;
+    // The in-flight flag. Null: the module's shared `Consts.startLoad` (showcase and fireworks);
+    // otherwise the controller's own field (treasure hunt, world window).
+    bool* startLoad = nullptr;
+    // The diagnostic status line (an object with a text), written with `FetchDiagnostics::
+    // StatusAndHostLog`. Null or an empty handle: none.
+    engine::Handle<engine::Object>* statueText = nullptr;
+};
+
+struct AssetFetchOptions {
+    CacheFolder cacheFolder = CacheFolder::TemporaryCache;
+    FetchDiagnostics diagnostics = FetchDiagnostics::StatusAndHostLog;
+    FlagAfterLoad flagAfterLoad = FlagAfterLoad::Lower;
+    // Download progress from 0 to 1, on every frame a download is in progress.
+    std::function<void(float progress)> onProgress{};
+    // A download has ended (successfully or not) after progress was reported.
+    std::function<void()> onDownloadEnd{};
+    // A fetch failed; `toastText` is "加载失败，请重试" for the screen's toast.
+    std::function<void(const std::string& toastText)> onFailure{};
+};
+
+class AssetFetcher {
+public:
+    // Receives a template of the package (an object to copy, see above).
+    using TemplateCallback = std::function<void(engine::Object& template_)>;
+    // Receives every template of the package, in the package's order (at least one).
+    using TemplatesCallback = std::function<void(const std::vector<engine::Object*>& templates)>;
+
+    static constexpr const char* FETCH_FAILED_TOAST = "加载失败，请重试";
+    static constexpr const char* TEMPLATE_HOLDER_NAME = "AssetTemplates";
+
+    AssetFetcher(engine::Component& controller, AssetFetchBindings bindings, AssetFetchOptions options = {});
+    AssetFetcher(const AssetFetcher&) = delete;
+    AssetFetcher& operator=(const AssetFetcher&) = delete;
+    ~AssetFetcher();
+
+    // Fetches the package at `url` into the cache file `name`, opens it and calls `callBack` with
+    // its first template: at once, before returning, when the file is in the cache; on a later
+    // frame after a download. Does nothing when `url` is null or a fetch is in flight (an empty
+    // `url` is tried and fails). A cache name that is empty, contains '/', '\\' or "..", or would
+    // resolve outside the cache folder is refused with a log line.
+    void RealLoad(const std::optional<std::string>& url, const std::string& name, TemplateCallback callBack);
+    // The same, handing over every template of the package (the treasure hunt's palace).
+    void RealLoadAll(const std::optional<std::string>& url, const std::string& name, TemplatesCallback callBack);
+
+    // The download routine, run on the controller: GETs `url`, reports progress, and when the
+    // bytes are a usable package writes them atomically to `savePath` (a temporary file renamed
+    // into place) and calls `callback`. On failure nothing is written and `callback` is not called.
+    engine::Routine DownloadAB(std::string url, std::string savePath, std::function<void()> callback);
+
+    // Opens the package file and returns its first template, or null when it cannot be opened (the
+    // failure is reported as above). Lowers the in-flight flag on success (unless FlagAfterLoad::Keep).
+    engine::Object* LoadAB(const std::string& savePath);
+    // The same with every template, in the package's order; empty on failure.
+    std::vector<engine::Object*> LoadABAll(const std::string& savePath);
+
+    // The cache file for `name`, or the reason it is refused.
+    engine::Result<std::string> CachePath(const std::string& name) const;
+    // The cache folder of this controller's packages.
+    std::string CacheDirectory() const;
+    // The in-flight flag this fetcher raises and honours.
+    bool& StartLoad() const;
+
+private:
+    enum class Take { First, All };
+
+    void Fetch(const std::optional<std::string>& url, const std::string& name, Take take, TemplatesCallback callBack);
+    std::vector<engine::Object*> Open(const std::string& savePath, Take take);
+    std::vector<engine::Object*> MakeTemplates(const engine::AssetPackage& package, Take take);
+    engine::Object& TemplateHolder();
+    void SetStatus(const std::string& text);
+    void Diagnostic(const std::string& text);
+    void LogLine(const std::string& line);
+    void Fail(const std::string& what, const std::string& reason);
+
+    engine::Component& controller;
+    AssetFetchBindings bindings;
+    AssetFetchOptions options;
+    engine::Handle<engine::Object> holder;
+    // A package the download routine has just checked, handed to LoadAB for the same path so that
+    // it is not read back and parsed a second time. Empty outside that hand-over.
+    std::string checkedPath;
+    std::shared_ptr<const engine::AssetPackage> checkedPackage;
+};
+
+}  // namespace orvex

@@ -1,0 +1,60 @@
+#include "module/content/BackgroundMusic.h"
+
+#include "engine/Engine.h"
+#include "engine/net/NetSystem.h"
+#include "module/ModuleInstance.h"
+#include "module/content/OnlineAudioPlayer.h"
+#include "module/content/SoundResources.h"
+
+namespace orvex {
+
+void BackgroundMusic::PlayBackgroundMusic(engine::Component& controller, engine::Handle<engine::AudioSource> source,
+                                          ToastHook showToast) {
+    engine::AudioSource* target = source.Get();
+    if (!target) {
+        controller.GetEngine().GetLog().Warning("Background music: " + controller.Owner().Name() +
+                                                " has no audio source");
+        return;
+    }
+    const Consts& consts = Mod(controller).consts;
+    std::optional<std::string> url;
+    if (consts.modelDetailBean && consts.modelDetailBean->config) url = consts.modelDetailBean->config->backgroundMusicUrl;
+    if (url && !url->empty()) {
+        controller.StartRoutine(PlayOnlineBackground(source, *url, std::move(showToast)));
+        return;
+    }
+    target->clip = controller.GetEngine().System<SoundResources>().GetSound(DEFAULT_SOUND);
+    target->loop = true;
+    if (target->clip) target->Play();
+}
+
+engine::Routine BackgroundMusic::PlayOnlineBackground(engine::Handle<engine::AudioSource> source, std::string url,
+                                                      ToastHook showToast) {
+    engine::AudioSource* target = source.Get();
+    if (!target) co_return;
+    engine::Engine& engine = target->GetEngine();
+    engine::net::WebRequest request = engine.System<engine::net::NetSystem>().Client().Get(url);
+    co_await request;
+
+    std::string failure;
+    std::shared_ptr<const engine::AudioClip> clip;
+    if (!request.Succeeded()) {
+        failure = request.ErrorText();
+    } else if (auto decoded = engine::DecodeMp3(request.Body(), url); !decoded) {
+        failure = url + ": " + decoded.ErrorMessage();
+    } else {
+        clip = std::move(decoded.Value());
+    }
+    if (!clip) {
+        engine.GetLog().Warning(OnlineAudioPlayer::FETCH_ERROR_PREFIX + failure);
+        if (showToast) showToast(FAILED_TOAST);
+        co_return;
+    }
+    target = source.Get();
+    if (!target) co_return;
+    target->clip = std::move(clip);
+    target->loop = true;
+    target->Play();
+}
+
+}  // namespace orvex

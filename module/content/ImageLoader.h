@@ -1,0 +1,55 @@
+#pragma once
+// Remote pictures (covers, avatars, landmark and antique images) by URL. Every picture the loader
+// has produced stays in memory for the life of the module, and a PNG copy of it stays on disk, so
+// that a URL is fetched from the network at most once per device while its disk copy exists.
+// There is no expiry: a changed picture behind an unchanged URL is not fetched again.
+//
+// The disk copy of a URL lies at the platform's cache directory path immediately followed by the
+// decimal text of the URL's 32-bit hash (`UrlHash`), with no separator: for the cache directory
+// "/data/app/cache" and a hash of -1234 it is "/data/app/cache-1234", beside the directory. The
+// hash text holds only digits and a minus sign, so no URL can steer the path elsewhere.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Engine.h"
+#include "engine/core/Component.h"
+#include "engine/ui/Ui.h"
+
+namespace orvex {
+
+// The pictures loaded so far in this module instance, by cache path. Never cleared; pictures are
+// never released. Obtained with engine.System<ImageCache>().
+class ImageCache : public engine::EngineSystem {
+public:
+    explicit ImageCache(engine::Engine&) {}
+    std::map<std::string, engine::ui::PicturePtr> m_TextureLoads;
+};
+
+// At least one loader must be in the running scene: network fetches run as its routines.
+class ImageLoader : public engine::Component {
+public:
+    // Receives the picture (never null).
+    using ImageCallback = std::function<void(const engine::ui::PicturePtr& picture)>;
+
+    // Delivers the picture of `url` to `callBack`, at most once: before returning when it is in
+    // memory (the same picture object every time) or on disk, on a later frame when it comes from
+    // the network. A null or empty URL, or no loader in the scene, is logged and calls nothing; a
+    // fetch that yields no picture calls nothing.
+    static void LoadImageThen(engine::Engine& engine, const std::optional<std::string>& url, ImageCallback callBack);
+
+    // FNV-1a over the URL's bytes, read as a signed 32-bit number: the same in every run.
+    static std::int32_t UrlHash(std::string_view url);
+    // The disk copy's path for `url` (see above); empty when the platform gave no cache directory.
+    static std::string CachePathOf(engine::Engine& engine, std::string_view url);
+
+private:
+    static void LoadFromDisk(engine::Engine& engine, const std::string& path, const ImageCallback& callBack);
+    engine::Routine FetchImage(std::string url, std::string path, ImageCallback callBack);
+};
+
+}  // namespace orvex
