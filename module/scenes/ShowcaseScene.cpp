@@ -1,8 +1,153 @@
+// The AR model showcase scene: the AR session with its plane detection, the AR camera, the UI root
+// with the scan hint and the diagnostic status line, the screen and its helpers, and the scene
+// controller with its audio source.
+//
+// Scene settings (docs/configuration.md, section "showcase"): the test switch `isTest`, the
+// built-in sample description it loads, and the two firework sound URLs. URLs in these settings
+// that are not absolute are taken relative to `content.baseUrl`.
+
+#include <nlohmann/json.hpp>
+
+#include "engine/ar/AR.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
+#include "module/ModuleInstance.h"
+#include "module/content/ImageLoader.h"
+#include "module/content/OnlineAudioPlayer.h"
+#include "module/host/UiHelpers.h"
 #include "module/scenes/SceneBuilders.h"
 #include "module/showcase/ARPlacement.h"
+#include "module/showcase/CanvasScript.h"
+#include "module/showcase/GenerateSlidingList.h"
+#include "module/showcase/PopupWindow.h"
+#include "module/treasure/GameOverlays.h"
 
 namespace orvex::scenes {
 
-void BuildShowcase(engine::Engine& engine) { AddNamed<ARPlacement>(engine, "ARPlacement"); }
+namespace {
+
+using engine::Object;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr const char* SCAN_HINT_TEXT = "请将手机对准地面，缓慢移动";
+
+// The keys of a model description whose values are content addresses.
+bool IsUrlKey(const std::string& key) {
+    return key == "modelUrl" || key == "modelUrlForAndroid" || key == "backgroundMusicUrl" || key == "cover" ||
+           key == "coverUrl" || key == "soundUrl";
+}
+
+std::string ResolveContentUrl(const std::string& base, const std::string& url) {
+    if (url.empty() || url.find("://") != std::string::npos || base.empty()) return url;
+    if (base.back() == '/') return base + url;
+    return base + "/" + url;
+}
+
+void ResolveUrls(nlohmann::json& value, const std::string& base) {
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (IsUrlKey(it.key()) && it->is_string())
+                *it = ResolveContentUrl(base, it->get<std::string>());
+            else
+                ResolveUrls(*it, base);
+        }
+    } else if (value.is_array()) {
+        for (auto& element : value) ResolveUrls(element, base);
+    }
+}
+
+struct ShowcaseSettings {
+    bool isTest = false;
+    std::string sampleDescription;
+    std::string fireworksSoundUrl;
+    std::string burnFireworksSoundUrl;
+};
+
+ShowcaseSettings ReadSettings(const DeploymentSettings& deployment) {
+    ShowcaseSettings out;
+    const std::string base = deployment.GetString("content.baseUrl");
+    out.fireworksSoundUrl = ResolveContentUrl(base, deployment.GetString("showcase.fireworksSoundUrl"));
+    out.burnFireworksSoundUrl = ResolveContentUrl(base, deployment.GetString("showcase.burnFireworksSoundUrl"));
+    const nlohmann::json& raw = deployment.raw;
+    if (!raw.is_object() || !raw.contains("showcase") || !raw["showcase"].is_object()) return out;
+    const nlohmann::json& section = raw["showcase"];
+    if (section.contains("isTest") && section["isTest"].is_boolean()) out.isTest = section["isTest"].get<bool>();
+    if (section.contains("sampleDescription") && section["sampleDescription"].is_object()) {
+        nlohmann::json sample = section["sampleDescription"];
+        ResolveUrls(sample, base);
+        out.sampleDescription = sample.dump();
+    }
+    return out;
+}
+
+// The hint shown while the floor is being searched: a dark pill with a bulb and a line of text.
+Object* BuildScanHint(engine::Engine& engine, Object& canvas, const engine::ui::FontPtr& font) {
+    Object* hint = MakeElement(engine, "ScanUI", &canvas);
+    hint->AddComponent<engine::ui::Image>()->SetPicture("bc_hint");
+    ObjLayout(*hint, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -160, 0}, {200, 28});
+    Object* icon = MakeElement(engine, "icon", hint);
+    icon->AddComponent<engine::ui::Image>()->SetPicture("icon_hint");
+    ObjLayout(*icon, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0, 0}, {16, 16});
+    Object* label = MakeElement(engine, "text", hint);
+    AddText(*label, SCAN_HINT_TEXT, {.font = font, .size = 12, .alignment = engine::ui::Alignment::MiddleCenter});
+    ObjLayout(*label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {10, 0, 0}, {-20, 0});
+    return hint;
+}
+
+// The diagnostic status line, under the top row of buttons.
+Object* BuildStatusLine(engine::Engine& engine, Object& canvas, const engine::ui::FontPtr& font) {
+    Object* line = MakeElement(engine, "statueText", &canvas);
+    AddText(*line, "", {.font = font, .size = 12, .alignment = engine::ui::Alignment::MiddleCenter});
+    ObjLayout(*line, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -100, 0}, {300, 20});
+    return line;
+}
+
+}  // namespace
+
+void BuildShowcase(engine::Engine& engine) {
+    const ShowcaseSettings settings = ReadSettings(Mod(engine).Deployment());
+    const engine::ui::FontPtr font = SceneFont(engine);
+
+    // The AR session: plane detection (detecting from the start) and ray casts against the planes.
+    Object* session = engine.CreateObject("ARSession");
+    session->AddComponent<engine::ARPlaneManager>();
+    session->AddComponent<engine::ARRaycastManager>();
+    Object* camera = engine.CreateObject("ARCamera");
+    camera->tag = "MainCamera";
+    camera->AddComponent<engine::Camera>();
+    camera->AddComponent<engine::ARCamera>();
+
+    Object* canvas = BuildUiRoot(engine);
+    Object* scanHint = BuildScanHint(engine, *canvas, font);
+    Object* statusLine = BuildStatusLine(engine, *canvas, font);
+
+    auto* audioPlayer = AddNamed<OnlineAudioPlayer>(engine, "OnlineAudioPlayer");
+    audioPlayer->parentObject = audioPlayer->Owner().GetHandle();
+    AddNamed<ImageLoader>(engine, "ImageLoader");
+    auto* countDown = AddNamed<GameCountDownScreen>(engine, "GameCountDownScreen");
+    countDown->parentObj = canvas->GetHandle();
+    countDown->textFont = font;
+    AddNamed<PopupWindow>(engine, "PopupWindow");
+    auto* strip = AddNamed<GenerateSlidingList>(engine, "GenerateSlidingList");
+    strip->textFont = font;
+    auto* screen = AddNamed<CanvasScript>(engine, "CanvasScript");
+    screen->objParent = canvas->GetHandle();
+    screen->textFont = font;
+
+    Object* controllerObject = engine.CreateObject("ARPlacement");
+    // Background music and action sounds; nothing plays until the model has loaded.
+    controllerObject->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.loop = true, .playOnAwake = false});
+    auto* controller = controllerObject->AddComponent<ARPlacement>();
+    controller->ARSessionObj = session->GetHandle();
+    controller->ScanUIObj = scanHint->GetHandle();
+    controller->canvansForUI = canvas->GetHandle();
+    controller->currentCamera = camera->GetHandle();
+    controller->statueText = statusLine->GetHandle();
+    controller->isTest = settings.isTest;
+    controller->sampleDescription = settings.sampleDescription;
+    controller->fireworksSoundUrl = settings.fireworksSoundUrl;
+    controller->burnFireworksSoundUrl = settings.burnFireworksSoundUrl;
+}
 
 }  // namespace orvex::scenes
