@@ -57,6 +57,23 @@ private:
     }
 };
 
+// The fireworks controller's form, with the fetcher as a member bound to the fields before it.
+class FireworksController : public engine::Component {
+public:
+    bool hadAB = false;
+    bool hadLoadInfo = false;
+    float beiginTime = 0;
+    engine::Handle<engine::Object> statueText;
+    std::vector<std::string> toasts;
+    AssetFetcher fetcher{*this,
+                         {.hadAB = hadAB, .hadLoadInfo = hadLoadInfo, .beiginTime = beiginTime, .statueText = &statueText},
+                         {.onFailure = [this](const std::string& text) { toasts.push_back(text); }}};
+
+    void RealLoad(const std::optional<std::string>& url, const std::string& name, AssetFetcher::TemplateCallback callBack) {
+        fetcher.RealLoad(url, name, std::move(callBack));
+    }
+};
+
 struct FetchTest : ::testing::Test {
     TempDir dir;
     ContentServer server;
@@ -102,6 +119,19 @@ TEST_F(FetchTest, ACacheHitCallsBackBeforeReturningWithoutTheNetwork) {
     EXPECT_EQ(f.LogCount("开始加载"), 1);
     f.Frames(2);
     EXPECT_EQ(server.TotalHits(), 0);
+}
+
+TEST_F(FetchTest, AControllerEmbedsItsFetcherAsAMember) {
+    auto* fireworks = f.Engine().CreateObject("FWARPlacement")->AddComponent<FireworksController>();
+    server.Serve("show.glb", {.body = PackageWith({"Show"})});
+    fireworks->RealLoad(server.Url("no-show.glb"), "show", [&](engine::Object& t) { loaded.push_back(t.Name()); });
+    Settle();
+    EXPECT_EQ(fireworks->toasts, std::vector<std::string>{"加载失败，请重试"});
+    fireworks->RealLoad(server.Url("show.glb"), "show", [&](engine::Object& t) { loaded.push_back(t.Name()); });
+    Settle();
+    EXPECT_EQ(loaded, std::vector<std::string>{"Show"});
+    // The loading bar is driven one way or the other: by progress, or by elapsed time.
+    EXPECT_TRUE(fireworks->hadAB || fireworks->hadLoadInfo);
 }
 
 TEST_F(FetchTest, TemplatesStayInertAndTheirCopiesAreOrdinaryObjects) {
