@@ -7,6 +7,7 @@
 #include "module/host/ColorUtil.h"
 
 using namespace engine;
+using screen_test::Loaded;
 using screen_test::Lists;
 using screen_test::Model;
 using screen_test::ScreenFixture;
@@ -18,13 +19,6 @@ const ui::Color BLUE{0.0f, 110.0f / 255.0f, 224.0f / 255.0f, 1.0f};
 
 Object* Canvas(ScreenFixture& f) { return f.engine.FindObject("Canvas"); }
 
-// The screen without its loading screen, as after loading on a phone.
-void Loaded(ScreenFixture& f, const Lists& lists) {
-    f.Consts().modelDetailBean = Model(lists);
-    f.Screen().HiddenLoadScreen();
-    Canvas(f)->Find("loadScreen")->SetActive(false);
-    f.Frame();
-}
 
 std::vector<Object*> Named(Object* parent, const std::string& name) {
     std::vector<Object*> out;

@@ -4,9 +4,12 @@
 // controller), run at a fixed step. The screen is 750 x 1624 pixels (1624 x 750 in landscape), so
 // the canvas is exactly 375 x 812 units (812 x 375) at 2 pixels per unit.
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -95,6 +98,17 @@ struct ScreenFixture {
         return true;
     }
 
+    // Runs frames until `done` holds (pictures from the network take real time); false after 20 s.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     orvex::CanvasScript& Screen() { return *engine.FindObjectOfType<orvex::CanvasScript>(true); }
     orvex::Consts& Consts() { return orvex::Mod(engine).consts; }
     engine::Object* Find(const std::string& path) { return engine::ui::FindElement(engine, path); }
@@ -147,6 +161,14 @@ inline orvex::ModelDetailBean Model(const Lists& lists, const std::string& cover
     model.modelId = "sc001";
     model.config = config;
     return model;
+}
+
+// The screen after loading a model with these lists, its loading screen gone as on a phone.
+inline void Loaded(ScreenFixture& f, const Lists& lists, const std::string& coverBase = {}) {
+    f.Consts().modelDetailBean = Model(lists, coverBase);
+    f.Screen().HiddenLoadScreen();
+    f.engine.FindObject("Canvas")->Find("loadScreen")->SetActive(false);
+    f.Frame();
 }
 
 }  // namespace screen_test
