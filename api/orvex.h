@@ -113,6 +113,19 @@ OrvexResult orvex_set_platform(OrvexModule* module, OrvexPlatform platform);
 int64_t orvex_frame_count(const OrvexModule* module);
 double orvex_time(const OrvexModule* module);
 
+/* The simulated AR room, for hosts without an AR runtime (the desktop host, the headless player).
+ * The room starts with a level floor plane, id 1, centred on the origin at y = 0, 8 m square; the
+ * device stands at (0, 1.5, 0) looking forward and 45 degrees down (orvex_device.h moves it).
+ * Positions in metres (y up),
+ * rotations in Euler degrees (the engine's convention: roll about z, then pitch about x, then yaw
+ * about y). Planes are detected a moment after detection is switched on (0.5 s by default). */
+OrvexResult orvex_ar_add_plane(OrvexModule* module, float cx, float cy, float cz, float rotX, float rotY, float rotZ,
+                               float width, float depth, uint64_t* idOut);
+OrvexResult orvex_ar_move_plane(OrvexModule* module, uint64_t id, float cx, float cy, float cz);
+OrvexResult orvex_ar_tilt_plane(OrvexModule* module, uint64_t id, float rotX, float rotY, float rotZ);
+OrvexResult orvex_ar_remove_plane(OrvexModule* module, uint64_t id);
+OrvexResult orvex_ar_set_detection_delay(OrvexModule* module, float seconds);
+
 /* Diagnostics as JSON text (format in docs/scenarios.md). The returned text belongs to the caller and
  * is freed with orvex_free_string. NULL on failure. */
 char* orvex_dump_ui(OrvexModule* module);
