@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/orvex.h"
+#include "api/orvex_render.h"
 #include "desktop/player/PlayerHost.h"
 
 namespace player {
@@ -203,6 +204,12 @@ private:
             std::string body(text);
             orvex_free_string(text);
             WriteText(OutputFile(outDir, Text(v, at), at), body + "\n");
+        } else if (kind == "screenshot") {
+            // The frame drawn last (the player draws only with a renderer; see RunScenario).
+            const fs::path file = OutputFile(outDir, Text(v, at), at);
+            fs::create_directories(file.parent_path());
+            if (orvex_write_screenshot(module, file.string().c_str()) != ORVEX_OK)
+                throw ScenarioError(at + ": the screenshot could not be written");
         } else if (kind == "dump_scene") {
             char* text = orvex_dump_scene(module);
             if (!text) throw ScenarioError(at + ": the scene could not be dumped");
@@ -226,6 +233,14 @@ private:
     double step;
     fs::path outDir;
 };
+
+// Drawing costs time, so the player draws only for scenarios that take screenshots (or when told).
+bool HasScreenshotStep(const json& steps) {
+    if (!steps.is_array()) return false;
+    for (const json& step : steps)
+        if (step.is_object() && step.contains("screenshot")) return true;
+    return false;
+}
 
 std::string DefaultPath(const char* relative) { return (fs::path(ORVEX_SOURCE_DIR) / relative).string(); }
 
@@ -310,6 +325,12 @@ int RunScenario(const PlayerOptions& options) {
     if (created != ORVEX_OK) {
         std::cerr << "orvex-player: the module could not be created (code " << created << ")\n";
         for (const auto& line : host.LogLines()) std::cerr << line << "\n";
+        exitCode = 3;
+    } else if ((options.render || HasScreenshotStep(scenario["steps"])) &&
+               orvex_attach_renderer(module, ORVEX_RENDER_OFFSCREEN) != ORVEX_OK) {
+        std::cerr << "orvex-player: no renderer could be attached (no off-screen OpenGL)\n";
+        for (const auto& line : host.LogLines()) std::cerr << line << "\n";
+        orvex_destroy(module);
         exitCode = 3;
     } else {
         host.Attach(module);

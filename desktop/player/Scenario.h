@@ -19,6 +19,7 @@ struct PlayerOptions {
     std::string resourceDir;  // default: the repository's module/resources
     std::string caFile;       // optional CA file for the gateway
     std::string cacheDir;     // default: OUT/cache
+    bool render = false;      // draw every frame (otherwise only when the scenario takes screenshots)
 };
 
 // Returns the process exit code: 0 when the scenario ran, 2 for a malformed scenario or a step that

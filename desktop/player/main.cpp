@@ -1,7 +1,7 @@
 // orvex-player: runs the module without a window, at a fixed frame step, from a scenario file.
 //
 //   orvex-player --scenario FILE --out DIR [--platform android|ios|other] [--screen WxH] [--fps N]
-//                [--seed N] [--config FILE] [--resources DIR] [--ca-file FILE] [--cache DIR]
+//                [--seed N] [--config FILE] [--resources DIR] [--ca-file FILE] [--cache DIR] [--render]
 
 #include <cstdio>
 #include <iostream>
@@ -14,7 +14,7 @@ namespace {
 int Usage() {
     std::cerr << "usage: orvex-player --scenario FILE --out DIR [--platform android|ios|other] [--screen WxH]\n"
                  "                    [--fps N] [--seed N] [--config FILE] [--resources DIR] [--ca-file FILE]\n"
-                 "                    [--cache DIR]\n";
+                 "                    [--cache DIR] [--render]\n";
     return 2;
 }
 
@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     player::PlayerOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--render") {
+            options.render = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         const std::string value = argv[++i];
         try {

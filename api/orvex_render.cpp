@@ -1,0 +1,112 @@
+// The drawing side of the C interface: the OpenGL renderer as the module's render backend, frame
+// read-back and screenshots.
+
+#include "api/orvex_render.h"
+
+#include <cstring>
+
+#include "api/OrvexModule.h"
+#include "desktop/render/GlRenderer.h"
+#include "engine/io/Io.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+engine::render::RenderSystem& Rendering(OrvexModule& module) {
+    return module.engine->System<engine::render::RenderSystem>();
+}
+
+desktop::render::GlRenderer* GlBackend(OrvexModule& module) {
+    auto* system = module.engine->FindSystem<engine::render::RenderSystem>();
+    return system ? dynamic_cast<desktop::render::GlRenderer*>(system->Backend()) : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+OrvexResult orvex_attach_renderer(OrvexModule* module, unsigned flags) {
+    if (!module) return ORVEX_ERROR_ARGUMENT;
+    const bool offscreen = (flags & ORVEX_RENDER_OFFSCREEN) != 0;
+    const bool window = (flags & ORVEX_RENDER_WINDOW_CONTEXT) != 0;
+    if (!offscreen && !window) {
+        module->engine->GetLog().Error("orvex_attach_renderer: say where to draw (off-screen or the window's context)");
+        return ORVEX_ERROR_ARGUMENT;
+    }
+    return orvexapi::Guard(module, "orvex_attach_renderer", [&] {
+        const desktop::render::CameraImage image = (flags & ORVEX_RENDER_NO_CAMERA_IMAGE)
+                                                       ? desktop::render::CameraImage::None
+                                                       : desktop::render::CameraImage::SimulatedRoom;
+        auto made = engine::Result<std::unique_ptr<desktop::render::GlRenderer>>(engine::MakeError(""));
+        if (window) made = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::CurrentContext,
+                                                                .cameraImage = image});
+        if (!made && offscreen)
+            made = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::Offscreen,
+                                                        .cameraImage = image});
+        if (!made) {
+            module->engine->GetLog().Error("Renderer not attached: " + made.ErrorMessage());
+            return ORVEX_ERROR_INTERNAL;
+        }
+        module->engine->GetLog().Info("Renderer: " + made.Value()->DriverName());
+        Rendering(*module).SetBackend(std::move(made).Value());
+        return ORVEX_OK;
+    });
+}
+
+OrvexResult orvex_detach_renderer(OrvexModule* module) {
+    if (!module) return ORVEX_ERROR_ARGUMENT;
+    return orvexapi::Guard(module, "orvex_detach_renderer", [&] {
+        if (auto* system = module->engine->FindSystem<engine::render::RenderSystem>()) system->SetBackend(nullptr);
+        return ORVEX_OK;
+    });
+}
+
+int orvex_has_renderer(const OrvexModule* module) {
+    if (!module) return 0;
+    auto* system = module->engine->FindSystem<engine::render::RenderSystem>();
+    return system && system->HasBackend() ? 1 : 0;
+}
+
+OrvexResult orvex_read_pixels(OrvexModule* module, uint8_t* rgb, size_t capacity, int* width, int* height) {
+    if (!module) return ORVEX_ERROR_ARGUMENT;
+    return orvexapi::Guard(module, "orvex_read_pixels", [&] {
+        const engine::render::FramePixels frame = Rendering(*module).ReadScreen();
+        if (width) *width = frame.width;
+        if (height) *height = frame.height;
+        if (!rgb) return ORVEX_OK;
+        if (capacity < frame.rgb.size()) return ORVEX_ERROR_ARGUMENT;
+        std::memcpy(rgb, frame.rgb.data(), frame.rgb.size());
+        return ORVEX_OK;
+    });
+}
+
+OrvexResult orvex_write_screenshot(OrvexModule* module, const char* path) {
+    if (!module || !path || !*path) return ORVEX_ERROR_ARGUMENT;
+    return orvexapi::Guard(module, "orvex_write_screenshot", [&] {
+        engine::render::FramePixels frame = Rendering(*module).ReadScreen();
+        engine::io::Image image{.width = frame.width, .height = frame.height, .channels = 3, .pixels = std::move(frame.rgb)};
+        if (auto written = engine::io::WritePng(path, image); !written) {
+            module->engine->GetLog().Error(std::string("Screenshot ") + path + " not written: " + written.ErrorMessage());
+            return ORVEX_ERROR_INTERNAL;
+        }
+        return ORVEX_OK;
+    });
+}
+
+OrvexResult orvex_present(OrvexModule* module, int x, int y, int width, int height) {
+    if (!module || width <= 0 || height <= 0) return ORVEX_ERROR_ARGUMENT;
+    return orvexapi::Guard(module, "orvex_present", [&] {
+        desktop::render::GlRenderer* renderer = GlBackend(*module);
+        if (!renderer) return ORVEX_ERROR_NOT_FOUND;
+        renderer->Present(x, y, width, height);
+        return ORVEX_OK;
+    });
+}
+
+char* orvex_renderer_name(OrvexModule* module) {
+    if (!module) return nullptr;
+    desktop::render::GlRenderer* renderer = GlBackend(*module);
+    return renderer ? orvexapi::CopyString(renderer->DriverName()) : nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,81 @@
+#include "desktop/render/GlCommon.h"
+
+#include <vector>
+
+namespace desktop::render::gl {
+
+namespace {
+
+engine::Result<GLuint> Compile(GLenum stage, const char* source, const std::string& name) {
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
+        glDeleteShader(shader);
+        return engine::MakeError("shader " + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                                 " does not compile: " + text.data());
+    }
+    return shader;
+}
+
+}  // namespace
+
+engine::Result<GLuint> BuildProgram(const char* vertexSource, const char* fragmentSource, const std::string& name) {
+    auto vs = Compile(GL_VERTEX_SHADER, vertexSource, name);
+    if (!vs) return vs.GetError();
+    auto fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+    if (!fs) {
+        glDeleteShader(*vs);
+        return fs.GetError();
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, *vs);
+    glAttachShader(program, *fs);
+    glLinkProgram(program);
+    glDeleteShader(*vs);
+    glDeleteShader(*fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
+        glGetProgramInfoLog(program, static_cast<GLsizei>(text.size()), nullptr, text.data());
+        glDeleteProgram(program);
+        return engine::MakeError("program " + name + " does not link: " + text.data());
+    }
+    return program;
+}
+
+void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
+void DeleteBuffer(GLuint id) { glDeleteBuffers(1, &id); }
+void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
+void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
+void DeleteRenderbuffer(GLuint id) { glDeleteRenderbuffers(1, &id); }
+void DeleteProgram(GLuint id) { glDeleteProgram(id); }
+
+Texture NewTexture() {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    return Texture(id);
+}
+
+Buffer NewBuffer() {
+    GLuint id = 0;
+    glGenBuffers(1, &id);
+    return Buffer(id);
+}
+
+VertexArray NewVertexArray() {
+    GLuint id = 0;
+    glGenVertexArrays(1, &id);
+    return VertexArray(id);
+}
+
+}  // namespace desktop::render::gl

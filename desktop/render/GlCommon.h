@@ -1,0 +1,66 @@
+#pragma once
+// OpenGL for the renderer's own source files (never included from a public header). The entry
+// points come straight from the system's GL library: no loader.
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <string>
+#include <utility>
+
+#include "engine/core/Result.h"
+
+namespace desktop::render::gl {
+
+// Compiles and links a program from vertex and fragment source (GLSL 330 core).
+engine::Result<GLuint> BuildProgram(const char* vertexSource, const char* fragmentSource, const std::string& name);
+
+// A GL name with its delete function; moves, never copies. Deleting needs the owner's context
+// current, which the renderer guarantees whenever it destroys its objects.
+template <void (*Delete)(GLuint)>
+class Name {
+public:
+    Name() = default;
+    explicit Name(GLuint id) : id(id) {}
+    ~Name() { Reset(); }
+    Name(Name&& other) noexcept : id(std::exchange(other.id, 0)) {}
+    Name& operator=(Name&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            id = std::exchange(other.id, 0);
+        }
+        return *this;
+    }
+    Name(const Name&) = delete;
+    Name& operator=(const Name&) = delete;
+
+    GLuint Get() const { return id; }
+    explicit operator bool() const { return id != 0; }
+    void Reset() {
+        if (id) Delete(id);
+        id = 0;
+    }
+
+private:
+    GLuint id = 0;
+};
+
+void DeleteTexture(GLuint id);
+void DeleteBuffer(GLuint id);
+void DeleteVertexArray(GLuint id);
+void DeleteFramebuffer(GLuint id);
+void DeleteRenderbuffer(GLuint id);
+void DeleteProgram(GLuint id);
+
+using Texture = Name<DeleteTexture>;
+using Buffer = Name<DeleteBuffer>;
+using VertexArray = Name<DeleteVertexArray>;
+using Framebuffer = Name<DeleteFramebuffer>;
+using Renderbuffer = Name<DeleteRenderbuffer>;
+using Program = Name<DeleteProgram>;
+
+Texture NewTexture();
+Buffer NewBuffer();
+VertexArray NewVertexArray();
+
+}  // namespace desktop::render::gl

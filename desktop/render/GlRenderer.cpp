@@ -1,0 +1,230 @@
+#include "desktop/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "desktop/render/EglContext.h"
+#include "desktop/render/GlCommon.h"
+#include "desktop/render/GpuCache.h"
+#include "desktop/render/ScenePass.h"
+#include "desktop/render/UiPass.h"
+
+namespace desktop::render {
+
+namespace {
+
+// Copies the frame into the window: a quad over the viewport sampling the frame's mipmaps, so a
+// phone-sized frame shrinks into a desktop window smoothly.
+const char* PRESENT_VERTEX = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* PRESENT_FRAGMENT = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uFrame;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uFrame, vUv).rgb, 1.0);
+}
+)";
+
+// Larger screens than this are refused by the GL drivers the renderer is meant for.
+constexpr int MAX_SIDE = 16384;
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    GlRendererDef def;
+    std::unique_ptr<EglContext> context;  // Offscreen only
+    std::string driverName;
+
+    gl::Framebuffer framebuffer;
+    gl::Texture color;
+    gl::Renderbuffer depth;
+    int width = 0, height = 0;
+
+    GpuCache cache;
+    UiPass ui;
+    ScenePass scene;
+    gl::Program present;
+    gl::VertexArray presentVao;
+
+    int64_t drawn = 0;           // frames drawn so far
+    int64_t readSerial = -1;     // the frame `lastRead` holds
+    engine::render::FramePixels lastRead;
+    bool reportedError = false;
+
+    bool MakeCurrent() { return !context || context->MakeCurrent(); }
+    void EnsureTarget(int w, int h);
+    void CheckErrors(engine::Engine& engine);
+};
+
+void GlRenderer::Impl::EnsureTarget(int w, int h) {
+    if (framebuffer && w == width && h == height) return;
+    width = w;
+    height = h;
+    color = gl::NewTexture();
+    glBindTexture(GL_TEXTURE_2D, color.Get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    depth = gl::Renderbuffer(rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    GLuint fb = 0;
+    glGenFramebuffers(1, &fb);
+    framebuffer = gl::Framebuffer(fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.Get(), 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
+    readSerial = -1;
+}
+
+void GlRenderer::Impl::CheckErrors(engine::Engine& engine) {
+    GLenum error = glGetError();
+    if (error == GL_NO_ERROR) return;
+    if (!reportedError) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04X", error);
+        engine.GetLog().Error(std::string("Renderer: GL error ") + code + " while drawing a frame");
+        reportedError = true;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
+
+GlRenderer::~GlRenderer() {
+    // GL objects go with the context that made them; in the host's context it is current now.
+    if (impl->MakeCurrent()) {
+        impl->cache.Clear();
+        impl->ui = UiPass();
+        impl->scene = ScenePass();
+        impl->present.Reset();
+        impl->presentVao.Reset();
+        impl->framebuffer.Reset();
+        impl->color.Reset();
+        impl->depth.Reset();
+    }
+}
+
+engine::Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(GlRendererDef def) {
+    auto impl = std::make_unique<Impl>();
+    impl->def = def;
+    if (def.context == ContextKind::Offscreen) {
+        auto context = EglContext::Create();
+        if (!context) return context.GetError();
+        impl->context = std::move(context).Value();
+    }
+    // Without a current context the GL library answers null.
+    const GLubyte* version = glGetString(GL_VERSION);
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    if (!version || !renderer) return engine::MakeError("no OpenGL context is current");
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major < 3 || (major == 3 && minor < 3))
+        return engine::MakeError(std::string("OpenGL 3.3 is needed; the context has ") +
+                                 reinterpret_cast<const char*>(version));
+    impl->driverName = std::string(reinterpret_cast<const char*>(renderer)) + " | " +
+                       reinterpret_cast<const char*>(version);
+
+    std::unique_ptr<GlRenderer> out(new GlRenderer(std::move(impl)));
+    Impl& r = *out->impl;
+    if (auto ok = r.ui.Init(); !ok) return ok.GetError();
+    if (auto ok = r.scene.Init(); !ok) return ok.GetError();
+    auto present = gl::BuildProgram(PRESENT_VERTEX, PRESENT_FRAGMENT, "present");
+    if (!present) return present.GetError();
+    r.present = gl::Program(*present);
+    r.presentVao = gl::NewVertexArray();
+    return out;
+}
+
+void GlRenderer::Draw(engine::Engine& engine) {
+    Impl& r = *impl;
+    if (!r.MakeCurrent()) {
+        engine.GetLog().Error("Renderer: the GL context cannot be made current");
+        return;
+    }
+    const engine::Platform& platform = engine.GetPlatform();
+    const int w = std::clamp(platform.ScreenWidth(), 1, MAX_SIDE);
+    const int h = std::clamp(platform.ScreenHeight(), 1, MAX_SIDE);
+    r.EnsureTarget(w, h);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, r.framebuffer.Get());
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    std::uint8_t clear[3] = {0, 0, 0};
+    if (auto* system = engine.FindSystem<engine::render::RenderSystem>()) std::memcpy(clear, system->clearRgb, 3);
+    glClearColor(clear[0] / 255.0f, clear[1] / 255.0f, clear[2] / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    r.scene.Draw(engine, w, h, r.cache, r.def.cameraImage);
+    r.ui.Draw(engine, w, h, r.cache);
+    r.cache.Sweep();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++r.drawn;
+    r.CheckErrors(engine);
+}
+
+engine::render::FramePixels GlRenderer::ReadPixels(engine::Engine& engine) {
+    Impl& r = *impl;
+    if (r.drawn == 0) Draw(engine);
+    if (r.readSerial == r.drawn) return r.lastRead;
+    if (!r.MakeCurrent() || !r.framebuffer) return {};
+
+    engine::render::FramePixels frame;
+    frame.width = r.width;
+    frame.height = r.height;
+    const size_t row = static_cast<size_t>(r.width) * 3;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<size_t>(r.height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.framebuffer.Get());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, r.width, r.height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows start at the bottom of the screen; a frame's rows start at the top.
+    frame.rgb.resize(bottomUp.size());
+    for (int y = 0; y < r.height; ++y)
+        std::memcpy(&frame.rgb[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(r.height - 1 - y) * row], row);
+    r.CheckErrors(engine);
+    r.lastRead = frame;
+    r.readSerial = r.drawn;
+    return frame;
+}
+
+void GlRenderer::Present(int x, int y, int width, int height) {
+    Impl& r = *impl;
+    if (r.drawn == 0 || width <= 0 || height <= 0 || !r.MakeCurrent()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(x, y, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.color.Get());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glUseProgram(r.present.Get());
+    glUniform1i(glGetUniformLocation(r.present.Get(), "uFrame"), 0);
+    glBindVertexArray(r.presentVao.Get());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+}
+
+const std::string& GlRenderer::DriverName() const { return impl->driverName; }
+
+}  // namespace desktop::render

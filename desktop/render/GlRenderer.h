@@ -1,0 +1,76 @@
+#pragma once
+// The OpenGL renderer: the backend of the engine's render system for the desktop host app and the
+// headless player (OpenGL 3.3 core; Mesa's llvmpipe on machines without a graphics card).
+//
+// Each frame it draws, into a target of the screen's size:
+//   1. the camera image: in a scene with an AR camera, the simulated room the AR session stands in
+//      for (its floor and any further planes, walls, a rug, a door and a window), seen from the
+//      device pose; otherwise the render system's clear colour;
+//   2. the 3D scene through every active camera in depth order: the mesh renderers with their base
+//      colours and textures under one light, opaque ones first, then transparent ones (detected
+//      planes, effects) from far to near;
+//   3. the UI on top, in the UI's drawing order: pictures, plain colours, raw images, texts (glyphs
+//      from the text's font), clipped by masks, faded by canvas groups, turned by rotations.
+// The camera image always lies behind the 3D content, as on a phone, where the scene is drawn over
+// the camera feed.
+//
+//     auto renderer = desktop::render::GlRenderer::Create({.context = ContextKind::Offscreen});
+//     if (!renderer) { /* no GL here: renderer.ErrorMessage() */ }
+//     engine.System<engine::render::RenderSystem>().SetBackend(std::move(renderer).Value());
+//
+// All calls are made on the thread that created the renderer. GL types stay inside the library.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Result.h"
+#include "engine/render/Renderer.h"
+
+namespace desktop::render {
+
+enum class ContextKind {
+    // The renderer makes its own context without a window (EGL surfaceless) and draws into an
+    // off-screen target: the headless player, tests, a host that only reads frames back.
+    Offscreen,
+    // The host has made a GL 3.3 core context current (its window's) and keeps it current whenever
+    // the renderer is used or destroyed; Present copies the frame into the window.
+    CurrentContext,
+};
+
+enum class CameraImage {
+    // The simulated room behind AR scenes (scenes with an AR camera).
+    SimulatedRoom,
+    // Only the clear colour.
+    None,
+};
+
+struct GlRendererDef {
+    ContextKind context = ContextKind::Offscreen;
+    CameraImage cameraImage = CameraImage::SimulatedRoom;
+};
+
+class GlRenderer : public engine::render::RendererBackend {
+public:
+    ~GlRenderer() override;
+
+    // Fails (with the reason) when no suitable GL context can be had.
+    static engine::Result<std::unique_ptr<GlRenderer>> Create(GlRendererDef def = {});
+
+    void Draw(engine::Engine& engine) override;
+    engine::render::FramePixels ReadPixels(engine::Engine& engine) override;
+
+    // Draws the frame drawn last into the current context's window (framebuffer 0), filling the
+    // viewport rectangle (window pixels, origin bottom-left) with the frame scaled smoothly.
+    // Leaves framebuffer 0 bound. Does nothing before the first frame.
+    void Present(int x, int y, int width, int height);
+
+    // "renderer | version" of the GL driver.
+    const std::string& DriverName() const;
+
+private:
+    struct Impl;
+    explicit GlRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace desktop::render

@@ -1,0 +1,139 @@
+#include "desktop/render/GpuCache.h"
+
+#include <vector>
+
+namespace desktop::render {
+
+namespace {
+
+// Finds a live entry for `source`, or makes room for a new one (an entry of a freed source whose
+// address was reused is dropped first).
+template <class Map>
+auto* Lookup(Map& map, const void* key) {
+    auto it = map.find(key);
+    if (it == map.end()) return static_cast<typename Map::mapped_type*>(nullptr);
+    if (it->second.source.expired()) {
+        map.erase(it);
+        return static_cast<typename Map::mapped_type*>(nullptr);
+    }
+    return &it->second;
+}
+
+template <class Map>
+void SweepMap(Map& map) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second.source.expired())
+            it = map.erase(it);
+        else
+            ++it;
+    }
+}
+
+gl::Texture Upload(int width, int height, const std::uint8_t* rgba, GLenum internalFormat, GLenum wrap) {
+    gl::Texture texture = gl::NewTexture();
+    glBindTexture(GL_TEXTURE_2D, texture.Get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
+    return texture;
+}
+
+bool AnyTranslucent(const std::vector<std::uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return true;
+    return false;
+}
+
+}  // namespace
+
+GLuint GpuCache::Picture(const engine::ui::PicturePtr& picture) {
+    if (!picture || picture->width <= 0 || picture->height <= 0 ||
+        picture->rgba.size() < static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 4)
+        return 0;
+    if (auto* e = Lookup(pictures, picture.get())) return e->value.texture.Get();
+    std::vector<std::uint8_t> premultiplied(picture->rgba.begin(),
+                                            picture->rgba.begin() + static_cast<ptrdiff_t>(picture->width) *
+                                                                        picture->height * 4);
+    for (size_t i = 0; i < premultiplied.size(); i += 4) {
+        const unsigned a = premultiplied[i + 3];
+        for (size_t c = 0; c < 3; ++c) premultiplied[i + c] = static_cast<std::uint8_t>((premultiplied[i + c] * a + 127) / 255);
+    }
+    auto& entry = pictures[picture.get()];
+    entry.source = picture;
+    entry.value.texture = Upload(picture->width, picture->height, premultiplied.data(), GL_RGBA8, GL_CLAMP_TO_EDGE);
+    entry.value.translucent = AnyTranslucent(picture->rgba);
+    return entry.value.texture.Get();
+}
+
+GpuCache::MaterialTexture GpuCache::Material(const std::shared_ptr<const engine::Texture>& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->rgba.size() < static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4)
+        return {};
+    if (auto* e = Lookup(materials, texture.get())) return {e->value.texture.Get(), e->value.translucent};
+    auto& entry = materials[texture.get()];
+    entry.source = texture;
+    entry.value.texture = Upload(texture->width, texture->height, texture->rgba.data(), GL_SRGB8_ALPHA8, GL_REPEAT);
+    entry.value.translucent = AnyTranslucent(texture->rgba);
+    return {entry.value.texture.Get(), entry.value.translucent};
+}
+
+const GpuCache::GpuMesh* GpuCache::Mesh(const std::shared_ptr<const engine::Mesh>& mesh) {
+    if (!mesh || mesh->positions.empty() || mesh->indices.empty()) return nullptr;
+    if (auto* e = Lookup(meshes, mesh.get())) return &e->value;
+
+    const size_t n = mesh->positions.size();
+    std::vector<float> interleaved;
+    interleaved.reserve(n * 8);
+    for (size_t i = 0; i < n; ++i) {
+        const engine::Vec3 p = mesh->positions[i];
+        const engine::Vec3 normal = i < mesh->normals.size() ? mesh->normals[i] : engine::Vec3(0.0f, 1.0f, 0.0f);
+        const engine::Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : engine::Vec2(0.0f);
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, normal.x, normal.y, normal.z, uv.x, uv.y});
+    }
+    // Indices that point past the vertices would read outside the buffer: such a mesh is not drawn.
+    for (uint32_t index : mesh->indices)
+        if (index >= n) return nullptr;
+
+    auto& entry = meshes[mesh.get()];
+    entry.source = mesh;
+    GpuMesh& g = entry.value;
+    g.vao = gl::NewVertexArray();
+    g.vertices = gl::NewBuffer();
+    g.indices = gl::NewBuffer();
+    g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    glBindVertexArray(g.vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertices.Get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices.Get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    return &g;
+}
+
+void GpuCache::Sweep() {
+    SweepMap(pictures);
+    SweepMap(materials);
+    SweepMap(meshes);
+}
+
+void GpuCache::Clear() {
+    pictures.clear();
+    materials.clear();
+    meshes.clear();
+}
+
+}  // namespace desktop::render

@@ -1,0 +1,325 @@
+#include "desktop/render/UiPass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace desktop::render {
+
+using engine::Vec2;
+using engine::Vec4;
+namespace ui = engine::ui;
+
+namespace {
+
+const char* UI_VERTEX = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Colours are premultiplied by alpha, and so are the textures (pictures on upload; the glyph atlas
+// by its swizzle), so the edges of scaled pictures and glyphs blend without dark fringes.
+const char* UI_FRAGMENT = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+// The first enabled graphic of the element: the one the UI counts as drawn.
+const ui::Graphic* DrawnGraphic(const engine::Object& object) {
+    for (const auto& c : object.Components()) {
+        if (c->IsPendingDestroy() || !c->IsEnabled()) continue;
+        if (auto* g = dynamic_cast<const ui::Graphic*>(c.get())) return g;
+    }
+    return nullptr;
+}
+
+Vec4 Premultiplied(const Vec4& color, float alpha) {
+    const float a = std::clamp(alpha, 0.0f, 1.0f);
+    return {std::clamp(color.r, 0.0f, 1.0f) * a, std::clamp(color.g, 0.0f, 1.0f) * a,
+            std::clamp(color.b, 0.0f, 1.0f) * a, a};
+}
+
+bool IsIdentity(const engine::Quat& q) {
+    return std::abs(q.x) < 1e-6f && std::abs(q.y) < 1e-6f && std::abs(q.z) < 1e-6f;
+}
+
+const engine::Object* CanvasObject(const ui::ElementInfo& info) {
+    return info.canvas ? &info.canvas->Owner() : nullptr;
+}
+
+}  // namespace
+
+// ---- GlyphAtlas ---------------------------------------------------------------------------------
+
+void GlyphAtlas::Init() {
+    texture = gl::NewTexture();
+    glBindTexture(GL_TEXTURE_2D, texture.Get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, SIZE, SIZE, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Coverage is white with that much alpha, premultiplied.
+    const GLint swizzle[] = {GL_RED, GL_RED, GL_RED, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+}
+
+const GlyphAtlas::Glyph* GlyphAtlas::Get(const ui::FontPtr& font, char32_t codepoint, int pixelSize, bool bold) {
+    const Key key{font.get(), codepoint, pixelSize, bold};
+    if (auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
+
+    const ui::GlyphBitmap bitmap = font->Rasterize(codepoint, pixelSize, bold);
+    Glyph glyph;
+    glyph.left = bitmap.left;
+    glyph.top = bitmap.top;
+    // A glyph that could never fit (or has no pixels, like a space) is kept as an empty one.
+    const bool drawable = bitmap.width > 0 && bitmap.height > 0 && bitmap.width <= SIZE - 2 &&
+                          bitmap.height <= SIZE - 2 &&
+                          bitmap.coverage.size() >= static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height);
+    if (drawable) {
+        if (penX + bitmap.width + 1 > SIZE) {
+            penX = 1;
+            penY += rowHeight + 1;
+            rowHeight = 0;
+        }
+        if (penY + bitmap.height + 1 > SIZE) return nullptr;
+        glBindTexture(GL_TEXTURE_2D, texture.Get());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, penX, penY, bitmap.width, bitmap.height, GL_RED, GL_UNSIGNED_BYTE,
+                        bitmap.coverage.data());
+        glyph.width = bitmap.width;
+        glyph.height = bitmap.height;
+        glyph.u0 = static_cast<float>(penX) / SIZE;
+        glyph.v0 = static_cast<float>(penY) / SIZE;
+        glyph.u1 = static_cast<float>(penX + bitmap.width) / SIZE;
+        glyph.v1 = static_cast<float>(penY + bitmap.height) / SIZE;
+        penX += bitmap.width + 1;
+        rowHeight = std::max(rowHeight, bitmap.height);
+    }
+    fonts.emplace(font.get(), font);
+    return &glyphs.emplace(key, glyph).first->second;
+}
+
+void GlyphAtlas::Reset() {
+    glyphs.clear();
+    fonts.clear();
+    penX = 1;
+    penY = 1;
+    rowHeight = 0;
+}
+
+// ---- UiPass -------------------------------------------------------------------------------------
+
+engine::Result<void> UiPass::Init() {
+    auto built = gl::BuildProgram(UI_VERTEX, UI_FRAGMENT, "ui");
+    if (!built) return built.GetError();
+    program = gl::Program(*built);
+    screenLocation = glGetUniformLocation(program.Get(), "uScreen");
+
+    vao = gl::NewVertexArray();
+    buffer = gl::NewBuffer();
+    glBindVertexArray(vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.Get());
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glBindVertexArray(0);
+
+    white = gl::NewTexture();
+    glBindTexture(GL_TEXTURE_2D, white.Get());
+    const std::uint8_t pixel[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    atlas.Init();
+    return {};
+}
+
+void UiPass::Draw(engine::Engine& engine, int width, int height, GpuCache& cache) {
+    auto* system = engine.FindSystem<ui::UiSystem>();
+    if (!system) return;
+    const std::vector<ui::ElementInfo> elements = system->Elements();
+    screenWidth = width;
+    screenHeight = height;
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program.Get());
+    glUniform2f(screenLocation, static_cast<float>(width), static_cast<float>(height));
+    glBindVertexArray(vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.Get());
+    glActiveTexture(GL_TEXTURE0);
+    scissor.reset();
+    glDisable(GL_SCISSOR_TEST);
+    batchTexture = 0;
+
+    for (const ui::ElementInfo& info : elements) {
+        if (!info.visible || !info.object) continue;
+        const ui::Graphic* graphic = DrawnGraphic(*info.object);
+        if (!graphic) continue;
+
+        std::optional<ScissorBox> box;
+        if (info.clipRect) {
+            const long x0 = std::max(0L, std::lround(info.clipRect->x));
+            const long y0 = std::max(0L, std::lround(info.clipRect->y));
+            const long x1 = std::min<long>(width, std::lround(info.clipRect->x + info.clipRect->width));
+            const long y1 = std::min<long>(height, std::lround(info.clipRect->y + info.clipRect->height));
+            if (x1 <= x0 || y1 <= y0) continue;  // wholly clipped away
+            box = ScissorBox{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                             static_cast<int>(y1 - y0)};
+        }
+        SetScissor(box);
+
+        const Placement placement = PlacementOf(info);
+        if (auto* text = dynamic_cast<const ui::Text*>(graphic)) {
+            DrawText(info, *text, placement);
+        } else if (auto* image = dynamic_cast<const ui::Image*>(graphic)) {
+            DrawImage(info, *image, image->picture, image->preserveAspect, placement, cache);
+        } else if (auto* raw = dynamic_cast<const ui::RawImage*>(graphic)) {
+            DrawImage(info, *raw, raw->texture, false, placement, cache);
+        }
+    }
+    Flush();
+    SetScissor(std::nullopt);
+    glBindVertexArray(0);
+}
+
+UiPass::Placement UiPass::PlacementOf(const ui::ElementInfo& info) {
+    Placement placement;
+    const engine::Object* canvas = CanvasObject(info);
+    for (const engine::Object* o = info.object; o && o != canvas; o = o->Parent()) {
+        const engine::Quat q = o->LocalRotation();
+        if (IsIdentity(q)) continue;
+        const auto* rect = o->GetComponent<ui::RectTransform>();
+        if (!rect) continue;
+        // Rotation about the element's pivot, seen on the screen plane (x right, y up).
+        const glm::mat3 r = glm::mat3_cast(q);
+        const glm::mat2 r2(r[0][0], r[0][1], r[1][0], r[1][1]);
+        const Vec2 pivot = rect->ScreenPosition();
+        const Vec2 t = pivot - r2 * pivot;
+        const glm::mat3 a(glm::vec3(r2[0], 0.0f), glm::vec3(r2[1], 0.0f), glm::vec3(t, 1.0f));
+        placement.m = a * placement.m;
+        placement.rotated = true;
+    }
+    return placement;
+}
+
+void UiPass::DrawImage(const ui::ElementInfo& info, const ui::Graphic& graphic, const ui::PicturePtr& picture,
+                       bool preserveAspect, const Placement& placement, GpuCache& cache) {
+    ui::Rect r = info.screenRect;
+    GLuint texture = picture ? cache.Picture(picture) : 0;
+    if (texture && preserveAspect && r.width > 0 && r.height > 0) {
+        const float pictureAspect = static_cast<float>(picture->width) / static_cast<float>(picture->height);
+        if (r.width / r.height > pictureAspect) {
+            const float w = r.height * pictureAspect;
+            r.x += (r.width - w) * 0.5f;
+            r.width = w;
+        } else {
+            const float h = r.width / pictureAspect;
+            r.y += (r.height - h) * 0.5f;
+            r.height = h;
+        }
+    }
+    if (!texture) texture = white.Get();
+    Quad(texture, r.Min(), r.Max(), {0.0f, 0.0f}, {1.0f, 1.0f}, Premultiplied(graphic.color, info.alpha), placement);
+}
+
+void UiPass::DrawText(const ui::ElementInfo& info, const ui::Text& text, const Placement& placement) {
+    const ui::FontPtr font = text.UsedFont();
+    if (!font || text.color.a <= 0.0f) return;
+    const ui::TextLayout& layout = text.Layout();
+    if (layout.glyphs.empty()) return;
+    // Canvas groups above the text; the glyphs carry their own colours (rich-text spans).
+    const float groupAlpha = info.alpha / text.color.a;
+
+    // Pixels per unit of the text's own layout: the canvas scale times the scales down to it.
+    Vec2 scale(info.canvas ? info.canvas->Scale() : 1.0f);
+    const engine::Object* canvas = CanvasObject(info);
+    for (const engine::Object* o = info.object; o && o != canvas; o = o->Parent())
+        scale *= Vec2(o->LocalScale().x, o->LocalScale().y);
+    scale = glm::abs(scale);
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(layout.fontSize) * scale.y)));
+    // Very large glyphs are rasterised at a bounded size and drawn enlarged.
+    const int rasterSize = std::min(pixelSize, 256);
+    const float k = static_cast<float>(pixelSize) / static_cast<float>(rasterSize);
+
+    const Vec2 origin = info.screenRect.Min();
+    for (const ui::PlacedGlyph& g : layout.glyphs) {
+        Vec2 pen = origin + g.position * scale;
+        if (!placement.rotated) pen = glm::round(pen);
+        const GlyphAtlas::Glyph* glyph = atlas.Get(font, g.codepoint, rasterSize, g.bold);
+        if (!glyph) {
+            // The atlas is full: draw what uses it, then start it over.
+            Flush();
+            atlas.Reset();
+            glyph = atlas.Get(font, g.codepoint, rasterSize, g.bold);
+            if (!glyph) continue;
+        }
+        if (glyph->width == 0 || glyph->height == 0) continue;
+        const Vec2 lo = pen + Vec2(static_cast<float>(glyph->left), static_cast<float>(glyph->top - glyph->height)) * k;
+        const Vec2 hi = pen + Vec2(static_cast<float>(glyph->left + glyph->width), static_cast<float>(glyph->top)) * k;
+        Quad(atlas.TextureId(), lo, hi, {glyph->u0, glyph->v0}, {glyph->u1, glyph->v1},
+             Premultiplied(g.color, g.color.a * groupAlpha), placement);
+    }
+}
+
+void UiPass::Quad(GLuint texture, Vec2 lo, Vec2 hi, Vec2 uvTopLeft, Vec2 uvBottomRight, const Vec4& c,
+                  const Placement& placement) {
+    if (texture != batchTexture) {
+        Flush();
+        batchTexture = texture;
+    }
+    const Vec2 p00 = placement.Apply({lo.x, lo.y});  // bottom-left
+    const Vec2 p10 = placement.Apply({hi.x, lo.y});
+    const Vec2 p11 = placement.Apply({hi.x, hi.y});
+    const Vec2 p01 = placement.Apply({lo.x, hi.y});
+    const Vertex bl{p00.x, p00.y, uvTopLeft.x, uvBottomRight.y, c.r, c.g, c.b, c.a};
+    const Vertex br{p10.x, p10.y, uvBottomRight.x, uvBottomRight.y, c.r, c.g, c.b, c.a};
+    const Vertex tr{p11.x, p11.y, uvBottomRight.x, uvTopLeft.y, c.r, c.g, c.b, c.a};
+    const Vertex tl{p01.x, p01.y, uvTopLeft.x, uvTopLeft.y, c.r, c.g, c.b, c.a};
+    vertices.insert(vertices.end(), {bl, br, tr, bl, tr, tl});
+}
+
+void UiPass::SetScissor(std::optional<ScissorBox> box) {
+    if (box == scissor) return;
+    Flush();
+    scissor = box;
+    if (box) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box->x, box->y, box->w, box->h);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void UiPass::Flush() {
+    if (vertices.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, batchTexture);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    vertices.clear();
+}
+
+}  // namespace desktop::render

@@ -1,0 +1,350 @@
+// The OpenGL renderer drawing real scenes off-screen (EGL surfaceless), checked pixel by pixel.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "desktop/render/GlRenderer.h"
+#include "engine/Engine.h"
+#include "engine/ar/AR.h"
+#include "engine/assets/Assets.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Ui.h"
+
+using namespace engine;
+namespace ui = engine::ui;
+
+namespace {
+
+constexpr double DT = 1.0 / 30.0;
+using Rgb = std::array<int, 3>;
+
+// An engine with the GL renderer attached, and pixel look-ups in screen coordinates (origin at the
+// bottom-left, as UI rectangles and touches are).
+struct Rendered {
+    Engine engine;
+    render::RenderSystem& rendering = engine.System<render::RenderSystem>();
+    render::FramePixels frame;
+
+    explicit Rendered(int width = 540, int height = 1170)
+        : engine(EngineSettings{.platform = {.screenWidth = width, .screenHeight = height}}) {
+        auto renderer = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::Offscreen});
+        if (!renderer) ADD_FAILURE() << "no off-screen GL: " << renderer.ErrorMessage();
+        else rendering.SetBackend(std::move(renderer).Value());
+    }
+    void Run(double seconds) {
+        for (int i = 0, n = std::max(1, static_cast<int>(seconds / DT + 0.5)); i < n; ++i) engine.Frame(DT);
+        frame = rendering.ReadScreen();
+    }
+    Rgb At(float x, float y) const {
+        const int px = std::clamp(static_cast<int>(x), 0, frame.width - 1);
+        const int row = std::clamp(frame.height - 1 - static_cast<int>(y), 0, frame.height - 1);
+        const size_t i = (static_cast<size_t>(row) * frame.width + px) * 3;
+        return {frame.rgb[i], frame.rgb[i + 1], frame.rgb[i + 2]};
+    }
+    Rgb At(Vec2 p) const { return At(p.x, p.y); }
+    // Pixels of the rectangle whose brightest channel reaches `threshold`.
+    int CountLit(const ui::Rect& r, int threshold) const {
+        int lit = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                const Rgb c = At(static_cast<float>(x), static_cast<float>(y));
+                if (std::max({c[0], c[1], c[2]}) >= threshold) ++lit;
+            }
+        return lit;
+    }
+};
+
+void ExpectColor(const Rgb& actual, const Rgb& expected, int tolerance, const char* what) {
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(actual[c], expected[c], tolerance) << what << ": channel " << c << " is " << actual[0] << ","
+                                                       << actual[1] << "," << actual[2];
+}
+
+Object* Box(Engine& engine, const char* name, Object* parent, Vec2 anchoredPosition, Vec2 size) {
+    Object* o = ui::CreateElement(engine, name, parent);
+    ui::EnsureRect(*o).Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, Vec3(anchoredPosition, 0.0f), size);
+    return o;
+}
+
+ui::Image* Colored(Object* o, ui::Color color) {
+    auto* image = o->AddComponent<ui::Image>();
+    image->color = color;
+    return image;
+}
+
+// A picture of two halves: blue on top, yellow below (rows top first).
+ui::PicturePtr TwoHalves(int size = 8) {
+    auto p = std::make_shared<ui::Picture>();
+    p->name = "halves";
+    p->width = p->height = size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool top = y < size / 2;
+            p->rgba.insert(p->rgba.end(), {static_cast<uint8_t>(top ? 0 : 255), static_cast<uint8_t>(top ? 0 : 255),
+                                           static_cast<uint8_t>(top ? 255 : 0), 255});
+        }
+    return p;
+}
+
+Vec2 Center(Object* o) { return ui::EnsureRect(*o).ScreenRect().Center(); }
+
+}  // namespace
+
+TEST(GlRenderer, DrawsTheUiAtItsRectanglesInDrawingOrder) {
+    Rendered r;
+    r.rendering.clearRgb[0] = 0, r.rendering.clearRgb[1] = 0, r.rendering.clearRgb[2] = 0;
+    Engine& e = r.engine;
+    Object* canvas = ui::CreateCanvas(e, "Canvas");
+
+    Object* red = Box(e, "red", canvas, {-80, 250}, {120, 80});
+    Colored(red, {1, 0, 0, 1});
+    // A later sibling covers the right half of the red box.
+    Object* cover = Box(e, "cover", canvas, {-50, 250}, {60, 80});
+    Colored(cover, {0, 1, 0, 1});
+
+    Object* picture = Box(e, "picture", canvas, {80, 250}, {100, 100});
+    Colored(picture, ui::COLOR_WHITE)->picture = TwoHalves();
+    Object* raw = Box(e, "raw", canvas, {80, 120}, {100, 100});
+    raw->AddComponent<ui::RawImage>()->texture = TwoHalves();
+
+    // A canvas group at half alpha fades the white square under it.
+    Object* group = Box(e, "group", canvas, {-80, 120}, {100, 100});
+    group->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+    Object* faded = Box(e, "faded", group, {0, 0}, {100, 100});
+    Colored(faded, ui::COLOR_WHITE);
+
+    // A mask shows only the part of its child inside its own rectangle.
+    Object* mask = Box(e, "mask", canvas, {0, -20}, {100, 40});
+    Colored(mask, {0, 0, 1, 1});
+    mask->AddComponent<ui::Mask>()->showMaskGraphic = false;
+    Object* masked = Box(e, "masked", mask, {0, 0}, {300, 300});
+    Colored(masked, {1, 1, 0, 1});
+
+    // Turned a quarter about its pivot, a wide bar stands upright.
+    Object* bar = Box(e, "bar", canvas, {0, -200}, {160, 16});
+    Colored(bar, ui::COLOR_WHITE);
+    bar->SetLocalEulerAngles({0, 0, 90});
+
+    r.Run(DT);
+    ASSERT_EQ(r.frame.width, 540);
+    ASSERT_EQ(r.frame.height, 1170);
+
+    const ui::Rect redRect = ui::EnsureRect(*red).ScreenRect();
+    ExpectColor(r.At(redRect.x + redRect.width * 0.15f, redRect.Center().y), {255, 0, 0}, 2, "red box");
+    ExpectColor(r.At(redRect.x + redRect.width * 0.85f, redRect.Center().y), {0, 255, 0}, 2, "box on top");
+    ExpectColor(r.At(redRect.x - 3, redRect.Center().y), {0, 0, 0}, 2, "left of the red box");
+
+    for (Object* o : {picture, raw}) {
+        const ui::Rect p = ui::EnsureRect(*o).ScreenRect();
+        ExpectColor(r.At(p.Center().x, p.y + p.height * 0.8f), {0, 0, 255}, 2, "picture's top row");
+        ExpectColor(r.At(p.Center().x, p.y + p.height * 0.2f), {255, 255, 0}, 2, "picture's bottom row");
+    }
+
+    ExpectColor(r.At(Center(faded)), {128, 128, 128}, 3, "half alpha");
+
+    const ui::Rect maskRect = ui::EnsureRect(*mask).ScreenRect();
+    ExpectColor(r.At(maskRect.Center()), {255, 255, 0}, 2, "inside the mask");
+    ExpectColor(r.At(maskRect.Center().x, maskRect.y + maskRect.height + 10), {0, 0, 0}, 2, "above the mask");
+    ExpectColor(r.At(maskRect.x - 10, maskRect.Center().y), {0, 0, 0}, 2, "beside the mask");
+
+    const ui::Rect barRect = ui::EnsureRect(*bar).ScreenRect();
+    const Vec2 pivot = barRect.Center();
+    ExpectColor(r.At(pivot.x, pivot.y + barRect.width * 0.4f), {255, 255, 255}, 2, "turned bar, above its pivot");
+    ExpectColor(r.At(pivot.x + barRect.width * 0.4f, pivot.y), {0, 0, 0}, 2, "turned bar, where it lay");
+}
+
+TEST(GlRenderer, DrawsTextGlyphsInTheirColoursInsideTheTextsRectangle) {
+    Rendered r;
+    Engine& e = r.engine;
+    Object* canvas = ui::CreateCanvas(e, "Canvas");
+    auto makeText = [&](const char* name, Vec2 at, const char* value) {
+        Object* o = Box(e, name, canvas, at, {300, 80});
+        auto* t = o->AddComponent<ui::Text>();
+        t->text = value;
+        t->fontSize = 40;
+        t->color = ui::COLOR_WHITE;
+        t->alignment = ui::Alignment::MiddleCenter;
+        return o;
+    };
+    Object* plain = makeText("plain", {0, 200}, "寻宝游戏");
+    Object* rich = makeText("rich", {0, 0}, "<color=#FF0000FF>烟花</color>");
+    Object* empty = makeText("empty", {0, -200}, "");
+    ASSERT_NE(plain->GetComponent<ui::Text>()->UsedFont(), nullptr) << "the CJK font is missing";
+
+    r.Run(DT);
+    const ui::Rect plainRect = ui::EnsureRect(*plain).ScreenRect();
+    const int area = static_cast<int>(plainRect.width * plainRect.height);
+    const int lit = r.CountLit(plainRect, 128);
+    // Four CJK glyphs of 40 units cover a real part of the rectangle, never all of it.
+    EXPECT_GT(lit, area / 30);
+    EXPECT_LT(lit, area / 2);
+    // Glyphs stay inside the text's rectangle (centred, they fit with room to spare).
+    ui::Rect around = plainRect;
+    around.y += plainRect.height;
+    EXPECT_EQ(r.CountLit(around, 128), 0);
+    around.y -= 2 * plainRect.height;
+    EXPECT_EQ(r.CountLit(around, 128), 0) << "the rich text lies lower down, not here";
+
+    // The coloured span is drawn red: bright red pixels, no bright green or blue.
+    const ui::Rect richRect = ui::EnsureRect(*rich).ScreenRect();
+    int red = 0, other = 0;
+    for (int y = static_cast<int>(richRect.y); y < static_cast<int>(richRect.y + richRect.height); ++y)
+        for (int x = static_cast<int>(richRect.x); x < static_cast<int>(richRect.x + richRect.width); ++x) {
+            const Rgb c = r.At(static_cast<float>(x), static_cast<float>(y));
+            if (c[0] > 200 && c[1] < 40 && c[2] < 40) ++red;
+            if (c[1] > 100 || c[2] > 100) ++other;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(r.CountLit(ui::EnsureRect(*empty).ScreenRect(), 30), 0);
+}
+
+TEST(GlRenderer, DrawsDetectedPlanesAndMeshesOverTheCameraImage) {
+    Rendered r;
+    Engine& e = r.engine;
+    Object* origin = e.CreateObject("AR Session Origin");
+    auto* planes = origin->AddComponent<ARPlaneManager>();
+    planes->SetEnabled(false);
+    Object* cameraObj = e.CreateObject("AR Camera", origin);
+    cameraObj->AddComponent<Camera>();
+    cameraObj->AddComponent<ARCamera>();
+    const Vec2 center(270, 585);  // looks at the floor 1.5 m ahead of the device
+
+    r.Run(DT);
+    const Rgb room = r.At(center);
+    // The camera image: the rug of the simulated room (warm red), not the clear colour.
+    EXPECT_GT(room[0], room[2] + 40) << room[0] << "," << room[1] << "," << room[2];
+    // Above the floor, the far wall and its window.
+    const Rgb wall = r.At(270, 1100);
+    EXPECT_GT(wall[0] + wall[1] + wall[2], 300);
+
+    // Detected, the floor plane is drawn over the camera image: white at 35 % lightens it.
+    planes->SetEnabled(true);
+    r.Run(0.6);
+    ASSERT_EQ(planes->TrackableCount(), 1u);
+    const Rgb withPlane = r.At(center);
+    for (int c = 0; c < 3; ++c) EXPECT_GT(withPlane[c], room[c] + 25) << "channel " << c;
+
+    // Hidden planes are not drawn.
+    planes->SetTrackablesActive(false);
+    r.Run(DT);
+    ExpectColor(r.At(center), room, 2, "planes hidden");
+
+    // A green box on the floor covers the middle of the screen, lit but green.
+    Object* box = e.CreateObject("box");
+    box->AddComponent<MeshRenderer>(MeshRendererDef{
+        .mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(0.4f), Material{.baseColor = {0.1f, 0.8f, 0.1f, 1.0f}}))});
+    box->SetPosition({0, 0.2f, 1.5f});
+    r.Run(DT);
+    const Rgb green = r.At(center);
+    EXPECT_GT(green[1], green[0] + 80);
+    EXPECT_GT(green[1], green[2] + 80);
+    // An inactive object is not drawn.
+    box->SetActive(false);
+    r.Run(DT);
+    ExpectColor(r.At(center), room, 2, "box hidden");
+}
+
+TEST(GlRenderer, DrawsTexturedMeshesThroughTheCameraWithoutARoomOutsideAR) {
+    Rendered r(400, 400);
+    r.rendering.clearRgb[0] = 10, r.rendering.clearRgb[1] = 20, r.rendering.clearRgb[2] = 30;
+    Engine& e = r.engine;
+    Object* cameraObj = e.CreateObject("Main Camera");
+    cameraObj->AddComponent<Camera>(CameraDef{.orthographic = true, .orthographicSize = 2.0f});
+    cameraObj->SetPosition({0, 0, -5});
+
+    // A square in the x-y plane facing the camera, its texture's top-left corner at its top-left.
+    Mesh quad;
+    quad.positions = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    quad.normals.assign(4, Vec3(0, 0, -1));
+    quad.uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    quad.indices = {0, 2, 1, 0, 3, 2};
+    auto texture = std::make_shared<Texture>();
+    const ui::PicturePtr halves = TwoHalves();
+    texture->width = halves->width;
+    texture->height = halves->height;
+    texture->rgba = halves->rgba;
+    quad.parts.push_back({0, 6, Material{.baseColor = Vec4(1.0f), .baseColorTexture = texture}});
+    FinishMesh(quad);
+    Object* shown = e.CreateObject("quad");
+    shown->AddComponent<MeshRenderer>(MeshRendererDef{.mesh = std::make_shared<const Mesh>(std::move(quad))});
+
+    r.Run(DT);
+    // The square covers the middle half of the screen (2 of 4 units each way).
+    ExpectColor(r.At(200, 20), {10, 20, 30}, 1, "outside the square: the clear colour");
+    const Rgb top = r.At(200, 260), bottom = r.At(200, 140);
+    EXPECT_GT(top[2], 120);
+    EXPECT_LT(top[0], 30);
+    EXPECT_GT(bottom[0], 120);
+    EXPECT_GT(bottom[1], 120);
+    EXPECT_LT(bottom[2], 30);
+
+    // A half-transparent red square nearer the camera tints what is behind it.
+    Object* veil = e.CreateObject("veil");
+    veil->AddComponent<MeshRenderer>(MeshRendererDef{
+        .mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(4, 4, 0.1f), Material{.baseColor = {1, 0, 0, 0.5f}}))});
+    veil->SetPosition({0, 0, -1});
+    r.Run(DT);
+    const Rgb tinted = r.At(200, 260);
+    EXPECT_GT(tinted[0], 100);
+    EXPECT_LT(tinted[2], top[2] - 30);
+    EXPECT_GT(tinted[2], 20) << "the blue behind still shows through";
+}
+
+namespace {
+
+// What a photo button does: hide the UI root, wait until the frame is drawn, read the screen, show
+// the UI again.
+class Photographer : public Component {
+public:
+    Handle<Object> uiRoot;
+    render::FramePixels photo;
+    bool taken = false;
+
+    void Take() {
+        StartRoutine([](Photographer* self) -> Routine {
+            self->uiRoot->SetActive(false);
+            co_await EndOfFrame();
+            self->photo = self->GetEngine().System<render::RenderSystem>().ReadScreen();
+            self->uiRoot->SetActive(true);
+            self->taken = true;
+        }(this));
+    }
+};
+
+}  // namespace
+
+TEST(GlRenderer, APhotoHoldsTheFrameWithoutTheHiddenUi) {
+    Rendered r;
+    Engine& e = r.engine;
+    Object* origin = e.CreateObject("AR Session Origin");
+    origin->AddComponent<ARPlaneManager>()->SetEnabled(false);
+    Object* cameraObj = e.CreateObject("AR Camera", origin);
+    cameraObj->AddComponent<Camera>();
+    cameraObj->AddComponent<ARCamera>();
+    Object* canvas = ui::CreateCanvas(e, "Canvas");
+    Object* button = Box(e, "photoButton", canvas, {0, 0}, {200, 200});
+    Colored(button, {1, 0, 1, 1});
+    auto* photographer = e.CreateObject("photographer")->AddComponent<Photographer>();
+    photographer->uiRoot = canvas->GetHandle();
+
+    r.Run(DT);
+    const Vec2 at = Center(button);
+    ExpectColor(r.At(at), {255, 0, 255}, 2, "the button on the screen");
+
+    photographer->Take();
+    r.Run(DT);
+    ASSERT_TRUE(photographer->taken);
+    ASSERT_EQ(photographer->photo.width, 540);
+    ASSERT_EQ(photographer->photo.height, 1170);
+    r.frame = photographer->photo;
+    const Rgb behind = r.At(at);
+    EXPECT_FALSE(std::abs(behind[0] - 255) < 20 && behind[1] < 20 && std::abs(behind[2] - 255) < 20)
+        << "the photo shows the button";
+    EXPECT_GT(behind[0], behind[2] + 40) << "the photo shows the room's rug behind the button";
+
+    r.Run(DT);
+    ExpectColor(r.At(at), {255, 0, 255}, 2, "the button is back on the next frame");
+}
