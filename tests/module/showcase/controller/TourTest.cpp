@@ -1,0 +1,199 @@
+// The showcase tour of the demo (scenarios/showcase-tour.json) end to end: the headless player runs
+// it against the development gateway, which runs as a child process on a free loopback port and
+// serves the generated sample content over HTTPS; the module verifies the gateway's certificate.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The development gateway as a child process, stopped with SIGTERM when the object goes.
+class Gateway {
+public:
+    Gateway(const fs::path& dir, const fs::path& certs) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        const std::vector<std::string> args{ORVEX_DEVGATEWAY_BIN, "--config",
+                                            std::string(ORVEX_SOURCE_DIR) + "/config/development.json",
+                                            "--port", "0", "--db", (dir / "gateway.db").string(),
+                                            "--content-dir", ORVEX_SAMPLE_CONTENT_DIR,
+                                            "--cert", (certs / "server.pem").string(),
+                                            "--key", (certs / "server.key").string()};
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const std::string errorLog = (dir / "gateway.log").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (spawned != 0) {
+            pid = -1;
+            ::close(out[0]);
+            return;
+        }
+        fd = out[0];
+        // The first line: "listening https://127.0.0.1:PORT".
+        std::string line;
+        pollfd p{fd, POLLIN, 0};
+        while (line.find('\n') == std::string::npos && ::poll(&p, 1, 20000) > 0) {
+            char c[256];
+            const ssize_t n = ::read(fd, c, sizeof c);
+            if (n <= 0) break;
+            line.append(c, static_cast<size_t>(n));
+        }
+        std::smatch m;
+        if (std::regex_search(line, m, std::regex(R"(listening https://127\.0\.0\.1:(\d+))"))) port = m[1];
+    }
+    ~Gateway() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    std::string port;
+
+private:
+    pid_t pid = -1;
+    int fd = -1;
+};
+
+class ShowcaseTour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("orvex-showcase-tour-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "certs");
+        const std::string certs = "bash " + std::string(ORVEX_SOURCE_DIR) + "/scripts/devgateway-certs " +
+                                  (dir / "certs").string() + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(certs.c_str()), 0) << "certificates";
+        gateway = std::make_unique<Gateway>(dir, dir / "certs");
+        ASSERT_FALSE(gateway->port.empty()) << ReadText(dir / "gateway.log");
+    }
+    void TearDown() override {
+        gateway.reset();
+        fs::remove_all(dir);
+    }
+
+    // Runs the tour with the gateway's port in its content addresses; the exit code of the player.
+    int Play(const std::string& platform) {
+        std::string scenario = ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/showcase-tour.json");
+        scenario = std::regex_replace(scenario, std::regex("127\\.0\\.0\\.1:18443"), "127.0.0.1:" + gateway->port);
+        std::ofstream(dir / "tour.json") << scenario;
+        out = dir / platform;
+        const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() +
+                                " --out " + out.string() + " --platform " + platform + " --ca-file " +
+                                (dir / "certs" / "ca.pem").string() + " 2>" + (dir / "player.err").string();
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The active objects of a scene dump by path (several roots may share a name).
+    std::multimap<std::string, json> Objects(const std::string& file) {
+        std::multimap<std::string, json> objects;
+        const json dump = json::parse(ReadText(out / file));
+        for (const json& o : dump["objects"])
+            if (o["activeInHierarchy"].get<bool>()) objects.emplace(o["path"].get<std::string>(), o);
+        return objects;
+    }
+
+    std::vector<std::string> HostCalls() {
+        std::vector<std::string> names;
+        std::istringstream lines(ReadText(out / "host-calls.jsonl"));
+        for (std::string line; std::getline(lines, line);) {
+            const json call = json::parse(line);
+            if (call["kind"] == "activity") names.push_back(call["name"].get<std::string>());
+        }
+        return names;
+    }
+
+    fs::path dir;
+    fs::path out;
+    std::unique_ptr<Gateway> gateway;
+};
+
+// The one active object at that path (null when there is none or more than one).
+json One(const std::multimap<std::string, json>& objects, const std::string& path) {
+    return objects.count(path) == 1 ? objects.find(path)->second : json();
+}
+
+bool Near(const json& v, std::initializer_list<double> expected, double tolerance = 1e-3) {
+    size_t i = 0;
+    for (double e : expected)
+        if (!v.is_array() || std::abs(v[i++].get<double>() - e) > tolerance) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(ShowcaseTour, PlacesTurnsScalesDressesResetsAndLeaves) {
+    ASSERT_EQ(Play("android"), 0) << ReadText(dir / "player.err");
+
+    const std::vector<std::string> calls = HostCalls();
+    const std::vector<std::string> expected{"StartSceneIsOk", "CarOuterSceneIsOk", "hideLoading", "finish"};
+    EXPECT_EQ(calls, expected);
+
+    // Placed at the floor point under the screen centre, a tenth of the template's size.
+    auto placed = Objects("02-placed-scene.json");
+    const json model = One(placed, "outer/PalaceCarriage");
+    ASSERT_TRUE(model.is_object());
+    EXPECT_TRUE(Near(model["position"], {0, 0, 1.5}));
+    EXPECT_TRUE(Near(model["localScale"], {0.1, 0.1, 0.1}));
+
+    // 100 pixels of drag: the pivot turns -50 degrees; a pinch from 200 to 300 pixels: x1.5.
+    auto handled = Objects("03-turned-and-scaled-scene.json");
+    bool turned = false;
+    for (const auto& [path, o] : handled)
+        if (path == "outer" && Near(o["localRotation"], {0, 310, 0})) turned = true;
+    EXPECT_TRUE(turned);
+    EXPECT_TRUE(Near(One(handled, "outer/PalaceCarriage")["localScale"], {0.15, 0.15, 0.15}));
+
+    // The options: the first effect, the tray and the wish of their own packages, 2X.
+    auto dressed = Objects("05-options-scene.json");
+    EXPECT_TRUE(dressed.count("outer/PalaceCarriage/Effect_Sparkle"));
+    EXPECT_TRUE(dressed.count("outer/tray_marble"));
+    EXPECT_TRUE(dressed.count("outer/wish_xinchun"));
+    EXPECT_TRUE(Near(One(dressed, "outer/PalaceCarriage")["localScale"], {0.2, 0.2, 0.2}));
+
+    auto reset = Objects("06-reset-scene.json");
+    for (const auto& [path, o] : reset) EXPECT_EQ(path.find("PalaceCarriage"), std::string::npos) << path;
+    EXPECT_FALSE(reset.count("outer/tray_marble"));
+
+    auto again = Objects("07-placed-again-scene.json");
+    EXPECT_TRUE(again.count("outer/PalaceCarriage"));
+}
