@@ -507,7 +507,9 @@ void ARPlacement::SetWish(const std::string& url, const std::string& name) {
 
 Object* ARPlacement::AttachUnderPivot(Object& tmp) {
     Object* pivot = outer.Get();
-    if (!pivot) return nullptr;
+    // A package that arrives after the model was reset has nothing to stand under; attached to the
+    // empty pivot it would be copied along with it at the next placement.
+    if (!pivot || !spawnedObject) return nullptr;
     Object* copy = engine::Instantiate(tmp);
     copy->SetParent(pivot, true);
     copy->SetActive(true);
@@ -517,7 +519,7 @@ Object* ARPlacement::AttachUnderPivot(Object& tmp) {
     InitalY = copy->LocalPosition().y;
     // A tray added after the model was scaled matches the model's current size.
     if (InitObjLocalScale.x != 0.0f) {
-        const float ratio = spawnedObject ? spawnedObject->LocalScale().x / InitObjLocalScale.x : 1.0f;
+        const float ratio = spawnedObject->LocalScale().x / InitObjLocalScale.x;
         copy->SetLocalScale(InitTrayScale * ratio);
         copy->SetLocalPosition({0.0f, ratio * InitalY, 0.0f});
     }

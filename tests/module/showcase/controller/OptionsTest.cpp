@@ -330,3 +330,18 @@ TEST(ShowcaseTestSwitch, OffTheSceneWaitsForTheHost) {
     EXPECT_FALSE(f.Consts().modelDetailBean.has_value());
     EXPECT_FALSE(f.Consts().startLoad);
 }
+
+TEST(ShowcaseOptions, ATrayThatArrivesAfterAResetIsNotAttached) {
+    ContentServer server;
+    server.Add("/trays/trayC.glb", TrayPackage("TrayC", 0.3f));
+    Placed f;
+    f.controller->NewChangeTray(Option("trayC", server.Url("/trays/trayC.glb")));
+    f.controller->Reset();
+    ASSERT_TRUE(f.RunUntil([&] { return !f.Consts().startLoad; }));
+    f.Frame();
+    EXPECT_FALSE(f.controller->newTray);
+    EXPECT_EQ(f.Pivot()->ChildCount(), 0u);
+    f.Place();
+    ASSERT_NE(f.Model(), nullptr);
+    EXPECT_EQ(f.Pivot()->ChildCount(), 1u) << "the new pivot holds the model only";
+}
