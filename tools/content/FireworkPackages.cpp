@@ -76,14 +76,14 @@ std::shared_ptr<const engine::Mesh> BurstMesh(std::uint32_t rgb) {
     const auto core = Colour("BurstCore", 0xFFFFFF);
     MeshBuilder b;
     b.Add(Ball(0.18f, core, 10, 6));
-    const int stars = 26;
+    const int stars = 20;
     for (int i = 0; i < stars; ++i) {
         // Evenly spread directions (a golden-angle spiral over the sphere).
         const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(stars);
         const float r = std::sqrt(1.0f - y * y);
         const float a = static_cast<float>(i) * 2.39996323f;
         const Vec3 dir(std::cos(a) * r, y, std::sin(a) * r);
-        b.Add(Ball(0.09f, colour, 6, 4), dir);
+        b.Add(Gem(0.1f, 0.2f, colour), dir);
         // A streak from the core towards the star: a thin box turned onto the direction.
         const Quat turn = glm::rotation(Vec3(0, 1, 0), dir);
         b.Add(Box({0.03f, 0.7f, 0.03f}, colour), dir * 0.55f, turn);
