@@ -95,7 +95,7 @@ const std::vector<SceneEntry>& Scenes() {
           {"lm0102", "pisa", LandmarkLook::Pisa},
           {"lm0103", "colosseum", LandmarkLook::Colosseum},
           {"lm0104", "bigben", LandmarkLook::BigBen}},
-         {"fountain", "north"},
+         {"plaza", "north"},
          0x6FA85A,
          0x3F88D8,
          0xCFE6F7,

@@ -92,7 +92,7 @@ PackageBuilder ShowcaseModel(const ShowcaseSounds& sounds) {
                                       .parent = root,
                                       .position = {0, 0.45f, 0},
                                       .mesh = CarriageBody(),
-                                      .colliders = {{.shape = ColliderShape::Box, .center = {0, 1.0f, 0}, .size = {2.2f, 2.4f, 3.0f}}}});
+                                      .colliders = {{.shape = ColliderShape::Box, .center = {0, 1.0f, 0}, .size = {2.1f, 2.4f, 3.0f}}}});
     b.AddNode({.name = "Text_Body",
                .parent = body,
                .position = {0, 3.0f, 0},
@@ -122,8 +122,8 @@ PackageBuilder ShowcaseModel(const ShowcaseSounds& sounds) {
     const auto lantern = Lantern();
     const auto lanternPlaque = Plaque(0xFFD54F);
     std::vector<NodeIndex> lanterns;
-    for (const auto& [name, text, x] : {std::tuple{"Planet_LanternL", "Text_LanternL", -1.25f},
-                                        std::tuple{"Planet_LanternR", "Text_LanternR", 1.25f}}) {
+    for (const auto& [name, text, x] : {std::tuple{"Planet_LanternL", "Text_LanternL", -1.45f},
+                                        std::tuple{"Planet_LanternR", "Text_LanternR", 1.45f}}) {
         const NodeIndex l = b.AddNode({.name = name,
                                        .parent = root,
                                        .position = {x, 2.3f, 1.35f},
