@@ -134,8 +134,8 @@ TEST(Scene, AwakeRunsAfterTheBuilderHasSetReferences) {
 }
 
 TEST(Object, ComponentsOfHiddenObjectsWakeWhenTheirObjectIsShown) {
+    std::vector<std::string> events;  // outlives the engine, whose teardown still reports OnDestroy
     Engine engine;
-    std::vector<std::string> events;
     Object* parent = engine.CreateObject("panel");
     parent->SetActive(false);
     Object* child = engine.CreateObject("item", parent);
