@@ -6,6 +6,7 @@
 
 #include "api/OrvexModule.h"
 #include "engine/core/SceneDump.h"
+#include "engine/net/NetSystem.h"
 #include "module/ModuleInstance.h"
 
 namespace {
@@ -189,6 +190,12 @@ OrvexResult orvex_set_platform(OrvexModule* module, OrvexPlatform platform) {
     if (!module || !ValidPlatform(platform)) return ORVEX_ERROR_ARGUMENT;
     module->engine->GetPlatform().SetKind(ToKind(platform));
     return ORVEX_OK;
+}
+
+int orvex_pending_requests(const OrvexModule* module) {
+    if (!module) return 0;
+    auto* net = module->engine->FindSystem<engine::net::NetSystem>();
+    return net ? static_cast<int>(net->Client().InFlight()) : 0;
 }
 
 int64_t orvex_frame_count(const OrvexModule* module) { return module ? module->engine->FrameCount() : 0; }

@@ -109,6 +109,9 @@ OrvexResult orvex_set_orientation(OrvexModule* module, OrvexOrientation orientat
 OrvexResult orvex_set_screen_size(OrvexModule* module, int width, int height);
 OrvexResult orvex_set_platform(OrvexModule* module, OrvexPlatform platform);
 
+/* Web requests (gateway calls and downloads) still in flight. */
+int orvex_pending_requests(const OrvexModule* module);
+
 /* Frame counter and game time of the module. */
 int64_t orvex_frame_count(const OrvexModule* module);
 double orvex_time(const OrvexModule* module);

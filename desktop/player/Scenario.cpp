@@ -1,5 +1,6 @@
 #include "desktop/player/Scenario.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/orvex.h"
+#include "api/orvex_device.h"
 #include "api/orvex_render.h"
 #include "desktop/player/PlayerHost.h"
 
@@ -132,6 +134,19 @@ private:
             if (seconds < 0) throw ScenarioError(at + ": negative wait");
             const long frames = std::lround(seconds / step);
             for (long i = 0; i < frames; ++i) Frame();
+        } else if (kind == "settle") {
+            // Frames until no web request is in flight (at most the given seconds of game time),
+            // so that a scenario does not depend on how fast the network answers.
+            const double limit = Number(v, at);
+            if (limit < 0) throw ScenarioError(at + ": negative limit");
+            const long maxFrames = std::lround(limit / step);
+            long n = 0;
+            do {
+                Frame();
+            } while (orvex_pending_requests(module) > 0 && ++n < maxFrames);
+            if (orvex_pending_requests(module) > 0) throw ScenarioError(at + ": requests still in flight");
+        } else if (kind == "ar") {
+            RunArStep(v, at);
         } else if (kind == "frames") {
             const int n = FrameCountOf(v, at);
             for (int i = 0; i < n; ++i) Frame();
@@ -219,6 +234,50 @@ private:
         } else {
             throw ScenarioError(at + ": unknown step");
         }
+    }
+
+    static std::array<float, 3> Vec3Of(const json& value, const std::string& where) {
+        if (!value.is_array() || value.size() != 3) throw ScenarioError(where + ": expected [x, y, z]");
+        std::array<float, 3> out{};
+        for (size_t i = 0; i < 3; ++i) out[i] = static_cast<float>(Number(value[i], where));
+        return out;
+    }
+
+    static uint64_t PlaneId(const json& value, const std::string& where) {
+        if (!value.is_number_unsigned()) throw ScenarioError(where + ": a plane id is a whole number");
+        return value.get<uint64_t>();
+    }
+
+    // The simulated AR room: {"ar": {"addPlane": {...}}} and the other actions, one per step.
+    void RunArStep(const json& v, const std::string& at) {
+        if (!v.is_object() || v.size() != 1) throw ScenarioError(at + ": one AR action per step");
+        const std::string action = v.begin().key();
+        const json& a = v.begin().value();
+        OrvexResult rc = ORVEX_OK;
+        if (action == "addPlane") {
+            const auto c = Vec3Of(Require(a, "center", at), at);
+            const auto r = a.contains("rotation") ? Vec3Of(a.at("rotation"), at) : std::array<float, 3>{0, 0, 0};
+            const auto [w, d] = a.contains("size") ? Point(a.at("size"), at) : std::pair<float, float>{1, 1};
+            uint64_t id = 0;
+            rc = orvex_ar_add_plane(module, c[0], c[1], c[2], r[0], r[1], r[2], w, d, &id);
+        } else if (action == "movePlane") {
+            const auto c = Vec3Of(Require(a, "center", at), at);
+            rc = orvex_ar_move_plane(module, PlaneId(Require(a, "id", at), at), c[0], c[1], c[2]);
+        } else if (action == "tiltPlane") {
+            const auto r = Vec3Of(Require(a, "rotation", at), at);
+            rc = orvex_ar_tilt_plane(module, PlaneId(Require(a, "id", at), at), r[0], r[1], r[2]);
+        } else if (action == "removePlane") {
+            rc = orvex_ar_remove_plane(module, PlaneId(a, at));
+        } else if (action == "device") {
+            const auto p = Vec3Of(Require(a, "position", at), at);
+            const auto r = a.contains("rotation") ? Vec3Of(a.at("rotation"), at) : std::array<float, 3>{45, 0, 0};
+            rc = orvex_set_device_pose(module, p[0], p[1], p[2], r[0], r[1], r[2]);
+        } else if (action == "detectionDelay") {
+            rc = orvex_ar_set_detection_delay(module, static_cast<float>(Number(a, at)));
+        } else {
+            throw ScenarioError(at + ": unknown AR action \"" + action + "\"");
+        }
+        if (rc != ORVEX_OK) throw ScenarioError(at + ": " + action + " failed (code " + std::to_string(rc) + ")");
     }
 
     // A tap: the finger comes down in one frame and lifts in the next, at the same place.

@@ -146,3 +146,22 @@ TEST_F(Player, TheSameScenarioAndSeedGiveByteIdenticalOutputs) {
     for (const char* file : {"host-calls.jsonl", "log.txt", "scene.json"})
         EXPECT_EQ(ReadFile(a.out / file), ReadFile(b.out / file)) << file;
 }
+
+TEST_F(Player, ArRoomStepsAndSettle) {
+    const auto ok = Run(R"({"steps": [
+        {"ar": {"detectionDelay": 0.1}},
+        {"ar": {"addPlane": {"center": [0, 0.7, 1], "rotation": [0, 0, 0], "size": [1, 0.6]}}},
+        {"ar": {"tiltPlane": {"id": 2, "rotation": [30, 0, 0]}}},
+        {"ar": {"movePlane": {"id": 1, "center": [0, -0.1, 0]}}},
+        {"ar": {"device": {"position": [0, 1.4, -0.5], "rotation": [40, 10, 0]}}},
+        {"ar": {"removePlane": 2}},
+        {"settle": 1.0}
+    ]})", "ok");
+    EXPECT_EQ(ok.exitCode, 0);
+
+    for (const char* bad : {R"({"steps": [{"ar": {"removePlane": 99}}]})",
+                            R"({"steps": [{"ar": {"teleport": {}}}]})",
+                            R"({"steps": [{"ar": {"addPlane": {"center": [0, 0]}}}]})"}) {
+        EXPECT_EQ(Run(bad, "bad").exitCode, 2) << bad;
+    }
+}
