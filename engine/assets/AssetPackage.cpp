@@ -612,18 +612,23 @@ private:
         auto clip = std::make_shared<AnimationClip>();
         clip->name = raw.name;
         clip->wrapMode = raw.wrapMode;
+        // A clip shared by several objects (every chest's lid in one "OpenAnimation") keeps, for each
+        // object, the channels below it; only a clip with nothing below the object is worth a warning.
+        std::string firstSkipped;
         for (const auto& [node, curves] : raw.byNode) {
             if (parentOf[static_cast<size_t>(node)] == -2) continue;  // not in the scene
             auto path = PathBelow(root, node);
             if (!path) {
-                Warn("animation '" + raw.name + "' moves '" + data.nodes[static_cast<size_t>(node)].name +
-                     "', which is not below '" + data.nodes[static_cast<size_t>(root)].name + "'; that part was skipped");
+                if (firstSkipped.empty()) firstSkipped = data.nodes[static_cast<size_t>(node)].name;
                 continue;
             }
             NodeCurves c = curves;
             c.path = *path;
             clip->curves.push_back(std::move(c));
         }
+        if (clip->curves.empty() && !firstSkipped.empty())
+            Warn("animation '" + raw.name + "' moves '" + firstSkipped + "', which is not below '" +
+                 data.nodes[static_cast<size_t>(root)].name + "'; nothing of it was kept");
         clip->length = clip->ComputeLength();
         return clip;
     }
