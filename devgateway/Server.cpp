@@ -220,6 +220,12 @@ Result<std::unique_ptr<Server>> Server::Create(const Settings& settings, ServerO
         return new httplib::ThreadPool(static_cast<size_t>(threads));
     };
 
+    // Address reuse only: the library's default also shares the port (SO_REUSEPORT), so a second
+    // gateway on a taken port would start and take half of the connections with its own certificate.
+    impl->http->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<char*>(&yes), sizeof(yes));
+    });
     if (settings.port == 0) {
         impl->port = impl->http->bind_to_any_port(settings.listen);
         if (impl->port < 0) return MakeError("cannot listen on " + settings.listen);

@@ -28,6 +28,7 @@ ModuleInstance& ModuleInstance::Create(engine::Engine& engine, ModuleSettings se
     web.connectTimeoutMs = gateway.connectTimeoutMs;
     web.apiTotalTimeoutMs = gateway.totalTimeoutMs;
     net.Configure(std::move(web));
+    if (!gateway.caFile.empty()) engine.GetLog().Info("Trusting the certificate authority in " + gateway.caFile);
     RegisterScenes(engine);
     engine.LoadSceneNow(first);
     return instance;

@@ -45,6 +45,15 @@ TEST_F(DevGatewayHardening, BodiesUpToOneMegabyteAreReadAndLargerOnesRefused) {
     EXPECT_EQ(Send(MODEL_PAGE, CommonBody(), "").Code(), "0");
 }
 
+TEST_F(DevGatewayHardening, ASecondGatewayOnATakenPortDoesNotStart) {
+    // Sharing the port would split the connections between two servers with different certificates.
+    devgateway::Settings second = settings;
+    second.port = server->Port();
+    second.databasePath = (dir->Path() / "second.db").string();
+    auto created = devgateway::Server::Create(second, devgateway::ServerOptions{});
+    EXPECT_FALSE(created.Ok());
+}
+
 TEST_F(DevGatewayHardening, SurvivesBadRequestsAndLogsOneLineForEach) {
     const auto& c = DevConfig::Get();
     size_t requests = 0;
