@@ -85,8 +85,12 @@ BridgeEntry& HostBridge::Add(Direction direction, std::string kind, std::string 
     return entries.back();
 }
 
+void HostBridge::Echo(const BridgeEntry& entry) const {
+    if (settings.onEntry) settings.onEntry(entry);
+}
+
 void HostBridge::NoteMessage(const std::string& object, const std::string& method, const std::string& arg) {
-    Add(Direction::ToModule, "message", object + "." + method, arg.c_str());
+    Echo(Add(Direction::ToModule, "message", object + "." + method, arg.c_str()));
 }
 
 bool HostBridge::Handle(const std::string& name, const char* arg) {
@@ -128,11 +132,8 @@ std::vector<std::string> HostBridge::TakeBanners() { return std::exchange(banner
 int HostBridge::OnActivity(void* user, const char* method, const char* arg) {
     auto* self = static_cast<HostBridge*>(user);
     BridgeEntry& entry = self->Add(Direction::ToHost, "activity", method ? method : "", arg);
-    if (!method || !self->activityMethods.count(method)) {
-        entry.ok = false;
-        return 1;
-    }
-    entry.ok = self->Handle(method, arg);
+    entry.ok = method && self->activityMethods.count(method) && self->Handle(method, arg);
+    self->Echo(entry);
     return entry.ok ? 0 : 1;
 }
 
@@ -141,6 +142,7 @@ int HostBridge::OnIos(void* user, const char* function, const char* arg) {
     BridgeEntry& entry = self->Add(Direction::ToHost, "ios", function ? function : "", arg);
     if (!function || !self->iosFunctions.count(function)) {
         entry.ok = false;
+        self->Echo(entry);
         return 1;
     }
     const std::string name = function;
@@ -152,23 +154,26 @@ int HostBridge::OnIos(void* user, const char* function, const char* arg) {
     else if (arg && LoggedNotices().count(arg))
         ok = self->Handle(arg, nullptr);
     entry.ok = ok;
+    self->Echo(entry);
     return ok ? 0 : 1;
 }
 
 void HostBridge::OnSystemLog(void* user, const char* tag, const char* text) {
     auto* self = static_cast<HostBridge*>(user);
-    self->Add(Direction::ToHost, "log", "", text).tag = tag ? tag : "";
+    BridgeEntry& entry = self->Add(Direction::ToHost, "log", "", text);
+    entry.tag = tag ? tag : "";
+    self->Echo(entry);
 }
 
 void HostBridge::OnToast(void* user, const char* text) {
     auto* self = static_cast<HostBridge*>(user);
-    self->Add(Direction::ToHost, "toast", "", text);
+    self->Echo(self->Add(Direction::ToHost, "toast", "", text));
     self->toasts.push_back(text ? text : "");
 }
 
 void HostBridge::OnVibrate(void* user) {
     auto* self = static_cast<HostBridge*>(user);
-    self->Add(Direction::ToHost, "vibrate", "", nullptr);
+    self->Echo(self->Add(Direction::ToHost, "vibrate", "", nullptr));
     self->banners.push_back("(the phone vibrates)");
 }
 

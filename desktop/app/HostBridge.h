@@ -47,6 +47,8 @@ struct Notice {
 struct BridgeSettings {
     // Where saved photos go (created when missing).
     std::string galleryDir;
+    // Hears every new log line as it is written (the app echoes them to the terminal); optional.
+    std::function<void(const BridgeEntry&)> onEntry;
     // The engine log (developer diagnostics, not host calls); optional.
     std::function<void(OrvexLogLevel, const std::string&)> engineLog;
     // Kept lines of the log; older ones are dropped.
@@ -91,6 +93,7 @@ private:
     static void OnEngineLog(void* user, OrvexLogLevel level, const char* text);
 
     BridgeEntry& Add(Direction direction, std::string kind, std::string name, const char* arg);
+    void Echo(const BridgeEntry& entry) const;
     // The host's reaction to a notification; false when it could not do it.
     bool Handle(const std::string& name, const char* arg);
     bool SavePhoto(const std::string& path);

@@ -95,7 +95,7 @@ engine::Result<std::unique_ptr<HostSession>> HostSession::Open(const SessionSett
     s.screenWidth = landscape ? s.phoneHeight : s.phoneWidth;
     s.screenHeight = landscape ? s.phoneWidth : s.phoneHeight;
     s.bridge = std::make_unique<HostBridge>(
-        BridgeSettings{.galleryDir = settings.galleryDir, .engineLog = settings.engineLog});
+        BridgeSettings{.galleryDir = settings.galleryDir, .onEntry = settings.onBridgeEntry, .engineLog = settings.engineLog});
 
     OrvexSettings os;
     orvex_default_settings(&os);

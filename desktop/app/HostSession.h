@@ -72,6 +72,8 @@ struct SessionSettings {
     int phoneWidth = 1170;       // the phone's screen held upright, pixels
     int phoneHeight = 2532;
     uint64_t seed = 1;
+    // Hears every line of the host's log as it is written; optional.
+    std::function<void(const BridgeEntry&)> onBridgeEntry;
     // Where the engine log goes (the terminal); optional.
     std::function<void(OrvexLogLevel, const std::string&)> engineLog;
 };

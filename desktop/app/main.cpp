@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
         static const char* names[] = {"info", "warning", "error"};
         std::cerr << "[module " << names[level] << "] " << text << "\n";
     };
+    // The host's log goes to the terminal too, whole (the panel cuts long lines).
+    s.onBridgeEntry = [](const desktop::app::BridgeEntry& entry) { std::cout << entry.Describe() << std::endl; };
     if (openAtStart) options.openAtStart = open;
 
     auto config = desktop::app::HostConfig::Load(s.configFile);

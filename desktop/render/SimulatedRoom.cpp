@@ -80,24 +80,24 @@ std::shared_ptr<const engine::Texture> MakePlaster() {
 }
 
 std::shared_ptr<const engine::Texture> MakeRug() {
-    constexpr int W = 256, H = 176;
+    constexpr int W = 512, H = 352;
     Canvas c(W, H);
-    const Vec3 red(146, 36, 42), cream(226, 208, 172), gold(204, 156, 70);
+    const Vec3 navy(40, 56, 98), cream(226, 208, 172), gold(204, 156, 70);
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const int edge = std::min({x, y, W - 1 - x, H - 1 - y});
-            Vec3 colour = red;
-            if (edge < 14)
+            Vec3 colour = navy;
+            if (edge < 24) {
                 colour = cream;
-            else if (edge < 18)
+            } else if (edge < 30) {
                 colour = gold;
-            else {
+            } else {
+                // Thin gold diamonds around the middle.
                 const float u = std::abs(static_cast<float>(x) / W - 0.5f) * 2.0f;
                 const float v = std::abs(static_cast<float>(y) / H - 0.5f) * 2.0f;
-                const float d = u * 0.7f + v;
-                if (std::fmod(d * 6.0f, 1.0f) < 0.12f) colour = gold;
+                if (std::fmod((u * 0.7f + v) * 5.0f, 1.0f) < 0.05f) colour = gold;
             }
-            c.Set(x, y, colour * (0.95f + 0.08f * Hash(x, y, 29)));
+            c.Set(x, y, colour * (0.95f + 0.08f * Hash(x / 2, y / 2, 29)));
         }
     }
     return c.Done("room_rug");

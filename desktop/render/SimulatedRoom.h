@@ -1,9 +1,10 @@
 #pragma once
 // The camera image of AR scenes: the room the simulated AR session stands in for, as the phone's
-// camera would film it. The session's floor plane is a wooden floor inside four walls (with a rug,
-// a door and a window, so the viewer can tell where the phone looks); every further plane of the
-// room is a light wooden slab (a table top, a shelf). Pieces are built in each plane's own space and
-// rebuilt only when a plane's size or outline changes.
+// camera would film it. The session's floor plane is a wooden floor inside four walls, with a navy
+// rug where the phone first looks (red and gold content stands out on it), a door and a window (so
+// the viewer can tell where the phone looks); every further plane of the room is a light wooden
+// slab (a table top, a shelf). Pieces are built in each plane's own space and rebuilt only when a
+// plane's size or outline changes.
 
 #include <map>
 #include <memory>

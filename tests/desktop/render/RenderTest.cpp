@@ -214,8 +214,8 @@ TEST(GlRenderer, DrawsDetectedPlanesAndMeshesOverTheCameraImage) {
 
     r.Run(DT);
     const Rgb room = r.At(center);
-    // The camera image: the rug of the simulated room (warm red), not the clear colour.
-    EXPECT_GT(room[0], room[2] + 40) << room[0] << "," << room[1] << "," << room[2];
+    // The camera image: the navy rug of the simulated room, not the clear colour.
+    EXPECT_GT(room[2], room[0] + 30) << room[0] << "," << room[1] << "," << room[2];
     // Above the floor, the far wall and its window.
     const Rgb wall = r.At(270, 1100);
     EXPECT_GT(wall[0] + wall[1] + wall[2], 300);
@@ -343,7 +343,7 @@ TEST(GlRenderer, APhotoHoldsTheFrameWithoutTheHiddenUi) {
     const Rgb behind = r.At(at);
     EXPECT_FALSE(std::abs(behind[0] - 255) < 20 && behind[1] < 20 && std::abs(behind[2] - 255) < 20)
         << "the photo shows the button";
-    EXPECT_GT(behind[0], behind[2] + 40) << "the photo shows the room's rug behind the button";
+    EXPECT_GT(behind[2], behind[0] + 30) << "the photo shows the room's rug behind the button";
 
     r.Run(DT);
     ExpectColor(r.At(at), {255, 0, 255}, 2, "the button is back on the next frame");
