@@ -242,7 +242,14 @@ void UiPass::DrawImage(const ui::ElementInfo& info, const ui::Graphic& graphic, 
         }
     }
     if (!texture) texture = white.Get();
-    Quad(texture, r.Min(), r.Max(), {0.0f, 0.0f}, {1.0f, 1.0f}, Premultiplied(graphic.color, info.alpha), placement);
+    // A negative scale on the way down from the canvas mirrors the picture.
+    Vec2 uv0(0.0f), uv1(1.0f);
+    const engine::Object* canvas = CanvasObject(info);
+    for (const engine::Object* o = info.object; o && o != canvas; o = o->Parent()) {
+        if (o->LocalScale().x < 0) std::swap(uv0.x, uv1.x);
+        if (o->LocalScale().y < 0) std::swap(uv0.y, uv1.y);
+    }
+    Quad(texture, r.Min(), r.Max(), uv0, uv1, Premultiplied(graphic.color, info.alpha), placement);
 }
 
 void UiPass::DrawText(const ui::ElementInfo& info, const ui::Text& text, const Placement& placement) {

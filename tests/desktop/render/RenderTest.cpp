@@ -108,6 +108,10 @@ TEST(GlRenderer, DrawsTheUiAtItsRectanglesInDrawingOrder) {
     Colored(picture, ui::COLOR_WHITE)->picture = TwoHalves();
     Object* raw = Box(e, "raw", canvas, {80, 120}, {100, 100});
     raw->AddComponent<ui::RawImage>()->texture = TwoHalves();
+    // Scaled by -1 vertically, the picture is drawn upside down.
+    Object* flipped = Box(e, "flipped", canvas, {80, -120}, {100, 100});
+    Colored(flipped, ui::COLOR_WHITE)->picture = TwoHalves();
+    flipped->SetLocalScale({1, -1, 1});
 
     // A canvas group at half alpha fades the white square under it.
     Object* group = Box(e, "group", canvas, {-80, 120}, {100, 100});
@@ -141,6 +145,10 @@ TEST(GlRenderer, DrawsTheUiAtItsRectanglesInDrawingOrder) {
         ExpectColor(r.At(p.Center().x, p.y + p.height * 0.8f), {0, 0, 255}, 2, "picture's top row");
         ExpectColor(r.At(p.Center().x, p.y + p.height * 0.2f), {255, 255, 0}, 2, "picture's bottom row");
     }
+
+    const ui::Rect f = ui::EnsureRect(*flipped).ScreenRect();
+    ExpectColor(r.At(f.Center().x, f.y + f.height * 0.8f), {255, 255, 0}, 2, "flipped picture's top");
+    ExpectColor(r.At(f.Center().x, f.y + f.height * 0.2f), {0, 0, 255}, 2, "flipped picture's bottom");
 
     ExpectColor(r.At(Center(faded)), {128, 128, 128}, 3, "half alpha");
 
