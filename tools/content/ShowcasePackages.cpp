@@ -185,11 +185,16 @@ PackageBuilder ShowcaseModel(const ShowcaseSounds& sounds) {
         }
         b.AddClip(std::move(idle));
     }
-    // Run: rolls two metres forward and back, wheels turning with the ground.
+    // Run: rolls two of its own metres forward and back, wheels turning with the ground. The root
+    // moves in the space of whatever holds it, which the showcase does not shrink with the model
+    // (it shows the model at a tenth), so the root's path is authored at that tenth.
     {
         PackageClip run{.name = "Run", .wrapMode = WrapMode::Loop};
         auto distance = [](float t) { return t <= 2.0f ? t : 4.0f - t; };
-        run.channels.push_back({.node = root, .position = Vec3Keys(4.0f, 0.5f, [&](float t) { return Vec3(0, 0, distance(t)); })});
+        constexpr float SHOWN_SCALE = 0.1f;
+        run.channels.push_back({.node = root, .position = Vec3Keys(4.0f, 0.5f, [&](float t) {
+                                    return Vec3(0, 0, SHOWN_SCALE * distance(t));
+                                })});
         run.channels.push_back({.node = body, .position = Vec3Keys(4.0f, 0.25f, [&](float t) {
                                     return Vec3(0, 0.45f + (static_cast<int>(std::lround(t * 4.0f)) % 2 ? 0.05f : 0.0f), 0);
                                 })});

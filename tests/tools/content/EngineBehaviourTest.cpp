@@ -61,7 +61,8 @@ TEST(ContentInTheEngine, ShowcaseActionsMoveTheModelAndTextsCarryTheirSounds) {
     ASSERT_EQ(&animation->Owner(), model.root) << "the first animation is the model's own";
     ASSERT_TRUE(animation->Play("Run"));
     animation->Advance(1.0f);
-    EXPECT_GT(model.root->LocalPosition().z, 0.5f) << "Run rolls the carriage forward";
+    // One second of Run: a metre of the model's own, a tenth of it in the space the root moves in.
+    EXPECT_NEAR(model.root->LocalPosition().z, 0.1f, 0.02f) << "Run rolls the carriage forward";
     ASSERT_TRUE(animation->Play("Turn"));
     animation->Advance(1.0f);
     EXPECT_TRUE(Turned(*model.root));
