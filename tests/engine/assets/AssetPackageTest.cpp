@@ -10,36 +10,18 @@
 
 #include "engine/Engine.h"
 #include "engine/assets/Assets.h"
+#include "support/TestSupport.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        path = fs::temp_directory_path() / ("orvex-assets-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
+using testsupport::TempDir;
 
-private:
-    static inline int counter = 0;
-};
-
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
+// A 660 Hz tone encoded to MP3 at lame's default bit rate.
 std::vector<uint8_t> MakeMp3(const TempDir& dir, double seconds) {
-    const fs::path wav = dir.path / "s.wav", mp3 = dir.path / "s.mp3";
-    const std::string cmd = "sox -n -r 44100 -c 1 " + wav.string() + " synth " + std::to_string(seconds) +
-                            " sine 660 && lame --quiet " + wav.string() + " " + mp3.string();
-    if (std::system(cmd.c_str()) != 0) return {};
-    return ReadAll(mp3);
+    return testsupport::MakeMp3(dir.Path(), {.seconds = seconds, .frequency = 660, .name = "s"});
 }
 
 bool Near(const Vec3& a, const Vec3& b, float eps = 1e-4f) { return glm::length(a - b) < eps; }
@@ -101,7 +83,7 @@ TEST(AssetPackage, RoundTripKeepsTemplatesHierarchyPosesExtrasAndClips) {
     auto mp3 = MakeMp3(dir, 1.0);
     ASSERT_FALSE(mp3.empty());
     Sample sample(mp3);
-    const fs::path file = dir.path / "A71688707412000";  // cache files carry no extension
+    const fs::path file = dir.Path() / "A71688707412000";  // cache files carry no extension
     ASSERT_TRUE(sample.builder.WriteGlb(file));
 
     auto opened = OpenAssetPackage(file);

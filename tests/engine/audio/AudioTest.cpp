@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
+#include "support/TestSupport.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -16,33 +17,17 @@ namespace {
 
 constexpr double DT = 1.0 / 60.0;
 
-class TempDir {
-public:
-    TempDir() {
-        path = fs::temp_directory_path() / ("orvex-audio-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-
-private:
-    static inline int counter = 0;
-};
-
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testsupport::TempDir;
 
 // A sine tone encoded to MP3 by sox and lame. The bit rate is high enough for lame to write its
 // information frame (it leaves it out of very small frames), which carries the gapless length.
 std::vector<uint8_t> MakeMp3(const TempDir& dir, double seconds, int rate, int channels) {
-    const fs::path wav = dir.path / "tone.wav", mp3 = dir.path / "tone.mp3";
-    const std::string cmd = "sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " " + wav.string() +
-                            " synth " + std::to_string(seconds) + " sine 440 vol 0.5 && lame --quiet -b 128 " + wav.string() + " " +
-                            mp3.string();
-    if (std::system(cmd.c_str()) != 0) return {};
-    return ReadAll(mp3);
+    return testsupport::MakeMp3(dir.Path(), {.seconds = seconds,
+                                             .rate = rate,
+                                             .channels = channels,
+                                             .frequency = 440,
+                                             .volume = 0.5,
+                                             .bitRate = 128});
 }
 
 std::shared_ptr<const AudioClip> ConstantClip(float seconds, float value, int rate = 8000) {

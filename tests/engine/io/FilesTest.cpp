@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/io/Io.h"
+#include "support/TestSupport.h"
 
 namespace engine::io {
 namespace {
@@ -18,15 +19,6 @@ namespace fs = std::filesystem;
 
 class Files : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orvex-io-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
     std::string In(const std::string& name) const { return dir + "/" + name; }
     std::vector<std::string> Listing() const {
         std::vector<std::string> names;
@@ -36,7 +28,8 @@ protected:
     }
     static std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-    std::string dir;
+    testsupport::TempDir temp{"orvex-io"};
+    std::string dir = temp.Path().string();
 };
 
 TEST(JoinPath, PutsExactlyOneSeparatorBetweenTheParts) {

@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include "engine/io/Io.h"
+#include "support/TestSupport.h"
 
 namespace engine::io {
 namespace {
@@ -232,8 +233,8 @@ TEST(DecodeImage, AHeaderClaimingHugeDimensionsIsRefused) {
 }
 
 TEST(WritePng, WritesAFileThatDecodesBack) {
-    std::string pattern = (fs::temp_directory_path() / "orvex-png-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const testsupport::TempDir dir("orvex-png");
+    const std::string pattern = dir.Path().string();
     const std::string path = pattern + "/ARPhoto.png";
     const Image photo = TwoBands(50, 30, 3);
     ASSERT_TRUE(WritePng(path, photo));
@@ -243,7 +244,6 @@ TEST(WritePng, WritesAFileThatDecodesBack) {
     ASSERT_TRUE(back) << back.ErrorMessage();
     EXPECT_EQ(back->pixels, photo.pixels);
     EXPECT_FALSE(WritePng(pattern + "/missing/ARPhoto.png", photo));
-    fs::remove_all(pattern);
 }
 
 }  // namespace

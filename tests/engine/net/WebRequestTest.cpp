@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/net/WebRequest.h"
+#include "support/TestSupport.h"
 
 namespace engine::net {
 namespace {
@@ -47,19 +48,6 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     bool open = false;
-};
-
-// A temporary directory for the certificate, removed at the end.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "orvex-net-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
 };
 
 // A cpp-httplib server on 127.0.0.1 and an ephemeral port, serving on its own thread.
@@ -551,20 +539,8 @@ TEST(WebRequestWire, PostJsonAddsTheJsonContentTypeWhenTheCallerGaveNone) {
 
 class WebRequestTls : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        certificates = new TempDir();
-        const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + KeyPath() +
-                                    "' -out '" + CertPath() +
-                                    "' -days 30 -subj /CN=localhost"
-                                    " -addext subjectAltName=DNS:localhost,IP:127.0.0.1 >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    static void TearDownTestSuite() {
-        delete certificates;
-        certificates = nullptr;
-    }
-    static std::string CertPath() { return (certificates->path / "cert.pem").string(); }
-    static std::string KeyPath() { return (certificates->path / "key.pem").string(); }
+    static std::string CertPath() { return testsupport::TestCertificate::Get().certFile; }
+    static std::string KeyPath() { return testsupport::TestCertificate::Get().keyFile; }
 
     void SetUp() override {
         ASSERT_TRUE(https->is_valid());
@@ -574,11 +550,8 @@ protected:
         https.Start();
     }
 
-    static TempDir* certificates;
     TestServer https{std::make_unique<httplib::SSLServer>(CertPath().c_str(), KeyPath().c_str())};
 };
-
-TempDir* WebRequestTls::certificates = nullptr;
 
 TEST_F(WebRequestTls, AnUntrustedServerFailsVerification) {
     WebClient client;  // system store only
@@ -599,7 +572,8 @@ TEST_F(WebRequestTls, TheConfiguredCaFileMakesTheServerTrusted) {
 }
 
 TEST_F(WebRequestTls, AMissingCaFileIsAnErrorNotAFallBack) {
-    WebClient client({.caFile = (certificates->path / "absent.pem").string()});
+    const testsupport::TempDir dir("orvex-net");
+    WebClient client({.caFile = (dir.Path() / "absent.pem").string()});
     WebRequest request = client.PostJson(https.Url("https", "/gateway"), {}, "1");
     ASSERT_TRUE(PollUntilDone(client, request));
     EXPECT_FALSE(request.Succeeded());

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "UiTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace engine::ui::test {
 namespace {
@@ -16,16 +17,12 @@ namespace fs = std::filesystem;
 class ResourcesTest : public UiTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/orvex-ui-resources-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         WritePng("bc_square_v", 4, 3, {255, 0, 0, 128});
         fs::create_directories(root / "Fireworks");
         WritePng("Fireworks/fireworks_btn", 2, 5, {0, 0, 255, 255});
         std::ofstream(root / "broken.png") << "not a picture";
         Ui().Configure({.resourceRoot = root.string()});
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void WritePng(const std::string& name, int w, int h, std::array<std::uint8_t, 4> pixel) {
         std::vector<std::uint8_t> rgba;
@@ -34,7 +31,8 @@ protected:
         ASSERT_NE(stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4), 0);
     }
 
-    fs::path root;
+    testsupport::TempDir temp{"orvex-ui-resources"};
+    fs::path root = temp.Path();
 };
 
 TEST_F(ResourcesTest, PicturesAreFoundByNameIncludingAFolderPart) {

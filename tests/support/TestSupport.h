@@ -1,0 +1,88 @@
+#pragma once
+// Helpers the test executables share: a temporary folder, a throwaway certificate for loopback
+// HTTPS, MP3 tones encoded by sox and lame, and the development gateway run as a child process.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary directory, removed with everything in it when the
+// object goes. Throws std::runtime_error when the folder cannot be made.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "orvex-test");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path; }
+
+private:
+    std::filesystem::path path;
+};
+
+// A self-signed certificate for localhost and 127.0.0.1, made once per process; its folder is
+// removed when the process ends. Throws std::runtime_error when openssl fails.
+struct TestCertificate {
+    std::string certFile;
+    std::string keyFile;
+    static const TestCertificate& Get();
+};
+
+// A sine tone written as WAV by sox and encoded to MP3 by lame.
+struct Mp3Tone {
+    double seconds = 1.0;
+    int rate = 44100;
+    int channels = 1;
+    int frequency = 440;
+    // sox's "vol" factor; 1 leaves the tone at full scale.
+    double volume = 1.0;
+    // lame's constant bit rate in kbit/s; 0 keeps lame's default.
+    int bitRate = 0;
+    // The file names inside the folder (the WAV is left next to the MP3).
+    std::string name = "tone";
+};
+
+// The MP3 bytes, or empty when sox or lame failed.
+std::vector<std::uint8_t> MakeMp3(const std::filesystem::path& dir, const Mp3Tone& tone);
+
+// The development gateway as a child process on a free loopback port, with the development
+// configuration; stopped with SIGTERM when the object goes. Its standard error goes to
+// "gateway.log" in the data folder, its database is "gateway.db" there.
+class DevGatewayProcess {
+public:
+    struct Options {
+        std::string binary;
+        std::filesystem::path dataDir;
+        std::filesystem::path contentDir;
+        std::string certFile;
+        std::string keyFile;
+    };
+
+    explicit DevGatewayProcess(const Options& options);
+    ~DevGatewayProcess();
+    DevGatewayProcess(const DevGatewayProcess&) = delete;
+    DevGatewayProcess& operator=(const DevGatewayProcess&) = delete;
+
+    // "https://127.0.0.1:PORT", or empty when the gateway did not come up.
+    const std::string& Origin() const { return origin; }
+    // The port as written in the origin, or empty.
+    std::string Port() const;
+    // What the gateway wrote to its standard error so far.
+    std::string ErrorLog() const;
+
+private:
+    std::string ReadOrigin();
+
+    std::string errorLog;
+    pid_t pid = -1;
+    int stdoutFd = -1;
+    std::string origin;
+};
+
+}  // namespace testsupport
