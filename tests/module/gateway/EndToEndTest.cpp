@@ -2,13 +2,7 @@
 // loopback port with a database of its own, and the module talks to it with the development
 // configuration. The gateway checks every signature, time stamp, nonce and session.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -19,8 +13,6 @@
 #include "module/gateway/ApiService.h"
 #include "module/gateway/WWApiService.h"
 
-extern char** environ;
-
 using namespace gatewaytest;
 using orvex::ApiService;
 using orvex::BaseErrorResponseBean;
@@ -28,84 +20,12 @@ using orvex::WWApiService;
 
 namespace {
 
-// The development gateway as a child process; stopped with SIGTERM when the object goes.
-class DevGatewayProcess {
+// The development gateway with a database and content folder of its own in `dir`.
+class DevGatewayProcess : public testsupport::DevGatewayProcess {
 public:
-    explicit DevGatewayProcess(const TempDir& dir) : errorLog((dir.Path() / "gateway.log").string()) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        const std::vector<std::string> args{ORVEX_DEVGATEWAY_BIN,
-                                            "--config",
-                                            std::string(ORVEX_SOURCE_DIR) + "/config/development.json",
-                                            "--port",
-                                            "0",
-                                            "--db",
-                                            (dir.Path() / "gateway.db").string(),
-                                            "--content-dir",
-                                            dir.Path().string(),
-                                            "--cert",
-                                            Certificate::Get().certFile,
-                                            "--key",
-                                            Certificate::Get().keyFile};
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (spawned != 0) {
-            pid = -1;
-            ::close(out[0]);
-            return;
-        }
-        stdoutFd = out[0];
-        origin = ReadOrigin();
-    }
-
-    ~DevGatewayProcess() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-        }
-        if (stdoutFd >= 0) ::close(stdoutFd);
-    }
-
-    // "https://127.0.0.1:PORT", or empty when the gateway did not come up.
-    const std::string& Origin() const { return origin; }
-    std::string ErrorLog() const {
-        std::ifstream in(errorLog);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    // The first line on standard output: "listening https://127.0.0.1:PORT".
-    std::string ReadOrigin() {
-        std::string line;
-        char c = 0;
-        while (true) {
-            pollfd p{stdoutFd, POLLIN, 0};
-            if (::poll(&p, 1, 20'000) <= 0) return "";
-            if (::read(stdoutFd, &c, 1) != 1) return "";
-            if (c == '\n') break;
-            line += c;
-        }
-        const std::string prefix = "listening ";
-        return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : "";
-    }
-
-    std::string errorLog;
-    pid_t pid = -1;
-    int stdoutFd = -1;
-    std::string origin;
+    explicit DevGatewayProcess(const TempDir& dir)
+        : testsupport::DevGatewayProcess({ORVEX_DEVGATEWAY_BIN, dir.Path(), dir.Path(), TestCertificate::Get().certFile,
+                                          TestCertificate::Get().keyFile}) {}
 };
 
 }  // namespace
@@ -119,7 +39,7 @@ TEST(GatewayEndToEnd, TheFacadesTalkToTheDevelopmentGateway) {
     ASSERT_TRUE(deployment) << deployment.ErrorMessage();
     deployment->gateway.debugUrl = gateway.Origin() + "/gateway/api";
     deployment->gateway.releaseUrl = gateway.Origin() + "/gateway/api";
-    deployment->gateway.caFile = Certificate::Get().certFile;
+    deployment->gateway.caFile = TestCertificate::Get().certFile;
     ModuleFixture f(*deployment);
     engine::Engine& e = f.Engine();
 

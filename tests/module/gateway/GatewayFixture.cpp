@@ -13,39 +13,12 @@ namespace gatewaytest {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "orvex-gateway-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    if (!made) throw std::runtime_error("mkdtemp failed");
-    path = made;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-}
-
-const Certificate& Certificate::Get() {
-    // Made once for the whole run; the folder is removed when the process ends.
-    static const TempDir dir;
-    static const Certificate certificate = [] {
-        Certificate c{(dir.Path() / "cert.pem").string(), (dir.Path() / "key.pem").string()};
-        const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + c.keyFile + "' -out '" +
-                                    c.certFile +
-                                    "' -days 30 -subj /CN=localhost"
-                                    " -addext subjectAltName=DNS:localhost,IP:127.0.0.1 >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl failed: " + command);
-        return c;
-    }();
-    return certificate;
-}
-
 std::string CapturedRequest::Header(const std::string& name) const {
     auto it = headers.find(name);
     return it == headers.end() ? std::string() : it->second;
 }
 
-ScriptedGateway::ScriptedGateway() : server(Certificate::Get().certFile.c_str(), Certificate::Get().keyFile.c_str()) {
+ScriptedGateway::ScriptedGateway() : server(TestCertificate::Get().certFile.c_str(), TestCertificate::Get().keyFile.c_str()) {
     if (!server.is_valid()) throw std::runtime_error("the test gateway could not load its certificate");
     server.set_keep_alive_timeout(1);
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
@@ -117,7 +90,7 @@ ModuleFixture::ModuleFixture(orvex::DeploymentSettings deployment, engine::Platf
 orvex::DeploymentSettings ModuleFixture::ForGateway(const ScriptedGateway& gateway, orvex::DeploymentSettings d) {
     d.gateway.debugUrl = gateway.DebugUrl();
     d.gateway.releaseUrl = gateway.ReleaseUrl();
-    d.gateway.caFile = Certificate::Get().certFile;
+    d.gateway.caFile = TestCertificate::Get().certFile;
     return d;
 }
 

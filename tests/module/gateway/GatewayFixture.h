@@ -18,26 +18,12 @@
 
 #include "engine/Engine.h"
 #include "module/ModuleInstance.h"
+#include "support/TestSupport.h"
 
 namespace gatewaytest {
 
-// A folder removed with everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& Path() const { return path; }
-
-private:
-    std::filesystem::path path;
-};
-
-// A self-signed certificate for localhost and 127.0.0.1, made once per test run.
-struct Certificate {
-    std::string certFile;
-    std::string keyFile;
-    static const Certificate& Get();
-};
+using testsupport::TempDir;
+using testsupport::TestCertificate;
 
 // One request as the gateway received it.
 struct CapturedRequest {

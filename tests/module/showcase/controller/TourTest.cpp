@@ -2,13 +2,8 @@
 // it against the development gateway, which runs as a child process on a free loopback port and
 // serves the generated sample content over HTTPS; the module verifies the gateway's certificate.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -36,84 +31,29 @@ std::string ReadText(const fs::path& p) {
     return s.str();
 }
 
-// The development gateway as a child process, stopped with SIGTERM when the object goes.
-class Gateway {
-public:
-    Gateway(const fs::path& dir, const fs::path& certs) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        const std::vector<std::string> args{ORVEX_DEVGATEWAY_BIN, "--config",
-                                            std::string(ORVEX_SOURCE_DIR) + "/config/development.json",
-                                            "--port", "0", "--db", (dir / "gateway.db").string(),
-                                            "--content-dir", ORVEX_SAMPLE_CONTENT_DIR,
-                                            "--cert", (certs / "server.pem").string(),
-                                            "--key", (certs / "server.key").string()};
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const std::string errorLog = (dir / "gateway.log").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (spawned != 0) {
-            pid = -1;
-            ::close(out[0]);
-            return;
-        }
-        fd = out[0];
-        // The first line: "listening https://127.0.0.1:PORT".
-        std::string line;
-        pollfd p{fd, POLLIN, 0};
-        while (line.find('\n') == std::string::npos && ::poll(&p, 1, 20000) > 0) {
-            char c[256];
-            const ssize_t n = ::read(fd, c, sizeof c);
-            if (n <= 0) break;
-            line.append(c, static_cast<size_t>(n));
-        }
-        std::smatch m;
-        if (std::regex_search(line, m, std::regex(R"(listening https://127\.0\.0\.1:(\d+))"))) port = m[1];
-    }
-    ~Gateway() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-        }
-        if (fd >= 0) ::close(fd);
-    }
-    std::string port;
-
-private:
-    pid_t pid = -1;
-    int fd = -1;
-};
-
 class ShowcaseTour : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("orvex-showcase-tour-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        temp = std::make_unique<testsupport::TempDir>("orvex-showcase-tour");
+        dir = temp->Path();
         fs::create_directories(dir / "certs");
         const std::string certs = "bash " + std::string(ORVEX_SOURCE_DIR) + "/scripts/devgateway-certs " +
                                   (dir / "certs").string() + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(certs.c_str()), 0) << "certificates";
-        gateway = std::make_unique<Gateway>(dir, dir / "certs");
-        ASSERT_FALSE(gateway->port.empty()) << ReadText(dir / "gateway.log");
+        gateway = std::make_unique<testsupport::DevGatewayProcess>(testsupport::DevGatewayProcess::Options{
+            ORVEX_DEVGATEWAY_BIN, dir, ORVEX_SAMPLE_CONTENT_DIR, (dir / "certs" / "server.pem").string(),
+            (dir / "certs" / "server.key").string()});
+        ASSERT_FALSE(gateway->Port().empty()) << gateway->ErrorLog();
     }
     void TearDown() override {
         gateway.reset();
-        fs::remove_all(dir);
+        temp.reset();
     }
 
     // Runs the tour with the gateway's port in its content addresses; the exit code of the player.
     int Play(const std::string& platform) {
         std::string scenario = ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/showcase-tour.json");
-        scenario = std::regex_replace(scenario, std::regex("127\\.0\\.0\\.1:18443"), "127.0.0.1:" + gateway->port);
+        scenario = std::regex_replace(scenario, std::regex("127\\.0\\.0\\.1:18443"), "127.0.0.1:" + gateway->Port());
         std::ofstream(dir / "tour.json") << scenario;
         out = dir / platform;
         const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() +
@@ -142,9 +82,10 @@ protected:
         return names;
     }
 
+    std::unique_ptr<testsupport::TempDir> temp;
     fs::path dir;
     fs::path out;
-    std::unique_ptr<Gateway> gateway;
+    std::unique_ptr<testsupport::DevGatewayProcess> gateway;
 };
 
 // The one active object at that path (null when there is none or more than one).
