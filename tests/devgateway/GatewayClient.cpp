@@ -32,17 +32,6 @@ const DevConfig& DevConfig::Get() {
     return config;
 }
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "orvex-devgw-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code error;
-    fs::remove_all(path, error);
-}
-
 const fs::path& CertDir() {
     static TempDir certs;
     static const fs::path dir = [] {

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devgateway/DevGateway.h"
+#include "support/TestSupport.h"
 
 namespace gwtest {
 
@@ -35,16 +36,7 @@ struct DevConfig {
     static const DevConfig& Get();
 };
 
-// A folder removed with everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& Path() const { return path; }
-
-private:
-    std::filesystem::path path;
-};
+using testsupport::TempDir;
 
 // The certificate folder made once per test run with scripts/devgateway-certs.
 const std::filesystem::path& CertDir();

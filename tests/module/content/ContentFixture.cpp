@@ -13,18 +13,6 @@ namespace contenttest {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "orvex-content-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    if (!made) throw std::runtime_error("mkdtemp failed");
-    path = made;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-}
-
 ContentServer::ContentServer() {
     server.set_keep_alive_timeout(1);
     server.Get(R"(/content/(.+))", [this](const httplib::Request& req, httplib::Response& res) {

@@ -19,21 +19,13 @@
 
 #include "engine/Engine.h"
 #include "module/ModuleInstance.h"
+#include "support/TestSupport.h"
 
 namespace contenttest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A folder removed with everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& Path() const { return path; }
-
-private:
-    std::filesystem::path path;
-};
+using testsupport::TempDir;
 
 // How the server answers one path.
 struct Served {

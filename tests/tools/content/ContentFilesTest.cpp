@@ -10,6 +10,7 @@
 #include "SeededGateway.h"
 #include "engine/audio/Audio.h"
 #include "engine/io/Io.h"
+#include "support/TestSupport.h"
 #include "tools/content/ContentGenerator.h"
 
 namespace contenttest {
@@ -80,9 +81,8 @@ TEST_F(ContentFiles, FiringSoundsTheFireworksSettingsPointAtExist) {
 }
 
 TEST(ContentGenerator, GivesTheSameBytesOnEveryRunAndLeavesUnchangedFilesAlone) {
-    std::string pattern = (fs::temp_directory_path() / "orvex-contentgen-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path out = pattern;
+    const testsupport::TempDir temp("orvex-contentgen-test");
+    const fs::path out = temp.Path();
     contentgen::GenerateOptions options{.outDirectory = out.string(),
                                         .userIds = {"qWk1RgGtPuIolGYzkSRDP"},
                                         .only = {"showcase/sc001_", "treasure/palace_", "world/landmarks/lm0101", "users/"},
@@ -99,8 +99,6 @@ TEST(ContentGenerator, GivesTheSameBytesOnEveryRunAndLeavesUnchangedFilesAlone) 
     ASSERT_TRUE(second.Ok()) << second.ErrorMessage();
     EXPECT_TRUE(second.Value().written.empty());
     EXPECT_EQ(second.Value().unchanged, first.Value().written);
-    std::error_code ignored;
-    fs::remove_all(out, ignored);
 }
 
 }  // namespace

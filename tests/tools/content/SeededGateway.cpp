@@ -15,9 +15,6 @@ namespace contenttest {
 namespace fs = std::filesystem;
 
 void SeededGateway::SetUp() {
-    std::string pattern = (fs::temp_directory_path() / "orvex-content-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     databasePath = (folder / "gateway.db").string();
     auto settings = devgateway::LoadSettings(std::string(ORVEX_SOURCE_DIR) + "/config/development.json");
     ASSERT_TRUE(settings.Ok()) << settings.ErrorMessage();
@@ -28,8 +25,6 @@ void SeededGateway::SetUp() {
 
 void SeededGateway::TearDown() {
     store.reset();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
 }
 
 std::set<std::string> SeededGateway::ReferencedFiles() {

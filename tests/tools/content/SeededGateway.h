@@ -11,6 +11,7 @@
 #include <string>
 
 #include "devgateway/Store.h"
+#include "support/TestSupport.h"
 
 namespace contenttest {
 
@@ -24,7 +25,8 @@ protected:
     // the content folder.
     std::set<std::string> ReferencedFiles();
 
-    std::filesystem::path folder;
+    testsupport::TempDir temp{"orvex-content-test"};
+    std::filesystem::path folder = temp.Path();
     std::string databasePath;
     std::unique_ptr<devgateway::Store> store;
 };

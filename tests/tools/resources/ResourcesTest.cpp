@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "tools/resources/Generator.h"
 #include "tools/resources/NameList.h"
 #include "tools/resources/Pictures.h"
@@ -119,17 +120,10 @@ double ChangedShare(const Picture& a, const Picture& b) {
     return double(changed) / double(a.rgba.size() / 4);
 }
 
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "resgen-test-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TemporaryDirectory() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    std::string path;
+// A temporary output folder; `path` is its name as the generator takes it.
+struct TemporaryDirectory {
+    testsupport::TempDir dir{"resgen-test"};
+    std::string path = dir.Path().string();
 };
 
 }  // namespace
