@@ -11,6 +11,7 @@
 
 #include "desktop/app/Fingers.h"
 #include "desktop/app/HostSession.h"
+#include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 using namespace desktop::app;
@@ -22,9 +23,6 @@ constexpr double DT = 1.0 / 30.0;
 class HostSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("orvex-desktop-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         settings.configFile = std::string(ORVEX_SOURCE_DIR) + "/config/development.json";
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
         settings.cacheDir = (dir / "cache").string();
@@ -40,7 +38,6 @@ protected:
         ASSERT_TRUE(model.Ok()) << model.ErrorMessage();
         settings.showcaseModel = *model;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::unique_ptr<HostSession> Open(const SessionChoice& choice) {
         auto s = HostSession::Open(settings, config, choice);
@@ -52,7 +49,8 @@ protected:
         for (int i = 0; i < 30 && s.GetStage() != HostSession::Stage::Running; ++i) s.Frame(DT);
     }
 
-    fs::path dir;
+    testsupport::TempDir temp{"orvex-desktop-test"};
+    fs::path dir = temp.Path();
     SessionSettings settings;
     HostConfig config;
 };

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/TestSupport.h"
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
@@ -30,14 +32,6 @@ std::string ReadFile(const fs::path& p) {
 
 class Player : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("orvex-player-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     PlayerRun Run(const std::string& scenario, const std::string& name = "run", const std::string& extra = "") {
         const fs::path file = dir / (name + ".json");
         std::ofstream(file) << scenario;
@@ -53,7 +47,8 @@ protected:
         return run;
     }
 
-    fs::path dir;
+    testsupport::TempDir temp{"orvex-player-test"};
+    fs::path dir = temp.Path();
 };
 
 std::vector<std::string> ActivityNames(const PlayerRun& run) {

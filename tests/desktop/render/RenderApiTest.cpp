@@ -8,6 +8,7 @@
 #include "api/orvex_device.h"
 #include "api/orvex_render.h"
 #include "engine/io/Io.h"
+#include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -15,11 +16,9 @@ namespace {
 
 struct Module {
     OrvexModule* module = nullptr;
-    fs::path dir;
+    testsupport::TempDir temp{"orvex-render-api"};
+    fs::path dir = temp.Path();
     Module() {
-        dir = fs::temp_directory_path() / ("orvex-render-api-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         OrvexSettings s;
         orvex_default_settings(&s);
         s.screenWidth = 300;
@@ -31,10 +30,7 @@ struct Module {
         s.resourceDir = resources.c_str();
         EXPECT_EQ(orvex_create(&s, &module), ORVEX_OK);
     }
-    ~Module() {
-        orvex_destroy(module);
-        fs::remove_all(dir);
-    }
+    ~Module() { orvex_destroy(module); }
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/io/Io.h"
+#include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -23,14 +24,6 @@ std::string ReadFile(const fs::path& p) {
 
 class ScreenshotStep : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("orvex-screenshot-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     int Run(const std::string& scenario, const std::string& extra = "") {
         std::ofstream(dir / "scenario.json") << scenario;
         const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + (dir / "scenario.json").string() +
@@ -41,7 +34,8 @@ protected:
     }
     std::string Log() const { return ReadFile(dir / "out" / "log.txt"); }
 
-    fs::path dir;
+    testsupport::TempDir temp{"orvex-screenshot-test"};
+    fs::path dir = temp.Path();
 };
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "engine/ui/Ui.h"
 #include "module/ModuleInstance.h"
 #include "module/showcase/ARPlacement.h"
+#include "support/TestSupport.h"
 
 namespace showcase_test {
 
@@ -54,11 +55,9 @@ struct RecordingHost : HostInterface {
     bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 };
 
-inline fs::path MakeTempDir() {
-    static int counter = 0;
-    fs::path dir = fs::temp_directory_path() /
-                   ("orvex-showcase-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
+// The module's cache and data folders inside a fresh temporary folder.
+inline fs::path MakeModuleFolders(const testsupport::TempDir& temp) {
+    const fs::path& dir = temp.Path();
     fs::create_directories(dir / "cache");
     fs::create_directories(dir / "persistent");
     return dir;
@@ -168,7 +167,7 @@ constexpr double STEP = 1.0 / 60;
 
 struct ShowcaseFixture {
     explicit ShowcaseFixture(PlatformKind kind = PlatformKind::IOS, nlohmann::json config = nlohmann::json::object())
-        : dir(MakeTempDir()),
+        : dir(MakeModuleFolders(temp)),
           engine(EngineSettings{.platform = {.kind = kind,
                                              .cacheDir = (dir / "cache").string(),
                                              .persistentDir = (dir / "persistent").string()}}) {
@@ -181,11 +180,6 @@ struct ShowcaseFixture {
         Frame();
         controller = engine.FindObjectOfType<orvex::ARPlacement>();
     }
-    ~ShowcaseFixture() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-
     orvex::Consts& Consts() { return orvex::Mod(engine).consts; }
 
     void Frame() { engine.Frame(STEP); }
@@ -283,6 +277,7 @@ struct ShowcaseFixture {
         return line ? line->GetComponent<ui::Text>()->text : "";
     }
 
+    testsupport::TempDir temp{"orvex-showcase"};
     fs::path dir;
     RecordingHost host;
     Engine engine;
