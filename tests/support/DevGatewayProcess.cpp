@@ -5,9 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "TestSupport.h"
 
 extern char** environ;
@@ -66,12 +63,7 @@ std::string DevGatewayProcess::Port() const {
     return colon == std::string::npos || origin.empty() ? std::string() : origin.substr(colon + 1);
 }
 
-std::string DevGatewayProcess::ErrorLog() const {
-    std::ifstream in(errorLog);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string DevGatewayProcess::ErrorLog() const { return ReadText(errorLog); }
 
 // The first line on standard output: "listening https://127.0.0.1:PORT".
 std::string DevGatewayProcess::ReadOrigin() {

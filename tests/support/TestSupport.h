@@ -1,11 +1,14 @@
 #pragma once
-// Helpers the test executables share: a temporary folder, a throwaway certificate for loopback
-// HTTPS, MP3 tones encoded by sox and lame, and the development gateway run as a child process.
+// Helpers the test executables share: a temporary folder, reading a file, running steps until a
+// condition holds, a throwaway certificate for loopback HTTPS, MP3 tones encoded by sox and lame,
+// and the development gateway run as a child process.
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,14 @@ public:
 private:
     std::filesystem::path path;
 };
+
+// The whole content of a file; empty when it cannot be read.
+std::string ReadText(const std::filesystem::path& file);
+
+// Calls `step` until `done` holds, pausing 1 ms between steps (servers and transfers take real
+// time); false when `done` still does not hold after `limit`.
+bool RunUntil(const std::function<void()>& step, const std::function<bool()>& done,
+              std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // A self-signed certificate for localhost and 127.0.0.1, made once per process; its folder is
 // removed when the process ends. Throws std::runtime_error when openssl fails.

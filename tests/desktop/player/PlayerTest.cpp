@@ -23,12 +23,7 @@ struct PlayerRun {
     std::string log;
 };
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadText;
 
 class Player : public ::testing::Test {
 protected:
@@ -41,9 +36,9 @@ protected:
                                 run.out.string() + " " + extra + " 2>" + (dir / (name + ".err")).string();
         const int status = std::system(cmd.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(ReadFile(run.out / "host-calls.jsonl"));
+        std::istringstream lines(ReadText(run.out / "host-calls.jsonl"));
         for (std::string line; std::getline(lines, line);) run.calls.push_back(json::parse(line));
-        run.log = ReadFile(run.out / "log.txt");
+        run.log = ReadText(run.out / "log.txt");
         return run;
     }
 
@@ -74,7 +69,7 @@ TEST_F(Player, SceneEntryOrderOnAndroid) {
     EXPECT_TRUE(first["arg"].is_null());
     EXPECT_EQ(first["ok"], true);
 
-    const json scene = json::parse(ReadFile(run.out / "scene.json"));
+    const json scene = json::parse(ReadText(run.out / "scene.json"));
     EXPECT_EQ(scene["scene"], "WorldWindow");
     std::vector<std::string> paths;
     for (const auto& o : scene["objects"]) paths.push_back(o["path"]);
@@ -139,7 +134,7 @@ TEST_F(Player, TheSameScenarioAndSeedGiveByteIdenticalOutputs) {
     const auto b = Run(scenario, "b");
     ASSERT_EQ(a.exitCode, 0);
     for (const char* file : {"host-calls.jsonl", "log.txt", "scene.json"})
-        EXPECT_EQ(ReadFile(a.out / file), ReadFile(b.out / file)) << file;
+        EXPECT_EQ(ReadText(a.out / file), ReadText(b.out / file)) << file;
 }
 
 TEST_F(Player, ArRoomStepsAndSettle) {

@@ -15,12 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadText;
 
 class ScreenshotStep : public ::testing::Test {
 protected:
@@ -32,7 +27,7 @@ protected:
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string Log() const { return ReadFile(dir / "out" / "log.txt"); }
+    std::string Log() const { return ReadText(dir / "out" / "log.txt"); }
 
     testsupport::TempDir temp{"orvex-screenshot-test"};
     fs::path dir = temp.Path();
@@ -49,7 +44,7 @@ TEST_F(ScreenshotStep, WritesTheDrawnFrameAsAnRgbPngOfTheScreensSize) {
         {"screen": [844, 390]},
         {"frames": 1},
         {"screenshot": "turned.png"}
-    ]})"), 0) << ReadFile(dir / "err.txt");
+    ]})"), 0) << ReadText(dir / "err.txt");
     EXPECT_NE(Log().find("Renderer: "), std::string::npos) << "the run draws with the GL renderer";
 
     auto bytes = engine::io::ReadAllBytes((dir / "out" / "shots" / "showcase.png").string());
@@ -77,5 +72,5 @@ TEST_F(ScreenshotStep, PlainScenariosDrawNothingUnlessAskedTo) {
 TEST_F(ScreenshotStep, AFileOutsideTheOutputFolderStopsTheRun) {
     EXPECT_EQ(Run(R"([{"frames": 1}, {"screenshot": "../outside.png"}])"), 2);
     EXPECT_FALSE(fs::exists(dir / "outside.png"));
-    EXPECT_NE(ReadFile(dir / "err.txt").find("inside the output folder"), std::string::npos);
+    EXPECT_NE(ReadText(dir / "err.txt").find("inside the output folder"), std::string::npos);
 }

@@ -54,9 +54,7 @@ ContentServer::ContentServer() {
     port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) throw std::runtime_error("the content server could not bind");
     thread = std::thread([this] { server.listen_after_bind(); });
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!server.is_running() && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testsupport::RunUntil([] {}, [this] { return server.is_running(); }, std::chrono::seconds(10));
 }
 
 ContentServer::~ContentServer() {
@@ -101,13 +99,7 @@ ModuleFixture::ModuleFixture(const fs::path& root, ModuleOptions options)
 }
 
 bool ModuleFixture::RunUntil(const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return testsupport::RunUntil([this] { Frame(); }, done);
 }
 
 bool ModuleFixture::RunUntilIdle() {

@@ -38,9 +38,7 @@ ScriptedGateway::ScriptedGateway() : server(TestCertificate::Get().certFile.c_st
     if (port <= 0) throw std::runtime_error("the test gateway could not bind");
     thread = std::thread([this] { server.listen_after_bind(); });
     // stop() only takes effect on a running server: wait for it to run.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!server.is_running() && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testsupport::RunUntil([] {}, [this] { return server.is_running(); }, std::chrono::seconds(10));
 }
 
 ScriptedGateway::~ScriptedGateway() { Stop(); }
@@ -95,13 +93,7 @@ orvex::DeploymentSettings ModuleFixture::ForGateway(const ScriptedGateway& gatew
 }
 
 bool ModuleFixture::RunUntil(const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        engine.Frame(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return testsupport::RunUntil([this] { engine.Frame(1.0 / 60); }, done);
 }
 
 bool ModuleFixture::RunUntilIdle() {

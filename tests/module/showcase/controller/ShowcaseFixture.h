@@ -189,13 +189,7 @@ struct ShowcaseFixture {
     }
     // Runs frames until `done` holds (network transfers take real time); false after 20 s.
     bool RunUntil(const std::function<bool()>& done) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testsupport::RunUntil([this] { Frame(); }, done);
     }
 
     void Cache(const std::string& name, const std::vector<uint8_t>& bytes) {

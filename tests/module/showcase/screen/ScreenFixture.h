@@ -20,6 +20,7 @@
 #include "module/showcase/CanvasScript.h"
 #include "module/showcase/GenerateSlidingList.h"
 #include "module/showcase/PopupWindow.h"
+#include "support/TestSupport.h"
 
 namespace screen_test {
 
@@ -100,13 +101,7 @@ struct ScreenFixture {
 
     // Runs frames until `done` holds (pictures from the network take real time); false after 20 s.
     bool RunUntil(const std::function<bool()>& done) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testsupport::RunUntil([this] { Frame(); }, done);
     }
 
     orvex::CanvasScript& Screen() { return *engine.FindObjectOfType<orvex::CanvasScript>(true); }
