@@ -697,7 +697,6 @@ public:
     // the event system saw it this frame, before any handler ran (so a tap that closed a panel
     // still counts as over the UI); for an unknown finger, false.
     bool IsPointerOverUI(int fingerId) const;
-    bool IsPointerOverGameObject(int fingerId) const { return IsPointerOverUI(fingerId); }
     // The topmost element that catches fingers at this screen point, or null.
     Object* Raycast(Vec2 screenPosition) const;
 

@@ -69,7 +69,7 @@ TEST_F(UiTest, PointerOverUiRespectsTargetsMasksGroupsAndActiveFlags) {
     Frame();
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(Ui().IsPointerOverUI(static_cast<int>(i)), cases[i].over) << cases[i].where;
-    EXPECT_FALSE(Ui().IsPointerOverGameObject(99)) << "a finger that is not down";
+    EXPECT_FALSE(Ui().IsPointerOverUI(99)) << "a finger that is not down";
 }
 
 TEST_F(UiTest, TapThatClosesAPanelStillCountsAsOverTheUi) {
