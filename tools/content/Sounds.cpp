@@ -1,17 +1,10 @@
 #include "tools/content/Sounds.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 
-extern char** environ;
+#include "tools/common/Mp3.h"
 
 namespace contentgen {
 
@@ -283,63 +276,7 @@ std::vector<float> Speech(std::uint32_t seed, float seconds, float pitchHz) {
 engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& samples, int kbps, const std::string& work,
                                                     const std::string& stem) {
     if (samples.empty()) return engine::MakeError("a sound needs samples");
-    const std::string wavPath = work + "/" + stem + ".wav";
-    const std::string mp3Path = work + "/" + stem + ".mp3";
-    {
-        std::vector<std::uint8_t> wav;
-        auto u32 = [&](std::uint32_t v) {
-            for (int i = 0; i < 4; ++i) wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        };
-        auto u16 = [&](std::uint16_t v) {
-            wav.push_back(static_cast<std::uint8_t>(v));
-            wav.push_back(static_cast<std::uint8_t>(v >> 8));
-        };
-        const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-        wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
-        u32(36 + dataBytes);
-        wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-        u32(16);
-        u16(1);  // PCM
-        u16(1);  // mono
-        u32(SAMPLE_RATE);
-        u32(SAMPLE_RATE * 2);
-        u16(2);
-        u16(16);
-        wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-        u32(dataBytes);
-        for (float s : samples) {
-            const auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-            u16(static_cast<std::uint16_t>(v));
-        }
-        std::ofstream out(wavPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-        if (!out) return engine::MakeError("cannot write " + wavPath);
-    }
-    // Constant bit rate, mono, no replay-gain analysis: the same samples give the same bytes.
-    const std::string rate = std::to_string(kbps);
-    std::vector<std::string> args{"lame", "--quiet", "--noreplaygain", "-m", "m", "--cbr", "-b", rate, "-q", "5", wavPath, mp3Path};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ) != 0) {
-        std::remove(wavPath.c_str());
-        return engine::MakeError("cannot run lame (installed by scripts/install-deps)");
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    std::remove(wavPath.c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::remove(mp3Path.c_str());
-        return engine::MakeError("lame failed to encode " + stem);
-    }
-    std::ifstream in(mp3Path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    std::remove(mp3Path.c_str());
-    if (bytes.empty()) return engine::MakeError("lame wrote no MP3 data for " + stem);
-    return bytes;
+    return tools::EncodeMp3(samples, {.sampleRate = SAMPLE_RATE, .kbps = kbps, .quality = 5}, work, stem);
 }
 
 }  // namespace contentgen

@@ -1,17 +1,10 @@
 #include "tools/resources/Sounds.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 
-extern char** environ;
+#include "tools/common/Mp3.h"
 
 namespace resgen {
 
@@ -336,32 +329,6 @@ const std::map<std::string, SoundLook>& Catalogue() {
     return looks;
 }
 
-void WriteLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t((v >> (8 * i)) & 0xFF));
-}
-
-std::vector<std::uint8_t> Wav(const std::vector<float>& samples) {
-    std::vector<std::uint8_t> out;
-    const std::uint32_t dataBytes = std::uint32_t(samples.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    WriteLe(out, 36 + dataBytes, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    WriteLe(out, 16, 4);
-    WriteLe(out, 1, 2);  // PCM
-    WriteLe(out, 1, 2);  // mono
-    WriteLe(out, SAMPLE_RATE, 4);
-    WriteLe(out, SAMPLE_RATE * 2, 4);
-    WriteLe(out, 2, 2);
-    WriteLe(out, 16, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    WriteLe(out, dataBytes, 4);
-    for (float v : samples) {
-        const auto q = std::int16_t(std::lround(std::max(-1.0f, std::min(1.0f, v)) * 32767.0f));
-        WriteLe(out, std::uint16_t(q), 2);
-    }
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::string> SoundLooks() {
@@ -404,37 +371,7 @@ engine::Result<std::vector<float>> SynthesizeSound(const Resource& sound) {
 
 engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& samples, int kbps,
                                                     const std::string& workDirectory) {
-    const std::string wavPath = workDirectory + "/clip.wav";
-    const std::string mp3Path = workDirectory + "/clip.mp3";
-    {
-        const std::vector<std::uint8_t> wav = Wav(samples);
-        std::ofstream out(wavPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
-        if (!out) return engine::MakeError("cannot write " + wavPath);
-    }
-    const std::string rate = std::to_string(kbps);
-    // Constant bit rate, mono, no replay-gain analysis: fixed input gives fixed output.
-    std::vector<std::string> args{"lame", "--quiet", "--noreplaygain", "-m", "m", "--cbr", "-b", rate, "-q", "2", wavPath, mp3Path};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ) != 0) {
-        std::remove(wavPath.c_str());
-        return engine::MakeError("cannot run lame (installed by scripts/install-deps)");
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::remove(wavPath.c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::remove(mp3Path.c_str());
-        return engine::MakeError("lame failed to encode the clip");
-    }
-    std::ifstream in(mp3Path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(mp3Path.c_str());
-    if (bytes.empty()) return engine::MakeError("lame wrote no MP3 data");
-    return bytes;
+    return tools::EncodeMp3(samples, {.sampleRate = SAMPLE_RATE, .kbps = kbps, .quality = 2}, workDirectory, "clip");
 }
 
 }  // namespace resgen
