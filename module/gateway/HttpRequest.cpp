@@ -96,23 +96,6 @@ void GatewayTransport::Send(const std::string& api, const std::string& body, Ans
     (void)eng.System<engine::net::NetSystem>().Client().PostJson(url, std::move(headers), body, std::move(complete));
 }
 
-void GatewayTransport::ConfigureNetwork(engine::Engine& engine) {
-    const GatewaySettings& gateway = Mod(engine).Deployment().gateway;
-    engine::net::NetSystem& net = engine.System<engine::net::NetSystem>();
-    const engine::net::WebClientSettings& current = net.Settings();
-    // Both transports and the content downloads share one client: leave it alone when it already
-    // has these settings.
-    if (current.caFile == gateway.caFile && current.connectTimeoutMs == gateway.connectTimeoutMs &&
-        current.apiTotalTimeoutMs == gateway.totalTimeoutMs) {
-        return;
-    }
-    engine::net::WebClientSettings next = current;
-    next.caFile = gateway.caFile;
-    next.connectTimeoutMs = gateway.connectTimeoutMs;
-    next.apiTotalTimeoutMs = gateway.totalTimeoutMs;
-    net.Configure(std::move(next));
-}
-
 HttpRequest& HttpRequest::Instance(engine::Engine& engine) {
     ModuleInstance& mod = Mod(engine);
     if (auto* existing = dynamic_cast<HttpRequest*>(mod.httpRequest.Get())) return *existing;
@@ -120,7 +103,6 @@ HttpRequest& HttpRequest::Instance(engine::Engine& engine) {
     auto* transport = holder->AddComponent<HttpRequest>();
     engine.DontDestroyOnLoad(holder);
     mod.httpRequest = transport->GetHandle();
-    ConfigureNetwork(engine);
     return *transport;
 }
 

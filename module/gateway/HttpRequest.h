@@ -68,11 +68,6 @@ public:
     static constexpr const char* TRANSPORT_ERROR_CODE = "-999";
     static constexpr const char* TRANSPORT_ERROR_MESSAGE = "网络错误";
 
-protected:
-    // Points the engine's web client at the deployment's CA file and time-outs; called when a
-    // transport is created.
-    static void ConfigureNetwork(engine::Engine& engine);
-
 private:
     // Decodes a success answer and calls the caller's callbacks. An error result means the text
     // was not an envelope of the expected type; exceptions of the callbacks pass through it.

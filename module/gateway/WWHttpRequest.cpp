@@ -12,7 +12,6 @@ WWHttpRequest& WWHttpRequest::Instance(engine::Engine& engine) {
     auto* transport = holder->AddComponent<WWHttpRequest>();
     engine.DontDestroyOnLoad(holder);
     mod.wwHttpRequest = transport->GetHandle();
-    ConfigureNetwork(engine);
     return *transport;
 }
 
