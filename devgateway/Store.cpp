@@ -250,15 +250,6 @@ Maybe<UserRow> Store::FindUserByToken(std::string_view token) {
     return std::optional<UserRow>(ReadUser(s));
 }
 
-Maybe<UserRow> Store::FindUser(std::string_view userId) {
-    DG_ASSIGN(s, db->Prepare(
-        "SELECT user_id, nickname, avatar, number FROM users WHERE user_id = ?1"));
-    s.Bind(1, userId);
-    DG_ASSIGN(row, s.Step());
-    if (!row) return std::optional<UserRow>();
-    return std::optional<UserRow>(ReadUser(s));
-}
-
 Result<bool> Store::RememberNonce(std::string_view nonce, std::int64_t nowMs,
                                   std::int64_t windowMs) {
     DG_ASSIGN(prune, db->Prepare("DELETE FROM nonces WHERE seen_at < ?1"));

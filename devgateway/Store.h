@@ -187,7 +187,6 @@ public:
     Database& Db() { return *db; }
 
     Maybe<UserRow> FindUserByToken(std::string_view token);
-    Maybe<UserRow> FindUser(std::string_view userId);
 
     // Remembers a nonce seen at `nowMs`; false when it was already seen within `windowMs`.
     // Nonces older than the window are forgotten.
