@@ -53,4 +53,16 @@ private:
 inline ModuleInstance& Mod(engine::Engine& engine) { return ModuleInstance::Of(engine); }
 inline ModuleInstance& Mod(const engine::Component& component) { return ModuleInstance::Of(component.GetEngine()); }
 
+// The module singleton T held in `slot`: the one made before, or a new T on a persistent scene
+// object named `objectName` (it survives scene changes).
+template <class T, class Held>
+T& ModuleSingleton(engine::Engine& engine, engine::Handle<Held>& slot, const char* objectName) {
+    if (auto* existing = dynamic_cast<T*>(slot.Get())) return *existing;
+    engine::Object* holder = engine.CreateObject(objectName);
+    T* made = holder->AddComponent<T>();
+    engine.DontDestroyOnLoad(holder);
+    slot = made->template HandleAs<Held>();
+    return *made;
+}
+
 }  // namespace orvex

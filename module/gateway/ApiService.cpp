@@ -8,13 +8,7 @@
 namespace orvex {
 
 ApiService& ApiService::Instance(engine::Engine& engine) {
-    ModuleInstance& mod = Mod(engine);
-    if (auto* existing = dynamic_cast<ApiService*>(mod.apiService.Get())) return *existing;
-    engine::Object* holder = engine.CreateObject(OBJECT_NAME);
-    auto* service = holder->AddComponent<ApiService>();
-    engine.DontDestroyOnLoad(holder);
-    mod.apiService = service->GetHandle();
-    return *service;
+    return ModuleSingleton<ApiService>(engine, Mod(engine).apiService, OBJECT_NAME);
 }
 
 template <class T>

@@ -97,13 +97,7 @@ void GatewayTransport::Send(const std::string& api, const std::string& body, Ans
 }
 
 HttpRequest& HttpRequest::Instance(engine::Engine& engine) {
-    ModuleInstance& mod = Mod(engine);
-    if (auto* existing = dynamic_cast<HttpRequest*>(mod.httpRequest.Get())) return *existing;
-    engine::Object* holder = engine.CreateObject(OBJECT_NAME);
-    auto* transport = holder->AddComponent<HttpRequest>();
-    engine.DontDestroyOnLoad(holder);
-    mod.httpRequest = transport->GetHandle();
-    return *transport;
+    return ModuleSingleton<HttpRequest>(engine, Mod(engine).httpRequest, OBJECT_NAME);
 }
 
 const GatewayConfig& HttpRequest::Config() const { return Mod(*this).consts; }

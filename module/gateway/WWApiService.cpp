@@ -8,13 +8,7 @@
 namespace orvex {
 
 WWApiService& WWApiService::Instance(engine::Engine& engine) {
-    ModuleInstance& mod = Mod(engine);
-    if (auto* existing = dynamic_cast<WWApiService*>(mod.wwApiService.Get())) return *existing;
-    engine::Object* holder = engine.CreateObject(OBJECT_NAME);
-    auto* service = holder->AddComponent<WWApiService>();
-    engine.DontDestroyOnLoad(holder);
-    mod.wwApiService = service->GetHandle();
-    return *service;
+    return ModuleSingleton<WWApiService>(engine, Mod(engine).wwApiService, OBJECT_NAME);
 }
 
 template <class T>

@@ -6,13 +6,7 @@
 namespace orvex {
 
 WWHttpRequest& WWHttpRequest::Instance(engine::Engine& engine) {
-    ModuleInstance& mod = Mod(engine);
-    if (auto* existing = dynamic_cast<WWHttpRequest*>(mod.wwHttpRequest.Get())) return *existing;
-    engine::Object* holder = engine.CreateObject(OBJECT_NAME);
-    auto* transport = holder->AddComponent<WWHttpRequest>();
-    engine.DontDestroyOnLoad(holder);
-    mod.wwHttpRequest = transport->GetHandle();
-    return *transport;
+    return ModuleSingleton<WWHttpRequest>(engine, Mod(engine).wwHttpRequest, OBJECT_NAME);
 }
 
 const GatewayConfig& WWHttpRequest::Config() const { return Mod(*this).wwconst; }

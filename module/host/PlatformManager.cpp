@@ -8,13 +8,7 @@ namespace orvex {
 using engine::PlatformKind;
 
 PlatformManager& PlatformManager::Instance(engine::Engine& engine) {
-    ModuleInstance& mod = ModuleInstance::Of(engine);
-    if (PlatformManager* existing = mod.platformManager.Get()) return *existing;
-    engine::Object* holder = engine.CreateObject("PlatformManager");
-    auto* manager = holder->AddComponent<PlatformManager>();
-    engine.DontDestroyOnLoad(holder);
-    mod.platformManager = manager->HandleAs<PlatformManager>();
-    return *manager;
+    return ModuleSingleton<PlatformManager>(engine, Mod(engine).platformManager, "PlatformManager");
 }
 
 namespace {
