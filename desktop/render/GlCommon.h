@@ -62,5 +62,10 @@ using Program = Name<DeleteProgram>;
 Texture NewTexture();
 Buffer NewBuffer();
 VertexArray NewVertexArray();
+Framebuffer NewFramebuffer();
+Renderbuffer NewRenderbuffer();
+
+// Filters and wrap mode (both axes) of the texture bound to GL_TEXTURE_2D.
+void SetSampling(GLint minFilter, GLint magFilter, GLint wrap);
 
 }  // namespace desktop::render::gl

@@ -71,21 +71,14 @@ void GlRenderer::Impl::EnsureTarget(int w, int h) {
     color = gl::NewTexture();
     glBindTexture(GL_TEXTURE_2D, color.Get());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    GLuint rb = 0;
-    glGenRenderbuffers(1, &rb);
-    depth = gl::Renderbuffer(rb);
-    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    gl::SetSampling(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    depth = gl::NewRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, depth.Get());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    GLuint fb = 0;
-    glGenFramebuffers(1, &fb);
-    framebuffer = gl::Framebuffer(fb);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    framebuffer = gl::NewFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Get());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.Get(), 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth.Get());
     readSerial = -1;
 }
 
