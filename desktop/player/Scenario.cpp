@@ -101,6 +101,14 @@ fs::path OutputFile(const fs::path& outDir, const std::string& name, const std::
     return outDir / rel;
 }
 
+// Writes a dump the module handed out (and frees it); a missing dump is the step's failure.
+void WriteDump(char* text, const fs::path& file, const std::string& failure) {
+    if (!text) throw ScenarioError(failure);
+    std::string body(text);
+    orvex_free_string(text);
+    WriteText(file, body + "\n");
+}
+
 class Runner {
 public:
     Runner(OrvexModule* module, double step, fs::path outDir) : module(module), step(step), outDir(std::move(outDir)) {}
@@ -214,11 +222,8 @@ private:
             if (orvex_set_screen_size(module, static_cast<int>(w), static_cast<int>(h)) != ORVEX_OK)
                 throw ScenarioError(at + ": bad screen size");
         } else if (kind == "dump_ui") {
-            char* text = orvex_dump_ui(module);
-            if (!text) throw ScenarioError(at + ": the UI could not be dumped");
-            std::string body(text);
-            orvex_free_string(text);
-            WriteText(OutputFile(outDir, Text(v, at), at), body + "\n");
+            const fs::path file = OutputFile(outDir, Text(v, at), at);
+            WriteDump(orvex_dump_ui(module), file, at + ": the UI could not be dumped");
         } else if (kind == "screenshot") {
             // The frame drawn last (the player draws only with a renderer; see RunScenario).
             const fs::path file = OutputFile(outDir, Text(v, at), at);
@@ -226,11 +231,8 @@ private:
             if (orvex_write_screenshot(module, file.string().c_str()) != ORVEX_OK)
                 throw ScenarioError(at + ": the screenshot could not be written");
         } else if (kind == "dump_scene") {
-            char* text = orvex_dump_scene(module);
-            if (!text) throw ScenarioError(at + ": the scene could not be dumped");
-            std::string body(text);
-            orvex_free_string(text);
-            WriteText(OutputFile(outDir, Text(v, at), at), body + "\n");
+            const fs::path file = OutputFile(outDir, Text(v, at), at);
+            WriteDump(orvex_dump_scene(module), file, at + ": the scene could not be dumped");
         } else {
             throw ScenarioError(at + ": unknown step");
         }
