@@ -119,7 +119,6 @@ bool HostBridge::SavePhoto(const std::string& path) {
         toasts.push_back("The photo could not be saved: " + ec.message());
         return false;
     }
-    lastSaved = target.string();
     toasts.push_back("Saved to the gallery: " + target.filename().string());
     banners.push_back("Photo saved: " + target.string());
     return true;

@@ -81,9 +81,6 @@ public:
     std::set<std::string> activityMethods;
     std::set<std::string> iosFunctions;
 
-    // The last photo copied into the gallery, if any.
-    const std::string& LastSavedPhoto() const { return lastSaved; }
-
 private:
     static int OnActivity(void* user, const char* method, const char* arg);
     static int OnIos(void* user, const char* function, const char* arg);
@@ -104,7 +101,6 @@ private:
     std::vector<Notice> notices;
     std::vector<std::string> toasts;
     std::vector<std::string> banners;
-    std::string lastSaved;
 };
 
 }  // namespace desktop::app
