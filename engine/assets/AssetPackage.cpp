@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/GltfConvert.h"
+#include "engine/io/Io.h"
 
 namespace engine {
 
@@ -805,11 +804,9 @@ Result<std::shared_ptr<const AssetPackage>> OpenAssetPackage(std::span<const uin
 }
 
 Result<std::shared_ptr<const AssetPackage>> OpenAssetPackage(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return MakeError("cannot open asset package '" + path.string() + "'");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return MakeError("cannot read asset package '" + path.string() + "'");
-    return OpenAssetPackage(std::span<const uint8_t>(bytes));
+    auto bytes = io::ReadAllBytes(path.string());
+    if (!bytes) return MakeError("asset package: " + bytes.ErrorMessage());
+    return OpenAssetPackage(std::span<const uint8_t>(bytes.Value()));
 }
 
 }  // namespace engine

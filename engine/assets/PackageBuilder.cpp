@@ -4,12 +4,12 @@
 #include <stb/stb_image_write.h>
 
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/GltfConvert.h"
+#include "engine/io/Io.h"
 
 namespace engine {
 
@@ -345,12 +345,7 @@ Result<std::vector<uint8_t>> PackageBuilder::ToGlb() const {
 Result<void> PackageBuilder::WriteGlb(const std::filesystem::path& path) const {
     auto bytes = ToGlb();
     ORVEX_TRY(bytes);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return MakeError("cannot create '" + path.string() + "'");
-    out.write(reinterpret_cast<const char*>(bytes.Value().data()), static_cast<std::streamsize>(bytes.Value().size()));
-    out.close();
-    if (!out) return MakeError("cannot write '" + path.string() + "'");
-    return {};
+    return io::WriteAllBytes(path.string(), bytes.Value());
 }
 
 }  // namespace engine
