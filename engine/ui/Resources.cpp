@@ -3,8 +3,8 @@
 #include <stb_image.h>
 
 #include <fstream>
-#include <iterator>
 
+#include "engine/io/Io.h"
 #include "engine/ui/Ui.h"
 
 namespace engine::ui {
@@ -25,13 +25,6 @@ bool IsResourceName(const std::string& name) {
         start = end + 1;
     }
     return true;
-}
-
-bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -79,9 +72,9 @@ PicturePtr Resources::GetPicture(const std::string& name) {
     PicturePtr picture;
     if (!settings.resourceRoot.empty() && IsResourceName(name)) {
         const std::string path = settings.resourceRoot + "/" + name + ".png";
-        std::vector<std::uint8_t> bytes;
-        if (ReadFile(path, bytes) && !bytes.empty()) {
-            auto decoded = DecodePicture(bytes, name);
+        auto bytes = io::ReadAllBytes(path);
+        if (bytes && !bytes.Value().empty()) {
+            auto decoded = DecodePicture(bytes.Value(), name);
             if (decoded)
                 picture = decoded.Value();
             else  // a broken file is not a missing name: say so
