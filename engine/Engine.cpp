@@ -19,17 +19,12 @@ void Guarded(Log& log, const std::string& what, Fn&& fn) {
     }
 }
 
-std::unique_ptr<Object> MakeRootHolder(Engine& engine, const char* name) {
-    auto holder = std::make_unique<Object>(engine, name);
-    return holder;
-}
-
 }  // namespace
 
 Engine::Engine(EngineSettings settings) : random(settings.randomSeed), platform(std::move(settings.platform)) {
-    sceneRoot = MakeRootHolder(*this, "<scene>");
+    sceneRoot = std::make_unique<Object>(*this, "<scene>");
     sceneRoot->isRootHolder = true;
-    persistentRoot = MakeRootHolder(*this, "<persistent>");
+    persistentRoot = std::make_unique<Object>(*this, "<persistent>");
     persistentRoot->isRootHolder = true;
 }
 
