@@ -157,11 +157,9 @@ private:
     void ArmWait(RoutineEntry& entry);
 
     void CollectAll(std::vector<Object*>& out, bool includeInactive) const;
-    void DestroyTree(std::unique_ptr<Object> object);
     void RunOnDestroy(Object& object);
     void RunOnDestroy(Component& component);
     void AwakeComponent(Component& component);
-    void ReleaseDestroyedComponents(Object& object);
     std::unique_ptr<Object> Detach(Object& object);
 
     Log log;
