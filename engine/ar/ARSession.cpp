@@ -69,12 +69,14 @@ std::vector<TrackableId> ARSession::PlaneIds() const {
 
 void ARSession::OnFrame(FramePhase phase) {
     if (phase != FramePhase::BeforeUpdate) return;
-    for (ARCamera* camera : engine.FindObjectsOfType<ARCamera>()) {
+    engine.CollectObjectsOfType(cameras);
+    for (ARCamera* camera : cameras) {
         if (!camera->IsActiveAndEnabled()) continue;
         camera->Owner().SetPosition(devicePose.position);
         camera->Owner().SetRotation(devicePose.rotation);
     }
-    for (ARPlaneManager* manager : engine.FindObjectsOfType<ARPlaneManager>()) manager->Track(*this, engine.Time());
+    engine.CollectObjectsOfType(planeManagers);
+    for (ARPlaneManager* manager : planeManagers) manager->Track(*this, engine.Time());
 }
 
 // ---- ARPlane ----

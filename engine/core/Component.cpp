@@ -11,7 +11,10 @@ namespace engine {
 
 Component::Component() : alive(std::make_shared<const bool>(true)) {}
 
-Component::~Component() = default;
+Component::~Component() {
+    // Components are taken out of the index when destroyed; this covers one freed without that.
+    if (owner) owner->GetEngine().componentIndex.Remove(*this);
+}
 
 Engine& Component::GetEngine() const { return owner->GetEngine(); }
 

@@ -6,6 +6,7 @@
 // Update once a frame while it and its object are active, OnDestroy when it or its object is
 // destroyed. Routines and delayed calls started on a component end with it.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -71,8 +72,13 @@ protected:
 private:
     friend class Object;
     friend class Engine;
+    friend class ComponentIndex;
 
     Object* owner = nullptr;
+    // Where the engine's component index keeps this component (see ComponentIndex).
+    uint32_t indexGroup = UINT32_MAX;
+    uint32_t indexSlot = 0;
+    uint64_t indexOrder = 0;
     AliveToken alive;
     bool enabled = true;
     bool awoken = false;

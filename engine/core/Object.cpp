@@ -202,6 +202,7 @@ void Object::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner = this;
     components.push_back(std::move(component));
+    engine->componentIndex.Add(c);
     if (engine->buildingScene)
         engine->pendingAwake.push_back(c.GetHandle());
     else if (ActiveInHierarchy())

@@ -90,13 +90,11 @@ Mat4 Camera::ProjectionMatrix() const {
 }
 
 Camera* Camera::Main(const Engine& engine) {
-    Camera* first = nullptr;
-    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (c->Owner().tag == "MainCamera") return c;
-        if (!first) first = c;
-    }
-    return first;
+    // Asked several times a frame (rendering, ray casts, screen points): found without allocating.
+    if (Camera* tagged = engine.FindObjectOfType<Camera>(
+            [](const Camera& c) { return c.IsActiveAndEnabled() && c.Owner().tag == "MainCamera"; }))
+        return tagged;
+    return engine.FindObjectOfType<Camera>([](const Camera& c) { return c.IsActiveAndEnabled(); });
 }
 
 }  // namespace engine
