@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/core/Component.h"
@@ -22,12 +23,30 @@
 
 namespace orvex {
 
+class ImageLoader;
+
 // The pictures loaded so far in this module instance, by cache path. Never cleared; pictures are
 // never released. Obtained with engine.System<ImageCache>().
 class ImageCache : public engine::EngineSystem {
 public:
-    explicit ImageCache(engine::Engine&) {}
+    explicit ImageCache(engine::Engine& engine) : engine(engine) {}
     std::map<std::string, engine::ui::PicturePtr> m_TextureLoads;
+
+    // The picture already handed out for this URL, or null. A screen asks for the same covers and
+    // avatars over and over; this answers without building the URL's cache path.
+    const engine::ui::PicturePtr* FindByUrl(std::string_view url) const;
+    void RememberUrl(std::string_view url, const engine::ui::PicturePtr& picture);
+    // The loader of the running scene, looked up once per scene; null when there is none.
+    ImageLoader* Loader();
+
+private:
+    struct UrlHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    engine::Engine& engine;
+    std::unordered_map<std::string, engine::ui::PicturePtr, UrlHash, std::equal_to<>> byUrl;
+    engine::Handle<ImageLoader> loader;
 };
 
 // At least one loader must be in the running scene: network fetches run as its routines.
