@@ -1,70 +1,126 @@
 #include "module/records/JsonMapping.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace orvex::json {
 
-namespace {
+namespace dom = simdjson::dom;
 
-const nlohmann::json& Node(const void* node) { return *static_cast<const nlohmann::json*>(node); }
+// Values and cursors hold the parser's own small handles in their storage.
+static_assert(sizeof(dom::element) <= 16 && std::is_trivially_copyable_v<dom::element>);
+static_assert(sizeof(dom::array::iterator) <= 16 && std::is_trivially_copyable_v<dom::array::iterator>);
+static_assert(sizeof(dom::object::iterator) <= 16 && std::is_trivially_copyable_v<dom::object::iterator>);
 
-}  // namespace
+struct Access {
+    static Value Wrap(dom::element element) {
+        Value value;
+        std::memcpy(value.storage, &element, sizeof(element));
+        return value;
+    }
+    static dom::element Element(const Value& value) {
+        dom::element element;
+        std::memcpy(&element, value.storage, sizeof(element));
+        return element;
+    }
+    template <class Iterator>
+    static void Store(unsigned char* to, const Iterator& it) {
+        std::memcpy(to, &it, sizeof(it));
+    }
+    template <class Iterator>
+    static Iterator Load(const unsigned char* from) {
+        Iterator it;
+        std::memcpy(&it, from, sizeof(it));
+        return it;
+    }
+};
 
 Kind Value::GetKind() const {
-    switch (Node(node).type()) {
-        case nlohmann::json::value_t::boolean: return Kind::Bool;
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return Kind::Integer;
-        case nlohmann::json::value_t::number_float: return Kind::Float;
-        case nlohmann::json::value_t::string: return Kind::String;
-        case nlohmann::json::value_t::array: return Kind::Array;
-        case nlohmann::json::value_t::object: return Kind::Object;
-        default: return Kind::Null;  // null; a parsed document holds no discarded or binary value
+    switch (Access::Element(*this).type()) {
+        case dom::element_type::BOOL: return Kind::Bool;
+        case dom::element_type::INT64:
+        case dom::element_type::UINT64: return Kind::Integer;
+        case dom::element_type::DOUBLE: return Kind::Float;
+        case dom::element_type::STRING: return Kind::String;
+        case dom::element_type::ARRAY: return Kind::Array;
+        case dom::element_type::OBJECT: return Kind::Object;
+        case dom::element_type::NULL_VALUE: return Kind::Null;
     }
+    return Kind::Null;
 }
 
-bool Value::AsBool() const { return *Node(node).get_ptr<const nlohmann::json::boolean_t*>(); }
+bool Value::AsBool() const { return Access::Element(*this).get_bool().value_unsafe(); }
 
 bool Value::AsInt64(int64_t& out) const {
-    const nlohmann::json& n = Node(node);
-    if (const auto* u = n.get_ptr<const nlohmann::json::number_unsigned_t*>()) {
-        if (*u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
-        out = static_cast<int64_t>(*u);
-        return true;
-    }
-    if (const auto* i = n.get_ptr<const nlohmann::json::number_integer_t*>()) {
-        out = *i;
-        return true;
-    }
-    return false;
+    const dom::element element = Access::Element(*this);
+    // An unsigned value is one above the signed range; get_int64 refuses it.
+    int64_t value = 0;
+    if (element.get_int64().get(value) != simdjson::SUCCESS) return false;
+    out = value;
+    return true;
 }
 
 double Value::AsDouble() const {
-    const nlohmann::json& n = Node(node);
-    if (const auto* f = n.get_ptr<const nlohmann::json::number_float_t*>()) return *f;
-    if (const auto* u = n.get_ptr<const nlohmann::json::number_unsigned_t*>()) return static_cast<double>(*u);
-    if (const auto* i = n.get_ptr<const nlohmann::json::number_integer_t*>()) return static_cast<double>(*i);
-    return 0.0;
+    double value = 0;
+    // Integers convert too; the value is 0 only for a non-number, which callers never ask.
+    if (Access::Element(*this).get_double().get(value) != simdjson::SUCCESS) return 0.0;
+    return value;
 }
 
-const std::string& Value::AsString() const { return *Node(node).get_ptr<const nlohmann::json::string_t*>(); }
+std::string_view Value::AsString() const { return Access::Element(*this).get_string().value_unsafe(); }
 
-std::size_t Value::Size() const { return Node(node).size(); }
-
-Value Value::At(std::size_t index) const {
-    return Value(&(*Node(node).get_ptr<const nlohmann::json::array_t*>())[index]);
+std::size_t Value::Size() const {
+    const dom::element element = Access::Element(*this);
+    if (element.type() == dom::element_type::ARRAY) return element.get_array().value_unsafe().size();
+    if (element.type() == dom::element_type::OBJECT) return element.get_object().value_unsafe().size();
+    return 0;
 }
 
-std::optional<Value> Value::Find(std::string_view key) const {
-    const auto* object = Node(node).get_ptr<const nlohmann::json::object_t*>();
-    if (object == nullptr) return std::nullopt;
-    auto it = object->find(key);
-    if (it == object->end()) return std::nullopt;
-    return Value(&it->second);
+Members::Members(const Value& container) {
+    const dom::element element = Access::Element(container);
+    isObject = element.type() == dom::element_type::OBJECT;
+    if (isObject) {
+        const dom::object object = element.get_object().value_unsafe();
+        Access::Store(at, object.begin());
+        Access::Store(end, object.end());
+    } else {
+        const dom::array array = element.get_array().value_unsafe();
+        Access::Store(at, array.begin());
+        Access::Store(end, array.end());
+    }
 }
+
+bool Members::Done() const {
+    if (isObject)
+        return !(Access::Load<dom::object::iterator>(at) != Access::Load<dom::object::iterator>(end));
+    return !(Access::Load<dom::array::iterator>(at) != Access::Load<dom::array::iterator>(end));
+}
+
+void Members::Next() {
+    if (isObject) {
+        auto it = Access::Load<dom::object::iterator>(at);
+        ++it;
+        Access::Store(at, it);
+    } else {
+        auto it = Access::Load<dom::array::iterator>(at);
+        ++it;
+        Access::Store(at, it);
+    }
+}
+
+Value Members::Current() const {
+    if (isObject) return Access::Wrap(Access::Load<dom::object::iterator>(at).value());
+    return Access::Wrap(*Access::Load<dom::array::iterator>(at));
+}
+
+std::string_view Members::Key() const { return Access::Load<dom::object::iterator>(at).key(); }
 
 struct Document::Impl {
-    nlohmann::json root;
+    dom::document document;
+    dom::element root;
 };
 
 Document::Document(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
@@ -73,16 +129,18 @@ Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
 engine::Result<Document> Document::Parse(std::string_view text) {
+    // One parser per thread keeps its working buffers from answer to answer; each Document owns
+    // the parsed values, so documents stay valid while later ones are parsed.
+    thread_local dom::parser parser;
     auto impl = std::make_unique<Impl>();
-    try {
-        impl->root = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& e) {
-        return engine::MakeError(std::string("JSON text is malformed: ") + e.what());
-    }
+    const simdjson::error_code error =
+        parser.parse_into_document(impl->document, text.data(), text.size()).get(impl->root);
+    if (error != simdjson::SUCCESS)
+        return engine::MakeError(std::string("JSON text is malformed: ") + simdjson::error_message(error));
     return Document(std::move(impl));
 }
 
-Value Document::Root() const { return Value(&impl->root); }
+Value Document::Root() const { return Access::Wrap(impl->root); }
 
 const char* KindName(Kind kind) {
     switch (kind) {

@@ -35,6 +35,7 @@
 // message that names the key path ("$.config.trayList[2].key: expected a string, got a number").
 // Encoding: every property in declaration order, null as null, compact text.
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <concepts>
@@ -113,24 +114,43 @@ namespace json {
 
 enum class Kind { Null, Bool, Integer, Float, String, Array, Object };
 
+struct Access;
+
 // Points into a Document and is valid as long as the Document lives.
 class Value {
 public:
-    explicit Value(const void* node) : node(node) {}
-
     Kind GetKind() const;
     // Each accessor requires the matching kind.
     bool AsBool() const;
     // False when the integer does not fit in 64 signed bits.
     bool AsInt64(int64_t& out) const;
     double AsDouble() const;  // Integer or Float
-    const std::string& AsString() const;
+    std::string_view AsString() const;  // valid as long as the Document lives
     std::size_t Size() const;  // Array
-    Value At(std::size_t index) const;  // Array
-    std::optional<Value> Find(std::string_view key) const;  // Object
 
 private:
-    const void* node;
+    friend struct Access;
+    Value() = default;
+    // The parser's own handle on the value (a position in the parsed document).
+    alignas(8) unsigned char storage[16];
+};
+
+// Walks the elements of an array or the members of an object in document order:
+//     for (json::Members m(value); !m.Done(); m.Next()) use(m.Key(), m.Current());
+class Members {
+public:
+    // `container` must be an array or an object.
+    explicit Members(const Value& container);
+    bool Done() const;
+    void Next();
+    Value Current() const;
+    std::string_view Key() const;  // objects only
+
+private:
+    friend struct Access;
+    bool isObject;
+    alignas(8) unsigned char at[16];
+    alignas(8) unsigned char end[16];
 };
 
 class Document {
@@ -174,21 +194,49 @@ inline bool Mismatch(DecodeFailure& failure, const char* expected, json::Value v
 template <class T>
 bool DecodeValue(json::Value value, T& out, DecodeFailure& failure);
 
+// The properties of record R as a table: each key with the function that decodes its value.
+template <Record R>
+struct FieldTable {
+    struct Entry {
+        std::string_view key;
+        bool (*decode)(json::Value value, R& out, DecodeFailure& failure);
+    };
+    static constexpr std::size_t SIZE = std::tuple_size_v<decltype(R::Fields())>;
+
+    template <std::size_t... I>
+    static constexpr std::array<Entry, SIZE> Make(std::index_sequence<I...>) {
+        return {Entry{std::get<I>(R::Fields()).key, [](json::Value value, R& out, DecodeFailure& failure) {
+                          constexpr auto field = std::get<I>(R::Fields());
+                          return DecodeValue(value, out.*(field.member), failure);
+                      }}...};
+    }
+    static constexpr std::array<Entry, SIZE> entries = Make(std::make_index_sequence<SIZE>{});
+};
+
+// One pass over the object's members in document order: each is matched to its property (keys
+// the record does not declare are skipped; a declared key that is missing leaves the property at
+// its default). Answers usually list their keys in the record's order, so the search for the next
+// key starts after the last one matched.
 template <Record R>
 bool DecodeRecord(json::Value value, R& out, DecodeFailure& failure) {
     if (value.GetKind() != json::Kind::Object) return Mismatch(failure, "an object", value);
-    return std::apply(
-        [&](const auto&... field) {
-            auto one = [&](const auto& f) {
-                std::optional<json::Value> child = value.Find(f.key);
-                if (!child) return true;  // missing: the property keeps its default
-                if (DecodeValue(*child, out.*(f.member), failure)) return true;
-                failure.path.insert(0, std::string(".") + std::string(f.key));
+    constexpr std::size_t n = FieldTable<R>::SIZE;
+    const auto& table = FieldTable<R>::entries;
+    std::size_t next = 0;
+    for (json::Members member(value); !member.Done(); member.Next()) {
+        const std::string_view key = member.Key();
+        for (std::size_t tried = 0; tried < n; ++tried) {
+            const std::size_t i = next + tried < n ? next + tried : next + tried - n;
+            if (table[i].key != key) continue;
+            if (!table[i].decode(member.Current(), out, failure)) {
+                failure.path.insert(0, std::string(".") + std::string(key));
                 return false;
-            };
-            return (one(field) && ...);
-        },
-        R::Fields());
+            }
+            next = i + 1 < n ? i + 1 : 0;
+            break;
+        }
+    }
+    return true;
 }
 
 template <class T>
@@ -230,11 +278,11 @@ bool DecodeValue(json::Value value, T& out, DecodeFailure& failure) {
     } else if constexpr (IsVector<T>::value) {
         if (value.GetKind() != json::Kind::Array) return Mismatch(failure, "an array", value);
         T list;
-        const std::size_t n = value.Size();
-        list.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
+        list.reserve(value.Size());
+        std::size_t i = 0;
+        for (json::Members element(value); !element.Done(); element.Next(), ++i) {
             typename T::value_type item{};
-            if (!DecodeValue(value.At(i), item, failure)) {
+            if (!DecodeValue(element.Current(), item, failure)) {
                 failure.path.insert(0, "[" + std::to_string(i) + "]");
                 return false;
             }
