@@ -86,7 +86,8 @@ bool NoWriteFile(std::string*, const std::string&, const std::vector<unsigned ch
 
 class Reader {
 public:
-    Reader(const tinygltf::Model& model, AssetPackage::Data& data) : model(model), data(data) {}
+    // The model's decoded pictures move into the package's textures.
+    Reader(tinygltf::Model& model, AssetPackage::Data& data) : model(model), data(data) {}
 
     Result<void> Read() {
         if (model.scenes.empty()) return MakeError("the package holds no objects");
@@ -111,7 +112,7 @@ public:
     }
 
 private:
-    const tinygltf::Model& model;
+    tinygltf::Model& model;
     AssetPackage::Data& data;
     std::vector<int> parentOf;
     std::map<int, std::shared_ptr<const Mesh>> meshes;
@@ -251,11 +252,12 @@ private:
         if (source < 0 || source >= static_cast<int>(model.images.size())) return nullptr;
         auto it = textures.find(source);
         if (it != textures.end()) return it->second;
-        const tinygltf::Image& image = model.images[static_cast<size_t>(source)];
+        tinygltf::Image& image = model.images[static_cast<size_t>(source)];
         std::shared_ptr<const Texture> texture;
         if (image.width > 0 && image.height > 0 && image.component == 4 && image.bits == 8 &&
             image.image.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
-            texture = std::make_shared<const Texture>(Texture{image.name, image.width, image.height, image.image});
+            // Each picture is read once (see `textures`), so its pixels can move.
+            texture = std::make_shared<const Texture>(Texture{image.name, image.width, image.height, std::move(image.image)});
         } else {
             Warn("image " + std::to_string(source) + " has no pixels");
         }
@@ -689,7 +691,8 @@ private:
             const std::string name = entry["name"].get<std::string>();
             auto bytes = ViewBytes(entry["bufferView"].get<int>());
             ORVEX_TRY(bytes);
-            auto clip = DecodeMp3(bytes.Value(), name);
+            // Decoded when first played: opening a package with long sounds stays quick.
+            auto clip = DeferMp3(std::vector<uint8_t>(bytes->begin(), bytes->end()), name);
             if (!clip) return MakeError("sound '" + name + "': " + clip.ErrorMessage());
             data.sounds[name] = clip.Value();
         }
