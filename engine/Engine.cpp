@@ -278,7 +278,8 @@ void Engine::AwakeComponent(Component& c) {
 }
 
 void Engine::CollectAll(std::vector<Object*>& out, bool includeInactive) const {
-    std::vector<Object*> stack;
+    std::vector<Object*>& stack = collectStack;
+    stack.clear();
     auto pushChildren = [&](const Object& o) {
         for (auto it = o.children.rbegin(); it != o.children.rend(); ++it) stack.push_back(it->get());
     };

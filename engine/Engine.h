@@ -213,6 +213,7 @@ private:
 
     std::vector<HostMessage> hostMessages;
     std::vector<Object*> updateObjects;
+    mutable std::vector<Object*> collectStack;  // CollectAll's; storage kept between frames
     std::vector<Handle<Component>> updateSnapshot;
 
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems;

@@ -45,6 +45,10 @@ public:
 
     // The component's class name without namespaces, as shown in scene dumps.
     virtual std::string TypeName() const;
+    // Whether this component is a T (or derived from one, or implements T): a run-time type check
+    // answered from a table once asked for this component's type (see ComponentIndex::Is).
+    template <class T>
+    bool IsA() const;
 
     // Starts a routine owned by this component. It runs at once up to its first co_await.
     RoutineId StartRoutine(Routine routine);

@@ -37,6 +37,11 @@ public:
     template <class T, class Keep>
     T* First(Keep&& keep) const;
 
+    // Whether the component is a T (or derived from one): the answer of a run-time type check,
+    // remembered per concrete type, so asking again costs a table look-up.
+    template <class T>
+    bool Is(const Component& c) const;
+
     // Members of a matching group convert without a run-time check when T is a component class.
     template <class T>
     static T* Cast(Component* c) {
@@ -69,7 +74,9 @@ private:
         return id;
     }
     template <class T>
-    Query& QueryFor() const;
+    Query& QueryEntry() const;  // made on first use
+    template <class T>
+    Query& QueryFor() const;  // and brought up to date with the groups
     // Brings the query's verdicts up to date with the groups; returns the matching groups' count.
     void Refresh(Query& query) const;
     void Compact(Group& group);
@@ -98,16 +105,38 @@ namespace engine {
 inline uint64_t ComponentIndex::OrderOf(const Component& c) { return c.indexOrder; }
 
 template <class T>
-ComponentIndex::Query& ComponentIndex::QueryFor() const {
+ComponentIndex::Query& ComponentIndex::QueryEntry() const {
     const uint32_t id = QueryId<T>();
     if (queries.size() <= id) queries.resize(id + 1);
     if (!queries[id]) {
         queries[id] = std::make_unique<Query>();
         queries[id]->matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     }
-    Query& query = *queries[id];
+    return *queries[id];
+}
+
+template <class T>
+ComponentIndex::Query& ComponentIndex::QueryFor() const {
+    Query& query = QueryEntry<T>();
     Refresh(query);
     return query;
+}
+
+template <class T>
+bool ComponentIndex::Is(const Component& c) const {
+    if constexpr (std::is_same_v<T, Component>) {
+        return true;
+    } else {
+        // Components outside the index (being destroyed) are checked the slow way.
+        if (c.indexGroup == NONE) return dynamic_cast<const T*>(&c) != nullptr;
+        Query& query = QueryEntry<T>();
+        if (c.indexGroup < query.verdict.size() && query.verdict[c.indexGroup] != UNKNOWN)
+            return query.verdict[c.indexGroup] == MATCHES;
+        const bool matches = query.matches(c);
+        if (query.verdict.size() <= c.indexGroup) query.verdict.resize(groups.size(), UNKNOWN);
+        query.verdict[c.indexGroup] = matches ? MATCHES : OTHER;
+        return matches;
+    }
 }
 
 template <class T, class Keep>

@@ -10,7 +10,7 @@
 namespace engine {
 
 Object::Object(Engine& engine, std::string name)
-    : engine(&engine), name(std::move(name)), alive(std::make_shared<const bool>(true)) {}
+    : engine(&engine), index(&engine.componentIndex), name(std::move(name)), alive(std::make_shared<const bool>(true)) {}
 
 Object::~Object() = default;
 

@@ -40,7 +40,7 @@ bool Overlaps(const Rect& a, const Rect& b);
 template <class I>
 I* ActiveHandler(const Object& object) {
     for (const auto& c : object.Components()) {
-        if (c->IsPendingDestroy() || !c->IsActiveAndEnabled()) continue;
+        if (c->IsPendingDestroy() || !c->IsA<I>() || !c->IsActiveAndEnabled()) continue;
         if (auto* h = dynamic_cast<I*>(c.get())) return h;
     }
     return nullptr;
