@@ -1,5 +1,6 @@
 #include "module/records/JsonMapping.h"
 
+#include <charconv>
 #include <cstring>
 #include <type_traits>
 
@@ -18,8 +19,22 @@ static_assert(sizeof(dom::object::iterator) <= 16 && std::is_trivially_copyable_
 struct Access {
     static Value Wrap(dom::element element) {
         Value value;
+        value.kind = KindOf(element.type());
         std::memcpy(value.storage, &element, sizeof(element));
         return value;
+    }
+    static Kind KindOf(dom::element_type type) {
+        switch (type) {
+            case dom::element_type::BOOL: return Kind::Bool;
+            case dom::element_type::INT64:
+            case dom::element_type::UINT64: return Kind::Integer;
+            case dom::element_type::DOUBLE: return Kind::Float;
+            case dom::element_type::STRING: return Kind::String;
+            case dom::element_type::ARRAY: return Kind::Array;
+            case dom::element_type::OBJECT: return Kind::Object;
+            case dom::element_type::NULL_VALUE: return Kind::Null;
+        }
+        return Kind::Null;
     }
     static dom::element Element(const Value& value) {
         dom::element element;
@@ -37,20 +52,6 @@ struct Access {
         return it;
     }
 };
-
-Kind Value::GetKind() const {
-    switch (Access::Element(*this).type()) {
-        case dom::element_type::BOOL: return Kind::Bool;
-        case dom::element_type::INT64:
-        case dom::element_type::UINT64: return Kind::Integer;
-        case dom::element_type::DOUBLE: return Kind::Float;
-        case dom::element_type::STRING: return Kind::String;
-        case dom::element_type::ARRAY: return Kind::Array;
-        case dom::element_type::OBJECT: return Kind::Object;
-        case dom::element_type::NULL_VALUE: return Kind::Null;
-    }
-    return Kind::Null;
-}
 
 bool Value::AsBool() const { return Access::Element(*this).get_bool().value_unsafe(); }
 
@@ -74,14 +75,14 @@ std::string_view Value::AsString() const { return Access::Element(*this).get_str
 
 std::size_t Value::Size() const {
     const dom::element element = Access::Element(*this);
-    if (element.type() == dom::element_type::ARRAY) return element.get_array().value_unsafe().size();
-    if (element.type() == dom::element_type::OBJECT) return element.get_object().value_unsafe().size();
+    if (kind == Kind::Array) return element.get_array().value_unsafe().size();
+    if (kind == Kind::Object) return element.get_object().value_unsafe().size();
     return 0;
 }
 
 Members::Members(const Value& container) {
     const dom::element element = Access::Element(container);
-    isObject = element.type() == dom::element_type::OBJECT;
+    isObject = container.GetKind() == Kind::Object;
     if (isObject) {
         const dom::object object = element.get_object().value_unsafe();
         Access::Store(at, object.begin());
@@ -123,18 +124,116 @@ struct Document::Impl {
     dom::element root;
 };
 
+namespace {
+
+// Parsed documents of this thread that are no longer used: the next parse reuses one and its
+// buffers, so reading an answer allocates nothing but the records' own strings and lists.
+constexpr size_t KEPT_DOCUMENTS = 4;
+
+std::vector<std::unique_ptr<Document::Impl>>& SpareDocuments() {
+    thread_local std::vector<std::unique_ptr<Document::Impl>> spare;
+    return spare;
+}
+
+}  // namespace
+
 Document::Document(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 Document::Document(Document&&) noexcept = default;
-Document& Document::operator=(Document&&) noexcept = default;
-Document::~Document() = default;
+Document& Document::operator=(Document&& other) noexcept {
+    std::swap(impl, other.impl);  // this document's own parse goes back with `other`
+    return *this;
+}
+Document::~Document() {
+    if (!impl) return;
+    auto& spare = SpareDocuments();
+    if (spare.size() < KEPT_DOCUMENTS) spare.push_back(std::move(impl));
+}
+
+namespace {
+
+// The text with every integer that fits no 64-bit type written as a fraction ("1.0e30" style):
+// the parser refuses such integers, while JSON allows them and the mapping reads them as
+// fractional numbers (a range fault for an integer property, a value for a fractional one, and
+// nothing at all under a key the record does not declare). Empty when there is none.
+std::string WithWideIntegersAsFractions(std::string_view text) {
+    std::string out;
+    bool changed = false;
+    bool inString = false;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size()) out += text[++i];
+            else if (c == '"') inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        // A whole number token: sign, digits, fraction, exponent.
+        auto digits = [&](size_t at) {
+            while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+            return at;
+        };
+        size_t end = digits(i + (c == '-' ? 1 : 0));
+        bool integer = true;
+        if (end < text.size() && text[end] == '.') {
+            integer = false;
+            end = digits(end + 1);
+        }
+        if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+            integer = false;
+            ++end;
+            if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+            end = digits(end);
+        }
+        const std::string_view token = text.substr(i, end - i);
+        out += token;
+        if (integer) {
+            int64_t asSigned = 0;
+            uint64_t asUnsigned = 0;
+            const char* first = token.data();
+            const char* last = token.data() + token.size();
+            const bool fits = std::from_chars(first, last, asSigned).ec == std::errc() ||
+                              std::from_chars(first, last, asUnsigned).ec == std::errc();
+            if (!fits && token.size() > 1) {
+                out += ".0";
+                changed = true;
+            }
+        }
+        i = end;
+    }
+    return changed ? out : std::string();
+}
+
+}  // namespace
 
 engine::Result<Document> Document::Parse(std::string_view text) {
     // One parser per thread keeps its working buffers from answer to answer; each Document owns
     // the parsed values, so documents stay valid while later ones are parsed.
     thread_local dom::parser parser;
-    auto impl = std::make_unique<Impl>();
-    const simdjson::error_code error =
-        parser.parse_into_document(impl->document, text.data(), text.size()).get(impl->root);
+    auto& spare = SpareDocuments();
+    std::unique_ptr<Impl> impl;
+    if (spare.empty()) {
+        impl = std::make_unique<Impl>();
+    } else {
+        impl = std::move(spare.back());
+        spare.pop_back();
+    }
+    simdjson::error_code error = parser.parse_into_document(impl->document, text.data(), text.size()).get(impl->root);
+    if (error == simdjson::NUMBER_ERROR) {
+        if (const std::string widened = WithWideIntegersAsFractions(text); !widened.empty())
+            error = parser.parse_into_document(impl->document, widened.data(), widened.size()).get(impl->root);
+    }
     if (error != simdjson::SUCCESS)
         return engine::MakeError(std::string("JSON text is malformed: ") + simdjson::error_message(error));
     return Document(std::move(impl));

@@ -119,7 +119,7 @@ struct Access;
 // Points into a Document and is valid as long as the Document lives.
 class Value {
 public:
-    Kind GetKind() const;
+    Kind GetKind() const { return kind; }
     // Each accessor requires the matching kind.
     bool AsBool() const;
     // False when the integer does not fit in 64 signed bits.
@@ -131,6 +131,7 @@ public:
 private:
     friend struct Access;
     Value() = default;
+    Kind kind = Kind::Null;
     // The parser's own handle on the value (a position in the parsed document).
     alignas(8) unsigned char storage[16];
 };
@@ -164,8 +165,10 @@ public:
 
     Value Root() const;
 
-private:
+    // The parser's side of a document (opaque here).
     struct Impl;
+
+private:
     explicit Document(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
 };
@@ -241,15 +244,21 @@ bool DecodeRecord(json::Value value, R& out, DecodeFailure& failure) {
 
 template <class T>
 bool DecodeValue(json::Value value, T& out, DecodeFailure& failure) {
+    // Values are decoded in place: a failure fails the whole decoding, so a half-filled property
+    // is never seen.
     if constexpr (IsOptional<T>::value) {
         if (value.GetKind() == json::Kind::Null) {
             out.reset();
             return true;
         }
-        typename T::value_type inner{};
-        if (!DecodeValue(value, inner, failure)) return false;
-        out = std::move(inner);
-        return true;
+        if constexpr (std::same_as<typename T::value_type, std::string>) {
+            if (value.GetKind() != json::Kind::String) return Mismatch(failure, "a string", value);
+            out.emplace(value.AsString());
+            return true;
+        } else {
+            out.emplace();
+            return DecodeValue(value, *out, failure);
+        }
     } else if constexpr (std::same_as<T, std::string>) {
         if (value.GetKind() != json::Kind::String) return Mismatch(failure, "a string", value);
         out = value.AsString();
@@ -277,18 +286,15 @@ bool DecodeValue(json::Value value, T& out, DecodeFailure& failure) {
         return true;
     } else if constexpr (IsVector<T>::value) {
         if (value.GetKind() != json::Kind::Array) return Mismatch(failure, "an array", value);
-        T list;
-        list.reserve(value.Size());
+        out.clear();
+        out.reserve(value.Size());
         std::size_t i = 0;
         for (json::Members element(value); !element.Done(); element.Next(), ++i) {
-            typename T::value_type item{};
-            if (!DecodeValue(element.Current(), item, failure)) {
+            if (!DecodeValue(element.Current(), out.emplace_back(), failure)) {
                 failure.path.insert(0, "[" + std::to_string(i) + "]");
                 return false;
             }
-            list.push_back(std::move(item));
         }
-        out = std::move(list);
         return true;
     } else if constexpr (Record<T>) {
         return DecodeRecord(value, out, failure);
