@@ -132,27 +132,29 @@ void Engine::PostHostMessage(std::string objectName, std::string method, std::st
 
 void Engine::RunStartAndUpdate() {
     // Update runs in scene order over a snapshot taken now. The two lists are members so that a
-    // steady frame reuses their storage instead of allocating.
+    // steady frame reuses their storage instead of allocating. The snapshot holds plain pointers:
+    // a component destroyed meanwhile keeps its memory until the end of the frame (see
+    // FlushDestroys), and reads as gone through its liveness token.
     std::vector<Object*>& objects = updateObjects;
-    std::vector<Handle<Component>>& snapshot = updateSnapshot;
+    std::vector<Component*>& snapshot = updateSnapshot;
     objects.clear();
     snapshot.clear();
     CollectAll(objects, false);
     for (Object* o : objects)
         for (const auto& c : o->components)
-            if (!c->pendingDestroy) snapshot.push_back(c->GetHandle());
+            if (!c->pendingDestroy) snapshot.push_back(c.get());
 
-    for (auto& h : snapshot) {
-        Component* c = h.Get();
-        if (!c || c->started || !c->awoken || !c->IsActiveAndEnabled()) continue;
+    ++updateWalks;
+    for (Component* c : snapshot) {
+        if (!c->alive || c->started || !c->awoken || !c->IsActiveAndEnabled()) continue;
         c->started = true;
         Guarded(log, CallbackName(*c, "Start"), [&] { c->Start(); });
     }
-    for (auto& h : snapshot) {
-        Component* c = h.Get();
-        if (!c || !c->started || !c->IsActiveAndEnabled()) continue;
+    for (Component* c : snapshot) {
+        if (!c->alive || !c->started || !c->IsActiveAndEnabled()) continue;
         Guarded(log, CallbackName(*c, "Update"), [&] { c->Update(); });
     }
+    --updateWalks;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,6 +258,9 @@ void Engine::FlushDestroys() {
         for (auto& h : objects) DestroyImmediate(h.Get());
     }
     SweepRoutines();
+    // A scene loaded from inside Update flushes too; the update walk still holds pointers into
+    // what it destroyed, so that memory goes at the end of the frame.
+    if (updateWalks > 0) return;
     graveyard.clear();
     componentGraveyard.clear();
 }

@@ -214,7 +214,8 @@ private:
     std::vector<HostMessage> hostMessages;
     std::vector<Object*> updateObjects;
     mutable std::vector<Object*> collectStack;  // CollectAll's; storage kept between frames
-    std::vector<Handle<Component>> updateSnapshot;
+    std::vector<Component*> updateSnapshot;
+    int updateWalks = 0;  // > 0 while Start and Update run (see RunStartAndUpdate)
 
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems;
     // Systems by a process-wide number per system type, so that System<T>() is one index.

@@ -77,13 +77,13 @@ void ImageLoader::LoadImageThen(engine::Engine& engine, const std::optional<std:
     loader->StartRoutine(loader->FetchImage(*url, path, std::move(callBack)));
 }
 
-const engine::ui::PicturePtr* ImageCache::FindByUrl(std::string_view url) const {
+const engine::ui::PicturePtr* ImageCache::FindByUrl(const std::string& url) const {
     auto it = byUrl.find(url);
     return it == byUrl.end() ? nullptr : &it->second;
 }
 
-void ImageCache::RememberUrl(std::string_view url, const engine::ui::PicturePtr& picture) {
-    byUrl.try_emplace(std::string(url), picture);
+void ImageCache::RememberUrl(const std::string& url, const engine::ui::PicturePtr& picture) {
+    byUrl.try_emplace(url, picture);
 }
 
 ImageLoader* ImageCache::Loader() {

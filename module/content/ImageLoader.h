@@ -34,18 +34,14 @@ public:
 
     // The picture already handed out for this URL, or null. A screen asks for the same covers and
     // avatars over and over; this answers without building the URL's cache path.
-    const engine::ui::PicturePtr* FindByUrl(std::string_view url) const;
-    void RememberUrl(std::string_view url, const engine::ui::PicturePtr& picture);
+    const engine::ui::PicturePtr* FindByUrl(const std::string& url) const;
+    void RememberUrl(const std::string& url, const engine::ui::PicturePtr& picture);
     // The loader of the running scene, looked up once per scene; null when there is none.
     ImageLoader* Loader();
 
 private:
-    struct UrlHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     engine::Engine& engine;
-    std::unordered_map<std::string, engine::ui::PicturePtr, UrlHash, std::equal_to<>> byUrl;
+    std::unordered_map<std::string, engine::ui::PicturePtr> byUrl;
     engine::Handle<ImageLoader> loader;
 };
 
