@@ -11,6 +11,7 @@ namespace {
 
 template <class T>
 void Project(benchmark::State& state, const std::string& text) {
+    const uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         auto decoded = orvex::DecodeEnvelope<T>(text);
         if (!decoded) {
@@ -20,6 +21,8 @@ void Project(benchmark::State& state, const std::string& text) {
         benchmark::DoNotOptimize(decoded);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    // The records' own strings and lists; the parse itself allocates nothing once warm.
+    state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 
 void Reference(benchmark::State& state, const std::string& text) {
