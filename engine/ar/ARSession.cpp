@@ -110,8 +110,11 @@ std::vector<ARPlane*> ARPlaneManager::Trackables() const {
 }
 
 ARPlane* ARPlaneManager::GetPlane(TrackableId id) const {
-    for (ARPlane* p : Trackables())
-        if (p->id == id) return p;
+    // Asked every frame for every plane of the room: a walk of the children, without a list.
+    for (const auto& child : Owner().Children()) {
+        if (child->IsPendingDestroy()) continue;
+        if (ARPlane* p = child->GetComponent<ARPlane>(); p && p->id == id) return p;
+    }
     return nullptr;
 }
 
@@ -125,8 +128,10 @@ void ARPlaneManager::Track(ARSession& session, double now) {
         return;
     }
     Engine& engine = GetEngine();
-    for (ARPlane* p : Trackables())
-        if (!session.room.count(p->id)) engine.Destroy(&p->Owner());
+    for (const auto& child : Owner().Children()) {
+        if (child->IsPendingDestroy()) continue;
+        if (ARPlane* p = child->GetComponent<ARPlane>(); p && !session.room.count(p->id)) engine.Destroy(&p->Owner());
+    }
 
     auto show = [&](ARPlane& plane, const ARSession::RoomPlane& source) {
         Object& o = plane.Owner();

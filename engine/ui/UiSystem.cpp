@@ -29,9 +29,14 @@ void UiSystem::OnSceneUnload() {
 // ---- Elements in drawing order ----------------------------------------------------------------
 
 std::vector<Canvas*> UiSystem::Canvases() const {
+    std::vector<Canvas*> out;
+    detail::ShownCanvases(engine, out);
+    return out;
+}
+
+void detail::ShownCanvases(Engine& engine, std::vector<Canvas*>& out) {
     // The shown canvases from the engine's index (not a walk of the scene); a canvas below another
     // canvas belongs to that one and is drawn with it.
-    std::vector<Canvas*> out;
     engine.CollectObjectsOfType(out);
     std::erase_if(out, [](const Canvas* c) {
         if (!c->IsEnabled()) return true;
@@ -39,8 +44,10 @@ std::vector<Canvas*> UiSystem::Canvases() const {
             if (o->GetComponent<Canvas>()) return true;
         return false;
     });
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+    // By sorting order, keeping the order of equals: an insertion sort, as there are a handful of
+    // canvases and it needs no working memory.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
 namespace {

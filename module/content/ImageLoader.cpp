@@ -41,7 +41,7 @@ std::string ImageLoader::CachePathOf(engine::Engine& engine, std::string_view ur
     return directory + std::to_string(UrlHash(url));
 }
 
-void ImageLoader::LoadImageThen(engine::Engine& engine, const std::optional<std::string>& url, ImageCallback callBack) {
+void ImageLoader::LoadImageThen(engine::Engine& engine, const std::optional<std::string>& url, const ImageCallback& callBack) {
     if (!url || url->empty()) {
         engine.GetLog().Warning("URL is empty or null.");
         return;
@@ -74,7 +74,7 @@ void ImageLoader::LoadImageThen(engine::Engine& engine, const std::optional<std:
         }
         // A disk copy that does not decode is fetched again, and replaced.
     }
-    loader->StartRoutine(loader->FetchImage(*url, path, std::move(callBack)));
+    loader->StartRoutine(loader->FetchImage(*url, path, callBack));
 }
 
 const engine::ui::PicturePtr* ImageCache::FindByUrl(const std::string& url) const {

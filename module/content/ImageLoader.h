@@ -55,7 +55,7 @@ public:
     // memory (the same picture object every time) or on disk, on a later frame when it comes from
     // the network. A null or empty URL, or no loader in the scene, is logged and calls nothing; a
     // fetch that yields no picture calls nothing.
-    static void LoadImageThen(engine::Engine& engine, const std::optional<std::string>& url, ImageCallback callBack);
+    static void LoadImageThen(engine::Engine& engine, const std::optional<std::string>& url, const ImageCallback& callBack);
 
     // FNV-1a over the URL's bytes, read as a signed 32-bit number: the same in every run.
     static std::int32_t UrlHash(std::string_view url);
