@@ -119,6 +119,26 @@ Value Members::Current() const {
 
 std::string_view Members::Key() const { return Access::Load<dom::object::iterator>(at).key(); }
 
+bool DecodeObject(const Value& object, const FieldEntry* fields, std::size_t count, void* record,
+                  mapping::DecodeFailure& failure) {
+    const dom::object members = Access::Element(object).get_object().value_unsafe();
+    std::size_t next = 0;
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        const std::string_view key = it.key();
+        for (std::size_t tried = 0; tried < count; ++tried) {
+            const std::size_t i = next + tried < count ? next + tried : next + tried - count;
+            if (fields[i].key != key) continue;
+            if (!fields[i].decode(Access::Wrap(it.value()), record, failure)) {
+                failure.path.insert(0, std::string(".") + std::string(key));
+                return false;
+            }
+            next = i + 1 < count ? i + 1 : 0;
+            break;
+        }
+    }
+    return true;
+}
+
 struct Document::Impl {
     dom::document document;
     dom::element root;

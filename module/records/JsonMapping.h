@@ -109,6 +109,10 @@ concept JsonInteger = std::same_as<T, int32_t> || std::same_as<T, int64_t>;
 template <class T>
 concept JsonFloat = std::same_as<T, float> || std::same_as<T, double>;
 
+namespace mapping {
+struct DecodeFailure;
+}
+
 // ---- Reading: a borrowed view into a parsed JSON document ---------------------------------
 namespace json {
 
@@ -175,6 +179,19 @@ private:
 
 const char* KindName(Kind kind);
 
+// One property of a record for DecodeObject: its key and how to decode a value into it.
+struct FieldEntry {
+    std::string_view key;
+    bool (*decode)(Value value, void* record, mapping::DecodeFailure& failure);
+};
+
+// One pass over the members of `object` (an object) in document order: each member whose key is
+// one of `fields` is decoded into `record` through it, others are skipped. The search for the
+// next key starts after the last one matched, as answers list their keys in the record's order.
+// False on the first failure, with the member's key put in front of the failure's path.
+bool DecodeObject(const Value& object, const FieldEntry* fields, std::size_t count, void* record,
+                  mapping::DecodeFailure& failure);
+
 // Appends s as a JSON string literal (quoted and escaped; invalid UTF-8 becomes U+FFFD).
 void AppendQuoted(std::string& out, std::string_view s);
 
@@ -200,46 +217,24 @@ bool DecodeValue(json::Value value, T& out, DecodeFailure& failure);
 // The properties of record R as a table: each key with the function that decodes its value.
 template <Record R>
 struct FieldTable {
-    struct Entry {
-        std::string_view key;
-        bool (*decode)(json::Value value, R& out, DecodeFailure& failure);
-    };
     static constexpr std::size_t SIZE = std::tuple_size_v<decltype(R::Fields())>;
 
     template <std::size_t... I>
-    static constexpr std::array<Entry, SIZE> Make(std::index_sequence<I...>) {
-        return {Entry{std::get<I>(R::Fields()).key, [](json::Value value, R& out, DecodeFailure& failure) {
-                          constexpr auto field = std::get<I>(R::Fields());
-                          return DecodeValue(value, out.*(field.member), failure);
-                      }}...};
+    static constexpr std::array<json::FieldEntry, SIZE> Make(std::index_sequence<I...>) {
+        return {json::FieldEntry{std::get<I>(R::Fields()).key, [](json::Value value, void* record, DecodeFailure& failure) {
+                                     constexpr auto field = std::get<I>(R::Fields());
+                                     return DecodeValue(value, static_cast<R*>(record)->*(field.member), failure);
+                                 }}...};
     }
-    static constexpr std::array<Entry, SIZE> entries = Make(std::make_index_sequence<SIZE>{});
+    static constexpr std::array<json::FieldEntry, SIZE> entries = Make(std::make_index_sequence<SIZE>{});
 };
 
-// One pass over the object's members in document order: each is matched to its property (keys
-// the record does not declare are skipped; a declared key that is missing leaves the property at
-// its default). Answers usually list their keys in the record's order, so the search for the next
-// key starts after the last one matched.
+// Keys the record does not declare are skipped; a declared key that is missing leaves the
+// property at its default.
 template <Record R>
 bool DecodeRecord(json::Value value, R& out, DecodeFailure& failure) {
     if (value.GetKind() != json::Kind::Object) return Mismatch(failure, "an object", value);
-    constexpr std::size_t n = FieldTable<R>::SIZE;
-    const auto& table = FieldTable<R>::entries;
-    std::size_t next = 0;
-    for (json::Members member(value); !member.Done(); member.Next()) {
-        const std::string_view key = member.Key();
-        for (std::size_t tried = 0; tried < n; ++tried) {
-            const std::size_t i = next + tried < n ? next + tried : next + tried - n;
-            if (table[i].key != key) continue;
-            if (!table[i].decode(member.Current(), out, failure)) {
-                failure.path.insert(0, std::string(".") + std::string(key));
-                return false;
-            }
-            next = i + 1 < n ? i + 1 : 0;
-            break;
-        }
-    }
-    return true;
+    return json::DecodeObject(value, FieldTable<R>::entries.data(), FieldTable<R>::SIZE, &out, failure);
 }
 
 template <class T>
