@@ -5,7 +5,6 @@
 #include "module/scenes/SceneBuilders.h"
 #include "module/treasure/GameOverlays.h"
 #include "module/treasure/TSARPlacement.h"
-#include "module/world/WWPlacement.h"
 
 namespace orvex {
 
@@ -25,8 +24,6 @@ void BuildTreasure(engine::Engine& engine) {
     countDown->textFont = SceneFont(engine);
     AddNamed<TSARPlacement>(engine, "TSARPlacement");
 }
-
-void BuildWorldWindow(engine::Engine& engine) { AddNamed<WWPlacement>(engine, "WWPlacement"); }
 
 }  // namespace scenes
 
