@@ -106,6 +106,9 @@ void MovementJoystick::Update() {
     const float d = glm::length(dragPos - joystickOriginalPos);
     if (Object* knob = joystick.Get())
         engine::ui::EnsureRect(*knob).SetScreenPosition(joystickOriginalPos + joystickVec * std::min(d, joystickRadius));
+    // A finger exactly on the knob's home gives no direction; the walking rule would read it as
+    // "toward the camera", so the explorer stands until the finger moves.
+    if (joystickVec == Vec2(0.0f)) return;
     if (MapCameraController* camera = mapCameraController.Get()) camera->Translation(-joystickVec);
 }
 
