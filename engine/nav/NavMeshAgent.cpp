@@ -33,7 +33,7 @@ void Navigation::OnFrame(FramePhase phase) {
         NavMeshAgent* agent = h.Get();
         if (!agent || !agent->pathPending) continue;
         const Vec3 feet = agent->Owner().Position() - Vec3(0.0f, agent->baseOffset, 0.0f);
-        agent->TakePath(navMesh ? navMesh->CalculatePath(feet, agent->destination) : NavPath{});
+        agent->TakePath(navMesh ? navMesh->CalculatePath(feet, agent->Destination()) : NavPath{});
     }
 }
 
@@ -55,6 +55,10 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
     pathPending = true;
     nav.RequestPath(*this);
     return true;
+}
+
+Vec3 NavMeshAgent::Destination() const {
+    return destination ? *destination : Owner().Position() - Vec3(0.0f, baseOffset, 0.0f);
 }
 
 void NavMeshAgent::TakePath(NavPath computed) {
@@ -115,7 +119,7 @@ void NavMeshAgent::Update() {
 
 void NavMeshAgent::Describe(nlohmann::ordered_json& out) const {
     static constexpr const char* STATUS[] = {"Complete", "Partial", "Invalid"};
-    out["destination"] = DumpVec(destination);
+    out["destination"] = DumpVec(Destination());
     out["pathPending"] = pathPending;
     out["hasPath"] = HasPath();
     out["pathStatus"] = STATUS[static_cast<int>(path.status)];

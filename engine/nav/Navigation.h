@@ -128,7 +128,8 @@ public:
     // Asks for a path from where the object stands to `target`; the current path is kept until
     // the new one is ready.
     bool SetDestination(const Vec3& target);
-    const Vec3& Destination() const { return destination; }
+    // The last destination set, or where the object stands when none was.
+    Vec3 Destination() const;
     // A path has been asked for and is not computed yet.
     bool PathPending() const { return pathPending; }
     // The path walked now (its corners stay until a new path replaces it or ResetPath).
@@ -151,7 +152,7 @@ private:
     friend class Navigation;
     void TakePath(NavPath computed);
 
-    Vec3 destination{0.0f};
+    std::optional<Vec3> destination;
     bool pathPending = false;
     NavPath path;
     size_t nextCorner = 0;
