@@ -31,6 +31,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Engine.h"
+#include "engine/render/Renderer.h"
 
 namespace engine::ui {
 
@@ -391,10 +392,12 @@ public:
     void SetNativeSize();
 };
 
-// A picture handed over directly (downloaded pictures, photos).
+// A picture handed over directly (downloaded pictures, photos), or what a camera draws into a
+// render texture (a map), which then takes the picture's place.
 class RawImage : public Graphic {
 public:
     PicturePtr texture;
+    render::RenderTexturePtr renderTexture;
 };
 
 enum class FontStyle { Normal, Bold };
