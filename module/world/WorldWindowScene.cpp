@@ -17,6 +17,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
 #include "module/ModuleInstance.h"
 #include "module/content/ImageLoader.h"
@@ -41,6 +42,7 @@ constexpr Vec3 CAMERA_OFFSET{0.0f, 3.0f, -6.0f};
 constexpr float CAMERA_PITCH = 20.0f;
 constexpr float MAP_CAMERA_HEIGHT = 40.0f;
 constexpr float MAP_HALF_VIEW = 22.0f;
+constexpr int MAP_PIXELS = 512;
 
 struct WorldSettings {
     bool isTest = false;
@@ -130,17 +132,21 @@ void BuildWorldWindow(engine::Engine& engine) {
     Object* explorer = BuildExplorer(engine);
     Object* camera = engine.CreateObject("Main Camera");
     camera->tag = "MainCamera";
-    camera->AddComponent<engine::Camera>();
+    camera->AddComponent<engine::Camera>(engine::CameraDef{.clearFlags = engine::CameraClearFlags::Skybox});
     camera->SetPosition(explorer->Position() + CAMERA_OFFSET);
     camera->SetEulerAngles({CAMERA_PITCH, 0, 0});
 
     Object* mapCamera = engine.CreateObject("MapCamera");
     mapCamera->SetPosition({0, MAP_CAMERA_HEIGHT, 0});
     mapCamera->SetEulerAngles({90, 0, 0});
-    // The map camera draws only into the maps; until the maps show its picture it draws nothing.
-    auto* mapView = mapCamera->AddComponent<engine::Camera>(
-        engine::CameraDef{.orthographic = true, .orthographicSize = MAP_HALF_VIEW, .depth = -1});
-    mapView->SetEnabled(false);
+    // The map camera draws only into the map picture that the mini map and the big map show.
+    const engine::render::RenderTexturePtr mapPicture = engine::render::MakeRenderTexture("WorldMap", MAP_PIXELS, MAP_PIXELS);
+    mapCamera->AddComponent<engine::Camera>(engine::CameraDef{.orthographic = true,
+                                                              .orthographicSize = MAP_HALF_VIEW,
+                                                              .depth = -1,
+                                                              .clearFlags = engine::CameraClearFlags::SolidColor,
+                                                              .backgroundColor = {0.55f, 0.72f, 0.5f, 1.0f},
+                                                              .targetTexture = mapPicture});
 
     // The main layer: the two joystick areas (left third walks, the rest turns the view) and the
     // maps. The world screen builds its parts on top of them.
@@ -149,7 +155,7 @@ void BuildWorldWindow(engine::Engine& engine) {
     Object* viewArea = TouchArea(engine, "ViewArea", *mainCanvas, {0.35f, 0}, {1, 0.75f});
     Object* miniMap = MakeElement(engine, "m_miniMap", mainCanvas);
     ObjLayout(*miniMap, {0, 1}, {0, 1}, {0, 1}, {24, -72, 0}, {110, 110});
-    miniMap->AddComponent<ui::RawImage>()->color = {0.82f, 0.9f, 0.8f, 0.9f};
+    miniMap->AddComponent<ui::RawImage>()->renderTexture = mapPicture;
     miniMap->AddComponent<ui::Button>();
     Object* arrow = MakeElement(engine, "Derction", miniMap);
     ObjLayout(*arrow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0, 0}, {18, 18});
@@ -157,8 +163,8 @@ void BuildWorldWindow(engine::Engine& engine) {
     arrowImage->SetPicture("icon_arrow");
     arrowImage->raycastTarget = false;
     Object* maxMap = MakeElement(engine, "m_maxMap", mainCanvas);
-    ObjLayout(*maxMap, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0, 0}, {560, 320});
-    maxMap->AddComponent<ui::RawImage>()->color = {0.82f, 0.9f, 0.8f, 0.95f};
+    ObjLayout(*maxMap, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0, 0}, {320, 320});
+    maxMap->AddComponent<ui::RawImage>()->renderTexture = mapPicture;
     maxMap->AddComponent<ui::Button>();
 
     // The side layer of free mode: one button that leaves it.
