@@ -14,6 +14,7 @@
 #include "module/host/UiHelpers.h"
 #include "module/world/MapCameraController.h"
 #include "module/world/WWPlacement.h"
+#include "module/world/WWScreenParts.h"
 
 namespace orvex {
 
@@ -24,40 +25,15 @@ using engine::Vec3;
 
 namespace {
 
-constexpr Vec2 FULL_MIN{0, 0};
-constexpr Vec2 FULL_MAX{1, 1};
-constexpr Vec2 CENTRE{0.5f, 0.5f};
-constexpr Vec2 TOP_LEFT{0, 1};
-constexpr Vec2 TOP_RIGHT{1, 1};
-constexpr Vec2 TOP_CENTRE{0.5f, 1};
-constexpr Vec2 BOTTOM_CENTRE{0.5f, 0};
-
 std::string Percentage(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f%%", static_cast<double>(value) * 100.0);
     return text;
 }
 
-// An element with the same point for both anchors and the pivot.
-Object* Element(engine::Engine& engine, const std::string& name, Object& parent, Vec2 corner, Vec3 position, Vec2 size) {
-    Object* element = MakeElement(engine, name, &parent);
-    ObjLayout(*element, corner, corner, corner, position, size);
-    return element;
-}
-
-ui::Image* AddPicture(Object& element, const std::string& picture) {
-    auto* image = element.AddComponent<ui::Image>();
-    image->SetPicture(picture);
-    return image;
-}
-
-ui::Image* AddColour(Object& element, engine::Log& log, const char* hex) {
-    auto* image = element.AddComponent<ui::Image>();
-    image->color = ColorUtil::HexToColor(hex, log);
-    return image;
-}
-
 }  // namespace
+
+using namespace wwparts;
 
 // ---- Life -------------------------------------------------------------------------------------
 
@@ -86,6 +62,10 @@ void WWCanvasController::Start() {
     }
     // Later parts draw on top of earlier ones.
     BuildCornerButtons(*canvas);
+    InitialName(*canvas);
+    InitialIntroduce(*canvas);
+    InitialAniButton(*canvas);
+    InitialQuest(*canvas);
     BuildSettingScreen(*canvas);
     BuildExitScreen(*canvas);
     BuildLoadScreen(*canvas);
@@ -96,22 +76,14 @@ void WWCanvasController::Start() {
 void WWCanvasController::Update() {
     if (ui::Slider* bar = slider.Get()) bar->SetValue(sliderValue);
     if (ui::Text* text = sliderText.Get()) text->text = Percentage(sliderValue);
+    if (finishSet) PlaceMarkers();
+    if (isAni)
+        for (const auto& marker : m_labels)
+            if (Object* m = marker.Get()) m->SetActive(false);
 }
 
 // ---- Building ---------------------------------------------------------------------------------
 
-namespace {
-
-// Binds a button on `element` to a step of the screen; the step does nothing once the screen is gone.
-void OnClick(WWCanvasController& screen, Object& element, std::function<void(WWCanvasController&)> action) {
-    auto* button = element.GetComponent<ui::Button>();
-    if (!button) button = element.AddComponent<ui::Button>();
-    button->onClick.AddListener([self = screen.HandleAs<WWCanvasController>(), action = std::move(action)] {
-        if (WWCanvasController* s = self.Get()) action(*s);
-    });
-}
-
-}  // namespace
 
 void WWCanvasController::BuildCornerButtons(Object& canvas) {
     engine::Engine& engine = GetEngine();
@@ -362,7 +334,7 @@ void WWCanvasController::GetSliderValue(float _value) { sliderValue = _value; }
 
 void WWCanvasController::HiddenLoadScreen() {
     if (Object* load = loadScreen.Get(); load && load->ActiveSelf()) load->SetActive(false);
-    if (!finishSet) finishSet = true;
+    if (!finishSet) SetLabels();
 }
 
 // ---- Corner buttons and maps ------------------------------------------------------------------
@@ -437,11 +409,21 @@ void WWCanvasController::ExitAction() {
     if (Object* selecting = SelectingScreen.Get(); selecting && selecting->ActiveSelf()) return;
     finishSet = false;
     isAni = false;
+    CloseAniButton();
+    CloseIntro();
+    CloseQuest();
+    CloseBuildingName();
     CloseExitScreen();
     SetThree(true);
     showLabel = false;
     ChangeLabelShow();
     ShowSelecting();
+    m_labelmodels.clear();
+    m_labelquests.clear();
+    for (const auto& marker : m_labels)
+        if (Object* m = marker.Get()) GetEngine().DestroyImmediate(m);
+    m_labels.clear();
+    label_character = {};
     if (MapCameraController* camera = m_MapCameraController.Get()) camera->CharacterNoGravity();
     sliderValue = 0.0f;
     if (engine::AudioSource* source = audioSource.Get()) {
@@ -454,8 +436,6 @@ void WWCanvasController::ExitAction() {
     if (Object* world = state.WWmodel.Get()) GetEngine().DestroyImmediate(world);
     state.WWmodel = {};
 }
-
-void WWCanvasController::ResetAniButton() {}
 
 void WWCanvasController::ShowToast(const std::string& text) {
     if (Object* canvas = Canvas()) orvex::ShowToast(*this, *canvas, textFont, text);

@@ -1,7 +1,9 @@
 #pragma once
 // The world screen of the world window tour, built in code on the scene's canvas when the scene
-// starts. From bottom to top: the corner buttons (back, sound, settings), the settings layer, the
-// exit dialog, the load screen and the park selection screen. The selection screen and the load
+// starts. From bottom to top: the corner buttons (back, sound, settings), the landmark name bar,
+// the introduction panel, the view-mode panel, the quiz panel, the settings layer, the exit
+// dialog, the load screen and the park selection screen; the map markers sit right above the big
+// map. The selection screen and the load
 // screen are up from the start; the user picks a park, the load screen shows its progress, and the
 // scene controller hides it when the exploration begins. Leaving a park through the exit dialog
 // brings the selection back with the park last shown.
@@ -11,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"
+#include "module/records/Records.h"
 
 namespace engine {
 class AudioSource;
@@ -63,13 +66,38 @@ public:
     engine::Handle<WWPlacement> m_WWPlacement;
     engine::Handle<OnlineAudioPlayer> onlineAudioPlayer;
 
-    // --- Shared with the landmark parts ---
+    // --- Landmarks: name bar, introduction, view modes, markers ---
+    engine::Handle<engine::Object> BuildingName, BuildingNameText, introBtn, introBtnImage, modeBtn, modeBtnImage;
+    engine::Handle<engine::Object> Introduce, IntroTitle, IntroDetail, IntroImage;
+    engine::Handle<engine::Object> AniButtons, Ani1, Ani2, Ani3;
+    // The explorer is inside a building's area (the name bar belongs on screen).
+    bool isTrigger = false;
+    bool isIntro = false;
+    bool isMode = false;
     // A camera view animation runs: the view-mode buttons ignore presses, the big map stays shut
     // and the map markers are hidden.
     bool isAni = false;
+    std::vector<engine::Handle<engine::Object>> m_labelmodels;
+    std::vector<engine::Handle<engine::Object>> m_labelquests;
+    std::vector<engine::Handle<engine::Object>> m_labels;
+    engine::Handle<engine::Object> label_character;
+    // Set in the scene.
+    engine::Handle<engine::Object> m_character, m_mainCamera, m_maxMapCamera;
+    // Quest and transmit markers are shown in the normal view.
+    bool showLabel = true;
     // The markers of the current park have been built (the first start after a load).
     bool finishSet = false;
-    bool showLabel = true;
+
+    // --- Quiz ---
+    engine::Handle<engine::Object> QuestModel;
+    NullableString QuestModelId;
+    std::vector<LandmarkQuestionBean> QuestList;
+    int nowQuestion = 0;
+    engine::Handle<engine::Object> Quests, QuestionDetail, OptionA, OptionB, OptionC, OptionD;
+    engine::Handle<engine::Object> OptionDetailA, OptionDetailB, OptionDetailC, OptionDetailD;
+    engine::Handle<engine::Object> nowQuest, totalQuest, QuestClose, CorrectOption;
+    // Set in the scene: plays the answer and unlock sounds.
+    engine::Handle<engine::AudioSource> m_audioSource;
 
     // --- Selection (the list answer) ---
     void SetSelecting();
@@ -93,8 +121,28 @@ public:
     void ShowExitScreen();
     void CloseExitScreen();
     void ExitAction();
+    // --- Landmarks ---
+    void ShowBuildingName(engine::Object& target);
+    void CloseBuildingName();
+    void ShowIntro(engine::Object& target);
+    void CloseIntro();
+    void ShowAniButton(engine::Object& target);
+    void CloseAniButton();
     // The fixed-point and tour buttons of the view-mode panel get their normal look back.
     void ResetAniButton();
+    void SetAni(bool Boolean) { isAni = Boolean; }
+    void SetLabels();
+    void InitialLabel(engine::Object& tagLabel, const std::string& type);
+
+    // --- Quiz ---
+    void ShowBuilding(const std::string& name);
+    void ShowQuest(engine::Object& Target);
+    void SetOptions();
+    void CheckQuest(engine::Object& Option);
+    void clearOptions();
+    void nextQuest();
+    void UnlockLandmark();
+    void CloseQuest();
 
     // Shows a short message over the world screen.
     void ShowToast(const std::string& text);
@@ -103,7 +151,21 @@ protected:
     void Start() override;
     void Update() override;
 
+    static constexpr const char* NO_QUESTIONS_TOAST = "暂无数据";
+    static constexpr const char* CORRECT_SOUND = "Sound/Correct";
+    static constexpr const char* ERROR_SOUND = "Sound/Error";
+    static constexpr const char* UNLOCK_SOUND = "Sound/Unlock";
+    // A building's marker on the big map stands this many pixels above the building.
+    static constexpr float BUILDING_MARKER_RAISE = 200.0f;
+
 private:
+    void InitialName(engine::Object& canvas);
+    void InitialIntroduce(engine::Object& canvas);
+    void InitialAniButton(engine::Object& canvas);
+    void InitialQuest(engine::Object& canvas);
+    void PlaceMarkers();
+    const Landmark* FindLandmark(const std::string& landmarkKey, bool lastMatch) const;
+    engine::Object* MarkerOf(const engine::Object& object) const;
     void BuildCornerButtons(engine::Object& canvas);
     void BuildSettingScreen(engine::Object& canvas);
     void BuildExitScreen(engine::Object& canvas);

@@ -1,5 +1,5 @@
 // The world window scene: the main camera and the map camera, the explorer (a walking figure with
-// a physics body, an animator with the bool "Move" and its footsteps), the main screen layer with
+// a physics body, an animator with the bool "Move", its footsteps and its landmark triggers), the main screen layer with
 // the two touch areas of the joysticks and the mini and big maps, the side layer of free mode, the
 // world screen, the explorer camera and the scene controller. The park itself comes from the
 // chosen package and is created by the controller.
@@ -26,6 +26,7 @@
 #include "module/scenes/SceneBuilders.h"
 #include "module/world/MapCameraController.h"
 #include "module/world/MovementJoystick.h"
+#include "module/world/TriggerController.h"
 #include "module/world/WWCanvasController.h"
 #include "module/world/WWPlacement.h"
 
@@ -195,6 +196,16 @@ void BuildWorldWindow(engine::Engine& engine) {
     screen->m_miniMap = miniMap->GetHandle();
     screen->textFont = font;
     screen->audioSource = screenSound->HandleAs<engine::AudioSource>();
+    screen->m_character = explorer->GetHandle();
+    screen->m_mainCamera = camera->GetHandle();
+    screen->m_maxMapCamera = mapCamera->GetHandle();
+    // Answer and unlock sounds.
+    Object* quizSound = engine.CreateObject("QuizSound");
+    screen->m_audioSource =
+        quizSound->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.playOnAwake = false})->HandleAs<engine::AudioSource>();
+
+    // The park's music plays on the screen's own sound, so the sound button mutes it.
+    explorer->AddComponent<TriggerController>()->audioSource = screenSound->HandleAs<engine::AudioSource>();
 
     auto* cameraController = AddNamed<MapCameraController>(engine, "MapCameraController");
     cameraController->m_Camera = camera->GetHandle();

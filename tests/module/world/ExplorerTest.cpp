@@ -14,7 +14,7 @@ struct Park : WorldFixture {
         auto centre = ui::ElementScreenCenter(engine, "ViewArea");
         return centre.value_or(Vec2(0.0f));
     }
-    Object& Tower() { return *State().WWmodel->Find("building_tower"); }
+    Object& Tower() { return *InWorld("building_eiffel"); }
     bool Moving() { return Explorer()->GetComponent<Animator>()->GetBool("Move"); }
     bool Footsteps() { return joystick->m_audioSource->IsPlaying(); }
 };

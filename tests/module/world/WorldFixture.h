@@ -57,8 +57,10 @@ inline void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 // A small park: a 40 x 40 floor whose top is at y = 0, the start point 1 above the floor's
-// centre, a landmark tower 2 wide, 4 high and 2 deep at (0, 0, 10), a wall at z = -5 and a ledge
-// 0.2 high and one 0.6 high beside the start.
+// centre, the landmark "building_eiffel" (a tower 2 wide, 4 high and 2 deep standing at (0, 0, 10),
+// its trigger area 6 x 4 x 6 around it), its quest marker at (-8, 0, 8), the transmit point
+// "trans_plaza" at (8, 0, 8), a wall at z = -5 and a ledge 0.2 high and one 0.6 high beside the
+// start.
 inline std::vector<uint8_t> ParkPackage(const std::string& rootName = "TestPark") {
     PackageBuilder b;
     auto box = [](Vec3 size) { return std::make_shared<const Mesh>(MakeBoxMesh(size)); };
@@ -69,12 +71,31 @@ inline std::vector<uint8_t> ParkPackage(const std::string& rootName = "TestPark"
                .mesh = box({40, 1, 40}),
                .colliders = {{.shape = ColliderShape::Box, .size = {40, 1, 40}}}});
     b.AddNode({.name = "StartPoint", .parent = root, .position = {0, 1, 0}});
-    b.AddNode({.name = "building_tower",
+    b.AddNode({.name = "building_eiffel",
                .parent = root,
                .position = {0, 2, 10},
                .mesh = box({2, 4, 2}),
                .tag = "building",
-               .colliders = {{.shape = ColliderShape::Box, .size = {2, 4, 2}}}});
+               .colliders = {{.shape = ColliderShape::Box, .size = {2, 4, 2}},
+                             {.shape = ColliderShape::Box, .size = {6, 4, 6}, .isTrigger = true}}});
+    b.AddNode({.name = "quest_eiffel",
+               .parent = root,
+               .position = {-8, 0, 8},
+               .mesh = box({0.5f, 2, 0.5f}),
+               .tag = "quest",
+               .colliders = {{.shape = ColliderShape::Sphere, .center = {0, 1, 0}, .radius = 1.0f, .isTrigger = true}}});
+    const NodeIndex trans = b.AddNode({.name = "trans_plaza",
+                                       .parent = root,
+                                       .position = {8, 0, 8},
+                                       .mesh = box({2, 0.1f, 2}),
+                                       .tag = "trans",
+                                       .colliders = {{.shape = ColliderShape::Sphere, .center = {0, 1, 0}, .radius = 1.0f, .isTrigger = true}},
+                                       .animation = PackageAnimation{.clips = {"Spin"}, .defaultClip = "Spin", .playAutomatically = false}});
+    b.AddClip({.name = "Spin",
+               .wrapMode = WrapMode::Loop,
+               .channels = {{.node = trans,
+                             .rotation = QuatCurve{Interpolation::Linear, {0, 2},
+                                                   {EulerToQuat({0, 0, 0}), EulerToQuat({0, 180, 0})}}}}});
     b.AddNode({.name = "Wall",
                .parent = root,
                .position = {0, 1, -5},
@@ -185,6 +206,16 @@ struct WorldFixture {
         return o ? o->GetComponent<ui::Image>()->PictureName() : "";
     }
     Object* Explorer() { return camera->m_Character.Get(); }
+    Object* InWorld(const std::string& name) { return State().WWmodel ? State().WWmodel->Find(name) : nullptr; }
+    // Puts the explorer at a point of the park (feet on the floor) and lets the physics step run.
+    void PutExplorer(Vec3 at) {
+        Explorer()->SetPosition(at);
+        Run(0.1);
+    }
+    // Runs a statement on the development gateway's database (it keeps running meanwhile).
+    void Sql(const std::string& statement);
+    // Marks a landmark as discovered by this user, as the quiz does.
+    void Discover(const std::string& landmarkId);
     Object* MainCamera() { return camera->m_Camera.Get(); }
 
     static bool MakeFolders(const testsupport::TempDir& dir) {
