@@ -157,8 +157,11 @@ public:
     // walks: the horizontal part is swept through the world, so walls and buildings stop it (it
     // slides along them), a grounded body climbs ledges up to stepOffset and follows the ground
     // down, and walking off a higher ledge lets it fall. Walks asked for in one frame add up. A
-    // kinematic body is moved by the whole displacement without sweeping.
-    void Walk(const Vec3& displacement) { pendingWalk += displacement; }
+    // kinematic body is moved by the whole displacement without sweeping; a hidden or disabled
+    // body does not walk.
+    void Walk(const Vec3& displacement) {
+        if (IsActiveAndEnabled()) pendingWalk += displacement;
+    }
 
 protected:
     void Awake() override;
