@@ -141,9 +141,10 @@ struct RigidbodyDef {
     float stepOffset = 0.3f;
 };
 
-// A body that falls under gravity and comes to rest on non-trigger colliders. Code moves it by
-// setting its object's position (the explorer walks that way); the physics step then lets it fall
-// or keeps it on the ground. Its own colliders (on its object and below it) are its shape.
+// A body that falls under gravity and comes to rest on non-trigger colliders. Code places it by
+// setting its object's position (a start point, getting unstuck) and walks it with Walk; the
+// physics step then lets it fall or keeps it on the ground. Its own colliders (on its object and
+// below it) are its shape.
 class Rigidbody : public Component, public RigidbodyDef {
 public:
     explicit Rigidbody(RigidbodyDef def = {}) : RigidbodyDef(def) {}
@@ -152,12 +153,23 @@ public:
     // Resting on a collider after the last physics step.
     bool IsGrounded() const { return grounded; }
 
+    // Walks the body by `displacement` (world units) in this frame's physics step, as a figure
+    // walks: the horizontal part is swept through the world, so walls and buildings stop it (it
+    // slides along them), a grounded body climbs ledges up to stepOffset and follows the ground
+    // down, and walking off a higher ledge lets it fall. Walks asked for in one frame add up. A
+    // kinematic body is moved by the whole displacement without sweeping; a hidden or disabled
+    // body does not walk.
+    void Walk(const Vec3& displacement) {
+        if (IsActiveAndEnabled()) pendingWalk += displacement;
+    }
+
 protected:
     void Awake() override;
 
 private:
     friend class PhysicsWorld;
     bool grounded = false;
+    Vec3 pendingWalk{0.0f};
 };
 
 // ---- Queries -----------------------------------------------------------------------------------
