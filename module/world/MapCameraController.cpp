@@ -126,7 +126,12 @@ void MapCameraController::Translation(Vec2 direction) {
         pitch = direction.y;
     }
     character->SetEulerAngles({pitch, yaw, 0.0f});
-    character->SetPosition(character->Position() + character->Forward() * (Speed * GetEngine().DeltaTime()));
+    // The body walks through the park's colliders: walls stop it, small ledges are climbed.
+    const Vec3 step = character->Forward() * (Speed * GetEngine().DeltaTime());
+    if (auto* body = character->GetComponent<engine::Rigidbody>())
+        body->Walk(step);
+    else
+        character->SetPosition(character->Position() + step);
 }
 
 float MapCameraController::LookTowardYaw(const Object& target) const {

@@ -246,3 +246,29 @@ TEST(WorldExplorer, GetUnstuckPutsTheExplorerBackTwoAboveTheStartPointAndClosesT
     EXPECT_FALSE(f.Shown("SettingScreen"));
     EXPECT_TRUE(Near(f.Explorer()->Position(), Vec3(0, 3, 0), 0.05f));
 }
+
+TEST(WorldExplorer, WallsStopTheExplorerAndSmallLedgesAreClimbed) {
+    Park f;
+    // Straight down walks toward the camera, into the wall at z = -5 (0.5 thick).
+    const Vec2 home = f.Knob();
+    f.Touch(0, TouchPhase::Began, home + Vec2(0, -80));
+    f.Run(8.0);
+    f.Touch(0, TouchPhase::Ended, home + Vec2(0, -80));
+    EXPECT_GT(f.Explorer()->Position().z, -4.75f) << "the explorer went through the wall";
+    EXPECT_LT(f.Explorer()->Position().z, -4.0f);
+
+    // The 0.2 step at x = 5 is climbed; the 0.6 ledge at x = -5 stops the explorer.
+    f.camera->Reset();
+    f.Run(1.0);
+    f.Touch(0, TouchPhase::Began, home + Vec2(80, 0));
+    f.Run(6.0);
+    f.Touch(0, TouchPhase::Ended, home + Vec2(80, 0));
+    EXPECT_GT(f.Explorer()->Position().x, 4.5f);
+    EXPECT_NEAR(f.Explorer()->Position().y, 0.2f, 0.05f) << "on top of the step";
+    f.camera->Reset();
+    f.Run(1.0);
+    f.Touch(0, TouchPhase::Began, home + Vec2(-80, 0));
+    f.Run(6.0);
+    f.Touch(0, TouchPhase::Ended, home + Vec2(-80, 0));
+    EXPECT_GT(f.Explorer()->Position().x, -4.0f) << "the ledge is too high to climb";
+}
