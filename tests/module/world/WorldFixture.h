@@ -24,10 +24,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
 #include "module/ModuleInstance.h"
+#include "module/scenes/Scenes.h"
 #include "module/world/MapCameraController.h"
 #include "module/world/MovementJoystick.h"
 #include "module/world/WWCanvasController.h"
 #include "module/world/WWPlacement.h"
+#include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
 namespace world_test {
@@ -35,19 +37,8 @@ namespace world_test {
 namespace fs = std::filesystem;
 using namespace engine;
 
-struct RecordingHost : HostInterface {
-    std::vector<std::string> calls;
-    Result<void> CallActivityMethod(const std::string& m, const std::optional<std::string>& arg) override {
-        calls.push_back(m + (arg ? "(" + *arg + ")" : ""));
-        return {};
-    }
-    Result<void> CallIosFunction(const std::string& f, const std::optional<std::string>& arg) override {
-        calls.push_back(f + (arg ? "(" + *arg + ")" : ""));
-        return {};
-    }
-    void SystemLog(const std::string&, const std::string&) override {}
-    void SystemToast(const std::string&) override {}
-    bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+struct RecordingHost : testsupport::RecordingHost {
+    RecordingHost() : testsupport::RecordingHost({.withKind = false, .withLogs = false}) {}
 };
 
 inline void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -141,7 +132,7 @@ struct WorldFixture {
         settings.deployment = std::move(*deployment);
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
         settings.firstScene = "WorldWindow";
-        orvex::ModuleInstance::Create(engine, std::move(settings));
+        orvex::CreateModule(engine, std::move(settings));
         Frame();
         controller = engine.FindObjectOfType<orvex::WWPlacement>();
         screen = engine.FindObjectOfType<orvex::WWCanvasController>();
