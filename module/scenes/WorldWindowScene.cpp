@@ -16,6 +16,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
@@ -28,6 +29,7 @@
 #include "module/world/MovementJoystick.h"
 #include "module/world/TriggerController.h"
 #include "module/world/WWCanvasController.h"
+#include "module/world/RoteTo.h"
 #include "module/world/WWPlacement.h"
 
 namespace orvex::scenes {
@@ -219,7 +221,19 @@ void BuildWorldWindow(engine::Engine& engine) {
     minimap->Charcter = explorer->GetHandle();
     minimap->Derction = arrow->GetHandle();
 
+    // The guide: a small lantern that walks the navigation mesh to the point the user taps, with
+    // its route drawn as a line.
+    Object* guide = engine.CreateObject("Guide");
+    guide->AddComponent<engine::MeshRenderer>(engine::MeshRendererDef{
+        .mesh = std::make_shared<const engine::Mesh>(engine::MakeSphereMesh(0.25f, {.name = "Guide", .baseColor = {1.0f, 0.8f, 0.2f, 1.0f}}))});
+    guide->AddComponent<engine::NavMeshAgent>(engine::NavMeshAgentDef{.speed = 2.5f, .baseOffset = 0.25f});
+    Object* routeLine = engine.CreateObject("RouteLine");
+    auto* line = routeLine->AddComponent<engine::LineRenderer>(engine::LineRendererDef{.width = 0.15f, .color = {0.0f, 0.88f, 1.0f, 1.0f}});
+    auto* route = guide->AddComponent<RoteTo>();
+    route->line = line->HandleAs<engine::LineRenderer>();
+
     auto* controller = AddNamed<WWPlacement>(engine, "WWPlacement");
+    controller->routeGuide = guide->GetHandle();
     controller->isTest = settings.isTest;
     controller->sampleDescription = settings.sampleDescription;
 }

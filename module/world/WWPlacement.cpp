@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/assets/Assets.h"
+#include "engine/nav/Navigation.h"
 #include "module/ModuleInstance.h"
 #include "module/gateway/WWApiService.h"
 #include "module/host/PlatformManager.h"
@@ -11,6 +12,7 @@
 namespace orvex {
 
 using engine::Object;
+using engine::Vec3;
 
 void WWPlacement::Awake() {
     PlatformManager::Instance(GetEngine()).SceneIsOKMessage(LANDSCAPE_MESSAGE);
@@ -170,6 +172,12 @@ void WWPlacement::DoStart() {
     }
     if (WWCanvasController* screen = wWCanvasController.Get()) screen->HiddenLoadScreen();
     if (MapCameraController* camera = mapCameraController.Get()) camera->SetStart(*start);
+    if (Object* guide = routeGuide.Get()) {
+        if (auto built = GetEngine().System<engine::Navigation>().BuildFrom(*world); !built)
+            GetEngine().GetLog().Warning("WWPlacement: no navigation mesh for the park: " + built.ErrorMessage());
+        if (auto* agent = guide->GetComponent<engine::NavMeshAgent>()) agent->ResetPath();
+        guide->SetPosition(start->Position() + Vec3(1.0f, 0.0f, 0.0f));
+    }
 }
 
 void WWPlacement::SetJsonData() {

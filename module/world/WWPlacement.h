@@ -45,6 +45,9 @@ public:
     std::optional<UserInfoBean> userInfoBean;
     // The last park list request failed (a tap on the selection picture asks again).
     bool sceneListFailed = false;
+    // Set in the scene: the guide that walks the route line; it waits at the start point when the
+    // exploration begins, on the navigation mesh of the park's walkable ground.
+    engine::Handle<engine::Object> routeGuide;
     // Set in the scene: the development sample that SetJsonData decodes (JSON text).
     std::string sampleDescription;
 

@@ -272,3 +272,20 @@ TEST(WorldExplorer, WallsStopTheExplorerAndSmallLedgesAreClimbed) {
     f.Touch(0, TouchPhase::Ended, home + Vec2(-80, 0));
     EXPECT_GT(f.Explorer()->Position().x, -4.0f) << "the ledge is too high to climb";
 }
+
+TEST(WorldExplorer, ATapOnTheParkSendsTheGuideAlongADrawnRoute) {
+    Park f;
+    Object* guide = f.engine.FindObject("Guide");
+    auto* line = f.engine.FindObject("RouteLine")->GetComponent<LineRenderer>();
+    ASSERT_NE(guide, nullptr);
+    const Vec3 start = guide->Position();
+    // Beyond the ledge left of the explorer (too high to walk over): the route goes around it.
+    const Vec3 target(-8, 0, 4.5f);
+    const Vec3 screen = Camera::Main(f.engine)->WorldToScreenPoint(target);
+    f.Touch(3, TouchPhase::Began, {screen.x, screen.y});
+    f.Touch(3, TouchPhase::Ended, {screen.x, screen.y});
+    ASSERT_TRUE(f.RunUntil([&] { return line->PositionCount() >= 3; })) << "no route around the wall";
+    f.Run(10.0);
+    EXPECT_LT(glm::length(Vec2(guide->Position().x, guide->Position().z) - Vec2(target.x, target.z)), 0.5f);
+    EXPECT_GT(glm::length(guide->Position() - start), 5.0f);
+}
