@@ -232,6 +232,9 @@ void BuildWorldWindow(engine::Engine& engine) {
     auto* route = guide->AddComponent<RoteTo>();
     route->line = line->HandleAs<engine::LineRenderer>();
 
+    // The guide waits until a park has started.
+    guide->SetActive(false);
+
     auto* controller = AddNamed<WWPlacement>(engine, "WWPlacement");
     controller->routeGuide = guide->GetHandle();
     controller->isTest = settings.isTest;

@@ -28,6 +28,8 @@ void WWPlacement::Start() {
 }
 
 void WWPlacement::Update() {
+    // The guide belongs to a started park: it goes with the park when the user leaves it.
+    if (Object* guide = routeGuide.Get(); guide && guide->ActiveSelf() && !Mod(*this).wwconst.WWmodel) guide->SetActive(false);
     if (!hadAB) return;
     const double elapsed = GetEngine().Time() - beiginTime;
     if (elapsed < START_DELAY_SECONDS)
@@ -177,6 +179,7 @@ void WWPlacement::DoStart() {
             GetEngine().GetLog().Warning("WWPlacement: no navigation mesh for the park: " + built.ErrorMessage());
         if (auto* agent = guide->GetComponent<engine::NavMeshAgent>()) agent->ResetPath();
         guide->SetPosition(start->Position() + Vec3(1.0f, 0.0f, 0.0f));
+        guide->SetActive(true);
     }
 }
 

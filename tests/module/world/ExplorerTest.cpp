@@ -275,7 +275,7 @@ TEST(WorldExplorer, WallsStopTheExplorerAndSmallLedgesAreClimbed) {
 
 TEST(WorldExplorer, ATapOnTheParkSendsTheGuideAlongADrawnRoute) {
     Park f;
-    Object* guide = f.engine.FindObject("Guide");
+    Object* guide = f.controller->routeGuide.Get();
     auto* line = f.engine.FindObject("RouteLine")->GetComponent<LineRenderer>();
     ASSERT_NE(guide, nullptr);
     const Vec3 start = guide->Position();
