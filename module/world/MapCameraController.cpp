@@ -68,6 +68,7 @@ void MapCameraController::Start() {
     const Vec3 angles = camera->EulerAngles();
     m_cameraRot = {engine::Repeat360(angles.x), engine::Repeat360(angles.y), engine::Repeat360(angles.z)};
     m_distance = glm::length(character->Position() + Vec3(0, m_y, 0) - camera->Position());
+    StartRoutine(FollowEveryFrame());
     // The side layer's first button leaves free mode.
     if (Object* side = SideCanvas.Get())
         if (auto* button = side->GetComponentInChildren<engine::ui::Button>(true))
@@ -77,8 +78,16 @@ void MapCameraController::Start() {
 }
 
 void MapCameraController::Update() {
-    if (isFollow) Follow();
     if (isFree && GetEngine().GetInput().TouchCount() > 0) FreeTouches();
+}
+
+engine::Routine MapCameraController::FollowEveryFrame() {
+    // Routines resume after the frame's physics step, so the camera is placed where the explorer
+    // stands after this frame's walk and fall.
+    for (;;) {
+        co_await engine::NextFrame();
+        if (isFollow) Follow();
+    }
 }
 
 Vec3 MapCameraController::ThirdPersonAngles() const { return {m_cameraRot.x, rotateX + m_cameraRot.y, 0.0f}; }

@@ -10,6 +10,7 @@
 // after another view has begun still runs (the user sees the camera come back early).
 
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "engine/input/Input.h"
 #include "engine/math/EngineMath.h"
 
@@ -93,6 +94,7 @@ protected:
     void Update() override;
 
 private:
+    engine::Routine FollowEveryFrame();
     void Follow();
     void FreeTouches();
     void BeginAnimation();

@@ -289,3 +289,16 @@ TEST(WorldExplorer, ATapOnTheParkSendsTheGuideAlongADrawnRoute) {
     EXPECT_LT(glm::length(Vec2(guide->Position().x, guide->Position().z) - Vec2(target.x, target.z)), 0.5f);
     EXPECT_GT(glm::length(guide->Position() - start), 5.0f);
 }
+
+TEST(WorldExplorer, TheCameraStaysExactlyBehindTheExplorerWhileItWalks) {
+    Park f;
+    const Vec2 home = f.Knob();
+    f.Touch(0, TouchPhase::Began, home + Vec2(60, 60));
+    for (int i = 0; i < 30; ++i) {
+        f.Frame();
+        const float yaw = f.camera->rotateX + f.camera->m_cameraRot.y;
+        const Vec3 expected = f.Explorer()->Position() + Vec3(0, 3, 0) + EulerToQuat({0, yaw, 0}) * Vec3(0, 0, -6);
+        ASSERT_TRUE(Near(f.MainCamera()->Position(), expected, 1e-3f)) << "frame " << i;
+    }
+    f.Touch(0, TouchPhase::Ended, home + Vec2(60, 60));
+}
