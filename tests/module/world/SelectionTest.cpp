@@ -10,6 +10,10 @@ TEST(WorldSelection, TheSceneAsksForLandscapeAndOffersTheFirstTenParksWithArrows
     EXPECT_TRUE(f.host.Called("iOSLog(WorldWindowSceneIsOK)"));
     EXPECT_TRUE(f.Shown("SelectingScreen"));
     EXPECT_TRUE(f.Shown("loadScreen"));
+    // The development sample of the settings decodes, undeclared keys and all.
+    f.controller->SetJsonData();
+    ASSERT_TRUE(f.State().WWModelBean.has_value());
+    EXPECT_EQ(f.State().WWModelBean->modelId, "ws01");
 
     f.HandOver();
     // The gateway holds twelve parks; a page of ten is asked for.
