@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
 #include "module/world/MovementJoystick.h"
+#include "module/world/RoteTo.h"
 #include "module/world/WWCanvasController.h"
 
 namespace orvex {
@@ -52,6 +53,7 @@ void MapCameraController::Start() {
     engine::Engine& engine = GetEngine();
     if (auto* joystick = engine.FindObjectOfType<MovementJoystick>(true)) movementJoystick = joystick->HandleAs<MovementJoystick>();
     if (auto* screen = engine.FindObjectOfType<WWCanvasController>(true)) wWCanvasController = screen->HandleAs<WWCanvasController>();
+    if (auto* route = engine.FindObjectOfType<RoteTo>(true)) m_roteTo = route->HandleAs<engine::Component>();
     m_RayHitPoint = Vec3(0.0f);
     Object* camera = m_Camera.Get();
     Object* character = m_Character.Get();

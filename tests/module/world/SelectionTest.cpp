@@ -127,3 +127,16 @@ TEST(WorldSelection, LeavingAParkReturnsToTheSelectionAndTheSameParkLoadsFromThe
     f.ChooseAndWaitForWorld();
     EXPECT_EQ(f.State().WWmodel->Name(), "TestPark");
 }
+
+TEST(WorldSelection, APackageWithoutObjectsAlsoReturnsToTheSelectionWithTheFlagLowered) {
+    WorldFixture f;
+    f.HandOver();
+    auto empty = PackageBuilder().ToGlb();
+    ASSERT_TRUE(empty.Ok()) << empty.ErrorMessage();
+    WriteFile(f.CacheFile(f.CacheName(0)), empty.Value());
+    f.Click("SceneImage");
+    ASSERT_TRUE(f.RunUntil([&] { return f.Shown("SelectingScreen"); }));
+    EXPECT_FALSE(f.controller->startLoad);
+    EXPECT_EQ(f.State().WWmodel.Get(), nullptr);
+    EXPECT_EQ(f.screen->nowSelect, 0);
+}
