@@ -29,6 +29,7 @@
 #include "module/world/MovementJoystick.h"
 #include "module/world/TriggerController.h"
 #include "module/world/WWCanvasController.h"
+#include "module/world/MapModelController.h"
 #include "module/world/RoteTo.h"
 #include "module/world/WWPlacement.h"
 
@@ -169,6 +170,9 @@ void BuildWorldWindow(engine::Engine& engine) {
     ObjLayout(*maxMap, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0, 0}, {320, 320});
     maxMap->AddComponent<ui::RawImage>()->renderTexture = mapPicture;
     maxMap->AddComponent<ui::Button>();
+    // While the big map is open, two fingers scale it (the map-model viewer; a finger over the map
+    // does not turn the camera).
+    maxMap->AddComponent<MapModelController>()->model = maxMap->GetHandle();
 
     // The side layer of free mode: one button that leaves it.
     Object* sideCanvas = ui::CreateCanvas(engine, "SideCanvas");

@@ -83,3 +83,20 @@ TEST(WorldScreen, SettingsSwitchThePointsAndTheViewAndBothComeBackAfterLeaving) 
     EXPECT_EQ(f.screen->LabelSwitch->GetComponent<ui::Image>()->PictureName(), "WorldWindow/ww_switch_on");
     EXPECT_TRUE(f.screen->m_labels.empty()) << "the markers went with the park";
 }
+
+TEST(WorldScreen, TwoFingersScaleTheOpenBigMap) {
+    Screen f;
+    f.Click("m_miniMap");
+    Object* map = f.screen->m_maxMap.Get();
+    const Vec2 centre = ui::EnsureRect(*map).ScreenRect().Center();
+    auto at = [&](float d, float side) { return centre + Vec2(side * d * 0.5f, 0.0f); };
+    f.engine.GetInput().QueueTouch(0, TouchPhase::Began, at(200, -1));
+    f.engine.GetInput().QueueTouch(1, TouchPhase::Began, at(200, 1));
+    f.Frame();
+    for (float d : {250.0f, 300.0f}) {
+        f.engine.GetInput().QueueTouch(0, TouchPhase::Moved, at(d, -1));
+        f.engine.GetInput().QueueTouch(1, TouchPhase::Moved, at(d, 1));
+        f.Frame();
+    }
+    EXPECT_NEAR(map->LocalScale().x, 1.5f, 1e-3f);
+}
