@@ -234,7 +234,6 @@ void MapCameraController::SetFree(Object& target) {
     const Vec3 size = TargetSize(target);
     posDistance = -(size.x * 0.5f + size.y);
     tarPos = target.Position() + Vec3(0, size.y * 0.5f, 0);
-    m_leng0 = 0.0f;
     FlyCamera({0, rotY, 0}, tarPos + YawApplied(rotY, {0, 0, posDistance}), FLIGHT_SECONDS);
 }
 
