@@ -140,3 +140,23 @@ TEST(WorldSelection, APackageWithoutObjectsAlsoReturnsToTheSelectionWithTheFlagL
     EXPECT_EQ(f.State().WWmodel.Get(), nullptr);
     EXPECT_EQ(f.screen->nowSelect, 0);
 }
+
+TEST(WorldSelection, AnArrowShowsTheParksIconAndAParkWithoutOneKeepsThePictureBefore) {
+    WorldFixture f;
+    const std::string icon = testsupport::ReadText(fs::path(ORVEX_SOURCE_DIR) / "module/resources/WorldWindow/ww_exit_bg.png");
+    ASSERT_FALSE(icon.empty());
+    WriteFile(f.temp.Path() / "content" / "world" / "ws02_icon.png", std::vector<uint8_t>(icon.begin(), icon.end()));
+    f.HandOver();
+    f.State().worldSceneBeans[2].icon = std::nullopt;
+    auto* picture = ui::FindElement(f.engine, "SceneImage")->GetComponent<ui::RawImage>();
+    const ui::PicturePtr builtIn = picture->texture;
+    ASSERT_NE(builtIn, nullptr);
+
+    f.Click("RightBtn");
+    ASSERT_TRUE(f.RunUntil([&] { return picture->texture != builtIn; })) << "the second park's icon did not arrive";
+    const ui::PicturePtr second = picture->texture;
+    f.Click("RightBtn");
+    f.Run(0.5);
+    EXPECT_EQ(f.screen->nowSelect, 2);
+    EXPECT_EQ(picture->texture, second);
+}
