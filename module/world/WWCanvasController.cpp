@@ -1,7 +1,6 @@
 #include "module/world/WWCanvasController.h"
 
 #include <cstdio>
-#include <functional>
 
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
@@ -9,9 +8,7 @@
 #include "module/content/ImageLoader.h"
 #include "module/content/OnlineAudioPlayer.h"
 #include "module/content/SoundResources.h"
-#include "module/host/ColorUtil.h"
 #include "module/host/PlatformManager.h"
-#include "module/host/UiHelpers.h"
 #include "module/world/MapCameraController.h"
 #include "module/world/WWPlacement.h"
 #include "module/world/WWScreenParts.h"
@@ -44,16 +41,8 @@ void WWCanvasController::Start() {
     if (auto* placement = engine.FindObjectOfType<WWPlacement>(true)) m_WWPlacement = placement->HandleAs<WWPlacement>();
 
     CloseMap();
-    auto bind = [this](Object* map, void (WWCanvasController::*action)()) {
-        if (!map) return;
-        auto* button = map->GetComponent<ui::Button>();
-        if (!button) button = map->AddComponent<ui::Button>();
-        button->onClick.AddListener([self = HandleAs<WWCanvasController>(), action] {
-            if (WWCanvasController* s = self.Get()) (s->*action)();
-        });
-    };
-    bind(m_maxMap.Get(), &WWCanvasController::CloseMap);
-    bind(m_miniMap.Get(), &WWCanvasController::OpenMap);
+    if (Object* big = m_maxMap.Get()) OnClick(*this, *big, [](WWCanvasController& s) { s.CloseMap(); });
+    if (Object* mini = m_miniMap.Get()) OnClick(*this, *mini, [](WWCanvasController& s) { s.OpenMap(); });
 
     Object* canvas = Canvas();
     if (!canvas) {
@@ -281,23 +270,20 @@ void WWCanvasController::SetSelecting() {
     maxSelect = static_cast<int>(scenes.size()) - 1;
     SetArrowPictures();
     // A second list answer (the host handing the session over again) binds afresh, not twice.
-    auto rebind = [this](engine::Handle<Object>& element, std::function<void(WWCanvasController&)> action) {
-        Object* object = element.Get();
-        if (!object) return;
-        object->GetComponent<ui::Button>()->onClick.RemoveAllListeners();
-        OnClick(*this, *object, std::move(action));
-    };
-    rebind(SceneImage, [](WWCanvasController& s) { s.ChooseScene(); });
-    rebind(LeftBtn, [](WWCanvasController& s) {
-        if (s.nowSelect <= 0) return;
-        --s.nowSelect;
-        s.SetSelectImage();
-    });
-    rebind(RightBtn, [](WWCanvasController& s) {
-        if (s.nowSelect >= s.maxSelect) return;
-        ++s.nowSelect;
-        s.SetSelectImage();
-    });
+    if (Object* picture = SceneImage.Get())
+        OnClick(*this, *picture, [](WWCanvasController& s) { s.ChooseScene(); }, Binding::Replace);
+    if (Object* left = LeftBtn.Get())
+        OnClick(*this, *left, [](WWCanvasController& s) {
+            if (s.nowSelect <= 0) return;
+            --s.nowSelect;
+            s.SetSelectImage();
+        }, Binding::Replace);
+    if (Object* right = RightBtn.Get())
+        OnClick(*this, *right, [](WWCanvasController& s) {
+            if (s.nowSelect >= s.maxSelect) return;
+            ++s.nowSelect;
+            s.SetSelectImage();
+        }, Binding::Replace);
 }
 
 void WWCanvasController::SetSelectImage() {
