@@ -15,6 +15,7 @@
 #include "devgateway/Store.h"
 #include "engine/ui/Ui.h"
 #include "module/ModuleInstance.h"
+#include "module/scenes/Scenes.h"
 #include "module/content/ImageLoader.h"
 
 // ---- the counting allocator --------------------------------------------------------------------
@@ -138,7 +139,7 @@ ModuleRun::ModuleRun(const std::string& firstScene) {
     orvex::ModuleSettings settings;
     settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
     settings.firstScene = firstScene;
-    orvex::ModuleInstance::Create(*engine, std::move(settings));
+    orvex::CreateModule(*engine, std::move(settings));
 }
 
 ModuleRun::~ModuleRun() { engine.reset(); }

@@ -77,7 +77,7 @@ private:
     Query& QueryEntry() const;  // made on first use
     template <class T>
     Query& QueryFor() const;  // and brought up to date with the groups
-    // Brings the query's verdicts up to date with the groups; returns the matching groups' count.
+    // Brings the query's verdicts up to date with the groups.
     void Refresh(Query& query) const;
     void Compact(Group& group);
     static uint64_t OrderOf(const Component& c);  // defined below, where Component is complete
