@@ -8,7 +8,10 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(ORVEX_SDK_API_TARGETS orvex_api orvex_api_render)
+# The C interface, and the part that installs the OpenGL render backend when the library is loaded.
+add_library(orvex_sdk_init STATIC ${PROJECT_SOURCE_DIR}/sdk/orvex_sdk.cpp)
+target_link_libraries(orvex_sdk_init PUBLIC orvex_api_render orvex_gl_renderer)
+set(ORVEX_SDK_API_TARGETS orvex_api orvex_api_render orvex_sdk_init)
 set(ORVEX_SOVERSION ${PROJECT_VERSION_MAJOR})
 
 # The version, in one place (project()), as a header of the C interface.
@@ -17,7 +20,7 @@ configure_file(${PROJECT_SOURCE_DIR}/api/orvex_version.h.in ${PROJECT_BINARY_DIR
 # --- The shared library -------------------------------------------------------------------------
 # Everything of the C interface goes in whole; the export list keeps every other symbol (the engine,
 # the module, the libraries linked statically into it) local.
-add_library(orvex SHARED ${PROJECT_SOURCE_DIR}/api/orvex_sdk.c)
+add_library(orvex SHARED ${PROJECT_SOURCE_DIR}/sdk/orvex_shared.c)
 set_target_properties(orvex PROPERTIES
   VERSION ${PROJECT_VERSION} SOVERSION ${ORVEX_SOVERSION}
   C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
@@ -130,6 +133,6 @@ Description: Orvex AR, the native AR/3D module a host app embeds (C interface)
 Version: ${PROJECT_VERSION}
 Cflags: -I\\\${includedir}
 Libs: -L\\\${libdir} -lorvex
-Libs.private: \${flat}
+Libs.private: -Wl,--undefined=orvexsdk_renderer_anchor \${flat}
 \")
 " COMPONENT sdk)
