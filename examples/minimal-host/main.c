@@ -4,12 +4,14 @@
  * every call the module makes to it.
  *
  *   orvex-minimal-host [--config FILE] [--resources DIR] [--ca-file FILE] [--cache DIR]
- *                      [--content URL] [--seconds N]
+ *                      [--content URL] [--seconds N] [--screenshot FILE.png]
  *
  * Defaults: the settings and resources installed with the module, the development gateway's content
- * at https://127.0.0.1:18443/content/, a cache folder under /tmp, 20 seconds.
+ * at https://127.0.0.1:18443/content/, a cache folder under /tmp, 20 seconds. With --screenshot the
+ * module draws off-screen (orvex_render.h) and the last frame is written to that file.
  */
 #include <orvex/orvex.h>
+#include <orvex/orvex_render.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     const char* cache = "/tmp/orvex-minimal-host";
     const char* content = "https://127.0.0.1:18443/content/";
     double seconds = 20;
+    const char* screenshot = NULL;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (strcmp(argv[i], "--config") == 0) config = argv[i + 1];
         else if (strcmp(argv[i], "--resources") == 0) resources = argv[i + 1];
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
         else if (strcmp(argv[i], "--cache") == 0) cache = argv[i + 1];
         else if (strcmp(argv[i], "--content") == 0) content = argv[i + 1];
         else if (strcmp(argv[i], "--seconds") == 0) seconds = atof(argv[i + 1]);
+        else if (strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
         else {
             fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
@@ -112,6 +116,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "the module could not be created (settings: %s)\n", config);
         return 1;
     }
+    if (screenshot && orvex_attach_renderer(module, ORVEX_RENDER_OFFSCREEN) != ORVEX_OK) {
+        fprintf(stderr, "no off-screen renderer here: no screenshot\n");
+        screenshot = NULL;
+    }
     int ok = FramesUntil(module, &host.started, 5);
     if (ok) {
         orvex_send_message(module, "StartScenePlacement", "StartSceneName", "Showcase");
@@ -128,6 +136,12 @@ int main(int argc, char** argv) {
     }
     printf("%d host calls; scene %s, content %s\n", host.calls, host.sceneReady ? "ready" : "not ready",
            host.contentShown ? "shown" : "not shown");
+    if (screenshot) {
+        if (orvex_write_screenshot(module, screenshot) == ORVEX_OK)
+            printf("screenshot: %s\n", screenshot);
+        else
+            ok = 0;
+    }
     orvex_destroy(module);
     return ok ? 0 : 1;
 }

@@ -59,7 +59,10 @@ sed "s/127.0.0.1:18443/127.0.0.1:$port/g; s/localhost:18443/localhost:$port/g" "
 for kind in shared static; do
   out="$work/run-$kind.txt"
   "$work/example-$kind/orvex-minimal-host" --config "$work/settings.json" --ca-file "$work/certs/ca.pem" \
-    --cache "$work/cache-$kind" --content "$origin/content/" --seconds 30 >"$out" 2>&1 || { cat "$out"; fail "the example ($kind) failed"; }
+    --cache "$work/cache-$kind" --content "$origin/content/" --seconds 30 --screenshot "$work/$kind.png" >"$out" 2>&1 ||
+    { cat "$out"; fail "the example ($kind) failed"; }
+  # The library drew the showcase off-screen with its own OpenGL renderer.
+  [ "$(head -c 8 "$work/$kind.png" | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] || fail "the example ($kind) wrote no PNG"
   for line in "host call: StartSceneIsOk()" "host call: CarOuterSceneIsOk()" "host call: hideLoading()" "scene ready, content shown"; do
     grep -qF "$line" "$out" || { cat "$out"; fail "the example ($kind) did not print '$line'"; }
   done
