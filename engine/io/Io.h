@@ -52,6 +52,16 @@ Result<std::string> ReadAllText(const std::string& path);
 Result<void> WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 Result<void> WriteAllText(const std::string& path, std::string_view text);
 
+// A file filled over time (a download) replaces its target the same way, in two steps:
+// `MakeTemporaryBeside` creates an empty temporary file in the target's directory and returns its
+// path (".<name>.tmp-XXXXXX"); `CommitTemporary` flushes it to the disk and renames it over the
+// target. On failure the temporary file is removed. A process killed in between leaves the
+// temporary file, which `RemoveStaleTemporaries` deletes (with those of interrupted
+// WriteAllBytes); it returns how many it removed.
+Result<std::string> MakeTemporaryBeside(const std::string& path);
+Result<void> CommitTemporary(const std::string& temporaryPath, const std::string& path);
+int RemoveStaleTemporaries(const std::string& directory);
+
 // Creates `path` and its missing parents. An existing directory is success.
 Result<void> MakeDirectories(const std::string& path);
 

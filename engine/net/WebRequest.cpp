@@ -350,6 +350,8 @@ WebRequest WebClient::Send(WebRequestDesc desc) {
             impl->FailEarly(state, "cannot write " + state->bodyFilePath);
             return handle;
         }
+        // curl hands over pieces of up to 16 KiB: each goes to the file as it comes.
+        std::setvbuf(state->bodyFile, nullptr, _IONBF, 0);
     }
     auto fail = [&](Transfer& t, std::string why) {
         CloseBodyFile(*state);

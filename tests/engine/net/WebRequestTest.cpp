@@ -246,7 +246,10 @@ TEST_F(WebRequestHttp, ABodySentToAFileIsStreamedThereAndNotKeptInMemory) {
     const std::string path = (dir.Path() / "body.part").string();
     WebRequest request = client.Send({.url = http.Url("http", "/half"), .policy = TransferPolicy::Download, .bodyFile = path});
     // The first half reaches the disk while the rest is still held by the server.
-    ASSERT_TRUE(PollUntil(client, [&] { return fs::exists(path) && fs::file_size(path) > 0; }));
+    ASSERT_TRUE(PollUntil(client, [&] {
+        std::error_code error;
+        return fs::file_size(path, error) >= payload.size() / 2 && !error;
+    }));
     EXPECT_FALSE(request.IsDone());
     EXPECT_TRUE(request.Body().empty());
     held.Open();
