@@ -291,6 +291,9 @@ TEST(GatewayTransport, TransportFailuresGiveTheNetworkError) {
         {"HTTP 404 with an envelope", true, true, {404, R"({"code":"0"})"}, R"(OrvexHTTP  ErrorResponse: {"code":"0"})"},
         {"connection refused", true, false, {}, "OrvexHTTP  ErrorResponse: "},
         {"untrusted certificate", false, true, {}, "OrvexHTTP  ErrorResponse: "},
+        // A redirect is not followed: the signed headers and the token stay with the endpoint.
+        {"307 to plain HTTP", true, true, {307, "moved", "http://127.0.0.1:9/gateway/api"}, "OrvexHTTP  ErrorResponse: moved"},
+        {"307 to HTTPS", true, true, {307, "moved", "/release/gateway/api"}, "OrvexHTTP  ErrorResponse: moved"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,6 +313,8 @@ TEST(GatewayTransport, TransportFailuresGiveTheNetworkError) {
         EXPECT_EQ(AnswerLines(f.HttpLines()), std::vector<std::string>{c.errorResponseLine});
         if (!c.serverUp || !c.trustCertificate) {
             EXPECT_TRUE(gateway.Requests().empty());
+        } else {
+            EXPECT_EQ(gateway.Requests().size(), 1u);
         }
     }
 }
