@@ -277,7 +277,13 @@ struct WebClient::Impl {
         return ok;
     }
 
-    static void Finish(WebRequestState& state, CURL* easy, CURLcode code, const char* errorBuffer) {
+    static std::string LocationOf(const WebRequestState& state) {
+        for (const Header& header : state.responseHeaders)
+            if (EqualsIgnoreCase(header.name, "Location")) return header.value;
+        return "an unnamed place";
+    }
+
+    static void Finish(WebRequestState& state, CURL* easy, CURLcode code, const char* errorBuffer, long maxRedirects) {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         state.status = static_cast<int>(status);
@@ -288,14 +294,17 @@ struct WebClient::Impl {
             state.errorText = "body longer than the limit of " + limit + " bytes";
         } else if (state.bodyFileFailed) {
             state.errorText = "body not written to " + state.bodyFilePath;
+        } else if (code == CURLE_UNSUPPORTED_PROTOCOL && status >= 300 && status < 400) {
+            // The last answer was a redirect that curl would not take (to anything but HTTPS).
+            state.errorText = "HTTP " + std::to_string(status) + " (redirect to " + LocationOf(state) +
+                              " refused: only HTTPS to HTTPS is followed)";
+        } else if (code == CURLE_TOO_MANY_REDIRECTS) {
+            state.errorText = "more than " + std::to_string(maxRedirects) + " redirects";
         } else if (code != CURLE_OK) {
             state.errorText = curl_easy_strerror(code);
             if (errorBuffer[0] != '\0') state.errorText += std::string(": ") + errorBuffer;
         } else if (status >= 300 && status < 400) {
-            std::string location;
-            for (const Header& header : state.responseHeaders)
-                if (EqualsIgnoreCase(header.name, "Location")) location = header.value;
-            state.errorText = "HTTP " + std::to_string(status) + " (redirect to " + location + " not followed)";
+            state.errorText = "HTTP " + std::to_string(status) + " (redirect to " + LocationOf(state) + " not followed)";
         } else if (status < 200 || status >= 300) {
             state.errorText = "HTTP " + std::to_string(status);
         }
@@ -417,7 +426,8 @@ void WebClient::Poll(int waitMs) {
             auto found = impl->transfers.find(message->easy_handle);
             if (found == impl->transfers.end()) continue;
             Transfer& transfer = *found->second;
-            Impl::Finish(*transfer.state, transfer.easy, message->data.result, transfer.errorBuffer);
+            Impl::Finish(*transfer.state, transfer.easy, message->data.result, transfer.errorBuffer,
+                         impl->settings.maxRedirects);
             ended.push_back(transfer.state);
             impl->FreeTransfer(transfer);
             impl->transfers.erase(found);

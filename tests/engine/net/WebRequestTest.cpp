@@ -632,8 +632,9 @@ TEST_F(WebRequestTls, DownloadsFollowRedirectsFromHttpsToHttpsOnly) {
         const char* error;
     } cases[] = {
         {"https to https", https.Url("https", "/moved"), true, ""},
-        {"https to plain http", https.Url("https", "/downgrade"), false, "http"},
-        {"an endless chain", https.Url("https", "/loop/0"), false, "redirect"},
+        {"https to plain http", https.Url("https", "/downgrade"), false,
+         "HTTP 307 (redirect to http://127.0.0.1:"},
+        {"an endless chain", https.Url("https", "/loop/0"), false, "more than 5 redirects"},
         {"plain http to https", http.Url("http", "/upgrade"), false, "HTTP 302 (redirect to https://"},
     };
     for (const Case& c : cases) {
