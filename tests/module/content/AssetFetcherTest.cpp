@@ -288,6 +288,11 @@ TEST_F(FetchTest, AFailedFetchLeavesNothingAndCanBeTriedAgain) {
         {"truncated-package", Served{.body = truncated}},
         {"a-web-page", Served{.body = TextBytes("<html>maintenance</html>")}},
         {"no-objects", Served{.body = PackageWith({})}},
+        // Crafted packages: a picture read from far outside its buffer, a picture in an outside file.
+        {"picture-outside-its-buffer", Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) /
+                                                                "tests/engine/assets/regressions/image-view-far-offset.glb")}},
+        {"picture-in-an-outside-file", Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) /
+                                                                "tests/engine/assets/regressions/image-outside-file.glb")}},
         {"unreachable", std::nullopt, FailureCase::Unreachable},
         {"empty-url", std::nullopt, FailureCase::EmptyUrl},
     };
