@@ -1,6 +1,7 @@
 #include "desktop/player/Scenario.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,13 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// One wait for network activity between frames, and the longest the player waits for the
+// network before a frame outside a settle step (the transfers' own time-outs end most waits first).
+constexpr int NETWORK_POLL_MS = 20;
+constexpr auto FRAME_NETWORK_WAIT = std::chrono::seconds(60);
 
 struct ScenarioError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -119,8 +127,22 @@ public:
     }
 
 private:
+    // The network is instant in game time: before each frame the player waits in real time, no
+    // game time passing, until every request in flight has its answer (or failure), which then
+    // reaches the module in this frame. So an answer always arrives in the frame after its
+    // request went out, whatever the speed of the machine and of the network, and a scenario
+    // gives the same outputs on every run. A request that is still unanswered after
+    // FRAME_NETWORK_WAIT is left to arrive in a later frame.
     void Frame() {
+        (void)AwaitNetwork(SteadyClock::now() + FRAME_NETWORK_WAIT);
         if (orvex_frame(module, step) != ORVEX_OK) throw ScenarioError("the module failed to run a frame");
+    }
+
+    // False when requests are still on the network at `until`.
+    bool AwaitNetwork(SteadyClock::time_point until) {
+        while (orvex_wait_network(module, NETWORK_POLL_MS) > 0)
+            if (SteadyClock::now() >= until) return false;
+        return true;
     }
 
     void Touch(int id, OrvexTouchPhase phase, float x, float y) { orvex_touch(module, id, phase, x, y); }
@@ -143,16 +165,16 @@ private:
             const long frames = std::lround(seconds / step);
             for (long i = 0; i < frames; ++i) Frame();
         } else if (kind == "settle") {
-            // Frames until no web request is in flight (at most the given seconds of game time),
-            // so that a scenario does not depend on how fast the network answers.
+            // Frames until no web request is in flight, waiting for the network in real time
+            // before each (see Frame); the limit is wall-clock seconds of waiting.
             const double limit = Number(v, at);
             if (limit < 0) throw ScenarioError(at + ": negative limit");
-            const long maxFrames = std::lround(limit / step);
-            long n = 0;
+            const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                           std::chrono::duration<double>(limit));
             do {
+                if (!AwaitNetwork(deadline)) throw ScenarioError(at + ": requests still in flight");
                 Frame();
-            } while (orvex_pending_requests(module) > 0 && ++n < maxFrames);
-            if (orvex_pending_requests(module) > 0) throw ScenarioError(at + ": requests still in flight");
+            } while (orvex_pending_requests(module) > 0);
         } else if (kind == "ar") {
             RunArStep(v, at);
         } else if (kind == "frames") {
