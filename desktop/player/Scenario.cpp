@@ -29,6 +29,8 @@ using SteadyClock = std::chrono::steady_clock;
 // network before a frame outside a settle step (the transfers' own time-outs end most waits first).
 constexpr int NETWORK_POLL_MS = 20;
 constexpr auto FRAME_NETWORK_WAIT = std::chrono::seconds(60);
+// The most frames one step may run.
+constexpr long MAX_STEP_FRAMES = 1000000;
 
 struct ScenarioError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -88,7 +90,7 @@ std::pair<float, float> Point(const json& value, const std::string& where) {
 }
 
 int FrameCountOf(const json& value, const std::string& where) {
-    if (!value.is_number_integer() || value.get<long long>() < 1 || value.get<long long>() > 1000000)
+    if (!value.is_number_integer() || value.get<long long>() < 1 || value.get<long long>() > MAX_STEP_FRAMES)
         throw ScenarioError(where + ": expected a whole number of frames from 1");
     return static_cast<int>(value.get<long long>());
 }
@@ -119,7 +121,8 @@ void WriteDump(char* text, const fs::path& file, const std::string& failure) {
 
 class Runner {
 public:
-    Runner(OrvexModule* module, double step, fs::path outDir) : module(module), step(step), outDir(std::move(outDir)) {}
+    Runner(OrvexModule* module, double step, fs::path outDir, long maxFrames)
+        : module(module), step(step), outDir(std::move(outDir)), maxFrames(maxFrames) {}
 
     void Run(const json& steps) {
         if (!steps.is_array()) throw ScenarioError("\"steps\" must be an array");
@@ -134,6 +137,8 @@ private:
     // gives the same outputs on every run. A request that is still unanswered after
     // FRAME_NETWORK_WAIT is left to arrive in a later frame.
     void Frame() {
+        if (maxFrames > 0 && ++framesRun > maxFrames)
+            throw ScenarioError("the run takes more than " + std::to_string(maxFrames) + " frames");
         (void)AwaitNetwork(SteadyClock::now() + FRAME_NETWORK_WAIT);
         if (orvex_frame(module, step) != ORVEX_OK) throw ScenarioError("the module failed to run a frame");
     }
@@ -161,7 +166,8 @@ private:
             Frame();
         } else if (kind == "wait") {
             const double seconds = Number(v, at);
-            if (seconds < 0) throw ScenarioError(at + ": negative wait");
+            if (!(seconds >= 0) || seconds / step > MAX_STEP_FRAMES)
+                throw ScenarioError(at + ": a wait from 0 to " + std::to_string(MAX_STEP_FRAMES) + " frames");
             const long frames = std::lround(seconds / step);
             for (long i = 0; i < frames; ++i) Frame();
         } else if (kind == "settle") {
@@ -208,7 +214,8 @@ private:
             Touch(0, ORVEX_TOUCH_ENDED, x1, y1);
             Frame();
         } else if (kind == "pinch") {
-            const auto [cx, cy] = Point(Require(v, "center", at), at);
+            const std::pair<float, float> center = Point(Require(v, "center", at), at);
+            const float cx = center.first, cy = center.second;
             const float d0 = static_cast<float>(Number(Require(v, "from", at), at));
             const float d1 = static_cast<float>(Number(Require(v, "to", at), at));
             const int n = v.contains("frames") ? FrameCountOf(v.at("frames"), at) : 10;
@@ -315,6 +322,8 @@ private:
     OrvexModule* module;
     double step;
     fs::path outDir;
+    long maxFrames = 0;
+    long framesRun = 0;
 };
 
 // Drawing costs time, so the player draws only for scenarios that take screenshots (or when told).
@@ -409,7 +418,7 @@ int RunScenario(const PlayerOptions& options) {
         std::cerr << "orvex-player: the module could not be created (code " << created << ")\n";
         for (const auto& line : host.LogLines()) std::cerr << line << "\n";
         exitCode = 3;
-    } else if ((options.render || HasScreenshotStep(scenario["steps"])) &&
+    } else if (options.allowRenderer && (options.render || HasScreenshotStep(scenario["steps"])) &&
                orvex_attach_renderer(module, ORVEX_RENDER_OFFSCREEN) != ORVEX_OK) {
         std::cerr << "orvex-player: no renderer could be attached (no off-screen OpenGL)\n";
         for (const auto& line : host.LogLines()) std::cerr << line << "\n";
@@ -418,7 +427,7 @@ int RunScenario(const PlayerOptions& options) {
     } else {
         host.Attach(module);
         try {
-            Runner(module, 1.0 / fps, outDir).Run(scenario["steps"]);
+            Runner(module, 1.0 / fps, outDir, options.maxFrames).Run(scenario["steps"]);
         } catch (const std::exception& e) {
             std::cerr << "orvex-player: " << e.what() << "\n";
             exitCode = 2;
