@@ -12,7 +12,7 @@
 //     class FWARPlacement : public engine::Component {
 //         bool hadAB = false;
 //         bool hadLoadInfo = false;
-//         float beiginTime = 0;
+//         double beiginTime = 0;
 //         engine::Handle<engine::Object> statueText;
 //         orvex::AssetFetcher fetcher{*this, {.hadAB = hadAB, .hadLoadInfo = hadLoadInfo,
 //                                             .beiginTime = beiginTime, .statueText = &statueText},
@@ -79,7 +79,7 @@ struct AssetFetchBindings {
     // Set on every frame a download is reported in progress. Never cleared by the fetcher.
     bool& hadLoadInfo;
     // Engine time (seconds) at which the current fetch started.
-    float& beiginTime;
+    double& beiginTime;
     // The in-flight flag. Null: the module's shared `Consts.startLoad` (showcase and fireworks);
     // otherwise the controller's own field (treasure hunt, world window).
     bool* startLoad = nullptr;
@@ -124,9 +124,12 @@ public:
     // The same, handing over every template of the package (the treasure hunt's palace).
     void RealLoadAll(const std::optional<std::string>& url, const std::string& name, TemplatesCallback callBack);
 
-    // The download routine, run on the controller: GETs `url`, reports progress, and when the
-    // bytes are a usable package writes them atomically to `savePath` (a temporary file renamed
-    // into place) and calls `callback`. On failure nothing is written and `callback` is not called.
+    // The download routine, run on the controller: GETs `url` (HTTPS redirects only, at most the
+    // `content.maxPackageBytes` setting) into a temporary file beside `savePath`, reports progress,
+    // and when the file is a usable package renames it atomically to `savePath` and calls
+    // `callback`. On failure the temporary file is removed, nothing is kept and `callback` is not
+    // called. Temporary files left by a killed app are removed the first time a fetch uses the
+    // cache folder in a module run.
     engine::Routine DownloadAB(std::string url, std::string savePath, std::function<void()> callback);
 
     // Opens the package file and returns its first template, or null when it cannot be opened (the
@@ -146,6 +149,7 @@ private:
     enum class Take { First, All };
 
     void Fetch(const std::optional<std::string>& url, const std::string& name, Take take, TemplatesCallback callBack);
+    void OpenCacheFolder();
     std::vector<engine::Object*> Open(const std::string& savePath, Take take);
     std::vector<engine::Object*> MakeTemplates(const engine::AssetPackage& package, Take take);
     engine::Object& TemplateHolder();

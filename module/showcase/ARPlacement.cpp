@@ -219,7 +219,7 @@ void ARPlacement::Update() {
     Consts& consts = Mod(*this).consts;
 
     if (hadAB) {
-        const double elapsed = eng.Time() - static_cast<double>(beiginTime);
+        const double elapsed = eng.Time() - beiginTime;
         if (CanvasScript* screen = canvasScript.Get()) {
             if (elapsed <= ELAPSED_BAR_SECONDS)
                 screen->getSliderValue(static_cast<float>(elapsed / ELAPSED_BAR_SECONDS));

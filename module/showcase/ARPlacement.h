@@ -105,7 +105,7 @@ public:
     std::string bundleName;
     bool hadAB = false;
     bool hadLoadInfo = false;
-    float beiginTime = 0;
+    double beiginTime = 0;
 
     // --- Host entry points ---
     void ShowModelUrl(const std::string& jsonStr);

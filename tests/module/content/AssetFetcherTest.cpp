@@ -22,7 +22,7 @@ class LoadingController : public engine::Component {
 public:
     bool hadAB = false;
     bool hadLoadInfo = false;
-    float beiginTime = -1;
+    double beiginTime = -1;
     bool startLoad = false;  // the treasure hunt's own flag
     engine::Handle<engine::Object> statueText;
 
@@ -62,7 +62,7 @@ class FireworksController : public engine::Component {
 public:
     bool hadAB = false;
     bool hadLoadInfo = false;
-    float beiginTime = 0;
+    double beiginTime = 0;
     engine::Handle<engine::Object> statueText;
     std::vector<std::string> toasts;
     AssetFetcher fetcher{*this,
@@ -114,7 +114,7 @@ TEST_F(FetchTest, ACacheHitCallsBackBeforeReturningWithoutTheNetwork) {
     EXPECT_EQ(loaded, std::vector<std::string>{"Car"});
     EXPECT_TRUE(controller->hadAB);
     EXPECT_FALSE(SharedFlag());
-    EXPECT_FLOAT_EQ(controller->beiginTime, static_cast<float>(f.Engine().Time()));
+    EXPECT_EQ(controller->beiginTime, f.Engine().Time());
     EXPECT_EQ(status->text, "存在，开始检索");
     EXPECT_EQ(f.LogCount("开始加载"), 1);
     f.Frames(2);
@@ -213,6 +213,60 @@ TEST_F(FetchTest, ProgressGoesToTheScreenWhileADownloadRuns) {
         EXPECT_LE(p, 1.0f);
     }
     EXPECT_EQ(controller->downloadEnds, 1);
+}
+
+// A download is never held in memory as a whole: it grows in a temporary file beside its cache
+// file, which takes the cache name only once the package is complete and opens.
+TEST_F(FetchTest, ADownloadGrowsInATemporaryFileBesideTheCacheFileAndIsRenamedWhenComplete) {
+    const Bytes package = PackageWith({"Big", "Other"});
+    server.Serve("big.glb", {.body = package, .slow = true});
+    Load(server.Url("big.glb"), "big");
+    // Half the package is on disk while the server holds the rest back.
+    std::vector<std::string> whileRunning;
+    ASSERT_TRUE(f.RunUntil([&] {
+        whileRunning = Listing(f.CacheDir());
+        std::error_code error;
+        return whileRunning.size() == 1 && fs::file_size(f.CacheDir() / whileRunning.front(), error) >= package.size() / 2;
+    }));
+    EXPECT_TRUE(whileRunning.front().starts_with(".big.tmp-")) << whileRunning.front();
+    EXPECT_TRUE(SharedFlag()) << "still downloading";
+    Settle();
+    EXPECT_EQ(loaded, std::vector<std::string>{"Big"});
+    EXPECT_EQ(Listing(f.CacheDir()), std::vector<std::string>{"big"});
+    EXPECT_EQ(FileBytes(f.CacheDir() / "big"), package);
+}
+
+// Temporary files of downloads cut short by a killed app go the first time a fetch uses the
+// folder; nothing else in it is touched.
+TEST_F(FetchTest, LeftoversOfKilledDownloadsAreRemovedWhenTheCacheFolderIsFirstUsed) {
+    const Bytes package = PackageWith({"Car"});
+    WriteFile(f.CacheDir() / ".car.tmp-a1B2c3", TextBytes("half a package"));
+    WriteFile(f.CacheDir() / ".old.tmp-zzzzzz", TextBytes("another half"));
+    WriteFile(f.CacheDir() / "car", package);
+    WriteFile(f.CacheDir() / ".notes.tmp-toolong", TextBytes("not ours"));
+    WriteFile(f.CacheDir() / "tray.tmp-abcdef", TextBytes("a cache name"));
+    Load(server.Url("car.glb"), "car");
+    EXPECT_EQ(loaded, std::vector<std::string>{"Car"});
+    EXPECT_EQ(Listing(f.CacheDir()), (std::vector<std::string>{".notes.tmp-toolong", "car", "tray.tmp-abcdef"}));
+    EXPECT_EQ(f.LogCount("removed 2 unfinished download(s)"), 1);
+}
+
+TEST(FetchLimits, APackageOverTheSizeSettingIsRefusedAndNothingIsKept) {
+    const TempDir dir;
+    ContentServer server;
+    const Bytes package = PackageWith({"Car"});
+    server.Serve("car.glb", {.body = package});
+    ModuleFixture f(dir.Path(), {.content = {.maxPackageBytes = static_cast<std::int64_t>(package.size()) - 1}});
+    engine::Object* holder = f.Engine().CreateObject("ARPlacement");
+    auto* controller = holder->AddComponent<LoadingController>();
+    controller->UseTreasureForm();
+    std::vector<std::string> loaded;
+    controller->fetcher->RealLoad(server.Url("car.glb"), "car", [&](engine::Object& t) { loaded.push_back(t.Name()); });
+    ASSERT_TRUE(f.RunUntil([&] { return !controller->startLoad; }));
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_EQ(controller->toasts, std::vector<std::string>{"加载失败，请重试"});
+    EXPECT_EQ(f.LogCount("not loaded: body longer than the limit of " + std::to_string(package.size() - 1) + " bytes"), 1);
+    EXPECT_TRUE(Listing(f.DataDir()).empty());
 }
 
 // A fetch that fails leaves no file, calls nothing back, and lets the user try again.
