@@ -74,9 +74,14 @@ const json& Require(const json& object, const char* key, const std::string& wher
 }
 
 double Number(const json& value, const std::string& where) {
-    if (!value.is_number()) throw ScenarioError(where + ": expected a number");
+    if (!value.is_number() || !std::isfinite(value.get<double>())) throw ScenarioError(where + ": expected a number");
     return value.get<double>();
 }
+
+// Screen positions, sizes and distances in pixels; far beyond any screen is a mistake.
+constexpr double MAX_PIXELS = 1e6;
+// The widest screen side the player sets up.
+constexpr double MAX_SCREEN_SIDE = 16384;
 
 std::string Text(const json& value, const std::string& where) {
     if (!value.is_string()) throw ScenarioError(where + ": expected a string");
@@ -86,7 +91,24 @@ std::string Text(const json& value, const std::string& where) {
 std::pair<float, float> Point(const json& value, const std::string& where) {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
         throw ScenarioError(where + ": expected [x, y]");
-    return {value[0].get<float>(), value[1].get<float>()};
+    const double x = Number(value[0], where), y = Number(value[1], where);
+    if (std::abs(x) > MAX_PIXELS || std::abs(y) > MAX_PIXELS) throw ScenarioError(where + ": [x, y] out of range");
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// One coordinate or distance in pixels (or metres in the AR room).
+float Pixels(const json& value, const std::string& where) {
+    const double v = Number(value, where);
+    if (std::abs(v) > MAX_PIXELS) throw ScenarioError(where + ": a number out of range");
+    return static_cast<float>(v);
+}
+
+// A screen size [w, h] in whole pixels.
+std::pair<int, int> ScreenSize(const json& value, const std::string& where) {
+    const auto [w, h] = Point(value, where);
+    if (!(w >= 1 && w <= MAX_SCREEN_SIDE && h >= 1 && h <= MAX_SCREEN_SIDE))
+        throw ScenarioError(where + ": a screen size from 1 to " + std::to_string(int(MAX_SCREEN_SIDE)) + " pixels");
+    return {static_cast<int>(w), static_cast<int>(h)};
 }
 
 int FrameCountOf(const json& value, const std::string& where) {
@@ -193,8 +215,7 @@ private:
                 if (!phase) throw ScenarioError(at + ": unknown touch phase");
                 const json& id = Require(t, "id", at);
                 if (!id.is_number_integer()) throw ScenarioError(at + ": a touch id is an integer");
-                Touch(id.get<int>(), *phase, static_cast<float>(Number(Require(t, "x", at), at)),
-                      static_cast<float>(Number(Require(t, "y", at), at)));
+                Touch(id.get<int>(), *phase, Pixels(Require(t, "x", at), at), Pixels(Require(t, "y", at), at));
             }
             Frame();
         } else if (kind == "tap") {
@@ -216,8 +237,8 @@ private:
         } else if (kind == "pinch") {
             const std::pair<float, float> center = Point(Require(v, "center", at), at);
             const float cx = center.first, cy = center.second;
-            const float d0 = static_cast<float>(Number(Require(v, "from", at), at));
-            const float d1 = static_cast<float>(Number(Require(v, "to", at), at));
+            const float d0 = Pixels(Require(v, "from", at), at);
+            const float d1 = Pixels(Require(v, "to", at), at);
             const int n = v.contains("frames") ? FrameCountOf(v.at("frames"), at) : 10;
             // Two fingers on a horizontal line through the centre, d apart.
             auto place = [&](OrvexTouchPhase phase, float d) {
@@ -247,8 +268,8 @@ private:
             if (!p) throw ScenarioError(at + ": unknown platform");
             orvex_set_platform(module, *p);
         } else if (kind == "screen") {
-            const auto [w, h] = Point(v, at);
-            if (orvex_set_screen_size(module, static_cast<int>(w), static_cast<int>(h)) != ORVEX_OK)
+            const auto [w, h] = ScreenSize(v, at);
+            if (orvex_set_screen_size(module, w, h) != ORVEX_OK)
                 throw ScenarioError(at + ": bad screen size");
         } else if (kind == "dump_ui") {
             const fs::path file = OutputFile(outDir, Text(v, at), at);
@@ -270,7 +291,7 @@ private:
     static std::array<float, 3> Vec3Of(const json& value, const std::string& where) {
         if (!value.is_array() || value.size() != 3) throw ScenarioError(where + ": expected [x, y, z]");
         std::array<float, 3> out{};
-        for (size_t i = 0; i < 3; ++i) out[i] = static_cast<float>(Number(value[i], where));
+        for (size_t i = 0; i < 3; ++i) out[i] = Pixels(value[i], where);
         return out;
     }
 
@@ -376,9 +397,9 @@ int RunScenario(const PlayerOptions& options) {
             settings.randomSeed = scenario["seed"].get<unsigned long long>();
         }
         if (scenario.contains("screen")) {
-            const auto [w, h] = Point(scenario["screen"], "screen");
-            settings.screenWidth = static_cast<int>(w);
-            settings.screenHeight = static_cast<int>(h);
+            const auto [w, h] = ScreenSize(scenario["screen"], "screen");
+            settings.screenWidth = w;
+            settings.screenHeight = h;
         }
     } catch (const std::exception& e) {
         std::cerr << "orvex-player: " << e.what() << "\n";
