@@ -112,6 +112,11 @@ TEST_F(Player, MalformedScenariosAreRefusedWithExitCodeTwo) {
         R"({"steps": [{"touches": [{"id": 0, "phase": "hover", "x": 1, "y": 1}]}]})",
         R"({"steps": [{"dump_scene": "../outside.json"}]})",
         R"({"platform": "windows", "steps": []})",
+        // Numbers no screen or frame count can hold.
+        R"({"screen": [1e20, 5], "steps": []})",
+        R"({"steps": [{"screen": [0, 800]}]})",
+        R"({"steps": [{"tap": [1e300, 10]}]})",
+        R"({"steps": [{"wait": 1e300}]})",
     };
     int i = 0;
     for (const char* scenario : bad) {
