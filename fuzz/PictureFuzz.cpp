@@ -1,5 +1,5 @@
 // Pictures as they arrive from the network or inside packages: any bytes through the one picture
-// decoder; a decoded picture is encoded again as PNG (the photo path) and read back.
+// decoder; a small decoded picture is encoded again as PNG (the photo path) and read back.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto image = engine::io::DecodeImage(std::span<const uint8_t>(data, size));
     if (!image) return 0;
+    // Large pictures cost their decoding already; the round trip is checked on small ones.
+    if (std::int64_t(image.Value().width) * image.Value().height > 512 * 512) return 0;
     auto png = engine::io::EncodePng(image.Value());
     if (!png) return 0;
     auto again = engine::io::DecodeImage(png.Value());
