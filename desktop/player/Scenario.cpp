@@ -199,10 +199,14 @@ private:
             if (limit < 0) throw ScenarioError(at + ": negative limit");
             const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
                                                            std::chrono::duration<double>(limit));
-            do {
-                if (!AwaitNetwork(deadline)) throw ScenarioError(at + ": requests still in flight");
+            if (!AwaitNetwork(deadline)) throw ScenarioError(at + ": requests still in flight");
+            Frame();
+            while (orvex_pending_requests(module) > 0) {
+                // The clock is read here too, for a module that sends a new request every frame.
+                if (!AwaitNetwork(deadline) || SteadyClock::now() >= deadline)
+                    throw ScenarioError(at + ": requests still in flight");
                 Frame();
-            } while (orvex_pending_requests(module) > 0);
+            }
         } else if (kind == "ar") {
             RunArStep(v, at);
         } else if (kind == "frames") {
