@@ -126,7 +126,8 @@ public:
     void enqueue(std::function<void()> fn) override {
         std::lock_guard lock(mutex);
         tasks.push_back(std::move(fn));
-        if (idle == 0 && workers.size() < static_cast<size_t>(std::max(1, state->limits.maxConnections)))
+        // Idle workers may not have woken for the connections already waiting: count those too.
+        if (tasks.size() > idle && workers.size() < static_cast<size_t>(std::max(1, state->limits.maxConnections)))
             workers.emplace_back([this] { Work(); });
         ready.notify_one();
     }

@@ -161,7 +161,10 @@ void Server::Impl::ServeContent(const httplib::Request& req, httplib::Response& 
 
 void Server::Impl::Install() {
     http->set_payload_max_length(MAX_BODY_BYTES);
-    http->set_read_timeout(10);
+    // Each read may wait a little longer than a request's whole deadline, so that the deadline,
+    // with its clear log line, is what ends a slow request.
+    http->set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(options.requestDeadline) +
+                           std::chrono::seconds(2));
     http->set_write_timeout(10);
     http->set_keep_alive_timeout(KEEP_ALIVE_SECONDS);
 
