@@ -6,9 +6,12 @@
 //   1. the camera image: in a scene with an AR camera, the simulated room the AR session stands in
 //      for (its floor and any further planes, walls, a rug, a door and a window), seen from the
 //      device pose; otherwise the render system's clear colour;
-//   2. the 3D scene through every active camera in depth order: the mesh renderers with their base
-//      colours and textures under one light, opaque ones first, then transparent ones (detected
-//      planes, effects) from far to near;
+//   2. the 3D scene through every active camera in depth order, each camera first clearing as its
+//      clear flags say (its background colour, its sky, or depth only, over the camera image): the
+//      mesh renderers with their base colours and textures under one light, and the line renderers
+//      as bands facing the camera, opaque ones first, then transparent ones (detected planes,
+//      effects) from far to near. Cameras with a target texture draw into it before the screen's
+//      cameras, so the raw images showing it (a map) show this frame's picture;
 //   3. the UI on top, in the UI's drawing order: pictures, plain colours, raw images, texts (glyphs
 //      from the text's font), clipped by masks, faded by canvas groups, turned by rotations.
 // The camera image always lies behind the 3D content, as on a phone, where the scene is drawn over
@@ -18,11 +21,14 @@
 //     if (!renderer) { /* no GL here: renderer.ErrorMessage() */ }
 //     engine.System<engine::render::RenderSystem>().SetBackend(std::move(renderer).Value());
 //
+// Hosts on the C interface call InstallGlRenderer() once, then orvex_attach_renderer.
+//
 // All calls are made on the thread that created the renderer. GL types stay inside the library.
 
 #include <memory>
 #include <string>
 
+#include "api/HostRenderer.h"
 #include "engine/core/Result.h"
 #include "engine/render/Renderer.h"
 
@@ -49,7 +55,7 @@ struct GlRendererDef {
     CameraImage cameraImage = CameraImage::SimulatedRoom;
 };
 
-class GlRenderer : public engine::render::RendererBackend {
+class GlRenderer : public orvexapi::HostRenderer {
 public:
     ~GlRenderer() override;
 
@@ -62,15 +68,18 @@ public:
     // Draws the frame drawn last into the current context's window (framebuffer 0), filling the
     // viewport rectangle (window pixels, origin bottom-left) with the frame scaled smoothly.
     // Leaves framebuffer 0 bound. Does nothing before the first frame.
-    void Present(int x, int y, int width, int height);
+    void Present(int x, int y, int width, int height) override;
 
     // "renderer | version" of the GL driver.
-    const std::string& DriverName() const;
+    const std::string& DriverName() const override;
 
 private:
     struct Impl;
     explicit GlRenderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
 };
+
+// Installs the OpenGL renderer as the one the C interface attaches (orvex_attach_renderer).
+void InstallGlRenderer();
 
 }  // namespace desktop::render

@@ -27,6 +27,7 @@ struct WebRequestState {
     std::int64_t bytesReceived = 0;
 
     std::int64_t maxBodyBytes = 0;  // 0: no limit
+    long maxRedirects = 0;
     bool bodyTooLarge = false;
     std::string bodyFilePath;
     std::FILE* bodyFile = nullptr;  // open while the request is in flight, for bodies sent to a file
@@ -214,8 +215,7 @@ struct WebClient::Impl {
             auto found = transfers.find(message->easy_handle);
             if (found == transfers.end()) continue;
             Transfer& transfer = *found->second;
-            Finish(*transfer.state, transfer.easy, message->data.result, transfer.errorBuffer,
-                   settings.maxRedirects);
+            Finish(*transfer.state, transfer.easy, message->data.result, transfer.errorBuffer);
             ended.push_back(transfer.state);
             FreeTransfer(transfer);
             transfers.erase(found);
@@ -307,7 +307,7 @@ struct WebClient::Impl {
         return "an unnamed place";
     }
 
-    static void Finish(WebRequestState& state, CURL* easy, CURLcode code, const char* errorBuffer, long maxRedirects) {
+    static void Finish(WebRequestState& state, CURL* easy, CURLcode code, const char* errorBuffer) {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         state.status = static_cast<int>(status);
@@ -323,7 +323,7 @@ struct WebClient::Impl {
             state.errorText = "HTTP " + std::to_string(status) + " (redirect to " + LocationOf(state) +
                               " refused: only HTTPS to HTTPS is followed)";
         } else if (code == CURLE_TOO_MANY_REDIRECTS) {
-            state.errorText = "more than " + std::to_string(maxRedirects) + " redirects";
+            state.errorText = "more than " + std::to_string(state.maxRedirects) + " redirects";
         } else if (code != CURLE_OK) {
             state.errorText = curl_easy_strerror(code);
             if (errorBuffer[0] != '\0') state.errorText += std::string(": ") + errorBuffer;
@@ -368,6 +368,7 @@ WebRequest WebClient::Send(WebRequestDesc desc) {
     state->onComplete = std::move(desc.onComplete);
     state->maxBodyBytes = std::max<std::int64_t>(desc.maxBodyBytes, 0);
     state->bodyFilePath = std::move(desc.bodyFile);
+    state->maxRedirects = impl->settings.maxRedirects;
     WebRequest handle(state);
 
     for (const Header& header : desc.headers) {

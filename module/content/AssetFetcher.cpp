@@ -25,6 +25,10 @@ bool& AssetFetcher::StartLoad() const {
     return Mod(controller).consts.startLoad;
 }
 
+float AssetFetcher::SecondsSince(const engine::Engine& engine, float beiginTime) {
+    return static_cast<float>(engine.Time()) - beiginTime;
+}
+
 std::string AssetFetcher::CacheDirectory() const {
     const engine::Platform& platform = controller.GetEngine().GetPlatform();
     return options.cacheFolder == CacheFolder::PersistentData ? platform.PersistentDir() : platform.CacheDir();
@@ -63,7 +67,7 @@ void AssetFetcher::Fetch(const std::optional<std::string>& url, const std::strin
     OpenCacheFolder();
     StartLoad() = true;
     SetStatus("start2: " + *url);
-    bindings.beiginTime = controller.GetEngine().Time();
+    bindings.beiginTime = static_cast<float>(controller.GetEngine().Time());
 
     auto open = [this, savePath, take, callBack = std::move(callBack)] {
         std::vector<engine::Object*> templates = Open(savePath, take);

@@ -12,7 +12,7 @@
 //     class FWARPlacement : public engine::Component {
 //         bool hadAB = false;
 //         bool hadLoadInfo = false;
-//         double beiginTime = 0;
+//         float beiginTime = 0;
 //         engine::Handle<engine::Object> statueText;
 //         orvex::AssetFetcher fetcher{*this, {.hadAB = hadAB, .hadLoadInfo = hadLoadInfo,
 //                                             .beiginTime = beiginTime, .statueText = &statueText},
@@ -78,8 +78,9 @@ struct AssetFetchBindings {
     bool& hadAB;
     // Set on every frame a download is reported in progress. Never cleared by the fetcher.
     bool& hadLoadInfo;
-    // Engine time (seconds) at which the current fetch started.
-    double& beiginTime;
+    // Engine time (seconds) at which the current fetch started, as a float (timers' type). Read it
+    // with `AssetFetcher::SecondsSince`, never against the engine's double clock directly.
+    float& beiginTime;
     // The in-flight flag. Null: the module's shared `Consts.startLoad` (showcase and fireworks);
     // otherwise the controller's own field (treasure hunt, world window).
     bool* startLoad = nullptr;
@@ -144,6 +145,10 @@ public:
     std::string CacheDirectory() const;
     // The in-flight flag this fetcher raises and honours.
     bool& StartLoad() const;
+
+    // Engine time since `beiginTime`, in the field's own type: the clock is rounded as the field
+    // was, so the elapsed-time bar starts at exactly zero and never runs below it.
+    static float SecondsSince(const engine::Engine& engine, float beiginTime);
 
 private:
     enum class Take { First, All };

@@ -22,7 +22,7 @@ class LoadingController : public engine::Component {
 public:
     bool hadAB = false;
     bool hadLoadInfo = false;
-    double beiginTime = -1;
+    float beiginTime = -1;
     bool startLoad = false;  // the treasure hunt's own flag
     engine::Handle<engine::Object> statueText;
 
@@ -62,7 +62,7 @@ class FireworksController : public engine::Component {
 public:
     bool hadAB = false;
     bool hadLoadInfo = false;
-    double beiginTime = 0;
+    float beiginTime = 0;
     engine::Handle<engine::Object> statueText;
     std::vector<std::string> toasts;
     AssetFetcher fetcher{*this,
@@ -114,7 +114,7 @@ TEST_F(FetchTest, ACacheHitCallsBackBeforeReturningWithoutTheNetwork) {
     EXPECT_EQ(loaded, std::vector<std::string>{"Car"});
     EXPECT_TRUE(controller->hadAB);
     EXPECT_FALSE(SharedFlag());
-    EXPECT_EQ(controller->beiginTime, f.Engine().Time());
+    EXPECT_FLOAT_EQ(controller->beiginTime, static_cast<float>(f.Engine().Time()));
     EXPECT_EQ(status->text, "存在，开始检索");
     EXPECT_EQ(f.LogCount("开始加载"), 1);
     f.Frames(2);
@@ -288,6 +288,11 @@ TEST_F(FetchTest, AFailedFetchLeavesNothingAndCanBeTriedAgain) {
         {"truncated-package", Served{.body = truncated}},
         {"a-web-page", Served{.body = TextBytes("<html>maintenance</html>")}},
         {"no-objects", Served{.body = PackageWith({})}},
+        // Crafted packages: a picture read from far outside its buffer, a picture in an outside file.
+        {"picture-outside-its-buffer", Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) /
+                                                                "tests/engine/assets/regressions/image-view-far-offset.glb")}},
+        {"picture-in-an-outside-file", Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) /
+                                                                "tests/engine/assets/regressions/image-outside-file.glb")}},
         {"unreachable", std::nullopt, FailureCase::Unreachable},
         {"empty-url", std::nullopt, FailureCase::EmptyUrl},
     };

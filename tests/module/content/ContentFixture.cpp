@@ -8,6 +8,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/net/NetSystem.h"
+#include "module/scenes/Scenes.h"
 
 namespace contenttest {
 
@@ -96,7 +97,7 @@ ModuleFixture::ModuleFixture(const fs::path& root, ModuleOptions options)
     engine.GetPlatform().SetHost(&host);
     orvex::ModuleSettings settings{.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources"};
     settings.deployment.content = options.content;
-    mod = &orvex::ModuleInstance::Create(engine, std::move(settings));
+    mod = &orvex::CreateModule(engine, std::move(settings));
     Frame();  // the start scene starts
 }
 

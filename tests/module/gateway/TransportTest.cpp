@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "GatewayFixture.h"
+#include "support/GatewayFixture.h"
 #include "module/gateway/HttpRequest.h"
-#include "module/gateway/StringUtil.h"
+#include "module/records/StringUtil.h"
 #include "module/gateway/WWHttpRequest.h"
 #include "module/records/Records.h"
 

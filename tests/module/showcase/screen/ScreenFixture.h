@@ -17,9 +17,11 @@
 #include "module/ModuleInstance.h"
 #include "module/content/ImageLoader.h"
 #include "module/content/OnlineAudioPlayer.h"
+#include "module/overlays/GenerateSlidingList.h"
+#include "module/overlays/PopupWindow.h"
+#include "module/scenes/Scenes.h"
 #include "module/showcase/CanvasScript.h"
-#include "module/showcase/GenerateSlidingList.h"
-#include "module/showcase/PopupWindow.h"
+#include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
 namespace screen_test {
@@ -27,18 +29,8 @@ namespace screen_test {
 inline constexpr double STEP = 1.0 / 60;
 
 // A host app that records its activity-method and iOS calls.
-struct RecordingHost : engine::HostInterface {
-    std::vector<std::string> calls;
-    engine::Result<void> CallActivityMethod(const std::string& m, const std::optional<std::string>&) override {
-        calls.push_back("activity " + m);
-        return {};
-    }
-    engine::Result<void> CallIosFunction(const std::string& f, const std::optional<std::string>& arg) override {
-        calls.push_back("ios " + f + (arg ? "(" + *arg + ")" : ""));
-        return {};
-    }
-    void SystemLog(const std::string&, const std::string&) override {}
-    void SystemToast(const std::string&) override {}
+struct RecordingHost : testsupport::RecordingHost {
+    RecordingHost() : testsupport::RecordingHost({.withLogs = false}) {}
 };
 
 inline void BuildScreenScene(engine::Engine& engine) {
@@ -68,7 +60,7 @@ struct ScreenFixture {
         engine.GetPlatform().SetHost(&host);
         orvex::ModuleSettings settings;
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
-        orvex::ModuleInstance::Create(engine, std::move(settings));
+        orvex::CreateModule(engine, std::move(settings));
         engine.RegisterScene("ScreenOnly", BuildScreenScene);
         engine.LoadSceneNow("ScreenOnly");
         Frame();  // the screen is built when the scene starts
