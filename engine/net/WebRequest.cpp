@@ -198,6 +198,29 @@ struct WebClient::Impl {
     // Requests that failed before reaching the network; they end at the next Poll so that a
     // callback never runs inside Send.
     std::vector<std::shared_ptr<WebRequestState>> failedEarly;
+    // Requests that ended inside `Advance`, in the order they ended; their callbacks run at the
+    // next Poll.
+    std::vector<std::shared_ptr<WebRequestState>> held;
+
+    // Advances the transfers and moves the ones that ended to `ended`.
+    void AdvanceTransfers(int waitMs, std::vector<std::shared_ptr<WebRequestState>>& ended) {
+        if (transfers.empty()) return;
+        if (waitMs > 0) curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+        int running = 0;
+        curl_multi_perform(multi, &running);
+
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto found = transfers.find(message->easy_handle);
+            if (found == transfers.end()) continue;
+            Transfer& transfer = *found->second;
+            Finish(*transfer.state, transfer.easy, message->data.result, transfer.errorBuffer);
+            ended.push_back(transfer.state);
+            FreeTransfer(transfer);
+            transfers.erase(found);
+        }
+    }
 
     void FreeTransfer(Transfer& transfer) {
         curl_multi_remove_handle(multi, transfer.easy);
@@ -413,27 +436,14 @@ WebRequest WebClient::PostJson(std::string url, std::vector<Header> headers, std
 }
 
 void WebClient::Poll(int waitMs) {
-    std::vector<std::shared_ptr<WebRequestState>> ended = std::move(impl->failedEarly);
-    impl->failedEarly.clear();
-    for (auto& state : ended) state->done = true;
-
-    if (!impl->transfers.empty()) {
-        if (waitMs > 0) curl_multi_poll(impl->multi, nullptr, 0, waitMs, nullptr);
-        int running = 0;
-        curl_multi_perform(impl->multi, &running);
-
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(impl->multi, &queued)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            auto found = impl->transfers.find(message->easy_handle);
-            if (found == impl->transfers.end()) continue;
-            Transfer& transfer = *found->second;
-            Impl::Finish(*transfer.state, transfer.easy, message->data.result, transfer.errorBuffer);
-            ended.push_back(transfer.state);
-            impl->FreeTransfer(transfer);
-            impl->transfers.erase(found);
-        }
+    std::vector<std::shared_ptr<WebRequestState>> ended = std::move(impl->held);
+    impl->held.clear();
+    for (auto& state : impl->failedEarly) {
+        state->done = true;
+        ended.push_back(std::move(state));
     }
+    impl->failedEarly.clear();
+    impl->AdvanceTransfers(waitMs, ended);
 
     // Callbacks run last, with curl idle, so that they may send new requests (or even poll).
     for (auto& state : ended) {
@@ -450,6 +460,13 @@ void WebClient::Poll(int waitMs) {
     }
 }
 
-std::size_t WebClient::InFlight() const { return impl->transfers.size() + impl->failedEarly.size(); }
+std::size_t WebClient::Advance(int waitMs) {
+    impl->AdvanceTransfers(waitMs, impl->held);
+    return impl->transfers.size();
+}
+
+std::size_t WebClient::InFlight() const {
+    return impl->transfers.size() + impl->failedEarly.size() + impl->held.size();
+}
 
 }  // namespace engine::net

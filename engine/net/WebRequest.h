@@ -181,7 +181,14 @@ public:
     // loop passes 0).
     void Poll(int waitMs = 0);
 
-    // Requests sent and not yet ended (their callbacks not yet run).
+    // Advances every transfer like `Poll`, waiting up to `waitMs` for network activity, but runs
+    // no callback: the requests that end are held for the next `Poll`, which runs their
+    // callbacks first. A headless run waits for the network this way between frames, so that an
+    // answer reaches the game at the same frame however long the network takes. Returns the
+    // requests still on the network.
+    std::size_t Advance(int waitMs);
+
+    // Requests sent and not yet ended (their callbacks not yet run), held ones included.
     std::size_t InFlight() const;
 
 private:

@@ -353,6 +353,25 @@ TEST_F(WebRequestHttp, CallbacksRunOnlyInsidePollOnThePollingThread) {
     EXPECT_EQ(calls.size(), 3u) << "a callback ran twice";
 }
 
+// Advance carries requests to their end between frames without running callbacks; the next Poll
+// runs them first, in the order the requests ended.
+TEST_F(WebRequestHttp, AdvanceHoldsEndedRequestsForTheNextPoll) {
+    std::vector<std::string> calls;
+    WebRequest first = client.Get(http.Url("http", "/data"), [&](const WebRequest&) { calls.push_back("first"); });
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (client.Advance(10) > 0 && std::chrono::steady_clock::now() < giveUp) {}
+    WebRequest second = client.Get(http.Url("http", "/status/404"), [&](const WebRequest&) { calls.push_back("second"); });
+    while (client.Advance(10) > 0 && std::chrono::steady_clock::now() < giveUp) {}
+
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(client.InFlight(), 2u) << "held requests are still in flight for their callers";
+    client.Poll();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(client.InFlight(), 0u);
+    EXPECT_EQ(first.BodyText(), payload);
+    EXPECT_EQ(second.Status(), 404);
+}
+
 TEST_F(WebRequestHttp, ARequestWhoseHandlesAreAllDroppedStillCompletes) {
     int status = 0;
     std::string body;
