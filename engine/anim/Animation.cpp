@@ -204,7 +204,8 @@ void Animator::Start() {
 void AnimationSystem::OnFrame(FramePhase phase) {
     if (phase != FramePhase::Animation) return;
     const float dt = engine.DeltaTime();
-    for (Animation* a : engine.FindObjectsOfType<Animation>())
+    engine.CollectObjectsOfType(animations);
+    for (Animation* a : animations)
         if (a->IsActiveAndEnabled()) a->Advance(dt);
 }
 

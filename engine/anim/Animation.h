@@ -179,6 +179,7 @@ public:
 
 private:
     Engine& engine;
+    std::vector<Animation*> animations;  // this frame's; storage kept between frames
 };
 
 }  // namespace engine

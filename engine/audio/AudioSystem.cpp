@@ -12,6 +12,10 @@ void AudioSource::Play() {
         GetEngine().GetLog().Warning("AudioSource on '" + Owner().Name() + "': Play without a clip");
         return;
     }
+    // A package's sound is decoded when it is first played.
+    clip->Decode();
+    if (std::string why = clip->DecodeError(); !why.empty())
+        GetEngine().GetLog().Warning("AudioSource on '" + Owner().Name() + "': " + why);
     playing = true;
     paused = false;
     position = 0;
