@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
@@ -44,6 +46,10 @@ public:
 
     // The component's class name without namespaces, as shown in scene dumps.
     virtual std::string TypeName() const;
+    // The observable state a scene dump shows for this component, written as keys of `state`
+    // (an empty object on entry). Components without such state write nothing and are listed by
+    // name only.
+    virtual void DumpState(nlohmann::ordered_json& state) const;
 
     // Starts a routine owned by this component. It runs at once up to its first co_await.
     RoutineId StartRoutine(Routine routine);

@@ -34,8 +34,18 @@ void DumpTree(const Object& object, bool persistent, nlohmann::ordered_json& out
     o["localRotation"] = Vec(object.LocalEulerAngles());
     o["localScale"] = Vec(object.LocalScale());
     nlohmann::ordered_json components = nlohmann::ordered_json::array();
-    for (const auto& c : object.Components()) components.push_back(c->TypeName());
+    nlohmann::ordered_json state = nlohmann::ordered_json::object();
+    for (const auto& c : object.Components()) {
+        const std::string type = c->TypeName();
+        components.push_back(type);
+        // The first component of a kind speaks for the object, as look-ups by type find it.
+        if (state.contains(type)) continue;
+        nlohmann::ordered_json one = nlohmann::ordered_json::object();
+        c->DumpState(one);
+        if (!one.empty()) state[type] = std::move(one);
+    }
     o["components"] = std::move(components);
+    if (!state.empty()) o["state"] = std::move(state);
     out.push_back(std::move(o));
     for (const auto& child : object.Children()) DumpTree(*child, persistent, out);
 }
