@@ -3,7 +3,7 @@
 #include "module/fireworks/FWARPlacement.h"
 #include "module/host/StartScenePlacement.h"
 #include "module/scenes/SceneBuilders.h"
-#include "module/treasure/GameOverlays.h"
+#include "module/overlays/GameOverlays.h"
 #include "module/treasure/TSARPlacement.h"
 #include "module/world/WWPlacement.h"
 

@@ -18,8 +18,8 @@
 #include "module/content/ImageLoader.h"
 #include "module/content/OnlineAudioPlayer.h"
 #include "module/showcase/CanvasScript.h"
-#include "module/showcase/GenerateSlidingList.h"
-#include "module/showcase/PopupWindow.h"
+#include "module/overlays/GenerateSlidingList.h"
+#include "module/overlays/PopupWindow.h"
 #include "support/TestSupport.h"
 
 namespace screen_test {
