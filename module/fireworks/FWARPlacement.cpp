@@ -12,9 +12,9 @@ namespace orvex {
 using engine::Handle;
 using engine::Object;
 
-// The show list shows no download progress; the download's end runs the load-finished step, so
-// that the loading overlay and the host's holding page go also after a long download.
-FWARPlacement::FWARPlacement() : FloorPlacement({.downloadReport = DownloadReport::ProgressAndEnd}) {
+// The screen shows no download progress; the end of a download runs the load-finished step, so that
+// the loading overlay and the host's holding page go also after a download of many frames.
+FWARPlacement::FWARPlacement() : FloorPlacement({.downloadReport = DownloadReport::EndOnly}) {
     // The preview burst over a show's rack is not part of the placed show.
     hiddenChildParts.push_back("Fireworks");
 }
@@ -171,6 +171,13 @@ void FWARPlacement::FireworksSceneErrorMessage(const std::string& message) { Sho
 
 void FWARPlacement::ShowScreenToast(const std::string& text) {
     if (FWCanvasScript* screen = fwCanvasScript.Get()) screen->ShowToast(text);
+}
+
+void FWARPlacement::OnFetchFailed(const std::string& toastText) {
+    ShowScreenToast(toastText);
+    // A show that did not load leaves the user the list, to start it (or another) again.
+    if (!arObjectToSpawn)
+        if (FWCanvasScript* screen = fwCanvasScript.Get()) screen->ResetFireworks();
 }
 
 void FWARPlacement::ShowLoadProgress(float progress) {

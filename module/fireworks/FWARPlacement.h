@@ -62,6 +62,7 @@ protected:
     void ShowScreenToast(const std::string& text) override;
     void ShowLoadProgress(float progress) override;
     void LoadFinished() override;
+    void OnFetchFailed(const std::string& toastText) override;
     void OnPlaced(engine::Object& show) override;
     void OnPinchStart(float distance) override;
     void OnReset() override;

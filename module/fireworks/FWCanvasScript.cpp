@@ -24,7 +24,7 @@ constexpr float PANEL_HEIGHT = 193;
 // The row of shows hangs this far below the panel's top edge.
 constexpr float LIST_TOP_GAP = 8.5f;
 constexpr float LIST_HEIGHT = 100;
-constexpr Padding ROW_PADDING{.left = 20, .right = 20, .top = 3, .bottom = 3};
+constexpr ui::Padding ROW_PADDING{.left = 20, .right = 20, .top = 3, .bottom = 3};
 constexpr float ROW_SPACING = 12;
 constexpr Vec2 START_POSITION{0, 20};
 constexpr Vec2 START_SIZE{180, 60};

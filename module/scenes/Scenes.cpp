@@ -1,6 +1,5 @@
 #include "module/scenes/Scenes.h"
 
-#include "module/fireworks/FWARPlacement.h"
 #include "module/host/StartScenePlacement.h"
 #include "module/scenes/SceneBuilders.h"
 #include "module/overlays/GameOverlays.h"
@@ -12,8 +11,6 @@ namespace orvex {
 namespace scenes {
 
 void BuildStart(engine::Engine& engine) { AddNamed<StartScenePlacement>(engine, "StartScenePlacement"); }
-
-void BuildFireworks(engine::Engine& engine) { AddNamed<FWARPlacement>(engine, "FWARPlacement"); }
 
 void BuildTreasure(engine::Engine& engine) {
     engine::Object* canvas = BuildUiRoot(engine);

@@ -26,6 +26,7 @@
 #include "module/fireworks/FWARPlacement.h"
 #include "module/fireworks/FWCanvasScript.h"
 #include "module/host/ColorUtil.h"
+#include "module/overlays/GameOverlays.h"
 #include "support/TestSupport.h"
 
 namespace fireworks_test {
