@@ -46,19 +46,23 @@ INSTANTIATE_TEST_SUITE_P(Shows, Firing,
                          ::testing::Values(FiringCase{"fw002", true}, FiringCase{"fw001", false}),
                          [](const auto& info) { return std::string(info.param.modelId); });
 
-TEST(Fireworks, FiringAgainRewindsTheShowAndOnlyTheLastCountdownStreamsItsSound) {
+TEST(Fireworks, FiringAgainRewindsTheShowWhileItIsStillGoing) {
     FireworksFixture f;
     f.HandOver();
     f.StartAndPlace("fw002");
     engine::Animation& animation = *f.controller->_animation.Get();
-    ASSERT_TRUE(f.Click("FireworkButton"));
-    f.Run(1.5);
     const engine::AnimationState& fire = *animation.State(animation.defaultClip);
-    EXPECT_GT(fire.time, 1.4f);
+    ASSERT_TRUE(f.Click("FireworkButton"));
+    // The countdown overlay lies over the fire button while it runs (53 pictures, a little over
+    // 3 s at 60 frames a second).
+    f.Run(4.0);
+    ASSERT_TRUE(animation.IsPlaying());
+    EXPECT_GT(fire.time, 3.9f);
     ASSERT_TRUE(f.Click("FireworkButton"));
     EXPECT_LT(fire.time, 0.05f);
     EXPECT_TRUE(animation.IsPlaying());
-    // The first firing's 3 s are up; the second one's are not.
+    EXPECT_EQ(f.ClipName(), "Sound/countdown");
+    // The first firing's sound, still on its way or not, does not cut the new countdown short.
     f.Run(2.0);
     EXPECT_EQ(f.ClipName(), "Sound/countdown");
 }

@@ -10,7 +10,7 @@ namespace {
 TEST(FireworksScreen, TheListWindowHoldsOneItemPerShowAndABackButtonOnTop) {
     FireworksFixture f;
     EXPECT_EQ(f.Find("FireworksWindow"), nullptr) << "no window before the list has come";
-    EXPECT_FALSE(f.Find("textBtn")->ActiveSelf());
+    EXPECT_FALSE(f.screen->textBtn->ActiveSelf());
     f.HandOver();
     Object* window = f.screen->FireworksWindow.Get();
     ASSERT_NE(window, nullptr);
@@ -72,10 +72,10 @@ TEST(FireworksScreen, AShowWithWishesGetsTheWishButtonAndAWishFollowsTheShowsSca
     f.StartAndPlace("fw002");
     // The overlay goes 3 s after the host's holding page on Android.
     ASSERT_TRUE(f.RunUntil([&] { return !f.screen->loadScreen->ActiveSelf(); }));
-    ASSERT_TRUE(f.Find("textBtn")->ActiveSelf());
+    ASSERT_TRUE(f.screen->textBtn->ActiveSelf());
     ASSERT_TRUE(f.Click("textBtn"));
     EXPECT_TRUE(f.Consts().popupIsShowing);
-    EXPECT_EQ(f.Find("PopInfo/popTitle/title")->GetComponent<ui::Text>()->text, "祝福语");
+    EXPECT_EQ(f.Find("Canvas/PopInfo/popTitle/title")->GetComponent<ui::Text>()->text, "祝福语");
     ASSERT_TRUE(f.RunUntil([&] { return f.Find("wish_xinchun") && f.Find("wish_xinchun")->GetComponent<ui::Button>(); }));
     ASSERT_TRUE(f.Click("wish_xinchun"));
     ASSERT_TRUE(f.RunUntil([&] { return f.controller->newWish.Get() != nullptr; }));
@@ -101,7 +101,7 @@ TEST(FireworksScreen, AShowWithoutWishesHasNoWishButton) {
     FireworksFixture f;
     f.HandOver();
     f.StartAndPlace("fw003");
-    EXPECT_FALSE(f.Find("textBtn")->ActiveSelf());
+    EXPECT_FALSE(f.screen->textBtn->ActiveSelf());
 }
 
 // One element's layout rectangle.
@@ -120,7 +120,9 @@ Expected Stretched(std::string path, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
 void ExpectRects(FireworksFixture& f, const std::vector<Expected>& table) {
     for (const Expected& e : table) {
         SCOPED_TRACE(e.path);
+        // Hidden elements (the wish button before a show has loaded) by their path.
         Object* o = f.Find(e.path);
+        if (!o) o = f.engine.FindObject("Canvas")->Find(e.path);
         ASSERT_NE(o, nullptr);
         auto* r = o->GetComponent<ui::RectTransform>();
         ASSERT_NE(r, nullptr);
@@ -186,14 +188,14 @@ TEST(FireworksScreen, TheListWindowAndItsItemsHaveTheirPlaces) {
     ExpectRects(f, {
         Stretched("FireworksWindow", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
         At("Hint", {0.5f, 0}, {0, 205}, {200, 20}),
-        At("Hint/HintImage", {0, 0.5f}, {12, 0}, {16, 16}),
-        At("Hint/HintText", {0, 0.5f}, {28, 0}, {170, 16}),
+        At("FireworksWindow/Hint/HintImage", {0, 0.5f}, {12, 0}, {16, 16}),
+        At("FireworksWindow/Hint/HintText", {0, 0.5f}, {28, 0}, {170, 16}),
         Stretched("FireworksWindow/fireworks", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 193}),
         Stretched("fireworksList", {0, 1}, {1, 1}, {0.5f, 1}, {0, -8.5f}, {0, 100}),
         At("startBtn", {0.5f, 0}, {0, 20}, {180, 60}),
-        At("fw001/itemImage", {0.5f, 1}, {0, 0}, {56, 56}),
-        At("fw001/title", {0.5f, 1}, {0, -56}, {56, 17}),
-        At("fw001/option", {0.5f, 0.5f}, {0, 0}, {56, 93}),
+        At("FireworksWindow/fireworks/fireworksList/viewport_eff/Content_eff/fw001/itemImage", {0.5f, 1}, {0, 0}, {56, 56}),
+        At("FireworksWindow/fireworks/fireworksList/viewport_eff/Content_eff/fw001/title", {0.5f, 1}, {0, -56}, {56, 17}),
+        At("FireworksWindow/fireworks/fireworksList/viewport_eff/Content_eff/fw001/option", {0.5f, 0.5f}, {0, 0}, {56, 93}),
     });
     EXPECT_EQ(f.Find("fw001")->GetComponent<ui::RectTransform>()->sizeDelta, Vec2(56, 93));
     auto* row = f.Find("Content_eff")->GetComponent<ui::HorizontalLayoutGroup>();

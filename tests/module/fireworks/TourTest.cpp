@@ -57,13 +57,15 @@ protected:
     // The active objects of a scene dump by path.
     std::multimap<std::string, json> Objects(const std::string& file) {
         std::multimap<std::string, json> objects;
-        for (const json& o : json::parse(ReadText(out / file))["objects"])
+        const json dump = json::parse(ReadText(out / file));
+        for (const json& o : dump["objects"])
             if (o["activeInHierarchy"].get<bool>()) objects.emplace(o["path"].get<std::string>(), o);
         return objects;
     }
     // The controller's audio source in a scene dump.
     json Audio(const std::string& file) {
-        for (const json& o : json::parse(ReadText(out / file))["objects"])
+        const json dump = json::parse(ReadText(out / file));
+        for (const json& o : dump["objects"])
             if (o["path"] == "FWARPlacement") return o["state"]["AudioSource"];
         return json();
     }
