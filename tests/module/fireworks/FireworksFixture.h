@@ -23,6 +23,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/ui/Ui.h"
 #include "module/ModuleInstance.h"
+#include "module/scenes/Scenes.h"
 #include "module/fireworks/FWARPlacement.h"
 #include "module/fireworks/FWCanvasScript.h"
 #include "module/host/ColorUtil.h"
@@ -92,7 +93,7 @@ struct FireworksFixture {
         settings.deployment = std::move(*deployment);
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
         settings.firstScene = "Fireworks";
-        orvex::ModuleInstance::Create(engine, std::move(settings));
+        orvex::CreateModule(engine, std::move(settings));
         Frame();
         controller = engine.FindObjectOfType<orvex::FWARPlacement>();
         screen = engine.FindObjectOfType<orvex::FWCanvasScript>();

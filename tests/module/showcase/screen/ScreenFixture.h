@@ -14,6 +14,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/Ui.h"
+#include "module/scenes/Scenes.h"
 #include "module/ModuleInstance.h"
 #include "module/content/ImageLoader.h"
 #include "module/content/OnlineAudioPlayer.h"
@@ -68,7 +69,7 @@ struct ScreenFixture {
         engine.GetPlatform().SetHost(&host);
         orvex::ModuleSettings settings;
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
-        orvex::ModuleInstance::Create(engine, std::move(settings));
+        orvex::CreateModule(engine, std::move(settings));
         engine.RegisterScene("ScreenOnly", BuildScreenScene);
         engine.LoadSceneNow("ScreenOnly");
         Frame();  // the screen is built when the scene starts
