@@ -41,6 +41,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/EngineMath.h"
 #include "module/content/AssetFetcher.h"
+#include "module/content/PhotoCapture.h"
 #include "module/overlays/ModelOptionTarget.h"
 #include "module/records/ShowcaseRecords.h"
 
@@ -71,6 +72,8 @@ struct FloorPlacementSetup {
     FlagAfterLoad flagAfterLoad = FlagAfterLoad::Lower;
     // The controller's own in-flight flag; null: the module's shared `Consts.startLoad`.
     bool* startLoad = nullptr;
+    // Where photos are written.
+    PhotoFolder photoFolder = PhotoFolder::TemporaryCache;
 };
 
 class FloorPlacement : public ModelOptionTarget {
@@ -229,6 +232,7 @@ protected:
     // A number as the status line shows it: the shortest text that reads back as the same float.
     static std::string NumberText(float value);
 
+    PhotoFolder photoFolder;
     // Parts of a child's name that hide it when the model is placed.
     std::vector<std::string> hiddenChildParts{"Effect", "Tray", "point"};
 
