@@ -28,6 +28,7 @@
 #include "module/fireworks/FWCanvasScript.h"
 #include "module/host/ColorUtil.h"
 #include "module/overlays/GameOverlays.h"
+#include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
 namespace fireworks_test {
@@ -36,22 +37,6 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 constexpr double STEP = 1.0 / 60;
-
-// A host app with every activity method the module uses; it keeps the names it was called with.
-struct RecordingHost : HostInterface {
-    std::vector<std::string> calls;
-    Result<void> CallActivityMethod(const std::string& m, const std::optional<std::string>&) override {
-        calls.push_back(m);
-        return {};
-    }
-    Result<void> CallIosFunction(const std::string& f, const std::optional<std::string>&) override {
-        calls.push_back(f);
-        return {};
-    }
-    void SystemLog(const std::string&, const std::string&) override {}
-    void SystemToast(const std::string&) override {}
-    bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
-};
 
 // The development gateway with the sample content, one per test program (it takes a while to start).
 class SampleGateway {
@@ -165,7 +150,8 @@ struct FireworksFixture {
     ui::Color Hex(const std::string& hex) { return orvex::ColorUtil::HexToColor(hex, engine.GetLog()); }
 
     testsupport::TempDir temp{"orvex-fireworks"};
-    RecordingHost host;
+    // Calls by method name alone ("hideLoading", "finish").
+    testsupport::RecordingHost host{{.withKind = false, .withLogs = false}};
     Engine engine;
     orvex::FWARPlacement* controller = nullptr;
     orvex::FWCanvasScript* screen = nullptr;
