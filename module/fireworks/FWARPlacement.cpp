@@ -142,8 +142,10 @@ void FWARPlacement::ScaleObj(float scaleFactor) {
 }
 
 void FWARPlacement::PlayFireworks() {
-    // A firing replaces the sound of the one before, also one still waiting for its countdown.
+    // A firing replaces the sound of the one before, also one still waiting for its countdown, and
+    // background music still on its way.
     StopFiringSounds();
+    StopPendingMusic();
     FloorPlacement::PlayFireworks();
 }
 

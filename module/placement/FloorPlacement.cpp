@@ -87,7 +87,8 @@ void FloorPlacement::RealLoad(const NullableString& url, const std::string& name
 }
 
 void FloorPlacement::PlayBackgroundMusic() {
-    BackgroundMusic::PlayBackgroundMusic(*this, audioSource, [this](const std::string& text) { ShowScreenToast(text); });
+    musicRoutine =
+        BackgroundMusic::PlayBackgroundMusic(*this, audioSource, [this](const std::string& text) { ShowScreenToast(text); });
 }
 
 void FloorPlacement::PlayOnlineBackground(const std::string& url) {
@@ -513,6 +514,11 @@ engine::Routine FloorPlacement::FireworksAfterCountdown() {
     co_await engine::Seconds(COUNTDOWN_SECONDS);
     countdownRoutine.reset();
     PlayOnlineBackground(fireworksSoundUrl);
+}
+
+void FloorPlacement::StopPendingMusic() {
+    if (musicRoutine) StopRoutine(*musicRoutine);
+    musicRoutine.reset();
 }
 
 void FloorPlacement::StopFiringSounds() {

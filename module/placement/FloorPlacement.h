@@ -227,6 +227,9 @@ protected:
     // Stops a firework sound still waiting for its countdown and a sound still being streamed by
     // PlayOnlineBackground, so that neither replaces what plays next.
     void StopFiringSounds();
+    // Stops the background music still being streamed, so that it does not replace a sound that
+    // started meanwhile.
+    void StopPendingMusic();
     // Destroys the placed model, tray and wish and clears their handles at once.
     void DestroyPlaced();
     // A number as the status line shows it: the shortest text that reads back as the same float.
@@ -240,6 +243,8 @@ protected:
     // PlayOnlineBackground; StopFiringSounds stops them.
     std::optional<engine::RoutineId> countdownRoutine;
     std::optional<engine::RoutineId> onlineBackgroundRoutine;
+    // The routine of the last PlayBackgroundMusic that streams; StopPendingMusic stops it.
+    std::optional<engine::RoutineId> musicRoutine;
 
     // Declared after the fields it keeps up to date.
     AssetFetcher fetcher;

@@ -148,6 +148,26 @@ TEST(Fireworks, AShowWhosePackageCannotBeOpenedLowersTheFlagToastsAndBringsTheLi
     ASSERT_TRUE(f.RunUntil([&] { return f.controller->arObjectToSpawn.Get() != nullptr; }));
 }
 
+TEST(Fireworks, TheHostsSessionSetsTheStageTokenAndUserAndBringsTheList) {
+    for (const bool debug : {true, false}) {
+        SCOPED_TRACE(debug);
+        FireworksFixture f;
+        f.engine.PostHostMessage("FWARPlacement", "FireworksSceneAboutInfo", "{not json");
+        f.Frame();
+        EXPECT_FALSE(f.controller->userInfoBean.has_value());
+        const orvex::DeploymentSettings& d = orvex::Mod(f.engine).Deployment();
+        nlohmann::json session{{"userId", d.consts.userId}, {"token", d.consts.token}, {"isDebug", debug}};
+        f.engine.PostHostMessage("FWARPlacement", "FireworksSceneAboutInfo", session.dump());
+        f.Frame();
+        EXPECT_EQ(f.Consts().CURRENT_ENV, debug ? "TEST" : "PROD");
+        EXPECT_EQ(f.Consts().isDebug, debug);
+        EXPECT_EQ(f.Consts().TOKEN, d.consts.token);
+        EXPECT_EQ(f.Consts().USER_ID, d.consts.userId);
+        ASSERT_TRUE(f.RunUntil([&] { return f.Row() && f.Row()->ChildCount() == 3; }));
+        EXPECT_EQ(f.controller->fireworksList.size(), 3u);
+    }
+}
+
 TEST(Fireworks, BackClearsEveryAppliedOptionAndAsksTheHostToFinish) {
     FireworksFixture f;
     f.Consts().nowWish = "wish_xinchun";
