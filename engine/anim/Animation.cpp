@@ -167,7 +167,7 @@ Animator::Animator(AnimatorDef def) : AnimatorDef(std::move(def)) {
 
 bool Animator::HasParameter(const std::string& name) const { return values.count(name) != 0; }
 
-void Animation::DumpState(nlohmann::ordered_json& state) const {
+void Animation::Describe(nlohmann::ordered_json& state) const {
     const AnimationState* current = nullptr;
     for (const auto& s : states)
         if (s->enabled) {
@@ -185,7 +185,7 @@ void Animation::DumpState(nlohmann::ordered_json& state) const {
     state["playing"] = IsPlaying();
 }
 
-void Animator::DumpState(nlohmann::ordered_json& state) const {
+void Animator::Describe(nlohmann::ordered_json& state) const {
     nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
     for (const AnimatorBool& b : bools) parameters[b.name] = GetBool(b.name);
     state["parameters"] = std::move(parameters);

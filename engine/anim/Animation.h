@@ -133,7 +133,7 @@ public:
 
     // clip (the playing clip; when none plays, the default clip, or null), time (seconds into
     // that clip), playing.
-    void DumpState(nlohmann::ordered_json& state) const override;
+    void Describe(nlohmann::ordered_json& state) const override;
 
 protected:
     void Awake() override;
@@ -168,7 +168,7 @@ public:
     bool HasParameter(const std::string& name) const;
 
     // parameters: every bool parameter with its current value, in declaration order.
-    void DumpState(nlohmann::ordered_json& state) const override;
+    void Describe(nlohmann::ordered_json& state) const override;
 
 protected:
     void Start() override;

@@ -68,7 +68,7 @@ public:
 
     // clip (its name: a resource name, or the URL it was streamed from; null without a clip),
     // playing, paused, loop, time.
-    void DumpState(nlohmann::ordered_json& state) const override;
+    void Describe(nlohmann::ordered_json& state) const override;
 
 protected:
     void Awake() override;

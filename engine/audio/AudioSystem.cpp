@@ -37,7 +37,7 @@ void AudioSource::Stop() {
     playingClip = nullptr;
 }
 
-void AudioSource::DumpState(nlohmann::ordered_json& state) const {
+void AudioSource::Describe(nlohmann::ordered_json& state) const {
     if (clip)
         state["clip"] = clip->name;
     else

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Engine.h"
 
 namespace engine {
@@ -28,8 +26,6 @@ std::string Component::TypeName() const {
     const size_t colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
-
-void Component::DumpState(nlohmann::ordered_json& /*state*/) const {}
 
 RoutineId Component::StartRoutine(Routine routine) { return GetEngine().StartRoutine(*this, std::move(routine)); }
 

@@ -46,10 +46,9 @@ public:
 
     // The component's class name without namespaces, as shown in scene dumps.
     virtual std::string TypeName() const;
-    // The observable state a scene dump shows for this component, written as keys of `state`
-    // (an empty object on entry). Components without such state write nothing and are listed by
-    // name only.
-    virtual void DumpState(nlohmann::ordered_json& state) const;
+    // The component's settings worth seeing in a scene dump (a camera's background and target, a
+    // line's points), written as keys into `out`. Most components have nothing to add.
+    virtual void Describe(nlohmann::ordered_json& /*out*/) const {}
 
     // Starts a routine owned by this component. It runs at once up to its first co_await.
     RoutineId StartRoutine(Routine routine);

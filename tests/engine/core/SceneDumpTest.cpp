@@ -48,11 +48,11 @@ TEST(SceneDump, ShowsTheObservableStateOfAudioAnimationAndAnimator) {
 
     // At rest: the default clip at time 0, a stopped source with its clip.
     nlohmann::ordered_json dump = DumpScene(engine);
-    EXPECT_EQ(ObjectNamed(dump, "Speaker")["state"]["AudioSource"],
+    EXPECT_EQ(ObjectNamed(dump, "Speaker")["details"]["AudioSource"],
               nlohmann::ordered_json::parse(R"({"clip":"Sound/countdown","playing":false,"paused":false,"loop":true,"time":0.0})"));
-    EXPECT_EQ(ObjectNamed(dump, "Show")["state"]["Animation"],
+    EXPECT_EQ(ObjectNamed(dump, "Show")["details"]["Animation"],
               nlohmann::ordered_json::parse(R"({"clip":"Fire","time":0.0,"playing":false})"));
-    EXPECT_FALSE(ObjectNamed(dump, "Plain").contains("state"));
+    EXPECT_FALSE(ObjectNamed(dump, "Plain").contains("details"));
 
     source->Play();
     animation->Play("Idle");
@@ -60,14 +60,14 @@ TEST(SceneDump, ShowsTheObservableStateOfAudioAnimationAndAnimator) {
     for (int i = 0; i < 5; ++i) engine.Frame(DT);
 
     dump = DumpScene(engine);
-    const auto speakerState = ObjectNamed(dump, "Speaker")["state"]["AudioSource"];
+    const auto speakerState = ObjectNamed(dump, "Speaker")["details"]["AudioSource"];
     EXPECT_TRUE(speakerState["playing"].get<bool>());
     EXPECT_NEAR(speakerState["time"].get<double>(), 0.5, 1e-3);
-    const auto showState = ObjectNamed(dump, "Show")["state"]["Animation"];
+    const auto showState = ObjectNamed(dump, "Show")["details"]["Animation"];
     EXPECT_EQ(showState["clip"], "Idle");
     EXPECT_TRUE(showState["playing"].get<bool>());
     EXPECT_NEAR(showState["time"].get<double>(), 0.5, 1e-3);
-    EXPECT_EQ(ObjectNamed(dump, "Figure")["state"]["Animator"],
+    EXPECT_EQ(ObjectNamed(dump, "Figure")["details"]["Animator"],
               nlohmann::ordered_json::parse(R"({"parameters":{"walk":true,"run":false}})"));
     // The component list itself is unchanged.
     EXPECT_EQ(ObjectNamed(dump, "Figure")["components"], nlohmann::ordered_json::parse(R"(["Animation","Animator"])"));

@@ -66,7 +66,7 @@ protected:
     json Audio(const std::string& file) {
         const json dump = json::parse(ReadText(out / file));
         for (const json& o : dump["objects"])
-            if (o["path"] == "FWARPlacement") return o["state"]["AudioSource"];
+            if (o["path"] == "FWARPlacement") return o["details"]["AudioSource"];
         return json();
     }
     std::vector<std::string> HostCalls() {
@@ -103,7 +103,7 @@ TEST_F(FireworksTour, ListsPlacesCountsDownFiresResetsAndLeaves) {
     EXPECT_TRUE(EndsWith(firing["clip"].get<std::string>(), "Sound/Fireworks.mp3")) << firing;
     EXPECT_EQ(firing["loop"], true);
     auto again = Objects("12-fired-again.json");
-    const json animation = again.find("outer/DJS_CountdownShow")->second["state"]["Animation"];
+    const json animation = again.find("outer/DJS_CountdownShow")->second["details"]["Animation"];
     EXPECT_EQ(animation["clip"], "Fire");
     EXPECT_EQ(animation["playing"], true);
     EXPECT_LT(animation["time"].get<double>(), 0.05);
