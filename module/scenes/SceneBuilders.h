@@ -31,7 +31,8 @@ std::string ResolveContentUrl(const std::string& base, const std::string& url);
 // bulb and a line of text. It only informs: fingers go through it to the scene.
 engine::Object* BuildScanHint(engine::Engine& engine, engine::Object& canvas, const engine::ui::FontPtr& font);
 
-// The diagnostic status line of the AR scenes ("statueText"), under the top row of buttons.
+// The diagnostic status line of the AR scenes ("statueText"), just under the top row of buttons and
+// their labels (which reach 108 units below the top of the screen), so that it covers none of them.
 engine::Object* BuildStatusLine(engine::Engine& engine, engine::Object& canvas, const engine::ui::FontPtr& font);
 
 }  // namespace orvex::scenes

@@ -42,7 +42,7 @@ Object* BuildStatusLine(engine::Engine& engine, Object& canvas, const engine::ui
     Object* line = MakeElement(engine, "statueText", &canvas);
     AddText(*line, "", {.font = font, .size = 12, .alignment = engine::ui::Alignment::MiddleCenter})
         ->raycastTarget = false;
-    ObjLayout(*line, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -100, 0}, {300, 20});
+    ObjLayout(*line, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -112, 0}, {300, 20});
     return line;
 }
 
