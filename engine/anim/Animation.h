@@ -131,6 +131,10 @@ public:
     // system does this once a frame).
     void Advance(float dt);
 
+    // clip (the playing clip; when none plays, the default clip, or null), time (seconds into
+    // that clip), playing.
+    void Describe(nlohmann::ordered_json& state) const override;
+
 protected:
     void Awake() override;
     void Start() override;
@@ -162,6 +166,9 @@ public:
     void SetBool(const std::string& name, bool value);
     bool GetBool(const std::string& name) const;
     bool HasParameter(const std::string& name) const;
+
+    // parameters: every bool parameter with its current value, in declaration order.
+    void Describe(nlohmann::ordered_json& state) const override;
 
 protected:
     void Start() override;

@@ -88,6 +88,10 @@ public:
     // Moves the source on by dt seconds (the audio system does this once a frame).
     void Advance(double dt);
 
+    // clip (its name: a resource name, or the URL it was streamed from; null without a clip),
+    // playing, paused, loop, time.
+    void Describe(nlohmann::ordered_json& state) const override;
+
 protected:
     void Awake() override;
 

@@ -3,6 +3,10 @@
 
 #include "engine/audio/Audio.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/SceneDump.h"
+
 namespace engine {
 
 // ---- AudioSource ----
@@ -35,6 +39,17 @@ void AudioSource::Stop() {
     paused = false;
     position = 0;
     playingClip = nullptr;
+}
+
+void AudioSource::Describe(nlohmann::ordered_json& state) const {
+    if (clip)
+        state["clip"] = clip->name;
+    else
+        state["clip"] = nullptr;
+    state["playing"] = IsPlaying();
+    state["paused"] = IsPaused();
+    state["loop"] = loop;
+    state["time"] = DumpNumber(position);
 }
 
 void AudioSource::SetTime(float seconds) {

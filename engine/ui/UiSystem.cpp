@@ -198,7 +198,8 @@ void UiSystem::ProcessPointers() {
     // A finger we follow that no longer reports has been lost: end it without a click.
     std::vector<int> lost;
     for (const auto& [id, state] : pointers) {
-        const bool present = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == id; });
+        const bool present = std::any_of(touches.begin(), touches.end(),
+                                         [fingerId = id](const Touch& t) { return t.fingerId == fingerId; });
         if (!present) lost.push_back(id);
     }
     for (int id : lost) {
