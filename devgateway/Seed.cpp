@@ -383,8 +383,8 @@ Result<void> SeedScenes(Database& db) {
             std::int64_t qPosition = 0;
             for (const auto& q : l.questions) {
                 const char letter = static_cast<char>('a' + qPosition);
-                const std::string qid = "q" + lid.substr(2) + letter;
-                const std::string audioOf = "q" + filesOf.substr(2) + letter;
+                const std::string qid = std::string(1, 'q').append(lid, 2).append(1, letter);
+                const std::string audioOf = std::string(1, 'q').append(filesOf, 2).append(1, letter);
                 nlohmann::json options = nlohmann::json::array();
                 for (size_t i = 0; i < q.options.size(); ++i)
                     options.push_back({std::string(1, static_cast<char>('A' + i)), q.options[i]});

@@ -41,7 +41,8 @@ std::string UniqueGalleryPath(const std::string& dir, const std::string& prefix)
 }
 
 std::string BridgeEntry::Describe() const {
-    std::string line = "#" + std::to_string(frame) + "  ";
+    std::string line(1, '#');
+    line.append(std::to_string(frame)).append("  ");
     if (direction == Direction::ToModule) {
         line += "→ " + name + "(" + (arg ? *arg : "") + ")";
         return line;

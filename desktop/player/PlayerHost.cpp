@@ -81,7 +81,9 @@ void PlayerHost::OnEngineLog(void* user, OrvexLogLevel level, const char* text) 
     auto* self = static_cast<PlayerHost*>(user);
     static const char* names[] = {"info", "warning", "error"};
     const int frame = self->module ? static_cast<int>(orvex_frame_count(self->module)) : 0;
-    self->logLines.push_back("[" + std::to_string(frame) + "] " + names[level] + ": " + text);
+    std::string line(1, '[');
+    line.append(std::to_string(frame)).append("] ").append(names[level]).append(": ").append(text);
+    self->logLines.push_back(std::move(line));
 }
 
 }  // namespace player

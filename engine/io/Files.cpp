@@ -149,7 +149,11 @@ fs::path DirectoryOf(const fs::path& target) { return target.has_parent_path() ?
 // Temporary files sit beside their target so that the rename stays on one file system:
 // ".<name>.tmp-XXXXXX".
 std::string TemporaryPattern(const fs::path& target) {
-    return (DirectoryOf(target) / ("." + target.filename().string() + std::string(TEMPORARY_MARK) + "XXXXXX")).string();
+    std::string name(1, '.');
+    name += target.filename().string();
+    name += TEMPORARY_MARK;
+    name += "XXXXXX";
+    return (DirectoryOf(target) / name).string();
 }
 
 // Renames a flushed temporary file over `path`, then makes the rename itself durable. The new

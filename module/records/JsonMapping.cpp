@@ -129,7 +129,7 @@ bool DecodeObject(const Value& object, const FieldEntry* fields, std::size_t cou
             const std::size_t i = next + tried < count ? next + tried : next + tried - count;
             if (fields[i].key != key) continue;
             if (!fields[i].decode(Access::Wrap(it.value()), record, failure)) {
-                failure.path.insert(0, std::string(".") + std::string(key));
+                failure.path.insert(0, std::string(1, '.').append(key));
                 return false;
             }
             next = i + 1 < count ? i + 1 : 0;

@@ -34,7 +34,11 @@ constexpr size_t QUIZ_LENGTH = 3;
 constexpr const char* OPTION_LETTERS[4] = {"A", "B", "C", "D"};
 constexpr float OPTION_TOPS[4] = {91, 135, 179, 221};
 
-std::string TwoDigits(size_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string TwoDigits(size_t n) {
+    std::string digits = std::to_string(n);
+    if (n < 10) digits.insert(digits.begin(), '0');
+    return digits;
+}
 
 }  // namespace
 
@@ -135,7 +139,7 @@ void WWCanvasController::SetOptions() {
     if (q.answer && !q.answer->empty())
         for (int i = 0; i < 4; ++i)
             if ((*q.answer)[0] == OPTION_LETTERS[i]) CorrectOption = options[i];
-    if (ui::Text* counter = TextOf(nowQuest)) counter->text = "0" + std::to_string(nowQuestion + 1);
+    if (ui::Text* counter = TextOf(nowQuest)) counter->text = std::string(1, '0').append(std::to_string(nowQuestion + 1));
     if (ui::Text* total = TextOf(totalQuest)) total->text = TwoDigits(QuestList.size());
     if (ui::Text* title = TextOf(QuestionDetail)) title->text = q.title.value_or("");
     if (q.titleAudio)
