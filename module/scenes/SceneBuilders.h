@@ -26,4 +26,8 @@ inline engine::ui::FontPtr SceneFont(engine::Engine& engine) {
     return engine.System<engine::ui::UiSystem>().GetResources().DefaultFont();
 }
 
+// The hint shown while the floor is being searched, at the lower middle of the UI root (an AR
+// scene's `ScanUIObj`).
+engine::Object* BuildScanHint(engine::Engine& engine, engine::Object& canvas, const engine::ui::FontPtr& font);
+
 }  // namespace orvex::scenes

@@ -3,8 +3,6 @@
 #include "module/fireworks/FWARPlacement.h"
 #include "module/host/StartScenePlacement.h"
 #include "module/scenes/SceneBuilders.h"
-#include "module/treasure/GameOverlays.h"
-#include "module/treasure/TSARPlacement.h"
 #include "module/world/WWPlacement.h"
 
 namespace orvex {
@@ -14,17 +12,6 @@ namespace scenes {
 void BuildStart(engine::Engine& engine) { AddNamed<StartScenePlacement>(engine, "StartScenePlacement"); }
 
 void BuildFireworks(engine::Engine& engine) { AddNamed<FWARPlacement>(engine, "FWARPlacement"); }
-
-void BuildTreasure(engine::Engine& engine) {
-    engine::Object* canvas = BuildUiRoot(engine);
-    auto* loadScreen = AddNamed<GameLoadScreen>(engine, "GameLoadScreen");
-    loadScreen->parentObj = canvas->GetHandle();
-    loadScreen->textFont = SceneFont(engine);
-    auto* countDown = AddNamed<GameCountDownScreen>(engine, "GameCountDownScreen");
-    countDown->parentObj = canvas->GetHandle();
-    countDown->textFont = SceneFont(engine);
-    AddNamed<TSARPlacement>(engine, "TSARPlacement");
-}
 
 void BuildWorldWindow(engine::Engine& engine) { AddNamed<WWPlacement>(engine, "WWPlacement"); }
 

@@ -81,9 +81,20 @@ ShowcaseSettings ReadSettings(const DeploymentSettings& deployment) {
     return out;
 }
 
+// The diagnostic status line, under the top row of buttons.
+Object* BuildStatusLine(engine::Engine& engine, Object& canvas, const engine::ui::FontPtr& font) {
+    Object* line = MakeElement(engine, "statueText", &canvas);
+    AddText(*line, "", {.font = font, .size = 12, .alignment = engine::ui::Alignment::MiddleCenter})
+        ->raycastTarget = false;
+    ObjLayout(*line, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -100, 0}, {300, 20});
+    return line;
+}
+
+}  // namespace
+
 // The hint shown while the floor is being searched: a dark pill with a bulb and a line of text.
 // Like the status line it only informs: fingers go through it to the scene.
-Object* BuildScanHint(engine::Engine& engine, Object& canvas, const engine::ui::FontPtr& font) {
+Object* BuildScanHint(engine::Engine& engine, engine::Object& canvas, const engine::ui::FontPtr& font) {
     Object* hint = MakeElement(engine, "ScanUI", &canvas);
     auto* pill = hint->AddComponent<engine::ui::Image>();
     pill->SetPicture("bc_hint");
@@ -100,17 +111,6 @@ Object* BuildScanHint(engine::Engine& engine, Object& canvas, const engine::ui::
     ObjLayout(*label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {10, 0, 0}, {-20, 0});
     return hint;
 }
-
-// The diagnostic status line, under the top row of buttons.
-Object* BuildStatusLine(engine::Engine& engine, Object& canvas, const engine::ui::FontPtr& font) {
-    Object* line = MakeElement(engine, "statueText", &canvas);
-    AddText(*line, "", {.font = font, .size = 12, .alignment = engine::ui::Alignment::MiddleCenter})
-        ->raycastTarget = false;
-    ObjLayout(*line, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -100, 0}, {300, 20});
-    return line;
-}
-
-}  // namespace
 
 void BuildShowcase(engine::Engine& engine) {
     const ShowcaseSettings settings = ReadSettings(Mod(engine).Deployment());
