@@ -141,6 +141,7 @@ void PalaceIntroducePop::ShowPop(const PlaceListBean& place, bool hasRelic) {
     haveRelic = hasRelic;
     Object* layer = Open("palaceIntroducePopBgView", true);
     Object* panel = Element(eng, "infoBgView", layer, At(CENTRE, {0, 0}, hasRelic ? Vec2(320, 571) : Vec2(320, 480)));
+    AbsorbClicks(*panel);
     Picture(*panel, hasRelic ? "palace_introduce_artifact_bg" : "palace_introduce_bg");
 
     Object* title = Element(eng, "topTitleView", panel, At(TOP_CENTRE, {0, -28}, {122, 29}));
@@ -229,6 +230,7 @@ void GameInfoScript::ShowTreasureInfoView(const std::string& placeId) {
 
     Object* layer = Open("bgView", true);
     Object* panel = Element(eng, "infoBgView", layer, At(CENTRE, {0, 0}, {361, 575}));
+    AbsorbClicks(*panel);
     Picture(*panel, "gameInfo_findInfoBg");
     Object* title = Element(eng, "titleBgView", panel, At(TOP_CENTRE, {0, -81}, {130, 29}));
     Picture(*title, "gameInfo_titleBg");
@@ -276,6 +278,7 @@ Object* ExchangePanel(TreasurePop& pop, Object* layer, const engine::ui::FontPtr
                       const std::vector<BoxAntiqueInfo>& list) {
     engine::Engine& eng = pop.GetEngine();
     Object* panel = Element(eng, "infoBgView", layer, At(CENTRE, {0, 0}, {318, height}));
+    AbsorbClicks(*panel);
     Picture(*panel, "tovi_artifact_bg");
     Object* greeting = Element(eng, "topTitleTextView", panel, At(TOP_LEFT, {52, -119}, {100, 25}));
     Write(*greeting, MASCOT_GREETING, font, {.size = 16, .bold = true, .color = Hex(eng, MASCOT_BROWN)});
@@ -371,6 +374,7 @@ void ToviNoArtifactPop::ShowPop() {
     engine::Engine& eng = GetEngine();
     Object* layer = Open("toviNoArtifactPopBgView", true);
     Object* panel = Element(eng, "infoBgView", layer, At(CENTRE, {0, 0}, {318, 211}));
+    AbsorbClicks(*panel);
     Picture(*panel, "tovi_no_artifact_bg");
     Object* greeting = Element(eng, "topTitleTextView", panel, At(LEFT_MIDDLE, {52, -10}, {100, 25}));
     Write(*greeting, MASCOT_GREETING, textFont, {.size = 16, .bold = true, .color = Hex(eng, MASCOT_BROWN)});
@@ -393,6 +397,7 @@ namespace {
 // plate with one line.
 Object* NoticePanel(engine::Engine& eng, Object* layer, const engine::ui::FontPtr& font, const char* line, Vec2 lineSize) {
     Object* panel = Element(eng, "infoBgView", layer, At(CENTRE, {0, 0}, {277, 250}));
+    AbsorbClicks(*panel);
     Picture(*panel, "game_back_pop_bg");
     Object* title = Element(eng, "topTitleView", panel, At(TOP_CENTRE, {0, 10}, {204, 41}));
     Picture(*title, "game_back_pop_top");
@@ -456,6 +461,7 @@ void TreasureRuleScript::ShowTreasureRuleView() {
     engine::Engine& eng = GetEngine();
     Object* layer = Open("ruleBgView", false);
     Object* panel = Element(eng, "ruleInfoBgView", layer, At(CENTRE, {0, 0}, {277, 382}));
+    AbsorbClicks(*panel);
     Picture(*panel, "game_ruleInfoBg");
     Object* title = Element(eng, "ruleTitleBgView", panel, At(TOP_LEFT, {0, -2}, {125, 36}));
     Picture(*title, "game_ruleTitleBg");

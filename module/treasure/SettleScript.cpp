@@ -281,6 +281,7 @@ void CoinRankScript::Build() {
     coinRankView = view->GetHandle();
     Object* panel = Element(eng, "infoBgView", view, At(CENTRE, {0, 0}, {277, 533}));
     Picture(*panel, "game_rankInfoBg");
+    AbsorbClicks(*panel);
     Object* title = Element(eng, "titleText", panel, At(TOP_LEFT, {57, -2}, {125, 36}));
     Write(*title, "金币排行榜", textFont, {.size = 22, .bold = true, .alignment = ui::Alignment::MiddleLeft});
     Object* close = Element(eng, "closeBtn", panel, At(TOP_RIGHT, {0, -2}, {30, 30}));

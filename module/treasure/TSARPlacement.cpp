@@ -275,9 +275,12 @@ void TSARPlacement::ReportDownloadEnd() {
 }
 
 void TSARPlacement::ReportFailure(const std::string& toastText) {
-    // The start screen stays, and its start button can start again.
+    // Back to the start screen, whose start button can start again (a download that ended in a
+    // failure after reporting progress has already hidden it).
     hadAB = false;
     if (GameLoadScreen* overlay = gameLoadScreen.Get()) overlay->HiddenGameLoadScreenView();
+    if (GameScript* screen = gameScript.Get())
+        if (Object* bg = screen->background.Get()) bg->SetActive(true);
     ShowToast(toastText);
 }
 

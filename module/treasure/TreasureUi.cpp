@@ -40,6 +40,17 @@ engine::ui::Button* OnClick(Object& obj, std::function<void()> action) {
     return button;
 }
 
+namespace {
+
+class ClickSink : public engine::Component, public engine::ui::PointerClickHandler {
+public:
+    void OnPointerClick(const engine::ui::PointerEventData&) override {}
+};
+
+}  // namespace
+
+void AbsorbClicks(Object& obj) { obj.AddComponent<ClickSink>(); }
+
 Object* DimLayer(engine::Engine& engine, const std::string& name, Object* root) {
     Object* layer = FullElement(engine, name, root);
     layer->AddComponent<engine::ui::Image>()->color = {0.0f, 0.0f, 0.0f, 0.5f};

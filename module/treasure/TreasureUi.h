@@ -53,6 +53,10 @@ engine::ui::Text* Write(Object& obj, const std::string& text, const engine::ui::
 // Makes obj a button that runs `action` on click.
 engine::ui::Button* OnClick(Object& obj, std::function<void()> action);
 
+// Taps on obj stop there: a pop-up's panel takes the taps on it, so that only a tap outside the
+// panel reaches the dim layer around it.
+void AbsorbClicks(Object& obj);
+
 // A full-screen black layer at 50 % opacity under `root`.
 Object* DimLayer(engine::Engine& engine, const std::string& name, Object* root);
 
