@@ -260,8 +260,10 @@ void GameInfoScript::ShowTreasureInfoView(const std::string& placeId) {
         if (!pop) return;
         TSARPlacement* round = pop->placement.Get();
         if (BoxAntiqueInfo* taken = round ? round->AntiqueInPlace(placeId) : nullptr; taken && !taken->isFound) {
-            round->FindRelic();
+            // Marked found before it is counted: taking the last antique ends the round, and the
+            // round-end exchange must offer this one too.
             taken->isFound = true;
+            round->FindRelic();
         }
         pop->HiddenTreasureInfoView();
     });

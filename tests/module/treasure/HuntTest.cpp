@@ -162,7 +162,7 @@ TEST(TreasureGestures, TwoFingersTurnAndScaleOnlyOnceMoreThanAHundredPixelsApart
     EXPECT_EQ(f.Palace()->LocalScale(), Vec3(0.05f));
 
     // The reset button brings the placed pose back.
-    f.Run(3.2);  // the 3-2-1 overlay has gone
+    f.Run(3.7);  // the 3-2-1 overlay has gone
     f.Click("resetButton");
     EXPECT_EQ(f.Palace()->LocalScale(), scale);
 }

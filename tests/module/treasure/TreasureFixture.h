@@ -194,7 +194,7 @@ struct TreasureFixture {
     }
     void Click(const std::string& element) {
         auto centre = ui::ElementScreenCenter(engine, element);
-        ASSERT_TRUE(centre.has_value()) << "no element " << element;
+        ASSERT_TRUE(centre.has_value()) << "no element " << element << " shown";
         Tap(*centre);
     }
 
