@@ -8,6 +8,7 @@
 #include "engine/core/SceneDump.h"
 #include "engine/net/NetSystem.h"
 #include "module/ModuleInstance.h"
+#include "module/scenes/Scenes.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ OrvexResult orvex_create(const OrvexSettings* settings, OrvexModule** out) {
         }
         if (settings->caFile && *settings->caFile) ms.deployment.gateway.caFile = settings->caFile;
         if (settings->resourceDir) ms.resourceDir = settings->resourceDir;
-        orvex::ModuleInstance::Create(eng, std::move(ms));
+        orvex::CreateModule(eng, std::move(ms));
         *out = module.release();
         return ORVEX_OK;
     });

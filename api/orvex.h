@@ -137,6 +137,29 @@ char* orvex_dump_scene(OrvexModule* module);
 OrvexResult orvex_ui_element_center(OrvexModule* module, const char* nameOrPath, float* x, float* y);
 void orvex_free_string(char* text);
 
+/* The module's scenes and how a host enters each (the module's scene table, start scene first).
+ * The texts are static: valid for the life of the program. Needs no module. */
+typedef struct OrvexSceneInfo {
+    const char* name;             /* the argument of StartScenePlacement.StartSceneName */
+    const char* readyMessage;     /* sent by the scene's controller once it has started */
+    const char* controllerObject; /* the object that takes the host's hand-over... */
+    const char* entryPoint;       /* ...through this method */
+} OrvexSceneInfo;
+size_t orvex_scene_count(void);
+/* ORVEX_ERROR_NOT_FOUND past the end. */
+OrvexResult orvex_scene_info(size_t index, OrvexSceneInfo* info);
+
+/* The host contract: every name the module may call on the host app, by kind. Static texts; needs
+ * no module. */
+typedef enum OrvexContractList {
+    ORVEX_CONTRACT_ACTIVITY_METHODS = 0, /* Android activity methods */
+    ORVEX_CONTRACT_IOS_FUNCTIONS = 1,    /* iOS host functions */
+    ORVEX_CONTRACT_IOS_LOG_NOTICES = 2   /* notifications an iOS host receives as the text of iOSLog */
+} OrvexContractList;
+size_t orvex_contract_count(OrvexContractList list);
+/* NULL past the end or for an unknown list. */
+const char* orvex_contract_name(OrvexContractList list, size_t index);
+
 #ifdef __cplusplus
 }
 #endif

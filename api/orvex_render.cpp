@@ -1,12 +1,12 @@
-// The drawing side of the C interface: the OpenGL renderer as the module's render backend, frame
-// read-back and screenshots.
+// The drawing side of the C interface: the installed renderer (api/HostRenderer.h) as the module's
+// render backend, frame read-back and screenshots.
 
 #include "api/orvex_render.h"
 
 #include <cstring>
 
+#include "api/HostRenderer.h"
 #include "api/OrvexModule.h"
-#include "desktop/render/GlRenderer.h"
 #include "engine/io/Io.h"
 #include "engine/render/Renderer.h"
 
@@ -16,12 +16,19 @@ engine::render::RenderSystem& Rendering(OrvexModule& module) {
     return module.engine->System<engine::render::RenderSystem>();
 }
 
-desktop::render::GlRenderer* GlBackend(OrvexModule& module) {
+orvexapi::HostRenderer* HostBackend(OrvexModule& module) {
     auto* system = module.engine->FindSystem<engine::render::RenderSystem>();
-    return system ? dynamic_cast<desktop::render::GlRenderer*>(system->Backend()) : nullptr;
+    return system ? dynamic_cast<orvexapi::HostRenderer*>(system->Backend()) : nullptr;
+}
+
+orvexapi::RendererFactory& Factory() {
+    static orvexapi::RendererFactory factory;
+    return factory;
 }
 
 }  // namespace
+
+void orvexapi::SetRendererFactory(RendererFactory factory) { Factory() = std::move(factory); }
 
 extern "C" {
 
@@ -34,15 +41,15 @@ OrvexResult orvex_attach_renderer(OrvexModule* module, unsigned flags) {
         return ORVEX_ERROR_ARGUMENT;
     }
     return orvexapi::Guard(module, "orvex_attach_renderer", [&] {
-        const desktop::render::CameraImage image = (flags & ORVEX_RENDER_NO_CAMERA_IMAGE)
-                                                       ? desktop::render::CameraImage::None
-                                                       : desktop::render::CameraImage::SimulatedRoom;
-        auto made = engine::Result<std::unique_ptr<desktop::render::GlRenderer>>(engine::MakeError(""));
-        if (window) made = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::CurrentContext,
-                                                                .cameraImage = image});
-        if (!made && offscreen)
-            made = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::Offscreen,
-                                                        .cameraImage = image});
+        const orvexapi::RendererFactory& factory = Factory();
+        if (!factory) {
+            module->engine->GetLog().Error("Renderer not attached: this host has installed none");
+            return ORVEX_ERROR_NOT_FOUND;
+        }
+        const bool cameraImage = (flags & ORVEX_RENDER_NO_CAMERA_IMAGE) == 0;
+        auto made = engine::Result<std::unique_ptr<orvexapi::HostRenderer>>(engine::MakeError(""));
+        if (window) made = factory({.context = orvexapi::RenderContext::CurrentContext, .cameraImage = cameraImage});
+        if (!made && offscreen) made = factory({.context = orvexapi::RenderContext::Offscreen, .cameraImage = cameraImage});
         if (!made) {
             module->engine->GetLog().Error("Renderer not attached: " + made.ErrorMessage());
             return ORVEX_ERROR_INTERNAL;
@@ -96,7 +103,7 @@ OrvexResult orvex_write_screenshot(OrvexModule* module, const char* path) {
 OrvexResult orvex_present(OrvexModule* module, int x, int y, int width, int height) {
     if (!module || width <= 0 || height <= 0) return ORVEX_ERROR_ARGUMENT;
     return orvexapi::Guard(module, "orvex_present", [&] {
-        desktop::render::GlRenderer* renderer = GlBackend(*module);
+        orvexapi::HostRenderer* renderer = HostBackend(*module);
         if (!renderer) return ORVEX_ERROR_NOT_FOUND;
         renderer->Present(x, y, width, height);
         return ORVEX_OK;
@@ -105,7 +112,7 @@ OrvexResult orvex_present(OrvexModule* module, int x, int y, int width, int heig
 
 char* orvex_renderer_name(OrvexModule* module) {
     if (!module) return nullptr;
-    desktop::render::GlRenderer* renderer = GlBackend(*module);
+    orvexapi::HostRenderer* renderer = HostBackend(*module);
     return renderer ? orvexapi::CopyString(renderer->DriverName()) : nullptr;
 }
 

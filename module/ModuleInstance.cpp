@@ -4,7 +4,6 @@
 
 #include "engine/net/NetSystem.h"
 #include "engine/ui/Ui.h"
-#include "module/scenes/Scenes.h"
 
 namespace orvex {
 
@@ -15,7 +14,8 @@ ModuleInstance::ModuleInstance(engine::Engine& engine, ModuleSettings settings)
     wwconst.ApplySettings(d.gateway, d.wwconst);
 }
 
-ModuleInstance& ModuleInstance::Create(engine::Engine& engine, ModuleSettings settings) {
+ModuleInstance& ModuleInstance::Create(engine::Engine& engine, ModuleSettings settings,
+                                       std::span<const SceneEntry> scenes) {
     assert(!engine.FindSystem<ModuleInstance>() && "one module instance per engine");
     const std::string first = settings.firstScene;
     ModuleInstance& instance = engine.InstallSystem(std::make_unique<ModuleInstance>(engine, std::move(settings)));
@@ -29,7 +29,7 @@ ModuleInstance& ModuleInstance::Create(engine::Engine& engine, ModuleSettings se
     web.apiTotalTimeoutMs = gateway.totalTimeoutMs;
     net.Configure(std::move(web));
     if (!gateway.caFile.empty()) engine.GetLog().Info("Trusting the certificate authority in " + gateway.caFile);
-    RegisterScenes(engine);
+    for (const SceneEntry& scene : scenes) engine.RegisterScene(scene.name, scene.build);
     engine.LoadSceneNow(first);
     return instance;
 }

@@ -3,11 +3,13 @@
 // host bridge and the transports) held in one object per engine. The host API creates it; tests make
 // a fresh one per case, so no test sees another's state.
 
+#include <span>
 #include <string>
 
 #include "engine/Engine.h"
-#include "module/gateway/Consts.h"
-#include "module/gateway/DeploymentSettings.h"
+#include "module/Consts.h"
+#include "module/DeploymentSettings.h"
+#include "module/SceneEntry.h"
 
 namespace orvex {
 
@@ -25,9 +27,12 @@ class ModuleInstance : public engine::EngineSystem {
 public:
     ModuleInstance(engine::Engine& engine, ModuleSettings settings);
 
-    // Creates the module inside the engine: installs the instance, registers the scenes and opens the
-    // first one.
-    static ModuleInstance& Create(engine::Engine& engine, ModuleSettings settings);
+    // Creates the module inside the engine: installs the instance, registers the scenes of the
+    // table and opens the first one. With no table (the shared services' own tests) no scene is
+    // registered, and opening the first one is logged and ignored. orvex::CreateModule
+    // (module/scenes/Scenes.h) passes the module's own table.
+    static ModuleInstance& Create(engine::Engine& engine, ModuleSettings settings,
+                                  std::span<const SceneEntry> scenes = {});
     static ModuleInstance& Of(engine::Engine& engine);
 
     engine::Engine& GetEngine() { return engine; }

@@ -19,6 +19,7 @@
 #include "desktop/app/HostCanvas.h"
 #include "desktop/app/Launcher.h"
 #include "desktop/app/PhoneRig.h"
+#include "desktop/render/GlRenderer.h"
 #include "desktop/app/SdlAudio.h"
 
 namespace desktop::app {
@@ -199,6 +200,7 @@ void App::OpenSession(const SessionChoice& choice) {
     }
     session = std::move(opened).Value();
     OrvexModule* module = session->Module();
+    desktop::render::InstallGlRenderer();
     if (orvex_attach_renderer(module, ORVEX_RENDER_WINDOW_CONTEXT) == ORVEX_OK) {
         char* name = orvex_renderer_name(module);
         rendererStatus = name ? std::string("GL: ") + name : "GL";

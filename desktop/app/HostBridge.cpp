@@ -6,17 +6,18 @@
 #include <system_error>
 #include <utility>
 
+#include "api/OrvexContract.h"
+
 namespace desktop::app {
 
 namespace fs = std::filesystem;
+using orvexapi::ContractNames;
 
 namespace {
 
 // Notifications an iOS host receives as the text of iOSLog (scene ready, leave, loading done).
 const std::set<std::string>& LoggedNotices() {
-    static const std::set<std::string> names = {"StartSceneIsOk",   "CarOuterSceneIsOk", "FireworksSceneIsOk",
-                                                "TreasureSceneIsOk", "SetLandscape",      "WorldWindowSceneIsOK",
-                                                "OpenShoppingPage",  "finish",            "hideLoading"};
+    static const std::set<std::string> names = ContractNames(ORVEX_CONTRACT_IOS_LOG_NOTICES);
     return names;
 }
 
@@ -56,10 +57,8 @@ std::string BridgeEntry::Describe() const {
 
 HostBridge::HostBridge(BridgeSettings s) : settings(std::move(s)) {
     // Everything the module may send to the host app.
-    activityMethods = {"StartSceneIsOk", "CarOuterSceneIsOk",    "FireworksSceneIsOk", "TreasureSceneIsOk",
-                       "SetLandscape",   "WorldWindowSceneIsOK", "OpenShoppingPage",   "finish",
-                       "hideLoading",    "saveImage",            "TreasureGameShareInfo"};
-    iosFunctions = {"iOSLog", "iOSScreenShotImgPath", "iOSTreasureGameShare"};
+    activityMethods = ContractNames(ORVEX_CONTRACT_ACTIVITY_METHODS);
+    iosFunctions = ContractNames(ORVEX_CONTRACT_IOS_FUNCTIONS);
 }
 
 void HostBridge::Install(OrvexSettings& s) {

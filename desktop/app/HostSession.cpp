@@ -9,15 +9,30 @@ namespace desktop::app {
 
 using json = nlohmann::json;
 
+namespace {
+
+// The launcher's experiences: its own labels, each over its row of the module's scene table.
+ExperienceEntry FromSceneTable(Experience experience, const char* label, const char* scene) {
+    ExperienceEntry entry{experience, label, scene, "", "", ""};
+    for (size_t i = 0; i < orvex_scene_count(); ++i) {
+        OrvexSceneInfo info{};
+        if (orvex_scene_info(i, &info) != ORVEX_OK || std::string(info.name) != scene) continue;
+        entry.scene = info.name;
+        entry.readyMessage = info.readyMessage;
+        entry.object = info.controllerObject;
+        entry.method = info.entryPoint;
+    }
+    return entry;
+}
+
+}  // namespace
+
 const std::array<ExperienceEntry, 4>& Experiences() {
     static const std::array<ExperienceEntry, 4> entries = {{
-        {Experience::Showcase, "AR model showcase", "Showcase", "CarOuterSceneIsOk", "ARPlacement", "ShowModelUrl"},
-        {Experience::Fireworks, "AR fireworks", "Fireworks", "FireworksSceneIsOk", "FWARPlacement",
-         "FireworksSceneAboutInfo"},
-        {Experience::Treasure, "Palace treasure hunt", "Treasure", "TreasureSceneIsOk", "TSARPlacement",
-         "TreasurSceneAboutInfo"},
-        {Experience::WorldWindow, "World window tour", "WorldWindow", "WorldWindowSceneIsOK", "WWPlacement",
-         "WorldWindowSceneAboutInfo"},
+        FromSceneTable(Experience::Showcase, "AR model showcase", "Showcase"),
+        FromSceneTable(Experience::Fireworks, "AR fireworks", "Fireworks"),
+        FromSceneTable(Experience::Treasure, "Palace treasure hunt", "Treasure"),
+        FromSceneTable(Experience::WorldWindow, "World window tour", "WorldWindow"),
     }};
     return entries;
 }

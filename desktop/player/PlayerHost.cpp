@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "api/OrvexContract.h"
+
 namespace player {
+
+using orvexapi::ContractNames;
 
 namespace {
 
@@ -19,10 +23,8 @@ double Rounded(double v) {
 
 PlayerHost::PlayerHost() {
     // Everything the module may send to the host app.
-    activityMethods = {"StartSceneIsOk", "CarOuterSceneIsOk", "FireworksSceneIsOk", "TreasureSceneIsOk",
-                       "SetLandscape",   "WorldWindowSceneIsOK", "OpenShoppingPage", "finish",
-                       "hideLoading",    "saveImage",         "TreasureGameShareInfo"};
-    iosFunctions = {"iOSLog", "iOSScreenShotImgPath", "iOSTreasureGameShare"};
+    activityMethods = ContractNames(ORVEX_CONTRACT_ACTIVITY_METHODS);
+    iosFunctions = ContractNames(ORVEX_CONTRACT_IOS_FUNCTIONS);
 }
 
 void PlayerHost::Install(OrvexSettings& settings) {

@@ -14,6 +14,7 @@
 #include "api/orvex_device.h"
 #include "api/orvex_render.h"
 #include "desktop/player/PlayerHost.h"
+#include "desktop/render/GlRenderer.h"
 
 namespace player {
 
@@ -380,6 +381,8 @@ int RunScenario(const PlayerOptions& options) {
     settings.resourceDir = resourceDir.c_str();
     settings.caFile = options.caFile.empty() ? nullptr : options.caFile.c_str();
 
+    // The player draws with the OpenGL renderer when a scenario asks for frames.
+    desktop::render::InstallGlRenderer();
     OrvexModule* module = nullptr;
     const OrvexResult created = orvex_create(&settings, &module);
     int exitCode = 0;

@@ -220,4 +220,16 @@ void GlRenderer::Present(int x, int y, int width, int height) {
 
 const std::string& GlRenderer::DriverName() const { return impl->driverName; }
 
+void InstallGlRenderer() {
+    orvexapi::SetRendererFactory(
+        [](const orvexapi::RendererRequest& request) -> engine::Result<std::unique_ptr<orvexapi::HostRenderer>> {
+            auto made = GlRenderer::Create(
+                {.context = request.context == orvexapi::RenderContext::CurrentContext ? ContextKind::CurrentContext
+                                                                                       : ContextKind::Offscreen,
+                 .cameraImage = request.cameraImage ? CameraImage::SimulatedRoom : CameraImage::None});
+            if (!made) return engine::MakeError(made.ErrorMessage());
+            return std::unique_ptr<orvexapi::HostRenderer>(std::move(made).Value());
+        });
+}
+
 }  // namespace desktop::render

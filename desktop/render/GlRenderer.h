@@ -18,11 +18,14 @@
 //     if (!renderer) { /* no GL here: renderer.ErrorMessage() */ }
 //     engine.System<engine::render::RenderSystem>().SetBackend(std::move(renderer).Value());
 //
+// Hosts on the C interface call InstallGlRenderer() once, then orvex_attach_renderer.
+//
 // All calls are made on the thread that created the renderer. GL types stay inside the library.
 
 #include <memory>
 #include <string>
 
+#include "api/HostRenderer.h"
 #include "engine/core/Result.h"
 #include "engine/render/Renderer.h"
 
@@ -49,7 +52,7 @@ struct GlRendererDef {
     CameraImage cameraImage = CameraImage::SimulatedRoom;
 };
 
-class GlRenderer : public engine::render::RendererBackend {
+class GlRenderer : public orvexapi::HostRenderer {
 public:
     ~GlRenderer() override;
 
@@ -62,15 +65,18 @@ public:
     // Draws the frame drawn last into the current context's window (framebuffer 0), filling the
     // viewport rectangle (window pixels, origin bottom-left) with the frame scaled smoothly.
     // Leaves framebuffer 0 bound. Does nothing before the first frame.
-    void Present(int x, int y, int width, int height);
+    void Present(int x, int y, int width, int height) override;
 
     // "renderer | version" of the GL driver.
-    const std::string& DriverName() const;
+    const std::string& DriverName() const override;
 
 private:
     struct Impl;
     explicit GlRenderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
 };
+
+// Installs the OpenGL renderer as the one the C interface attaches (orvex_attach_renderer).
+void InstallGlRenderer();
 
 }  // namespace desktop::render

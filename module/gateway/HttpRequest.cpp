@@ -7,8 +7,8 @@
 #include "engine/Engine.h"
 #include "engine/net/NetSystem.h"
 #include "module/ModuleInstance.h"
-#include "module/gateway/Signature.h"
-#include "module/gateway/StringUtil.h"
+#include "module/records/Signature.h"
+#include "module/records/StringUtil.h"
 #include "module/host/PlatformManager.h"
 
 namespace orvex {

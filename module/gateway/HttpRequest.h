@@ -28,7 +28,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Result.h"
 #include "engine/net/WebRequest.h"
-#include "module/gateway/Consts.h"
+#include "module/Consts.h"
 #include "module/records/EnvelopeRecords.h"
 
 namespace orvex {

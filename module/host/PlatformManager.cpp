@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "module/ModuleInstance.h"
+#include "module/host/HostContract.h"
 
 namespace orvex {
 
@@ -34,20 +35,20 @@ void PlatformManager::SceneIsOKMessage(const std::string& message) {
 void PlatformManager::GoBack() {
     const PlatformKind kind = GetEngine().GetPlatform().Kind();
     if (kind == PlatformKind::Other) return;
-    auto result = CallHost(GetEngine(), kind, "finish", std::nullopt, IOS_LOG, std::string("finish"));
+    auto result = CallHost(GetEngine(), kind, HOST_FINISH, std::nullopt, IOS_LOG, std::string(HOST_FINISH));
     if (!result) GetEngine().GetLog().Error("GoBack: the host call failed: " + result.ErrorMessage());
 }
 
 void PlatformManager::HiddenHoldPage() {
     const PlatformKind kind = GetEngine().GetPlatform().Kind();
     if (kind == PlatformKind::Other) return;
-    (void)CallHost(GetEngine(), kind, "hideLoading", std::nullopt, IOS_LOG, std::string("hideLoading"));
+    (void)CallHost(GetEngine(), kind, HOST_HIDE_LOADING, std::nullopt, IOS_LOG, std::string(HOST_HIDE_LOADING));
 }
 
 void PlatformManager::SaveImg(const std::string& path) {
     const PlatformKind kind = GetEngine().GetPlatform().Kind();
     if (kind == PlatformKind::Other) return;
-    auto result = CallHost(GetEngine(), kind, "saveImage", path, "iOSScreenShotImgPath", path);
+    auto result = CallHost(GetEngine(), kind, HOST_SAVE_IMAGE, path, IOS_SCREENSHOT_FUNCTION, path);
     if (!result && kind == PlatformKind::Android) {
         // The photo stays where it was written; the host only failed to take it.
         ShowToastForDebug(result.ErrorMessage());
@@ -61,7 +62,7 @@ void PlatformManager::TreasureGameShareInfo(const std::string& shareInfo) {
         GetEngine().GetLog().Info(shareInfo);
         return;
     }
-    auto result = CallHost(GetEngine(), kind, "TreasureGameShareInfo", shareInfo, "iOSTreasureGameShare", shareInfo);
+    auto result = CallHost(GetEngine(), kind, HOST_TREASURE_SHARE, shareInfo, IOS_TREASURE_SHARE_FUNCTION, shareInfo);
     if (!result) GetEngine().GetLog().Error("TreasureGameShareInfo: the host call failed: " + result.ErrorMessage());
 }
 

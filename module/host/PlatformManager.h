@@ -24,7 +24,7 @@ public:
     void ShowToastForDebug(const std::string& message);
 
     static constexpr const char* LOG_TAG = "OrvexInner";
-    static constexpr const char* IOS_LOG = "iOSLog";
+    static constexpr const char* IOS_LOG = "iOSLog";  // IOS_LOG_FUNCTION of HostContract.h
 };
 
 }  // namespace orvex

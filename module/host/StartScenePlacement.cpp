@@ -9,7 +9,7 @@ void StartScenePlacement::Awake() {
     RegisterEntryPoint("StartSceneName", [this](const std::string& name) { StartSceneName(name); });
 }
 
-void StartScenePlacement::Start() { PlatformManager::Instance(GetEngine()).SceneIsOKMessage("StartSceneIsOk"); }
+void StartScenePlacement::Start() { PlatformManager::Instance(GetEngine()).SceneIsOKMessage(READY_MESSAGE); }
 
 void StartScenePlacement::StartSceneName(const std::string& sceneName) { GetEngine().LoadScene(sceneName); }
 

@@ -10,6 +10,8 @@ namespace orvex {
 
 class StartScenePlacement : public engine::Component {
 public:
+    static constexpr const char* READY_MESSAGE = "StartSceneIsOk";
+
     // Host entry point: the name of the scene to load, passed to the scene loader as it is.
     void StartSceneName(const std::string& sceneName);
 

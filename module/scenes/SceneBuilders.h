@@ -1,16 +1,11 @@
 #pragma once
-// The builders of the module's scenes, one file each (internal to module/scenes).
+// What the scene builders of this folder share (internal to module/scenes). Each builder has a
+// file of its own and a row in the scene table (Scenes.cpp).
 
 #include "engine/Engine.h"
 #include "engine/ui/Ui.h"
 
 namespace orvex::scenes {
-
-void BuildStart(engine::Engine& engine);
-void BuildShowcase(engine::Engine& engine);
-void BuildFireworks(engine::Engine& engine);
-void BuildTreasure(engine::Engine& engine);
-void BuildWorldWindow(engine::Engine& engine);
 
 // An object named after its component's class, holding that component.
 template <class T>

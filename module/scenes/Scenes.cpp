@@ -1,28 +1,48 @@
+// The scene table. A new scene is a row here, its builder file in this folder (declared below)
+// and its experience's folder under module/ (docs/architecture.md, "Adding an experience").
+
 #include "module/scenes/Scenes.h"
 
 #include "module/fireworks/FWARPlacement.h"
 #include "module/host/StartScenePlacement.h"
-#include "module/scenes/SceneBuilders.h"
+#include "module/showcase/ARPlacement.h"
+#include "module/treasure/TSARPlacement.h"
 #include "module/world/WWPlacement.h"
 
 namespace orvex {
 
 namespace scenes {
-
-void BuildStart(engine::Engine& engine) { AddNamed<StartScenePlacement>(engine, "StartScenePlacement"); }
-
-void BuildFireworks(engine::Engine& engine) { AddNamed<FWARPlacement>(engine, "FWARPlacement"); }
-
-void BuildWorldWindow(engine::Engine& engine) { AddNamed<WWPlacement>(engine, "WWPlacement"); }
-
+// One file each in this folder.
+void BuildStart(engine::Engine& engine);
+void BuildShowcase(engine::Engine& engine);
+void BuildFireworks(engine::Engine& engine);
+void BuildTreasure(engine::Engine& engine);
+void BuildWorldWindow(engine::Engine& engine);
 }  // namespace scenes
 
-void RegisterScenes(engine::Engine& engine) {
-    engine.RegisterScene(SCENE_START, scenes::BuildStart);
-    engine.RegisterScene(SCENE_SHOWCASE, scenes::BuildShowcase);
-    engine.RegisterScene(SCENE_FIREWORKS, scenes::BuildFireworks);
-    engine.RegisterScene(SCENE_TREASURE, scenes::BuildTreasure);
-    engine.RegisterScene(SCENE_WORLD_WINDOW, scenes::BuildWorldWindow);
+namespace {
+
+constexpr SceneEntry SCENES[] = {
+    // name               builder                   ready message                 controller object      entry point
+    {SCENE_START,         scenes::BuildStart,       StartScenePlacement::READY_MESSAGE, "StartScenePlacement", "StartSceneName"},
+    {SCENE_SHOWCASE,      scenes::BuildShowcase,    ARPlacement::READY_MESSAGE,   "ARPlacement",   "ShowModelUrl"},
+    {SCENE_FIREWORKS,     scenes::BuildFireworks,   FWARPlacement::READY_MESSAGE, "FWARPlacement", "FireworksSceneAboutInfo"},
+    {SCENE_TREASURE,      scenes::BuildTreasure,    TSARPlacement::READY_MESSAGE, "TSARPlacement", "TreasurSceneAboutInfo"},
+    {SCENE_WORLD_WINDOW,  scenes::BuildWorldWindow, WWPlacement::READY_MESSAGE,   "WWPlacement",   "WorldWindowSceneAboutInfo"},
+};
+
+}  // namespace
+
+std::span<const SceneEntry> Scenes() { return SCENES; }
+
+const SceneEntry* FindScene(std::string_view name) {
+    for (const SceneEntry& scene : SCENES)
+        if (name == scene.name) return &scene;
+    return nullptr;
+}
+
+ModuleInstance& CreateModule(engine::Engine& engine, ModuleSettings settings) {
+    return ModuleInstance::Create(engine, std::move(settings), Scenes());
 }
 
 }  // namespace orvex

@@ -18,9 +18,9 @@
 #include "module/scenes/SceneBuilders.h"
 #include "module/showcase/ARPlacement.h"
 #include "module/showcase/CanvasScript.h"
-#include "module/showcase/GenerateSlidingList.h"
-#include "module/showcase/PopupWindow.h"
-#include "module/treasure/GameOverlays.h"
+#include "module/overlays/GenerateSlidingList.h"
+#include "module/overlays/PopupWindow.h"
+#include "module/overlays/GameOverlays.h"
 
 namespace orvex::scenes {
 

@@ -16,7 +16,7 @@
 #include "module/content/ImageLoader.h"
 #include "module/content/OnlineAudioPlayer.h"
 #include "module/scenes/SceneBuilders.h"
-#include "module/treasure/GameOverlays.h"
+#include "module/overlays/GameOverlays.h"
 #include "module/treasure/GamePops.h"
 #include "module/treasure/GameScript.h"
 #include "module/treasure/SettleScript.h"

@@ -1,13 +1,16 @@
 #pragma once
 // The screen of the AR model showcase, built in code when the scene starts and laid out every frame
 // for the current orientation: the back button, the four option buttons, the photo and reset
-// buttons, the scale bar, the effect strip, the loading screen, the option popup and toasts.
+// buttons, the scale bar, the effect strip, the loading screen, the option popup and toasts. The
+// controls, popup, toast and load-finished step it shares with the other AR screens come from
+// module/overlays.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"
+#include "module/overlays/ScreenPieces.h"
 
 namespace orvex {
 
@@ -84,10 +87,10 @@ public:
     void UpdateSlider();
 
     // "#FFFFFF" and "#006EE0": a scale label at rest and the tapped one.
-    static constexpr const char* SCALE_LABEL_COLOR = "#FFFFFF";
-    static constexpr const char* SCALE_LABEL_SELECTED_COLOR = "#006EE0";
+    static constexpr const char* SCALE_LABEL_COLOR = orvex::SCALE_LABEL_COLOR;
+    static constexpr const char* SCALE_LABEL_SELECTED_COLOR = orvex::SCALE_LABEL_SELECTED_COLOR;
     // How long Android keeps the loading screen after the host's holding page was hidden.
-    static constexpr double ANDROID_LOAD_SCREEN_DELAY = 3.0;
+    static constexpr double ANDROID_LOAD_SCREEN_DELAY = orvex::ANDROID_LOAD_SCREEN_DELAY;
 
 protected:
     void Awake() override;
@@ -95,9 +98,14 @@ protected:
     void Update() override;
 
 private:
+    // The screen is built in parts, in this order (later parts lie on top).
     void Build();
+    void BuildButtons(engine::Object& root);
+    void BuildEffectStrip(engine::Object& root);
+    void BuildLoadScreen(engine::Object& root);
+    void BuildBackButton(engine::Object& root);
+    ScaleBarParts ScaleBar();
     void OnOptionButton(const std::string& type);
-    engine::Routine CallMethodAfterDelay(double seconds);
     void PlayClick();
 
     engine::Handle<ARPlacement> arPlacement;

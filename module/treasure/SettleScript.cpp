@@ -6,7 +6,7 @@
 #include "module/content/ImageLoader.h"
 #include "module/treasure/TSARPlacement.h"
 #include "module/treasure/TreasureUi.h"
-#include "module/treasure/UGUISpriteAnimation.h"
+#include "module/overlays/UGUISpriteAnimation.h"
 
 namespace orvex {
 

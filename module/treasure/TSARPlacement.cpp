@@ -18,7 +18,7 @@
 #include "module/content/SoundResources.h"
 #include "module/gateway/ApiService.h"
 #include "module/host/PlatformManager.h"
-#include "module/treasure/GameOverlays.h"
+#include "module/overlays/GameOverlays.h"
 #include "module/treasure/GamePops.h"
 #include "module/treasure/GameScript.h"
 #include "module/treasure/SettleScript.h"

@@ -7,6 +7,7 @@
 
 #include "api/orvex_device.h"
 #include "api/orvex_render.h"
+#include "desktop/render/GlRenderer.h"
 #include "engine/io/Io.h"
 #include "support/TestSupport.h"
 
@@ -29,6 +30,7 @@ struct Module {
         s.persistentDir = persistent.c_str();
         s.resourceDir = resources.c_str();
         EXPECT_EQ(orvex_create(&s, &module), ORVEX_OK);
+        desktop::render::InstallGlRenderer();
     }
     ~Module() { orvex_destroy(module); }
 };

@@ -8,6 +8,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/net/NetSystem.h"
+#include "module/scenes/Scenes.h"
 
 namespace contenttest {
 
@@ -94,7 +95,7 @@ ModuleFixture::ModuleFixture(const fs::path& root, ModuleOptions options)
     fs::create_directories(root / "cache");
     fs::create_directories(root / "data");
     engine.GetPlatform().SetHost(&host);
-    mod = &orvex::ModuleInstance::Create(engine, {.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources"});
+    mod = &orvex::CreateModule(engine, {.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources"});
     Frame();  // the start scene starts
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/net/NetSystem.h"
+#include "module/scenes/Scenes.h"
 
 namespace gatewaytest {
 
@@ -81,7 +82,7 @@ orvex::DeploymentSettings TestDeployment() {
 ModuleFixture::ModuleFixture(orvex::DeploymentSettings deployment, engine::PlatformKind kind)
     : engine(engine::EngineSettings{.platform = {.kind = kind}}) {
     engine.GetPlatform().SetHost(&host);
-    mod = &orvex::ModuleInstance::Create(engine, {.deployment = std::move(deployment)});
+    mod = &orvex::CreateModule(engine, {.deployment = std::move(deployment)});
     engine.Frame(1.0 / 60);  // the start scene starts
 }
 

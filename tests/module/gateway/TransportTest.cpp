@@ -11,7 +11,7 @@
 
 #include "GatewayFixture.h"
 #include "module/gateway/HttpRequest.h"
-#include "module/gateway/StringUtil.h"
+#include "module/records/StringUtil.h"
 #include "module/gateway/WWHttpRequest.h"
 #include "module/records/Records.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "module/gateway/Signature.h"
-#include "module/gateway/StringUtil.h"
+#include "module/records/Signature.h"
+#include "module/records/StringUtil.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "module/gateway/StringUtil.h"
+#include "module/records/StringUtil.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
-#include "module/gateway/Consts.h"
-#include "module/gateway/DeploymentSettings.h"
+#include "module/Consts.h"
+#include "module/DeploymentSettings.h"
 #include "module/host/ColorUtil.h"
 
 using orvex::ColorUtil;

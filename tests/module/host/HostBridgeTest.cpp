@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "module/scenes/Scenes.h"
 #include "module/ModuleInstance.h"
 #include "module/host/PlatformManager.h"
 
@@ -34,7 +35,7 @@ struct RecordingHost : HostInterface {
 struct Fixture {
     explicit Fixture(PlatformKind kind) : engine(EngineSettings{.platform = {.kind = kind}}) {
         engine.GetPlatform().SetHost(&host);
-        ModuleInstance::Create(engine, {});
+        orvex::CreateModule(engine, {});
     }
     RecordingHost host;
     Engine engine;

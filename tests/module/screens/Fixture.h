@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/Ui.h"
+#include "module/scenes/Scenes.h"
 #include "module/ModuleInstance.h"
 
 namespace testing_support {
@@ -12,7 +13,7 @@ struct ModuleFixture {
         orvex::ModuleSettings settings;
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
         settings.firstScene = firstScene;
-        orvex::ModuleInstance::Create(engine, std::move(settings));
+        orvex::CreateModule(engine, std::move(settings));
     }
     void Run(double seconds, double step = 1.0 / 60) {
         const int frames = static_cast<int>(seconds / step + 0.5);

@@ -2,8 +2,8 @@
 
 #include "Fixture.h"
 #include "module/host/UiHelpers.h"
-#include "module/treasure/GameOverlays.h"
-#include "module/treasure/UGUISpriteAnimation.h"
+#include "module/overlays/GameOverlays.h"
+#include "module/overlays/UGUISpriteAnimation.h"
 
 using namespace engine;
 using orvex::UGUISpriteAnimation;

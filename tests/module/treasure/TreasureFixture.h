@@ -24,7 +24,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
 #include "module/ModuleInstance.h"
-#include "module/gateway/DeploymentSettings.h"
+#include "module/scenes/Scenes.h"
+#include "module/DeploymentSettings.h"
 #include "module/treasure/GamePops.h"
 #include "module/treasure/GameScript.h"
 #include "module/treasure/SettleScript.h"
@@ -127,7 +128,7 @@ struct TreasureFixture {
             EXPECT_TRUE(parsed.Ok()) << (parsed.Ok() ? "" : parsed.ErrorMessage());
             if (parsed.Ok()) settings.deployment = parsed.Value();
         }
-        orvex::ModuleInstance::Create(engine, std::move(settings));
+        orvex::CreateModule(engine, std::move(settings));
         Frame();
         controller = engine.FindObjectOfType<orvex::TSARPlacement>();
         screen = engine.FindObjectOfType<orvex::GameScript>();

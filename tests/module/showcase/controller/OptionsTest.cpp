@@ -3,7 +3,7 @@
 
 #include "ShowcaseFixture.h"
 #include "module/content/SoundResources.h"
-#include "module/treasure/GameOverlays.h"
+#include "module/overlays/GameOverlays.h"
 
 using namespace showcase_test;
 using orvex::ConfigBean;

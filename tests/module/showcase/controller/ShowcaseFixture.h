@@ -30,6 +30,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
+#include "module/scenes/Scenes.h"
 #include "module/ModuleInstance.h"
 #include "module/showcase/ARPlacement.h"
 #include "support/TestSupport.h"
@@ -176,7 +177,7 @@ struct ShowcaseFixture {
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
         settings.firstScene = "Showcase";
         settings.deployment.raw = std::move(config);
-        orvex::ModuleInstance::Create(engine, std::move(settings));
+        orvex::CreateModule(engine, std::move(settings));
         Frame();
         controller = engine.FindObjectOfType<orvex::ARPlacement>();
     }

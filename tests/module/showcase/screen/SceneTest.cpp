@@ -19,7 +19,7 @@ struct SceneFixture {
         orvex::ModuleSettings settings;
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
         settings.firstScene = orvex::SCENE_SHOWCASE;
-        orvex::ModuleInstance::Create(engine, std::move(settings));
+        orvex::CreateModule(engine, std::move(settings));
         engine.Frame(STEP);
     }
     void Tap(const std::string& element) {

@@ -14,12 +14,13 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/Ui.h"
+#include "module/scenes/Scenes.h"
 #include "module/ModuleInstance.h"
 #include "module/content/ImageLoader.h"
 #include "module/content/OnlineAudioPlayer.h"
 #include "module/showcase/CanvasScript.h"
-#include "module/showcase/GenerateSlidingList.h"
-#include "module/showcase/PopupWindow.h"
+#include "module/overlays/GenerateSlidingList.h"
+#include "module/overlays/PopupWindow.h"
 #include "support/TestSupport.h"
 
 namespace screen_test {
@@ -68,7 +69,7 @@ struct ScreenFixture {
         engine.GetPlatform().SetHost(&host);
         orvex::ModuleSettings settings;
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
-        orvex::ModuleInstance::Create(engine, std::move(settings));
+        orvex::CreateModule(engine, std::move(settings));
         engine.RegisterScene("ScreenOnly", BuildScreenScene);
         engine.LoadSceneNow("ScreenOnly");
         Frame();  // the screen is built when the scene starts

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "ScreenFixture.h"
-#include "module/gateway/Consts.h"
+#include "module/Consts.h"
 
 using namespace engine;
 using screen_test::Loaded;

@@ -1,4 +1,4 @@
-#include "module/gateway/DeploymentSettings.h"
+#include "module/DeploymentSettings.h"
 
 #include <fstream>
 #include <sstream>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
-#include "module/gateway/DeploymentSettings.h"
+#include "module/DeploymentSettings.h"
 #include "module/records/ShowcaseRecords.h"
 #include "module/records/WorldRecords.h"
 

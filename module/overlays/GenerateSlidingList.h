@@ -1,7 +1,7 @@
 #pragma once
 // The option strip: one entry per option of the chosen kind (cover picture, name, and a frame on the
 // applied one), in list order whatever order their pictures arrive in. A tap applies or removes the
-// option on the scene controller.
+// option on the scene controller, whichever it is (see ModelOptionTarget).
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 
 namespace orvex {
 
-class ARPlacement;
+class ModelOptionTarget;
 class OnlineAudioPlayer;
 struct Consts;
 
@@ -48,7 +48,8 @@ protected:
     void Awake() override;
 
 private:
-    engine::Handle<ARPlacement> arPlacement;
+    // The scene controller the options are applied to.
+    engine::Handle<ModelOptionTarget> arPlacement;
     engine::Handle<OnlineAudioPlayer> onlineAudioPlayer;
 };
 

@@ -1,8 +1,8 @@
-#include "module/treasure/GameOverlays.h"
+#include "module/overlays/GameOverlays.h"
 
 #include "engine/Engine.h"
 #include "module/host/UiHelpers.h"
-#include "module/treasure/UGUISpriteAnimation.h"
+#include "module/overlays/UGUISpriteAnimation.h"
 
 namespace orvex {
 

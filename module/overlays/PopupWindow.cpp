@@ -1,8 +1,8 @@
-#include "module/showcase/PopupWindow.h"
+#include "module/overlays/PopupWindow.h"
 
 #include "engine/Engine.h"
 #include "module/ModuleInstance.h"
-#include "module/showcase/GenerateSlidingList.h"
+#include "module/overlays/GenerateSlidingList.h"
 
 namespace orvex {
 

@@ -1,6 +1,6 @@
-#include "module/gateway/Signature.h"
+#include "module/records/Signature.h"
 
-#include "module/gateway/StringUtil.h"
+#include "module/records/StringUtil.h"
 
 namespace orvex {
 

@@ -1,4 +1,4 @@
-#include "module/gateway/StringUtil.h"
+#include "module/records/StringUtil.h"
 
 #include <openssl/evp.h>
 #include <uuid/uuid.h>

@@ -1,11 +1,11 @@
-#include "module/showcase/GenerateSlidingList.h"
+#include "module/overlays/GenerateSlidingList.h"
 
 #include "engine/Engine.h"
 #include "module/ModuleInstance.h"
 #include "module/content/ImageLoader.h"
 #include "module/content/OnlineAudioPlayer.h"
 #include "module/host/UiHelpers.h"
-#include "module/showcase/ARPlacement.h"
+#include "module/overlays/ModelOptionTarget.h"
 
 namespace orvex {
 
@@ -33,7 +33,8 @@ const std::string* AppliedKey(const Consts& consts, const std::string& type) {
 
 void GenerateSlidingList::Awake() {
     Engine& engine = GetEngine();
-    if (auto* controller = engine.FindObjectOfType<ARPlacement>(true)) arPlacement = controller->HandleAs<ARPlacement>();
+    if (auto* controller = engine.FindObjectOfType<ModelOptionTarget>(true))
+        arPlacement = controller->HandleAs<ModelOptionTarget>();
     if (auto* player = engine.FindObjectOfType<OnlineAudioPlayer>(true))
         onlineAudioPlayer = player->HandleAs<OnlineAudioPlayer>();
 }
@@ -113,16 +114,16 @@ void GenerateSlidingList::OnItemClick(const ConfigBean& bean) {
     // The frame is decided on the key applied before the controller changes it.
     if (type == consts.POP_TYPE_CAMERA) {
         ChangeSelect(bean, consts.nowAngle);
-        if (ARPlacement* controller = arPlacement.Get()) controller->ChangeVisualAngle(key);
+        if (ModelOptionTarget* controller = arPlacement.Get()) controller->ChangeVisualAngle(key);
     } else if (type == consts.POP_TYPE_TRAY) {
         ChangeSelect(bean, consts.nowTray);
-        if (ARPlacement* controller = arPlacement.Get()) controller->NewChangeTray(bean);
+        if (ModelOptionTarget* controller = arPlacement.Get()) controller->NewChangeTray(bean);
     } else if (type == consts.POP_TYPE_ACTION) {
         ChangeSelect(bean, consts.nowAction);
-        if (ARPlacement* controller = arPlacement.Get()) controller->NewChangeAction(bean);
+        if (ModelOptionTarget* controller = arPlacement.Get()) controller->NewChangeAction(bean);
     } else if (type == consts.POP_TYPE_WISH) {
         ChangeSelect(bean, consts.nowWish);
-        if (ARPlacement* controller = arPlacement.Get()) controller->NewChangeWish(bean);
+        if (ModelOptionTarget* controller = arPlacement.Get()) controller->NewChangeWish(bean);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "module/treasure/UGUISpriteAnimation.h"
+#include "module/overlays/UGUISpriteAnimation.h"
 
 #include "engine/Engine.h"
 
