@@ -44,7 +44,8 @@ std::string FloorPlacement::NumberText(float value) {
 }
 
 FloorPlacement::FloorPlacement(FloorPlacementSetup setup)
-    : fetcher{*this,
+    : photoFolder(setup.photoFolder),
+      fetcher{*this,
               {.hadAB = hadAB, .hadLoadInfo = hadLoadInfo, .beiginTime = beiginTime, .startLoad = setup.startLoad,
                .statueText = &statueText},
               {.cacheFolder = setup.cacheFolder,
@@ -290,7 +291,7 @@ void FloorPlacement::CallNativeGoBack() {
 }
 
 void FloorPlacement::OnCaptureButtonClicked() {
-    StartRoutine(CaptureARScene(*this, canvansForUI, PhotoFolder::TemporaryCache));
+    StartRoutine(CaptureARScene(*this, canvansForUI, photoFolder));
 }
 
 void FloorPlacement::ShowAlertViewWithMessage(const std::string& message) { ShowScreenToast(message); }

@@ -41,6 +41,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/EngineMath.h"
 #include "module/content/AssetFetcher.h"
+#include "module/content/PhotoCapture.h"
 #include "module/overlays/ModelOptionTarget.h"
 #include "module/records/ShowcaseRecords.h"
 
@@ -70,6 +71,8 @@ struct FloorPlacementSetup {
     FlagAfterLoad flagAfterLoad = FlagAfterLoad::Lower;
     // The controller's own in-flight flag; null: the module's shared `Consts.startLoad`.
     bool* startLoad = nullptr;
+    // Where photos go.
+    PhotoFolder photoFolder = PhotoFolder::TemporaryCache;
 };
 
 class FloorPlacement : public ModelOptionTarget {
@@ -225,6 +228,8 @@ protected:
 
     // Parts of a child's name that hide it when the model is placed.
     std::vector<std::string> hiddenChildParts{"Effect", "Tray", "point"};
+
+    PhotoFolder photoFolder = PhotoFolder::TemporaryCache;
 
     // Declared after the fields it keeps up to date.
     AssetFetcher fetcher;

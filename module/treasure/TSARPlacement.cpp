@@ -86,12 +86,16 @@ engine::Routine NumberSequence(Handle<Object> number) {
 
 // ---- Life --------------------------------------------------------------------------------------
 
+TSARPlacement::TSARPlacement()
+    : FloorPlacement({.downloadReport = DownloadReport::ProgressAndEnd,
+                      .cacheFolder = CacheFolder::PersistentData,
+                      .flagAfterLoad = FlagAfterLoad::Keep,
+                      .startLoad = &startLoad,
+                      .photoFolder = PhotoFolder::PersistentData}) {}
+
 void TSARPlacement::Awake() {
+    FloorPlacement::Awake();
     engine::Engine& eng = GetEngine();
-    if (Object* session = ARSessionObj.Get())
-        if (auto* manager = session->GetComponent<engine::ARPlaneManager>()) planeManager = manager->HandleAs<engine::ARPlaneManager>();
-    if (auto* raycaster = eng.FindObjectOfType<engine::ARRaycastManager>(true))
-        raycastManager = raycaster->HandleAs<engine::ARRaycastManager>();
     auto find = [&eng]<class T>(Handle<T>& out) {
         if (T* found = eng.FindObjectOfType<T>(true)) out = found->template HandleAs<T>();
     };
@@ -100,7 +104,6 @@ void TSARPlacement::Awake() {
     find(gameLoadScreen);
     find(onlineAudioPlayer);
     find(gameRestartPop);
-    find(gameCountDownScreen);
     find(gameBackPop);
     find(settleScript);
     find(toviAllArtifactPop);
@@ -262,11 +265,11 @@ void TSARPlacement::Loaded(const std::vector<Object*>& templates) {
     SetAllPlaneActive(true);
 }
 
-void TSARPlacement::ReportProgress(float progress) {
+void TSARPlacement::ShowLoadProgress(float progress) {
     if (GameLoadScreen* overlay = gameLoadScreen.Get()) overlay->SetLoadProgressValue(Percent(progress * 100.0));
 }
 
-void TSARPlacement::ReportDownloadEnd() {
+void TSARPlacement::LoadFinished() {
     if (GameLoadScreen* overlay = gameLoadScreen.Get()) {
         overlay->SetLoadProgressValue("100%");
         overlay->HiddenGameLoadScreenView();
@@ -274,17 +277,21 @@ void TSARPlacement::ReportDownloadEnd() {
     HideStartBackground();
 }
 
-void TSARPlacement::ReportFailure(const std::string& toastText) {
+void TSARPlacement::ShowScreenToast(const std::string& text) {
+    if (text == AssetFetcher::FETCH_FAILED_TOAST) BackToStartScreen();
+    ShowToast(text);
+}
+
+void TSARPlacement::BackToStartScreen() {
     // Back to the start screen, whose start button can start again (a download that ended in a
     // failure after reporting progress has already hidden it).
     hadAB = false;
     if (GameLoadScreen* overlay = gameLoadScreen.Get()) overlay->HiddenGameLoadScreenView();
     if (GameScript* screen = gameScript.Get())
         if (Object* bg = screen->background.Get()) bg->SetActive(true);
-    ShowToast(toastText);
 }
 
-void TSARPlacement::ShowLoadProgress() {
+void TSARPlacement::ShowSimulatedProgress() {
     if (!hadAB) return;
     const double elapsed = GetEngine().Time() - static_cast<double>(beiginTime);
     if (elapsed <= SIMULATED_LOAD_SECONDS) {
@@ -294,14 +301,6 @@ void TSARPlacement::ShowLoadProgress() {
     hadAB = false;
     if (GameLoadScreen* overlay = gameLoadScreen.Get()) overlay->HiddenGameLoadScreenView();
     HideStartBackground();
-}
-
-void TSARPlacement::SetAllPlaneActive(bool value) {
-    if (engine::ARPlaneManager* manager = planeManager.Get()) {
-        manager->SetEnabled(value);
-        manager->SetTrackablesActive(value);
-    }
-    if (Object* hint = ScanUIObj.Get()) hint->SetActive(value);
 }
 
 void TSARPlacement::HideStartBackground() {
@@ -317,29 +316,18 @@ bool TSARPlacement::StartBackgroundShown() const {
 
 // ---- Placement and the deal -----------------------------------------------------------------------
 
-bool TSARPlacement::JudgeIsHorizontal(const engine::Pose& pose) {
-    const Vec3 euler = engine::QuatToEuler(pose.rotation);
-    return euler.x <= HORIZONTAL_LIMIT_DEGREES && euler.z <= HORIZONTAL_LIMIT_DEGREES;
-}
-
 void TSARPlacement::ARPlaceObject() {
     engine::Engine& eng = GetEngine();
     Object* tmp = arObjectToSpawn.Get();
-    engine::ARRaycastManager* raycaster = raycastManager.Get();
-    if (!tmp || !raycaster || spawnedObject) return;
-    const engine::Platform& platform = eng.GetPlatform();
-    const Vec2 centre{platform.ScreenWidth() * 0.5f, platform.ScreenHeight() * 0.5f};
-    std::vector<engine::ARRaycastHit> hits;
-    if (!raycaster->Raycast(centre, hits)) return;
-    const engine::Pose pose = hits.front().pose;
-    if (!JudgeIsHorizontal(pose) || StartBackgroundShown()) return;
+    if (!tmp || spawnedObject) return;
+    const std::optional<engine::Pose> pose = CentreFloorHit();
+    if (!pose || StartBackgroundShown()) return;
 
-    Object* palace = engine::Instantiate(*tmp, pose.position, pose.rotation);
+    // Straight at the floor's pose: the palace has no pivot of its own.
+    Object* palace = engine::Instantiate(*tmp, pose->position, pose->rotation);
     palace->SetActive(true);
     spawnedObject = palace->GetHandle();
-    InitObjPosition = palace->Position();
-    InitObjLocalScale = palace->LocalScale();
-    InitObjLocalRotation = palace->LocalRotation();
+    RecordInitStatus();
     SetAllPlaneActive(false);
 
     DealRound();
@@ -359,8 +347,8 @@ void TSARPlacement::ARPlaceObject() {
 
 engine::Routine TSARPlacement::BackgroundAfterCountdown() {
     co_await engine::Seconds(COUNTDOWN_SECONDS);
-    Object* holder = controller.Get();
-    engine::AudioSource* source = holder ? holder->GetComponent<engine::AudioSource>() : nullptr;
+    engine::AudioSource* source = audioSource.Get();
+    if (Object* holder = controller.Get(); !source && holder) source = holder->GetComponent<engine::AudioSource>();
     if (!source) co_return;
     source->clip = GetEngine().System<SoundResources>().GetSound("Sound/background");
     source->loop = true;
@@ -488,7 +476,7 @@ void TSARPlacement::CountDownDown() {
 void TSARPlacement::Update() {
     engine::Engine& eng = GetEngine();
     CountDownDown();
-    ShowLoadProgress();
+    ShowSimulatedProgress();
     if (!loadFinished) return;
 
     const engine::Input& input = eng.GetInput();
@@ -504,7 +492,7 @@ void TSARPlacement::Update() {
         if (input.TouchCount() == 1) {
             OneFinger(input.GetTouch(0));
         } else if (input.TouchCount() == 2) {
-            if (!TwoFingers(input.GetTouch(0), input.GetTouch(1))) return;
+            if (!TwoFingerGesture(input.GetTouch(0), input.GetTouch(1))) return;
         } else {
             isDragging = false;
             isScaling = false;
@@ -549,7 +537,7 @@ void TSARPlacement::OneFinger(const engine::Touch& touch) {
     }
 }
 
-bool TSARPlacement::TwoFingers(const engine::Touch& first, const engine::Touch& second) {
+bool TSARPlacement::TwoFingerGesture(const engine::Touch& first, const engine::Touch& second) {
     Object* palace = spawnedObject.Get();
     if (!palace) return true;
     if (EndedOrCanceled(first) || EndedOrCanceled(second)) return false;
@@ -894,10 +882,6 @@ void TSARPlacement::DealTreasureClickEvent(const std::string& treasureName) {
 Vec3 TSARPlacement::RotateRound(Vec3 position, Vec3 center, Vec3 axis, float angle) {
     return center + glm::angleAxis(glm::radians(angle), glm::normalize(axis)) * (position - center);
 }
-
-void TSARPlacement::OnCaptureButtonClicked() { StartRoutine(CaptureARScene(*this, canvansForUI, PhotoFolder::PersistentData)); }
-
-void TSARPlacement::CallNativeGoBack() { PlatformManager::Instance(GetEngine()).GoBack(); }
 
 void TSARPlacement::ShowToast(const std::string& text) {
     if (GameScript* screen = gameScript.Get()) screen->ShowToast(text);

@@ -11,6 +11,11 @@
 // the hall labels and the approach test while the palace stands; unless a pop-up is open, one
 // finger (tap a box, the mascot or a gate; drag the palace over the floor) or two fingers (turn
 // and scale once they have been more than 100 px apart); last, the counters go to the HUD.
+//
+// It is a floor-placed controller (module/placement) with the treasure hunt's own steps: the
+// palace is made directly at the floor's pose (no pivot, no vibration), one finger moves it over
+// the floor instead of turning it, two fingers turn and scale it, its frame is its own, and its
+// packages are kept in the persistent data folder for the whole round.
 
 #include <functional>
 #include <optional>
@@ -18,10 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/math/EngineMath.h"
-#include "module/content/AssetFetcher.h"
+#include "module/placement/FloorPlacement.h"
 #include "module/records/TreasureRecords.h"
 
 namespace engine {
@@ -48,15 +52,16 @@ class ToviAllArtifactPop;
 class ToviNoArtifactPop;
 class ToviArtifactPop;
 
-class TSARPlacement : public engine::Component {
+class TSARPlacement : public FloorPlacement {
 public:
+    TSARPlacement();
+
     static constexpr const char* READY_MESSAGE = "TreasureSceneIsOk";
     static constexpr const char* QUOTA_USED_UP_TOAST = "今日寻宝次数已用完";
     // The gateway's answer to a round start beyond the quota.
     static constexpr const char* QUOTA_USED_UP_CODE = "110501";
     // The placed palace is a tenth of the life-size copy.
-    static constexpr float TABLE_TOP_SCALE = 0.1f;
-    static constexpr float HORIZONTAL_LIMIT_DEGREES = 20.0f;
+    static constexpr float TABLE_TOP_SCALE = TEMPLATE_SCALE;
     // Simulated loading progress on a cache hit runs this long.
     static constexpr double SIMULATED_LOAD_SECONDS = 5.0;
     static constexpr double COUNTDOWN_SECONDS = 3.0;
@@ -70,14 +75,9 @@ public:
     // Antiques are hidden in the first seven halls only.
     static constexpr int ANTIQUE_HALLS = 7;
 
-    // --- References and settings set in the scene ---
-    engine::Handle<engine::Object> ARSessionObj;
-    engine::Handle<engine::Object> ScanUIObj;
-    engine::Handle<engine::Object> canvansForUI;
-    engine::Handle<engine::Object> currentCamera;
+    // --- References and settings set in the scene (besides the floor placement's) ---
     // Its audio source plays the background sound.
     engine::Handle<engine::Object> controller;
-    bool isTest = false;
     float touchObjMoveSpeed = 0.1f;
     // The test switch's session and sample description (JSON text of a ModelDetailBean).
     std::string testToken;
@@ -85,14 +85,11 @@ public:
     std::string sampleDescription;
 
     // --- Found when the controller is created ---
-    engine::Handle<engine::ARPlaneManager> planeManager;
-    engine::Handle<engine::ARRaycastManager> raycastManager;
     engine::Handle<GameScript> gameScript;
     engine::Handle<GameInfoScript> gameInfoScript;
     engine::Handle<GameLoadScreen> gameLoadScreen;
     engine::Handle<OnlineAudioPlayer> onlineAudioPlayer;
     engine::Handle<GameRestartPop> gameRestartPop;
-    engine::Handle<GameCountDownScreen> gameCountDownScreen;
     engine::Handle<GameBackPop> gameBackPop;
     engine::Handle<SettleScript> settleScript;
     engine::Handle<ToviAllArtifactPop> toviAllArtifactPop;
@@ -118,19 +115,12 @@ public:
     std::optional<GameStartDetaiBean> currentStartBean;
     std::optional<UserInfoBean> userInfoBean;
 
-    // --- Scene state ---
-    engine::Handle<engine::Object> arObjectToSpawn;
-    engine::Handle<engine::Object> spawnedObject;
+    // --- Scene state (the template, the placed palace, `children`, the fetch state and the placed
+    // pose are the floor placement's) ---
     engine::Handle<engine::Object> cameraCar;
     bool loadFinished = false;
     bool startLoad = false;
-    bool hadAB = false;
-    bool hadLoadInfo = false;
-    float beiginTime = 0;
     std::string savePath;
-    std::string bundleName;
-    NullableString currentBundleURL;
-    std::vector<engine::Handle<engine::Object>> children;
     std::vector<engine::Handle<engine::Object>> labels;
     std::vector<engine::Handle<engine::Object>> treasure;
     std::vector<engine::Handle<engine::Object>> bomb;
@@ -140,11 +130,6 @@ public:
     bool isDragging = false;
     bool isScaling = false;
     float previousTouchDistance = 0;
-    engine::Vec3 initialScale{1.0f};
-    engine::Vec2 mouseLook{0.0f};
-    engine::Vec3 InitObjPosition{0.0f};
-    engine::Vec3 InitObjLocalScale{1.0f};
-    engine::Quat InitObjLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
     // Where the end of a round stands. Hits keep coming while the end is under way (the approach
     // test runs under pop-ups and the settlement); only a round that is playing begins its end.
@@ -161,7 +146,7 @@ public:
     void EndTheGameAction();
     void ExchangeRelicToCoin();
     void FindRelic();
-    void Reset();
+    void Reset() override;
     void RefreshGameNum();
     void UploadGameInfoData();
     // The antique of the current round hidden in that hall, or null.
@@ -169,24 +154,20 @@ public:
 
     // --- The palace (HUD buttons, host, scene controls) ---
     void ResetSpawn();
-    void ScaleObj(float scaleFactor);
-    void ChangeVisualAngle(const std::string& tag);
+    void ScaleObj(float scaleFactor) override;
+    void ChangeVisualAngle(const std::string& tag) override;
     void ShowCameraCar(const std::string& tag);
     void ShowWorldCar();
     void ChangeTray(const std::string& key);
     void DealTreasureClickEvent(const std::string& treasureName);
     static engine::Vec3 RotateRound(engine::Vec3 position, engine::Vec3 center, engine::Vec3 axis, float angle);
-    void OnCaptureButtonClicked();
-    void CallNativeGoBack();
 
     // --- Steps, public for tests ---
     void GetGameDetail();
     void LoadPalace();
-    void ARPlaceObject();
+    void ARPlaceObject() override;
     void GetChildren();
     void CheckAction(engine::Object& hit);
-    void SetAllPlaneActive(bool value);
-    static bool JudgeIsHorizontal(const engine::Pose& pose);
     // The coins the next coin box and the next bomb box get from the deal.
     int NextBoxValue() const;
     int NextBombValue() const;
@@ -195,6 +176,11 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OneFinger(const engine::Touch& touch) override;
+    // The fetch's download progress and its end, and its failure toast.
+    void ShowLoadProgress(float progress) override;
+    void LoadFinished() override;
+    void ShowScreenToast(const std::string& text) override;
 
 private:
     void OnGameDetail(const GameDetailBean& detail);
@@ -202,11 +188,10 @@ private:
     void Loaded(const std::vector<engine::Object*>& templates);
     void DealRound();
     void CountDownDown();
-    void ShowLoadProgress();
+    void ShowSimulatedProgress();
     void ApproachTest();
-    void OneFinger(const engine::Touch& touch);
     // False when a finger has lifted: the frame then ends without publishing the counters.
-    bool TwoFingers(const engine::Touch& first, const engine::Touch& second);
+    bool TwoFingerGesture(const engine::Touch& first, const engine::Touch& second);
     void RaycastFrom(engine::Vec2 screenPoint);
     void OpenBox(engine::Object& hit, bool isBomb);
     void CoinBoxOpened();
@@ -222,20 +207,9 @@ private:
     const TreasureHuntDetailRule* RoundRule() const;
     engine::Routine BackgroundAfterCountdown();
 
-    bool roundStartInFlight = false;
+    void BackToStartScreen();
 
-    // Declared after the fields it keeps up to date.
-    AssetFetcher fetcher{*this,
-                         {.hadAB = hadAB, .hadLoadInfo = hadLoadInfo, .beiginTime = beiginTime, .startLoad = &startLoad},
-                         {.cacheFolder = CacheFolder::PersistentData,
-                          .diagnostics = FetchDiagnostics::None,
-                          .flagAfterLoad = FlagAfterLoad::Keep,
-                          .onProgress = [this](float progress) { ReportProgress(progress); },
-                          .onDownloadEnd = [this] { ReportDownloadEnd(); },
-                          .onFailure = [this](const std::string& text) { ReportFailure(text); }}};
-    void ReportProgress(float progress);
-    void ReportDownloadEnd();
-    void ReportFailure(const std::string& toastText);
+    bool roundStartInFlight = false;
 };
 
 // A trigger that opens the coin boxes running into it, for show: it writes "碰撞" and the box's
