@@ -398,6 +398,9 @@ void TSARPlacement::DealRound() {
     }
     if (GameScript* screen = gameScript.Get()) screen->SetLabels(halls);
     gameBegin = static_cast<float>(eng.Time());
+    std::string trace = "deal: " + std::to_string(boxTotal) + " coin boxes, " + std::to_string(bombNum) + " bombs, antique halls";
+    for (int hall : halls) trace += " " + std::to_string(hall);
+    PlatformManager::Instance(eng).DebugMsg(trace);
 }
 
 void TSARPlacement::GetChildren() {
