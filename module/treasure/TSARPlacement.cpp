@@ -707,7 +707,12 @@ void TSARPlacement::EndCheck() {
 }
 
 void TSARPlacement::EndTheGameAction() {
-    // An end already under way is not begun again; a round is ended on the gateway once.
+    // A round that the gateway has ended but whose ranking did not come goes to the settlement
+    // again; an end under way is not begun again; a round is ended on the gateway once.
+    if (roundEnd == RoundEnd::Ended) {
+        RequestRanking();
+        return;
+    }
     if (roundEnd != RoundEnd::Playing || !currentStartBean) return;
     const TreasureHuntDetailRule* rule = RoundRule();
     if (rule && rule->totalBoxAntiqueNum != 0) {
@@ -772,27 +777,31 @@ void TSARPlacement::UploadGameInfoData() {
                 kept.gameDailyShare = answer->gameUserInfo->gameDailyShare;
             }
             round->RefreshGameNum();
-            CommonRequestBody page;
-            page.pn = 1;
-            page.ps = 10;
-            ApiService::Instance(round->GetEngine())
-                .GetGameRankDetail(
-                    page,
-                    [self](const std::optional<GameRankDetailBean>& rank) {
-                        TSARPlacement* ended = self.Get();
-                        if (!ended || !rank) return;
-                        PlatformManager::Instance(ended->GetEngine()).DebugMsg(ToText(*rank));
-                        const bool playsLeft = ended->gameDetailBean && ended->gameDetailBean->gameUserInfo &&
-                                               ended->gameDetailBean->gameUserInfo->gameDailyQuota > 0;
-                        if (SettleScript* settle = ended->settleScript.Get())
-                            settle->SetGameSettleDetailInfo(*rank, playsLeft, ended->coinNum);
-                    },
-                    [](const BaseErrorResponseBean&) {});
+            round->RequestRanking();
         },
         [self](const BaseErrorResponseBean&) {
             // The round goes on; the leave pop-up or the end check can begin the end again.
             if (TSARPlacement* round = self.Get()) round->roundEnd = RoundEnd::Playing;
         });
+}
+
+void TSARPlacement::RequestRanking() {
+    CommonRequestBody page;
+    page.pn = 1;
+    page.ps = 10;
+    ApiService::Instance(GetEngine())
+        .GetGameRankDetail(
+            page,
+            [self = HandleAs<TSARPlacement>()](const std::optional<GameRankDetailBean>& rank) {
+                TSARPlacement* ended = self.Get();
+                if (!ended || !rank) return;
+                PlatformManager::Instance(ended->GetEngine()).DebugMsg(ToText(*rank));
+                const bool playsLeft = ended->gameDetailBean && ended->gameDetailBean->gameUserInfo &&
+                                       ended->gameDetailBean->gameUserInfo->gameDailyQuota > 0;
+                SettleScript* settle = ended->settleScript.Get();
+                if (settle && !settle->settleView) settle->SetGameSettleDetailInfo(*rank, playsLeft, ended->coinNum);
+            },
+            [](const BaseErrorResponseBean&) {});
 }
 
 void TSARPlacement::Reset() {

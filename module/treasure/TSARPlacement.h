@@ -149,6 +149,8 @@ public:
     void Reset() override;
     void RefreshGameNum();
     void UploadGameInfoData();
+    // The first ranking page, into the settlement panel (unless it is open already).
+    void RequestRanking();
     // The antique of the current round hidden in that hall, or null.
     BoxAntiqueInfo* AntiqueInPlace(const std::string& placeId);
 

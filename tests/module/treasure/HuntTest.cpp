@@ -311,3 +311,42 @@ TEST(TreasureLoading, AFailedPalaceDownloadTellsTheUserAndLetsTheStartButtonTryA
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TreasureSession, TheTestSwitchStartsWithTheTestSessionAndTheSampleWithoutTheHost) {
+    json deployment = json::parse(testsupport::ReadText(fs::path(ORVEX_SOURCE_DIR) / "config/development.json"));
+    deployment["treasure"]["isTest"] = true;
+    TreasureFixture f(deployment);
+    f.Frame();
+    EXPECT_TRUE(f.Consts().isDebug);
+    EXPECT_EQ(f.Consts().TOKEN, deployment["consts"]["testToken"]);
+    EXPECT_EQ(f.Consts().USER_ID, deployment["consts"]["testUserId"]);
+    ASSERT_TRUE(f.Consts().modelDetailBean.has_value());
+    EXPECT_EQ(f.controller->bundleName, "palace_sample");
+    EXPECT_EQ(f.controller->currentBundleURL, deployment["content"]["baseUrl"].get<std::string>() + "treasure/palace_android.glb");
+    bool asked = false;
+    for (const std::string& line : f.host.logs) asked = asked || line.find("engine.zolvane.game.detail") != std::string::npos;
+    EXPECT_TRUE(asked) << "the game description is asked for at once";
+}
+
+TEST(TreasureSession, TheHostsSessionTextIsReadAsTheSessionAndAsAModelDescription) {
+    TreasureFixture f;
+    f.engine.PostHostMessage("TSARPlacement", "TreasurSceneAboutInfo",
+                             R"({"userId":"u1","token":"t1","isDebug":false,"modelId":"m9","config":{"trayList":[{"key":"Tray_a"}]}})");
+    f.Frame();
+    EXPECT_EQ(f.Consts().USER_ID, "u1");
+    EXPECT_EQ(f.Consts().TOKEN, "t1");
+    EXPECT_EQ(f.Consts().CURRENT_ENV, "PROD");
+    ASSERT_TRUE(f.Consts().modelDetailBean.has_value());
+    EXPECT_EQ(f.Consts().modelDetailBean->modelId, "m9");
+    // An error message from the host is shown as a toast.
+    f.engine.PostHostMessage("TSARPlacement", "TreasurSceneErrorMessage", "网络不佳");
+    f.Frame();
+    bool shown = false;
+    for (const ui::ElementInfo& e : f.engine.System<ui::UiSystem>().Elements())
+        if (auto* text = e.object->GetComponent<ui::Text>(); text && text->text == "网络不佳" && e.activeInHierarchy) shown = true;
+    EXPECT_TRUE(shown);
+}
+
+}  // namespace
