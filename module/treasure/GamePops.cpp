@@ -405,7 +405,8 @@ Object* NoticePanel(engine::Engine& eng, Object* layer, const engine::ui::FontPt
     Picture(*title, "game_back_pop_top");
     Object* titleText = Element(eng, "titleText", title, At(CENTRE, {0, 0}, {36, 25}));
     Write(*titleText, "提示", font, {.size = 18});
-    Object* plate = Element(eng, "contentBgView", title, At(TOP_CENTRE, {0, -52}, {248, 100}));
+    // The content plate's top lies 52 below the title plate's top, which stands 10 above the panel.
+    Object* plate = Element(eng, "contentBgView", panel, At(TOP_CENTRE, {0, 10 - 52}, {248, 100}));
     Picture(*plate, "game_back_content_bg");
     Object* text = Element(eng, "contentText", plate, At(CENTRE, {0, 0}, lineSize));
     Write(*text, line, font, {.size = 16, .color = Hex(eng, LEAVE_ORANGE)});
