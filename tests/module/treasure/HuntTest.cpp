@@ -350,3 +350,35 @@ TEST(TreasureSession, TheHostsSessionTextIsReadAsTheSessionAndAsAModelDescriptio
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TreasureStartScreen, TheSideButtonsOpenTheShopTheRulesAndLeave) {
+    json deployment = json::parse(testsupport::ReadText(fs::path(ORVEX_SOURCE_DIR) / "config/development.json"));
+    deployment["treasure"]["supportEmail"] = "help@example.org";
+    TreasureFixture f(deployment);
+    f.Frame();
+    f.Click("btn_gift");
+    EXPECT_TRUE(f.host.Called("OpenShoppingPage"));
+
+    f.Click("btn_introduction");
+    ASSERT_TRUE(f.Visible("ruleBgView"));
+    EXPECT_FALSE(f.Consts().popupIsShowing) << "the rule panel leaves the pop-up flag alone";
+    EXPECT_EQ(f.Text("ruleText_1"), "\n1.玩法介绍");
+    EXPECT_TRUE(f.Text("ruleText_8").ends_with("(3)、如有任何问题可联系help@example.org。\n"));
+    // The texts stack top-down, each as high as it is long.
+    const ui::Rect first = ui::EnsureRect(*f.Element("ruleText_1")).CanvasRect();
+    const ui::Rect second = ui::EnsureRect(*f.Element("ruleText_2")).CanvasRect();
+    EXPECT_NEAR(first.y - (second.y + second.height), 2.0f, 0.01f);
+    EXPECT_GT(second.height, first.height);
+    f.Click("ruleCloseBtn");
+    EXPECT_FALSE(f.Visible("ruleBgView"));
+
+    // Before the game description has come, the start button does nothing.
+    f.Click("btn_start");
+    EXPECT_FALSE(f.controller->currentStartBean.has_value());
+    f.Click("quitBtn");
+    EXPECT_TRUE(f.host.Called("finish"));
+}
+
+}  // namespace
