@@ -144,4 +144,27 @@ TEST_F(TreasureRound, ARoundIsPlayedToItsEndAndTheDayGoesOnUntilTheQuotaIsUsedUp
     EXPECT_TRUE(toastShown());
 }
 
+TEST_F(TreasureRound, ARoundLeftAfterABombUploadsTheLossAsANegativeCount) {
+    TreasureFixture f(deployment);
+    f.engine.PostHostMessage("TSARPlacement", "TreasurSceneAboutInfo", session.dump());
+    ASSERT_TRUE(f.RunUntil([&] { return f.controller->gameDetailBean.has_value(); }));
+    ASSERT_NO_FATAL_FAILURE(StartAndPlace(f));
+    std::vector<Object*> bombs = f.Shown("Bomb");
+    ASSERT_FALSE(bombs.empty());
+    f.TapPart(*bombs.front());
+    ASSERT_EQ(f.controller->clickBombNum, 1);
+    const int coins = f.controller->coinNum;
+    EXPECT_LT(coins, 0);
+    f.Run(2.0);
+    f.Click("backBtn");
+    f.Click("backText");
+    ASSERT_TRUE(f.RunUntil([&] { return f.Visible("settleView"); }));
+    const std::vector<std::string> ends = StoredRoundEnds();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(ends[0].starts_with(R"({"collectBoxNum":0,"collectBombBoxNum":1,"collectAntiqueList":[],"collectGoldCoinNum":)" +
+                                    std::to_string(coins) + ","))
+        << ends[0];
+    EXPECT_EQ(f.Text("coinText"), "获得<color=#B71106>" + std::to_string(coins) + "</color>金币");
+}
+
 }  // namespace
