@@ -47,6 +47,16 @@ std::string Percent(double value) {
     return text;
 }
 
+// The package URL of this platform: the Android one on Android, the other on iOS, none elsewhere.
+NullableString PlatformUrl(engine::PlatformKind kind, const NullableString& modelUrl, const NullableString& modelUrlForAndroid) {
+    switch (kind) {
+        case engine::PlatformKind::Android: return modelUrlForAndroid;
+        case engine::PlatformKind::IOS: return modelUrl;
+        case engine::PlatformKind::Other: break;
+    }
+    return std::nullopt;
+}
+
 Object* ChildContaining(const Object& parent, const std::string& part) {
     for (const auto& child : parent.Children())
         if (Contains(child->Name(), part)) return child.get();
@@ -135,13 +145,8 @@ void TSARPlacement::Start() {
         consts.modelDetailBean = std::move(sample.Value());
         const ModelDetailBean& bean = *consts.modelDetailBean;
         bundleName = bean.modelId.value_or("");
-        if (bean.config) {
-            switch (GetEngine().GetPlatform().Kind()) {
-                case engine::PlatformKind::Android: currentBundleURL = bean.config->modelUrlForAndroid; break;
-                case engine::PlatformKind::IOS: currentBundleURL = bean.config->modelUrl; break;
-                case engine::PlatformKind::Other: break;
-            }
-        }
+        if (bean.config)
+            currentBundleURL = PlatformUrl(GetEngine().GetPlatform().Kind(), bean.config->modelUrl, bean.config->modelUrlForAndroid);
     } else {
         GetEngine().GetLog().Error("TSARPlacement: the sample description does not parse: " + sample.ErrorMessage());
     }
@@ -186,11 +191,7 @@ void TSARPlacement::OnGameDetail(const GameDetailBean& detail) {
     const GameBean game = detail.game.value_or(GameBean{});
     const GameConfigBean config = game.config.value_or(GameConfigBean{});
     bundleName = game.gameId.value_or("") + std::to_string(config.modelUpdatedAt);
-    switch (GetEngine().GetPlatform().Kind()) {
-        case engine::PlatformKind::Android: currentBundleURL = config.modelUrlForAndroid; break;
-        case engine::PlatformKind::IOS: currentBundleURL = config.modelUrl; break;
-        case engine::PlatformKind::Other: currentBundleURL.reset(); break;
-    }
+    currentBundleURL = PlatformUrl(GetEngine().GetPlatform().Kind(), config.modelUrl, config.modelUrlForAndroid);
     RefreshGameNum();
 }
 
