@@ -382,3 +382,34 @@ TEST(TreasureStartScreen, TheSideButtonsOpenTheShopTheRulesAndLeave) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TreasureViews, TheWalkInViewPutsTheLifeSizePalacesPointAtTheCameraAndBack) {
+    TreasureFixture f;
+    f.StartRound(Round({{12, 10}}, {}, {}));
+    Object* car = f.controller->cameraCar.Get();
+    ASSERT_NE(car, nullptr);
+    EXPECT_FALSE(car->ActiveSelf());
+    EXPECT_EQ(car->LocalScale(), Vec3(1.0f)) << "the walk-in copy is life size";
+    f.engine.PostHostMessage("TSARPlacement", "ShowCameraCar", "Camera_wumen");
+    f.Frame();
+    EXPECT_TRUE(car->ActiveSelf());
+    EXPECT_FALSE(f.Palace()->ActiveSelf());
+    const Vec3 eye = Camera::Main(f.engine)->Owner().Position();
+    const Vec3 point = car->Find("Camera_wumen")->Position();
+    EXPECT_LT(glm::distance(point, eye), 1e-3f);
+    f.engine.PostHostMessage("TSARPlacement", "ShowWorldCar", "");
+    f.Frame();
+    EXPECT_FALSE(car->ActiveSelf());
+    EXPECT_TRUE(f.Palace()->ActiveSelf());
+
+    // A camera point of the template turns the palace to its heading.
+    f.controller->arObjectToSpawn->Find("Camera_wumen")->SetLocalEulerAngles({0, 90, 0});
+    f.engine.PostHostMessage("TSARPlacement", "ChangeVisualAngle", "Camera_wumen");
+    f.Frame();
+    EXPECT_NEAR(f.Palace()->LocalEulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_NEAR(f.controller->mouseLook.x, -90.0f, 1e-3f);
+}
+
+}  // namespace
