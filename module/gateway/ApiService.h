@@ -40,6 +40,9 @@ public:
     static constexpr const char* OBJECT_NAME = "ApiService";
 
 private:
+    // Sets the body's `userId` to `Consts.USER_ID` as it is now, then posts it.
+    template <class T>
+    void PostAsUser(const char* api, CommonRequestBody& body, SuccessCallback<T> onSuccess, ErrorCallback onError);
     template <class T>
     void Post(const char* api, const CommonRequestBody& body, SuccessCallback<T> onSuccess, ErrorCallback onError);
 };

@@ -12,6 +12,12 @@ WWApiService& WWApiService::Instance(engine::Engine& engine) {
 }
 
 template <class T>
+void WWApiService::PostAsUser(const char* api, WWRequestBody& body, SuccessCallback<T> onSuccess, ErrorCallback onError) {
+    body.userId = Mod(*this).wwconst.USER_ID;
+    Post<T>(api, body, std::move(onSuccess), std::move(onError));
+}
+
+template <class T>
 void WWApiService::Post(const char* api, const WWRequestBody& body, SuccessCallback<T> onSuccess, ErrorCallback onError) {
     WWHttpRequest::Instance(GetEngine()).PostWithJson<T>(api, EncodeJson(body), std::move(onSuccess), std::move(onError));
 }
@@ -20,24 +26,21 @@ void WWApiService::GetWorldSceneList(SuccessCallback<PageV0<WorldSceneBean>> onS
     WWRequestBody body;
     body.pn = 1;
     body.ps = 10;
-    body.userId = Mod(*this).wwconst.USER_ID;
-    Post<PageV0<WorldSceneBean>>("engine.zolvane.worldscene.page", body, std::move(onSuccess), std::move(onError));
+    PostAsUser<PageV0<WorldSceneBean>>("engine.zolvane.worldscene.page", body, std::move(onSuccess), std::move(onError));
 }
 
 void WWApiService::GetWolrdSceneDetail(const NullableString& SceneId, SuccessCallback<WorldSceneBean> onSuccess,
                                        ErrorCallback onError) {
     WWRequestBody body;
     body.id = SceneId;
-    body.userId = Mod(*this).wwconst.USER_ID;
-    Post<WorldSceneBean>("engine.zolvane.worldscene.detail", body, std::move(onSuccess), std::move(onError));
+    PostAsUser<WorldSceneBean>("engine.zolvane.worldscene.detail", body, std::move(onSuccess), std::move(onError));
 }
 
 void WWApiService::UnlockLandmark(const NullableString& LandmarkId, SuccessCallback<bool> onSuccess,
                                   ErrorCallback onError) {
     WWRequestBody body;
     body.id = LandmarkId;
-    body.userId = Mod(*this).wwconst.USER_ID;
-    Post<bool>("engine.zolvane.worldscene.landmark.discover", body, std::move(onSuccess), std::move(onError));
+    PostAsUser<bool>("engine.zolvane.worldscene.landmark.discover", body, std::move(onSuccess), std::move(onError));
 }
 
 void WWApiService::GetLandMarkQuestions(const NullableString& LandmarkId,
@@ -45,8 +48,7 @@ void WWApiService::GetLandMarkQuestions(const NullableString& LandmarkId,
                                         ErrorCallback onError) {
     WWRequestBody body;
     body.id = LandmarkId;
-    body.userId = Mod(*this).wwconst.USER_ID;
-    Post<std::vector<LandmarkQuestionBean>>("engine.zolvane.worldscene.landmark.question.randomlist", body,
+    PostAsUser<std::vector<LandmarkQuestionBean>>("engine.zolvane.worldscene.landmark.question.randomlist", body,
                                             std::move(onSuccess), std::move(onError));
 }
 

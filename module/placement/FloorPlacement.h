@@ -71,7 +71,7 @@ struct FloorPlacementSetup {
     FlagAfterLoad flagAfterLoad = FlagAfterLoad::Lower;
     // The controller's own in-flight flag; null: the module's shared `Consts.startLoad`.
     bool* startLoad = nullptr;
-    // Where photos go.
+    // Where photos are written.
     PhotoFolder photoFolder = PhotoFolder::TemporaryCache;
 };
 
@@ -226,10 +226,9 @@ protected:
     // A number as the status line shows it: the shortest text that reads back as the same float.
     static std::string NumberText(float value);
 
+    PhotoFolder photoFolder;
     // Parts of a child's name that hide it when the model is placed.
     std::vector<std::string> hiddenChildParts{"Effect", "Tray", "point"};
-
-    PhotoFolder photoFolder = PhotoFolder::TemporaryCache;
 
     // Declared after the fields it keeps up to date.
     AssetFetcher fetcher;

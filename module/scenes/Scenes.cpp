@@ -22,13 +22,13 @@ void BuildWorldWindow(engine::Engine& engine);
 
 namespace {
 
+// name, builder, ready message, controller object, hand-over entry point
 constexpr SceneEntry SCENES[] = {
-    // name               builder                   ready message                 controller object      entry point
-    {SCENE_START,         scenes::BuildStart,       StartScenePlacement::READY_MESSAGE, "StartScenePlacement", "StartSceneName"},
-    {SCENE_SHOWCASE,      scenes::BuildShowcase,    ARPlacement::READY_MESSAGE,   "ARPlacement",   "ShowModelUrl"},
-    {SCENE_FIREWORKS,     scenes::BuildFireworks,   FWARPlacement::READY_MESSAGE, "FWARPlacement", "FireworksSceneAboutInfo"},
-    {SCENE_TREASURE,      scenes::BuildTreasure,    TSARPlacement::READY_MESSAGE, "TSARPlacement", "TreasurSceneAboutInfo"},
-    {SCENE_WORLD_WINDOW,  scenes::BuildWorldWindow, WWPlacement::READY_MESSAGE,   "WWPlacement",   "WorldWindowSceneAboutInfo"},
+    {SCENE_START, scenes::BuildStart, StartScenePlacement::READY_MESSAGE, "StartScenePlacement", "StartSceneName"},
+    {SCENE_SHOWCASE, scenes::BuildShowcase, ARPlacement::READY_MESSAGE, "ARPlacement", "ShowModelUrl"},
+    {SCENE_FIREWORKS, scenes::BuildFireworks, FWARPlacement::READY_MESSAGE, "FWARPlacement", "FireworksSceneAboutInfo"},
+    {SCENE_TREASURE, scenes::BuildTreasure, TSARPlacement::READY_MESSAGE, "TSARPlacement", "TreasurSceneAboutInfo"},
+    {SCENE_WORLD_WINDOW, scenes::BuildWorldWindow, WWPlacement::READY_MESSAGE, "WWPlacement", "WorldWindowSceneAboutInfo"},
 };
 
 }  // namespace

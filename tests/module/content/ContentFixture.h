@@ -19,6 +19,7 @@
 
 #include "engine/Engine.h"
 #include "module/ModuleInstance.h"
+#include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
 namespace contenttest {
@@ -58,20 +59,7 @@ private:
     std::map<std::string, int> hits;
 };
 
-// A host app that records every call: "activity saveImage(path)", "log OrvexInner text", ...
-struct RecordingHost : engine::HostInterface {
-    std::vector<std::string> calls;
-    engine::Result<void> CallActivityMethod(const std::string& m, const std::optional<std::string>& arg) override {
-        calls.push_back("activity " + m + (arg ? "(" + *arg + ")" : ""));
-        return {};
-    }
-    engine::Result<void> CallIosFunction(const std::string& f, const std::optional<std::string>& arg) override {
-        calls.push_back("ios " + f + (arg ? "(" + *arg + ")" : ""));
-        return {};
-    }
-    void SystemLog(const std::string& tag, const std::string& text) override { calls.push_back("log " + tag + " " + text); }
-    void SystemToast(const std::string& text) override { calls.push_back("toast " + text); }
-};
+using RecordingHost = testsupport::RecordingHost;
 
 struct ModuleOptions {
     engine::PlatformKind kind = engine::PlatformKind::Other;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GatewayFixture.h"
+#include "support/GatewayFixture.h"
 #include "module/gateway/ApiService.h"
 #include "module/gateway/WWApiService.h"
 

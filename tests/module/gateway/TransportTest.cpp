@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GatewayFixture.h"
+#include "support/GatewayFixture.h"
 #include "module/gateway/HttpRequest.h"
 #include "module/records/StringUtil.h"
 #include "module/gateway/WWHttpRequest.h"

@@ -3,9 +3,10 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "module/scenes/Scenes.h"
 #include "module/ModuleInstance.h"
 #include "module/host/PlatformManager.h"
+#include "module/scenes/Scenes.h"
+#include "support/RecordingHost.h"
 
 using namespace engine;
 using orvex::ModuleInstance;
@@ -14,22 +15,12 @@ using orvex::PlatformManager;
 namespace {
 
 // A host app that records what it is asked and has only some activity methods.
-struct RecordingHost : HostInterface {
-    std::vector<std::string> calls;
-    std::set<std::string> activityMethods{"StartSceneIsOk", "CarOuterSceneIsOk", "FireworksSceneIsOk",
-                                          "TreasureSceneIsOk", "SetLandscape", "WorldWindowSceneIsOK",
-                                          "finish", "hideLoading", "saveImage", "TreasureGameShareInfo"};
-    Result<void> CallActivityMethod(const std::string& m, const std::optional<std::string>& arg) override {
-        calls.push_back("activity " + m + (arg ? "(" + *arg + ")" : ""));
-        if (!activityMethods.count(m)) return MakeError("no method " + m);
-        return {};
+struct RecordingHost : testsupport::RecordingHost {
+    RecordingHost() : testsupport::RecordingHost({.onlyListedMethods = true}) {
+        activityMethods = {"StartSceneIsOk", "CarOuterSceneIsOk", "FireworksSceneIsOk", "TreasureSceneIsOk",
+                           "SetLandscape",   "WorldWindowSceneIsOK", "finish",           "hideLoading",
+                           "saveImage",      "TreasureGameShareInfo"};
     }
-    Result<void> CallIosFunction(const std::string& f, const std::optional<std::string>& arg) override {
-        calls.push_back("ios " + f + (arg ? "(" + *arg + ")" : ""));
-        return {};
-    }
-    void SystemLog(const std::string& tag, const std::string& text) override { calls.push_back("log " + tag + " " + text); }
-    void SystemToast(const std::string& text) override { calls.push_back("toast " + text); }
 };
 
 struct Fixture {

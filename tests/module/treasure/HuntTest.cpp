@@ -283,7 +283,7 @@ TEST(TreasureEnd, DismissingTheRoundEndExchangeLeavesTheRoundRunning) {
     f.Tap({20, 20});
     EXPECT_FALSE(f.Visible("toviArtifactPopBgView"));
     EXPECT_EQ(f.controller->roundEnd, orvex::TSARPlacement::RoundEnd::Playing);
-    for (const std::string& line : f.host.logs)
+    for (const std::string& line : f.host.logLines)
         EXPECT_EQ(line.find("engine.zolvane.game.round.end"), std::string::npos) << "nothing is uploaded";
     EXPECT_FALSE(antique.isExchanged);
     EXPECT_EQ(f.controller->coinNum, 10);
@@ -326,7 +326,7 @@ TEST(TreasureSession, TheTestSwitchStartsWithTheTestSessionAndTheSampleWithoutTh
     EXPECT_EQ(f.controller->bundleName, "palace_sample");
     EXPECT_EQ(f.controller->currentBundleURL, deployment["content"]["baseUrl"].get<std::string>() + "treasure/palace_android.glb");
     bool asked = false;
-    for (const std::string& line : f.host.logs) asked = asked || line.find("engine.zolvane.game.detail") != std::string::npos;
+    for (const std::string& line : f.host.logLines) asked = asked || line.find("engine.zolvane.game.detail") != std::string::npos;
     EXPECT_TRUE(asked) << "the game description is asked for at once";
 }
 

@@ -30,6 +30,7 @@
 #include "module/treasure/GameScript.h"
 #include "module/treasure/SettleScript.h"
 #include "module/treasure/TSARPlacement.h"
+#include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 #include "tools/content/Packages.h"
 
@@ -42,22 +43,6 @@ using json = nlohmann::json;
 constexpr double STEP = 1.0 / 60;
 constexpr const char* GAME_ID = "1612379834439192577";
 constexpr std::int64_t MODEL_STAMP = 77;
-
-struct RecordingHost : HostInterface {
-    std::vector<std::string> calls;
-    std::vector<std::string> logs;
-    Result<void> CallActivityMethod(const std::string& m, const std::optional<std::string>& arg) override {
-        calls.push_back(m + (arg ? "(" + *arg + ")" : ""));
-        return {};
-    }
-    Result<void> CallIosFunction(const std::string& f, const std::optional<std::string>& arg) override {
-        calls.push_back(f + (arg ? "(" + *arg + ")" : ""));
-        return {};
-    }
-    void SystemLog(const std::string&, const std::string& text) override { logs.push_back(text); }
-    void SystemToast(const std::string&) override {}
-    bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
-};
 
 inline std::vector<uint8_t> PalaceGlb(const contentgen::PalaceValues& values) {
     auto glb = contentgen::Palace(values).ToGlb();
@@ -239,7 +224,7 @@ struct TreasureFixture {
 
     testsupport::TempDir temp{"orvex-treasure"};
     fs::path dir;
-    RecordingHost host;
+    testsupport::RecordingHost host{{.withKind = false, .withLogs = false}};
     Engine engine;
     orvex::TSARPlacement* controller = nullptr;
     orvex::GameScript* screen = nullptr;

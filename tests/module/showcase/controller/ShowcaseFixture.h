@@ -30,9 +30,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
-#include "module/scenes/Scenes.h"
 #include "module/ModuleInstance.h"
+#include "module/scenes/Scenes.h"
 #include "module/showcase/ARPlacement.h"
+#include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
 namespace showcase_test {
@@ -41,19 +42,8 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 // A host app with every activity method the module uses.
-struct RecordingHost : HostInterface {
-    std::vector<std::string> calls;
-    Result<void> CallActivityMethod(const std::string& m, const std::optional<std::string>& arg) override {
-        calls.push_back(m + (arg ? "(" + *arg + ")" : ""));
-        return {};
-    }
-    Result<void> CallIosFunction(const std::string& f, const std::optional<std::string>& arg) override {
-        calls.push_back(f + (arg ? "(" + *arg + ")" : ""));
-        return {};
-    }
-    void SystemLog(const std::string&, const std::string&) override {}
-    void SystemToast(const std::string&) override {}
-    bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+struct RecordingHost : testsupport::RecordingHost {
+    RecordingHost() : testsupport::RecordingHost({.withKind = false, .withLogs = false}) {}
 };
 
 // The module's cache and data folders inside a fresh temporary folder.

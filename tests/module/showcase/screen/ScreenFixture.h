@@ -14,13 +14,14 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/Ui.h"
-#include "module/scenes/Scenes.h"
 #include "module/ModuleInstance.h"
 #include "module/content/ImageLoader.h"
 #include "module/content/OnlineAudioPlayer.h"
-#include "module/showcase/CanvasScript.h"
 #include "module/overlays/GenerateSlidingList.h"
 #include "module/overlays/PopupWindow.h"
+#include "module/scenes/Scenes.h"
+#include "module/showcase/CanvasScript.h"
+#include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
 namespace screen_test {
@@ -28,18 +29,8 @@ namespace screen_test {
 inline constexpr double STEP = 1.0 / 60;
 
 // A host app that records its activity-method and iOS calls.
-struct RecordingHost : engine::HostInterface {
-    std::vector<std::string> calls;
-    engine::Result<void> CallActivityMethod(const std::string& m, const std::optional<std::string>&) override {
-        calls.push_back("activity " + m);
-        return {};
-    }
-    engine::Result<void> CallIosFunction(const std::string& f, const std::optional<std::string>& arg) override {
-        calls.push_back("ios " + f + (arg ? "(" + *arg + ")" : ""));
-        return {};
-    }
-    void SystemLog(const std::string&, const std::string&) override {}
-    void SystemToast(const std::string&) override {}
+struct RecordingHost : testsupport::RecordingHost {
+    RecordingHost() : testsupport::RecordingHost({.withLogs = false}) {}
 };
 
 inline void BuildScreenScene(engine::Engine& engine) {

@@ -18,6 +18,7 @@
 
 #include "engine/Engine.h"
 #include "module/ModuleInstance.h"
+#include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
 namespace gatewaytest {
@@ -68,18 +69,7 @@ private:
     std::map<std::string, CannedAnswer> answers;
 };
 
-// A host app that records the diagnostics the module writes: the Android system log and the iOS
-// log function, in order.
-struct RecordingHost : engine::HostInterface {
-    std::vector<std::string> logLines;
-    engine::Result<void> CallActivityMethod(const std::string&, const std::optional<std::string>&) override { return {}; }
-    engine::Result<void> CallIosFunction(const std::string& function, const std::optional<std::string>& arg) override {
-        if (function == "iOSLog" && arg) logLines.push_back(*arg);
-        return {};
-    }
-    void SystemLog(const std::string&, const std::string& text) override { logLines.push_back(text); }
-    void SystemToast(const std::string&) override {}
-};
+using RecordingHost = testsupport::RecordingHost;
 
 // The deployment the tests run with; the URLs and the CA file are filled in by the fixture.
 orvex::DeploymentSettings TestDeployment();

@@ -1,4 +1,4 @@
-#include "GatewayFixture.h"
+#include "support/GatewayFixture.h"
 
 #include <openssl/evp.h>
 #include <stdlib.h>

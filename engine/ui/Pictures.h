@@ -1,0 +1,90 @@
+#pragma once
+// Decoded pictures, and the graphics that draw in an element's rectangle: images, raw images,
+// masks, canvas groups (part of engine/ui/Ui.h).
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+// ---- Pictures ------------------------------------------------------------------------------
+
+// A decoded picture: `width * height` pixels of 8-bit RGBA (straight alpha), top row first.
+// Shared and immutable once made.
+struct Picture {
+    // The resource name it was loaded by, or whatever its maker calls it (a URL for downloads).
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+using PicturePtr = std::shared_ptr<const Picture>;
+
+// Decodes PNG or JPEG bytes into a picture named `name`. Corrupt or unsupported data, or a
+// picture larger than 16384 pixels on a side, gives an error.
+Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name);
+
+// ---- Graphics ------------------------------------------------------------------------------
+
+// Something drawn in the element's rectangle. Raycast targets catch fingers (also when fully
+// transparent: a clear full-screen image is a tap catcher).
+class Graphic : public Component {
+public:
+    Color color = COLOR_WHITE;
+    bool raycastTarget = true;
+    // A named drawing style the renderer applies to the graphic, or empty for the plain one.
+    // "RoundRect" draws the graphic with rounded corners (a radius of one tenth of its shorter side).
+    std::string material;
+
+    RectTransform& GetRectTransform() const { return EnsureRect(Owner()); }
+
+protected:
+    void Awake() override;
+};
+
+// A picture by name, or a plain colour rectangle when it has no picture; the colour tints it.
+class Image : public Graphic {
+public:
+    PicturePtr picture;
+    // Draws the picture at its aspect ratio, centred in the rectangle.
+    bool preserveAspect = false;
+
+    // The app picture of that name; a missing name leaves the image without a picture.
+    void SetPicture(const std::string& name);
+    // The picture's name, or empty without a picture.
+    std::string PictureName() const { return picture ? picture->name : std::string(); }
+    // Makes the rectangle as large as the picture (one unit per pixel).
+    void SetNativeSize();
+};
+
+// A picture handed over directly (downloaded pictures, photos).
+class RawImage : public Graphic {
+public:
+    PicturePtr texture;
+};
+
+// Clips the element's children to its rectangle: outside it they are neither drawn nor hit.
+// The element's own graphic is drawn only with showMaskGraphic (it still catches fingers).
+class Mask : public Component {
+public:
+    bool showMaskGraphic = true;
+};
+
+// Clips the element's children to its rectangle; has no graphic of its own.
+class RectMask2D : public Component {};
+
+// Settings for a subtree: alpha multiplies down the tree; without interactable the buttons and
+// sliders below take no clicks; without blocksRaycasts nothing below catches fingers.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,50 @@
+#pragma once
+// Pictures and fonts that come with the app, by name (part of engine/ui/Ui.h).
+
+#include <map>
+#include <string>
+
+#include "engine/ui/Texts.h"
+
+namespace engine::ui {
+
+// ---- Resources by name ---------------------------------------------------------------------
+
+struct UiSettings {
+    // Where pictures and fonts by name are looked up: picture "Fireworks/fireworks_btn" is the
+    // file <resourceRoot>/Fireworks/fireworks_btn.png.
+    std::string resourceRoot;
+    // The UI font. Empty: found through the system's font configuration, preferring
+    // "WenQuanYi Micro Hei", then "Noto Sans CJK SC".
+    std::string fontPath;
+    int fontFace = 0;
+};
+
+// Pictures and fonts that come with the app, by name. Lookups are cached for the life of the
+// resources (a name is read from disk once, found or not).
+class Resources {
+public:
+    explicit Resources(Log& log);
+    void Configure(const UiSettings& settings);
+    const UiSettings& Settings() const { return settings; }
+
+    // The picture of that name, or null when there is none (nothing is logged: a missing picture
+    // is an image without a picture). Names are relative: one with "..", a leading '/', a
+    // backslash or a NUL names nothing.
+    PicturePtr GetPicture(const std::string& name);
+    // A font file <resourceRoot>/<name>.ttf, .otf or .ttc (face 0), or null.
+    FontPtr GetFont(const std::string& name);
+    // The UI font (see UiSettings). Null only when the machine has no usable font; the error is
+    // logged once and texts then measure with fixed advances (see Text).
+    FontPtr DefaultFont();
+
+private:
+    Log& log;
+    UiSettings settings;
+    std::map<std::string, PicturePtr> pictures;
+    std::map<std::string, FontPtr> fonts;
+    FontPtr defaultFont;
+    bool defaultFontTried = false;
+};
+
+}  // namespace engine::ui
