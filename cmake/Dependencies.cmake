@@ -28,3 +28,12 @@ target_include_directories(orvex_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
 target_link_libraries(orvex_bullet INTERFACE ${BULLET_LIBRARIES})
 
 add_compile_definitions(GLM_ENABLE_EXPERIMENTAL GLM_FORCE_RADIANS)
+
+# Recast and Detour (navigation meshes and paths): no config and no pkg-config file; Debian ships
+# shared libraries only, with the headers under recastnavigation/.
+find_path(RECAST_INCLUDE recastnavigation/Recast.h REQUIRED)
+find_library(RECAST_LIB Recast REQUIRED)
+find_library(DETOUR_LIB Detour REQUIRED)
+add_library(orvex_recast INTERFACE)
+target_include_directories(orvex_recast SYSTEM INTERFACE ${RECAST_INCLUDE})
+target_link_libraries(orvex_recast INTERFACE ${RECAST_LIB} ${DETOUR_LIB})

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -107,18 +108,39 @@ struct QuestionSeed {
 };
 
 struct LandmarkSeed {
-    const char* landmarkId;
-    const char* key;
-    const char* name;
-    const char* desc;
+    std::string landmarkId;
+    std::string key;
+    std::string name;
+    std::string desc;
     std::array<QuestionSeed, 4> questions;
+    // The landmark whose picture, narration and spoken questions this one shows (itself when empty).
+    std::string contentOf = {};
 };
 
 struct SceneSeed {
+    std::string sceneId;
+    std::string name;
+    std::string subName;
+    std::vector<LandmarkSeed> landmarks;
+    // The park whose music this one plays (itself when empty).
+    std::string contentOf = {};
+};
+
+// The further parks of the list: each shows the landmarks of one of the two parks above (its
+// package is a park of its own, with its own icon, built by the content generator from the same
+// table), under landmark ids of its own, so discovery is kept per park.
+struct ExtraParkSeed {
     const char* sceneId;
     const char* name;
     const char* subName;
-    std::vector<LandmarkSeed> landmarks;
+    const char* landmarksOf;
+};
+constexpr ExtraParkSeed EXTRA_PARKS[] = {
+    {"ws03", "塞纳河畔", "沿河走访欧洲名胜", "ws01"},   {"ws04", "丝路绿洲", "穿越沙漠寻访古迹", "ws02"},
+    {"ws05", "罗马假日", "古城里的慢时光", "ws01"},     {"ws06", "尼罗河谷", "金字塔下的黄昏", "ws02"},
+    {"ws07", "泰晤士码头", "钟声里的港口", "ws01"},     {"ws08", "恒河晨曦", "白色陵墓的清晨", "ws02"},
+    {"ws09", "托斯卡纳", "斜塔边的葡萄园", "ws01"},     {"ws10", "丛林神庙", "密林深处的石阶", "ws02"},
+    {"ws11", "雾都花园", "雨后的石板小路", "ws01"},     {"ws12", "沙海星空", "夜色中的古老奇观", "ws02"},
 };
 
 const std::vector<SceneSeed>& Scenes() {
@@ -168,7 +190,22 @@ const std::vector<SceneSeed>& Scenes() {
              {"吴哥窟的图案出现在哪个国家的国旗上？", {"柬埔寨", "泰国", "缅甸", "印度"}, "A"},
              {"吴哥窟主要建于哪个世纪？", {"8世纪", "10世纪", "12世纪", "15世纪"}, "C"}}}}}},
     };
-    return scenes;
+    static const std::vector<SceneSeed> all = [] {
+        std::vector<SceneSeed> list = scenes;
+        for (const ExtraParkSeed& extra : EXTRA_PARKS) {
+            const SceneSeed& base = *std::find_if(scenes.begin(), scenes.end(),
+                                                  [&](const SceneSeed& s) { return s.sceneId == extra.landmarksOf; });
+            SceneSeed park{extra.sceneId, extra.name, extra.subName, base.landmarks, base.sceneId};
+            for (LandmarkSeed& l : park.landmarks) {
+                l.contentOf = l.landmarkId;
+                // "lm0101" of ws01 becomes "lm0301" in ws03.
+                l.landmarkId = "lm" + park.sceneId.substr(2) + l.landmarkId.substr(4);
+            }
+            list.push_back(std::move(park));
+        }
+        return list;
+    }();
+    return all;
 }
 
 struct RankingPlayerSeed {
@@ -307,6 +344,7 @@ Result<void> SeedScenes(Database& db) {
     std::int64_t sort = 1;
     for (const auto& s : Scenes()) {
         const std::string id = s.sceneId;
+        const std::string musicOf = s.contentOf.empty() ? id : s.contentOf;
         DG_ASSIGN(scene, db.Prepare(
             "INSERT INTO scenes(scene_id, name, icon, sub_name, model_url_android, model_url_ios, "
             "music, sort, status, created_at, updated_at, model_updated_at) "
@@ -317,7 +355,7 @@ Result<void> SeedScenes(Database& db) {
             .Bind(4, s.subName)
             .Bind(5, "world/" + id + "_android.glb")
             .Bind(6, "world/" + id + "_ios.glb")
-            .Bind(7, EncodeList({"world/" + id + "_music.mp3"}))
+            .Bind(7, EncodeList({"world/" + musicOf + "_music.mp3"}))
             .Bind(8, sort++)
             .Bind(9, SEED_STAMP);
         ORVEX_TRY(scene.Run());
@@ -325,6 +363,7 @@ Result<void> SeedScenes(Database& db) {
         std::int64_t position = 0;
         for (const auto& l : s.landmarks) {
             const std::string lid = l.landmarkId;
+            const std::string filesOf = l.contentOf.empty() ? lid : l.contentOf;
             DG_ASSIGN(landmark, db.Prepare(
                 "INSERT INTO landmarks(landmark_id, scene_id, position, landmark_key, name, "
                 "description, audio, image, image_width, image_height, image_size, coordinate, "
@@ -336,14 +375,16 @@ Result<void> SeedScenes(Database& db) {
                 .Bind(4, l.key)
                 .Bind(5, l.name)
                 .Bind(6, l.desc)
-                .Bind(7, EncodeList({"world/landmarks/" + lid + "_desc.mp3"}))
-                .Bind(8, "world/landmarks/" + lid + ".jpg")
+                .Bind(7, EncodeList({"world/landmarks/" + filesOf + "_desc.mp3"}))
+                .Bind(8, "world/landmarks/" + filesOf + ".jpg")
                 .Bind(9, SEED_STAMP);
             ORVEX_TRY(landmark.Run());
 
             std::int64_t qPosition = 0;
             for (const auto& q : l.questions) {
-                const std::string qid = "q" + lid.substr(2) + static_cast<char>('a' + qPosition);
+                const char letter = static_cast<char>('a' + qPosition);
+                const std::string qid = "q" + lid.substr(2) + letter;
+                const std::string audioOf = "q" + filesOf.substr(2) + letter;
                 nlohmann::json options = nlohmann::json::array();
                 for (size_t i = 0; i < q.options.size(); ++i)
                     options.push_back({std::string(1, static_cast<char>('A' + i)), q.options[i]});
@@ -355,7 +396,7 @@ Result<void> SeedScenes(Database& db) {
                     .Bind(2, lid)
                     .Bind(3, qPosition++)
                     .Bind(4, q.title)
-                    .Bind(5, "world/questions/" + qid + ".mp3")
+                    .Bind(5, "world/questions/" + audioOf + ".mp3")
                     .Bind(6, options.dump())
                     .Bind(7, EncodeList({q.answer}))
                     .Bind(8, SEED_STAMP);

@@ -67,6 +67,8 @@ struct WWConst : GatewayConfig {
     engine::Handle<engine::Object> WWmodel;
     std::vector<WorldSceneBean> worldSceneBeans;
     std::optional<WorldSceneBean> nowWorldBean;
+    // The development sample scene description (SetJsonData of the world window); nothing reads it.
+    std::optional<::orvex::WWModelBean> WWModelBean;
     // The host's debug flag of the world-window session; it also gates the bridge's debug toasts.
     bool isDebug = false;
 };

@@ -30,6 +30,12 @@ constexpr float PANEL_WIDTH = 470.0f;  // the log panel right of the phone, poin
 constexpr float MARGIN = 16.0f;
 constexpr double TOAST_SECONDS = 2.0;   // as long as a short system toast
 constexpr double BANNER_SECONDS = 4.0;
+// In landscape (the world window) the arrow keys hold a finger on the walking knob: its home lies
+// 150 right of and 80 above the screen's bottom-left corner in canvas units, which scale with the
+// screen as sqrt(screen area / (375 x 812)); the finger rests 60 px from it in the keys' direction.
+constexpr int KEY_KNOB_FINGER = 7;
+constexpr float KNOB_HOME_X = 150.0f, KNOB_HOME_Y = 80.0f;
+constexpr float KNOB_PUSH_PIXELS = 60.0f;
 
 const Rgba BACKGROUND{0.11f, 0.12f, 0.14f, 1.0f};
 const Rgba PANEL{0.16f, 0.17f, 0.20f, 1.0f};
@@ -67,6 +73,7 @@ private:
     void CloseSession(const std::string& why);
     void TurnWindow(bool landscape);
     void StepSession(double dt, double now);
+    void DriveKeyKnob(OrvexModule* module, const Uint8* keys);
 
     void Draw(double now);
     void DrawLauncher();
@@ -98,6 +105,7 @@ private:
     bool lookDrag = false;
     bool fingerDrag = false;
     bool twoFingerDrag = false;
+    bool keyKnobDown = false;
     int logScroll = 0;
     std::deque<Timed> toasts, banners;
     bool landscapeWindow = false;
@@ -249,10 +257,14 @@ void App::StepSession(double dt, double now) {
     in.right = keys[SDL_SCANCODE_D];
     in.up = keys[SDL_SCANCODE_R];
     in.down = keys[SDL_SCANCODE_F];
-    in.turnLeft = keys[SDL_SCANCODE_LEFT];
-    in.turnRight = keys[SDL_SCANCODE_RIGHT];
-    in.tiltUp = keys[SDL_SCANCODE_UP];
-    in.tiltDown = keys[SDL_SCANCODE_DOWN];
+    if (session->Landscape()) {
+        DriveKeyKnob(module, keys);
+    } else {
+        in.turnLeft = keys[SDL_SCANCODE_LEFT];
+        in.turnRight = keys[SDL_SCANCODE_RIGHT];
+        in.tiltUp = keys[SDL_SCANCODE_UP];
+        in.tiltDown = keys[SDL_SCANCODE_DOWN];
+    }
     rig.Update(in, dt);
     orvex_set_device_pose(module, rig.position.x, rig.position.y, rig.position.z, rig.pitch, rig.yaw, 0.0f);
     for (const TouchEvent& t : fingers.Flush(now)) orvex_touch(module, t.fingerId, t.phase, t.x, t.y);
@@ -263,6 +275,22 @@ void App::StepSession(double dt, double now) {
     for (const std::string& text : session->Bridge().TakeBanners()) Banner(text, now);
     TurnWindow(session->Landscape());
     if (session->Closed()) CloseSession("The module finished; choose the next session");
+}
+
+void App::DriveKeyKnob(OrvexModule* module, const Uint8* keys) {
+    const glm::vec2 direction(static_cast<float>(keys[SDL_SCANCODE_RIGHT]) - static_cast<float>(keys[SDL_SCANCODE_LEFT]),
+                              static_cast<float>(keys[SDL_SCANCODE_UP]) - static_cast<float>(keys[SDL_SCANCODE_DOWN]));
+    const float w = static_cast<float>(session->ScreenWidth()), h = static_cast<float>(session->ScreenHeight());
+    const float scale = std::sqrt(w * h / (375.0f * 812.0f));
+    const glm::vec2 home(KNOB_HOME_X * scale, KNOB_HOME_Y * scale);
+    if (direction == glm::vec2(0.0f)) {
+        if (keyKnobDown) orvex_touch(module, KEY_KNOB_FINGER, ORVEX_TOUCH_ENDED, home.x, home.y);
+        keyKnobDown = false;
+        return;
+    }
+    const glm::vec2 at = home + glm::normalize(direction) * KNOB_PUSH_PIXELS;
+    orvex_touch(module, KEY_KNOB_FINGER, keyKnobDown ? ORVEX_TOUCH_MOVED : ORVEX_TOUCH_BEGAN, at.x, at.y);
+    keyKnobDown = true;
 }
 
 // ---- Input --------------------------------------------------------------------------------------

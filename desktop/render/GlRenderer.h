@@ -6,9 +6,12 @@
 //   1. the camera image: in a scene with an AR camera, the simulated room the AR session stands in
 //      for (its floor and any further planes, walls, a rug, a door and a window), seen from the
 //      device pose; otherwise the render system's clear colour;
-//   2. the 3D scene through every active camera in depth order: the mesh renderers with their base
-//      colours and textures under one light, opaque ones first, then transparent ones (detected
-//      planes, effects) from far to near;
+//   2. the 3D scene through every active camera in depth order, each camera first clearing as its
+//      clear flags say (its background colour, its sky, or depth only, over the camera image): the
+//      mesh renderers with their base colours and textures under one light, and the line renderers
+//      as bands facing the camera, opaque ones first, then transparent ones (detected planes,
+//      effects) from far to near. Cameras with a target texture draw into it before the screen's
+//      cameras, so the raw images showing it (a map) show this frame's picture;
 //   3. the UI on top, in the UI's drawing order: pictures, plain colours, raw images, texts (glyphs
 //      from the text's font), clipped by masks, faded by canvas groups, turned by rotations.
 // The camera image always lies behind the 3D content, as on a phone, where the scene is drawn over

@@ -121,16 +121,53 @@ const GpuCache::GpuMesh* GpuCache::Mesh(const std::shared_ptr<const engine::Mesh
     return &g;
 }
 
+const GpuCache::GpuTarget* GpuCache::Target(const engine::render::RenderTexturePtr& target) {
+    if (!target || target->width <= 0 || target->height <= 0 || target->width > 16384 || target->height > 16384)
+        return nullptr;
+    if (auto* e = Lookup(targets, target.get())) return &e->value;
+    GpuTarget t;
+    t.width = target->width;
+    t.height = target->height;
+    t.color = gl::NewTexture();
+    glBindTexture(GL_TEXTURE_2D, t.color.Get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::SetSampling(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    t.depth = gl::NewRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth.Get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t.width, t.height);
+    t.framebuffer = gl::NewFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer.Get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color.Get(), 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth.Get());
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return nullptr;
+    glViewport(0, 0, t.width, t.height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    auto& entry = targets[target.get()];
+    entry.source = target;
+    entry.value = std::move(t);
+    return &entry.value;
+}
+
+GLuint GpuCache::TargetTexture(const engine::render::RenderTexturePtr& target) const {
+    if (!target) return 0;
+    auto it = targets.find(target.get());
+    if (it == targets.end() || it->second.source.expired()) return 0;
+    return it->second.value.color.Get();
+}
+
 void GpuCache::Sweep() {
     SweepMap(pictures);
     SweepMap(materials);
     SweepMap(meshes);
+    SweepMap(targets);
 }
 
 void GpuCache::Clear() {
     pictures.clear();
     materials.clear();
     meshes.clear();
+    targets.clear();
 }
 
 }  // namespace desktop::render

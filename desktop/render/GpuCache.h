@@ -8,6 +8,7 @@
 
 #include "desktop/render/GlCommon.h"
 #include "engine/assets/Assets.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
 
 namespace desktop::render {
@@ -34,6 +35,18 @@ public:
     // Positions, normals and uvs at attribute locations 0, 1, 2; 32-bit indices.
     const GpuMesh* Mesh(const std::shared_ptr<const engine::Mesh>& mesh);
 
+    // The GL side of a render texture: a colour texture with a depth buffer, cleared to
+    // transparent black when made. Null for a target the driver cannot make.
+    struct GpuTarget {
+        gl::Framebuffer framebuffer;
+        gl::Texture color;
+        gl::Renderbuffer depth;
+        int width = 0, height = 0;
+    };
+    const GpuTarget* Target(const engine::render::RenderTexturePtr& target);
+    // The target's colour texture if a camera has drawn into it, else 0.
+    GLuint TargetTexture(const engine::render::RenderTexturePtr& target) const;
+
     // Drops the entries whose source has been freed.
     void Sweep();
     void Clear();
@@ -51,6 +64,7 @@ private:
     std::unordered_map<const void*, Entry<TextureEntry>> pictures;
     std::unordered_map<const void*, Entry<TextureEntry>> materials;
     std::unordered_map<const void*, Entry<GpuMesh>> meshes;
+    std::unordered_map<const void*, Entry<GpuTarget>> targets;
 };
 
 }  // namespace desktop::render

@@ -1,6 +1,7 @@
 #include "desktop/render/ScenePass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ar/AR.h"
 
@@ -57,6 +58,34 @@ void main() {
 }
 )";
 
+// A camera's sky: each pixel takes the colour of the height of its view direction, from the ground
+// colour below the horizon through the horizon colour to the zenith colour straight up.
+const char* SKY_VERTEX = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vNdc = corner * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+const char* SKY_FRAGMENT = R"(#version 330 core
+in vec2 vNdc;
+uniform mat3 uRotation;
+uniform vec2 uFrustum;
+uniform bool uOrthographic;
+uniform vec4 uZenith;
+uniform vec4 uHorizon;
+uniform vec4 uGround;
+out vec4 fragColor;
+void main() {
+    vec3 local = uOrthographic ? vec3(0.0, 0.0, 1.0) : vec3(vNdc * uFrustum, 1.0);
+    float h = normalize(uRotation * local).y;
+    vec4 c = h >= 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(h, 0.0, 1.0)))
+                      : mix(uHorizon, uGround, clamp(-h * 5.0, 0.0, 1.0));
+    fragColor = vec4(c.rgb, 1.0);
+}
+)";
+
 const Vec3 LIGHT_DIRECTION = glm::normalize(Vec3(0.35f, 1.0f, -0.45f));
 
 }  // namespace
@@ -73,6 +102,18 @@ engine::Result<void> ScenePass::Init() {
     hasTextureLocation = glGetUniformLocation(p, "uHasTexture");
     eyeLocation = glGetUniformLocation(p, "uEye");
     lightLocation = glGetUniformLocation(p, "uLight");
+
+    auto skyBuilt = gl::BuildProgram(SKY_VERTEX, SKY_FRAGMENT, "sky");
+    if (!skyBuilt) return skyBuilt.GetError();
+    sky = gl::Program(*skyBuilt);
+    const GLuint k = sky.Get();
+    skyRotationLocation = glGetUniformLocation(k, "uRotation");
+    skyFrustumLocation = glGetUniformLocation(k, "uFrustum");
+    skyOrthographicLocation = glGetUniformLocation(k, "uOrthographic");
+    skyZenithLocation = glGetUniformLocation(k, "uZenith");
+    skyHorizonLocation = glGetUniformLocation(k, "uHorizon");
+    skyGroundLocation = glGetUniformLocation(k, "uGround");
+    skyVao = gl::NewVertexArray();
     return {};
 }
 
@@ -145,6 +186,95 @@ void ScenePass::DrawItems(std::vector<Item>& items, const View& view) {
     glBindVertexArray(0);
 }
 
+std::shared_ptr<const engine::Mesh> ScenePass::LineBand(const engine::LineRenderer& line,
+                                                        const engine::Camera& camera) {
+    std::vector<Vec3> points;
+    for (const Vec3& p : line.WorldPositions())
+        if (points.empty() || glm::length(p - points.back()) > 1e-5f) points.push_back(p);
+    if (points.size() < 2 || line.width <= 0.0f) return nullptr;
+    const std::shared_ptr<engine::Material> material = line.GetMaterial(0);
+    if (!material) return nullptr;
+
+    float total = 0;
+    std::vector<float> along(points.size(), 0.0f);
+    for (size_t i = 1; i < points.size(); ++i) along[i] = total += glm::length(points[i] - points[i - 1]);
+    const float repeats = material->GetFloat("_ScrollXMul", 1.0f);
+    const Vec3 eye = camera.Owner().Position();
+    const Vec3 forward = camera.Owner().Forward();
+
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "line";
+    Vec3 lastSide(1.0f, 0.0f, 0.0f);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec3 tangent = glm::normalize(points[std::min(i + 1, points.size() - 1)] - points[i == 0 ? 0 : i - 1]);
+        const Vec3 toEye = camera.orthographic ? -forward : glm::normalize(eye - points[i]);
+        Vec3 side = glm::cross(tangent, toEye);
+        side = glm::length(side) > 1e-5f ? glm::normalize(side) : lastSide;
+        lastSide = side;
+        const Vec3 half = side * (line.width * 0.5f);
+        const float u = total > 0 ? along[i] / total * repeats : 0.0f;
+        mesh->positions.insert(mesh->positions.end(), {points[i] - half, points[i] + half});
+        mesh->normals.insert(mesh->normals.end(), {toEye, toEye});
+        mesh->uvs.insert(mesh->uvs.end(), {engine::Vec2(u, 1.0f), engine::Vec2(u, 0.0f)});
+        if (i == 0) continue;
+        const uint32_t a = static_cast<uint32_t>(2 * (i - 1));
+        mesh->indices.insert(mesh->indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+    }
+    engine::Material drawn = *material;
+    mesh->parts.push_back(engine::MeshPart{0, static_cast<uint32_t>(mesh->indices.size()), std::move(drawn)});
+    engine::FinishMesh(*mesh);
+    return mesh;
+}
+
+void ScenePass::DrawSky(const engine::Camera& camera) {
+    const glm::mat3 rotation = glm::mat3_cast(camera.Owner().Rotation());
+    const float tanHalf = std::tan(camera.fieldOfView * 0.5f * engine::DEG2RAD);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(sky.Get());
+    glUniformMatrix3fv(skyRotationLocation, 1, GL_FALSE, &rotation[0][0]);
+    glUniform2f(skyFrustumLocation, tanHalf * camera.Aspect(), tanHalf);
+    glUniform1i(skyOrthographicLocation, camera.orthographic);
+    glUniform4fv(skyZenithLocation, 1, &camera.sky.zenithColor[0]);
+    glUniform4fv(skyHorizonLocation, 1, &camera.sky.horizonColor[0]);
+    glUniform4fv(skyGroundLocation, 1, &camera.sky.groundColor[0]);
+    glBindVertexArray(skyVao.Get());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glUseProgram(program.Get());
+}
+
+void ScenePass::DrawCamera(const engine::Camera& camera, const Scene& scene, GpuCache& cache,
+                           std::vector<Item>& items) {
+    switch (camera.clearFlags) {
+    case engine::CameraClearFlags::SolidColor: {
+        const Vec4& c = camera.backgroundColor;
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    case engine::CameraClearFlags::Skybox:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawSky(camera);
+        break;
+    case engine::CameraClearFlags::Depth:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    const View view = ViewOf(camera);
+    items.clear();
+    for (engine::MeshRenderer* r : scene.meshes) AddItems(r->mesh, r->Owner().WorldMatrix(), r->color, view, cache, items);
+    // The bands live until they are drawn; the cache lets their GL copies go afterwards.
+    std::vector<std::shared_ptr<const engine::Mesh>> bands;
+    for (engine::LineRenderer* line : scene.lines) {
+        auto band = LineBand(*line, camera);
+        if (!band) continue;
+        AddItems(band, Mat4(1.0f), line->color, view, cache, items);
+        bands.push_back(std::move(band));
+    }
+    DrawItems(items, view);
+}
+
 void ScenePass::Draw(engine::Engine& engine, int width, int height, GpuCache& cache, CameraImage cameraImage) {
     std::vector<engine::Camera*> cameras;
     for (engine::Camera* c : engine.FindObjectsOfType<engine::Camera>())
@@ -177,16 +307,28 @@ void ScenePass::Draw(engine::Engine& engine, int width, int height, GpuCache& ca
         }
     }
 
-    std::vector<engine::MeshRenderer*> renderers;
+    Scene scene;
     for (engine::MeshRenderer* r : engine.FindObjectsOfType<engine::MeshRenderer>())
-        if (r->IsActiveAndEnabled() && r->visible && r->mesh) renderers.push_back(r);
+        if (r->IsActiveAndEnabled() && r->visible && r->mesh) scene.meshes.push_back(r);
+    for (engine::LineRenderer* l : engine.FindObjectsOfType<engine::LineRenderer>())
+        if (l->IsActiveAndEnabled() && l->visible && l->PositionCount() >= 2) scene.lines.push_back(l);
+
+    // Cameras that draw into textures first, so that the screen's cameras and the UI show this
+    // frame's pictures; then the screen again.
+    GLint screenFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFramebuffer);
     for (engine::Camera* camera : cameras) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        const View view = ViewOf(*camera);
-        items.clear();
-        for (engine::MeshRenderer* r : renderers) AddItems(r->mesh, r->Owner().WorldMatrix(), r->color, view, cache, items);
-        DrawItems(items, view);
+        if (!camera->targetTexture) continue;
+        const GpuCache::GpuTarget* target = cache.Target(camera->targetTexture);
+        if (!target) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer.Get());
+        glViewport(0, 0, target->width, target->height);
+        DrawCamera(*camera, scene, cache, items);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+    glViewport(0, 0, width, height);
+    for (engine::Camera* camera : cameras)
+        if (!camera->targetTexture) DrawCamera(*camera, scene, cache, items);
     glDisable(GL_DEPTH_TEST);
 }
 

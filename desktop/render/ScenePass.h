@@ -1,6 +1,8 @@
 #pragma once
-// Draws the camera image and the 3D scene: every active mesh renderer through every active camera,
-// in camera depth order, opaque parts first, then transparent parts from far to near.
+// Draws the camera image and the 3D scene: every active mesh and line renderer through every
+// active camera, in camera depth order, opaque parts first, then transparent parts from far to
+// near. Cameras with a target texture draw into it first; then the screen's cameras draw, each
+// clearing as its clear flags say (a colour, a sky, or depth only over what lies behind).
 
 #include <memory>
 #include <vector>
@@ -34,7 +36,17 @@ private:
         engine::Vec3 eye{0.0f};
     };
 
+    struct Scene {
+        std::vector<engine::MeshRenderer*> meshes;
+        std::vector<engine::LineRenderer*> lines;
+    };
+
     static View ViewOf(const engine::Camera& camera);
+    // Clears for one camera, then draws the scene through it into the bound target.
+    void DrawCamera(const engine::Camera& camera, const Scene& scene, GpuCache& cache, std::vector<Item>& items);
+    void DrawSky(const engine::Camera& camera);
+    // A band through the line's points facing the eye, with the line's first material.
+    static std::shared_ptr<const engine::Mesh> LineBand(const engine::LineRenderer& line, const engine::Camera& camera);
     void AddItems(const std::shared_ptr<const engine::Mesh>& mesh, const engine::Mat4& model, const engine::Vec4& tint,
                   const View& view, GpuCache& cache, std::vector<Item>& out);
     void DrawItems(std::vector<Item>& items, const View& view);
@@ -43,6 +55,10 @@ private:
     GLint modelLocation = -1, viewProjectionLocation = -1, normalLocation = -1, colorLocation = -1,
           hasTextureLocation = -1, eyeLocation = -1, lightLocation = -1;
     std::unique_ptr<SimulatedRoom> room;
+    gl::Program sky;
+    gl::VertexArray skyVao;
+    GLint skyRotationLocation = -1, skyFrustumLocation = -1, skyOrthographicLocation = -1, skyZenithLocation = -1,
+          skyHorizonLocation = -1, skyGroundLocation = -1;
 };
 
 }  // namespace desktop::render

@@ -212,7 +212,10 @@ void UiPass::Draw(engine::Engine& engine, int width, int height, GpuCache& cache
         } else if (auto* image = dynamic_cast<const ui::Image*>(graphic)) {
             DrawImage(info, *image, image->picture, image->preserveAspect, placement, cache);
         } else if (auto* raw = dynamic_cast<const ui::RawImage*>(graphic)) {
-            DrawImage(info, *raw, raw->texture, false, placement, cache);
+            if (!raw->texture && raw->renderTexture)
+                DrawTarget(info, *raw, placement, cache);
+            else
+                DrawImage(info, *raw, raw->texture, false, placement, cache);
         }
     }
     Flush();
@@ -266,6 +269,17 @@ void UiPass::DrawImage(const ui::ElementInfo& info, const ui::Graphic& graphic, 
     }
     Quad(texture, r.Min(), r.Max(), uv0, uv1, Premultiplied(graphic.color, info.alpha), placement,
          graphic.material == ROUND_RECT ? QuadShape::RoundedCorners : QuadShape::Plain);
+}
+
+void UiPass::DrawTarget(const ui::ElementInfo& info, const ui::RawImage& raw, const Placement& placement,
+                        GpuCache& cache) {
+    // What a camera drew into the texture this frame; before any camera has, the plain colour.
+    GLuint texture = cache.TargetTexture(raw.renderTexture);
+    // A drawn target's rows start at the bottom of the picture.
+    Vec2 uv0(0.0f, 1.0f), uv1(1.0f, 0.0f);
+    if (!texture) texture = white.Get();
+    Quad(texture, info.screenRect.Min(), info.screenRect.Max(), uv0, uv1, Premultiplied(raw.color, info.alpha),
+         placement);
 }
 
 void UiPass::DrawText(const ui::ElementInfo& info, const ui::Text& text, const Placement& placement) {

@@ -71,6 +71,9 @@ private:
     static Placement PlacementOf(const engine::ui::ElementInfo& info);
     void DrawImage(const engine::ui::ElementInfo& info, const engine::ui::Graphic& graphic,
                    const engine::ui::PicturePtr& picture, bool preserveAspect, const Placement& placement, GpuCache& cache);
+    // A raw image showing a render texture.
+    void DrawTarget(const engine::ui::ElementInfo& info, const engine::ui::RawImage& raw, const Placement& placement,
+                    GpuCache& cache);
     void DrawText(const engine::ui::ElementInfo& info, const engine::ui::Text& text, const Placement& placement);
     // Queues one quad: corners in unrotated screen pixels, uv (0, 0) at the top-left.
     void Quad(GLuint texture, engine::Vec2 lo, engine::Vec2 hi, engine::Vec2 uvTopLeft, engine::Vec2 uvBottomRight,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -49,6 +50,17 @@ struct Material {
     std::string name;
     Vec4 baseColor{1.0f};  // linear RGBA, multiplied with the texture
     std::shared_ptr<const Texture> baseColorTexture;
+    // Named numbers the material's shading reads, set by code (a route line's "_ScrollXMul": how
+    // many times its texture repeats along the line).
+    std::map<std::string, float> floats;
+
+    void SetFloat(const std::string& property, float value) { floats[property] = value; }
+    // The property's value, or `fallback` when it was never set.
+    float GetFloat(const std::string& property, float fallback = 0.0f) const {
+        auto it = floats.find(property);
+        return it == floats.end() ? fallback : it->second;
+    }
+    bool HasFloat(const std::string& property) const { return floats.count(property) != 0; }
 };
 
 // A run of triangles drawn with one material.
@@ -99,12 +111,63 @@ public:
     Bounds WorldBounds() const;
 };
 
+// Drawing a line: what a route line through the world needs.
+struct LineRendererDef {
+    // The points of the line, in order: world positions, or the object's local ones when
+    // useWorldSpace is false.
+    std::vector<Vec3> positions;
+    bool useWorldSpace = true;
+    float width = 0.1f;  // world units, across the line, facing the camera
+    Vec4 color{1.0f};    // tint, multiplied with the material
+    // The materials of the line; it is drawn with the first. Materials are shared with whoever
+    // took them (GetMaterial), so a property set there changes how this line is drawn.
+    std::vector<std::shared_ptr<Material>> materials{std::make_shared<Material>()};
+    bool visible = true;
+};
+
+// Draws a band of `width` through its points, turned toward each camera, while its object is
+// active, `visible` is set and it has at least two points. Along the band the texture coordinate
+// u runs from 0 to the material's "_ScrollXMul" (1 when unset), across it v runs from 0 to 1.
+class LineRenderer : public Component, public LineRendererDef {
+public:
+    explicit LineRenderer(LineRendererDef def = {}) : LineRendererDef(std::move(def)) {}
+
+    int PositionCount() const { return static_cast<int>(positions.size()); }
+    // Grows (new points at the origin) or cuts the list of points.
+    void SetPositionCount(int count) { positions.resize(static_cast<size_t>(count < 0 ? 0 : count)); }
+    // Logs and ignores an index outside the points.
+    void SetPosition(int index, const Vec3& position);
+    Vec3 GetPosition(int index) const;
+    void SetPositions(std::vector<Vec3> points) { positions = std::move(points); }
+    // The points in world space, whatever useWorldSpace says.
+    std::vector<Vec3> WorldPositions() const;
+    // The material at index (null past the end).
+    std::shared_ptr<Material> GetMaterial(size_t index = 0) const {
+        return index < materials.size() ? materials[index] : nullptr;
+    }
+    // The world-space box around the points (widened by the width); empty at the object's
+    // position without points.
+    Bounds WorldBounds() const;
+
+    void Describe(nlohmann::ordered_json& out) const override;
+};
+
+// Which renderers a drawn-bounds query takes in.
+enum class BoundsScope {
+    Object,               // the renderers on the object itself
+    ObjectAndChildren,    // and on every object below it
+};
+
+// The world-space box around what an object draws (its mesh and line renderers that are active,
+// enabled and visible), or nothing when it draws nothing.
+std::optional<Bounds> DrawnBounds(const Object& object, BoundsScope scope = BoundsScope::ObjectAndChildren);
+
 // ---- Copies ------------------------------------------------------------------------------------
 
 // A copy of an object and everything below it: names, active flags, local poses, layers, tags and
-// the engine's content components (MeshRenderer, Collider, Rigidbody, AudioSource, Animation,
-// Animator, Camera) with their settings; their playing state is not copied. Components of other
-// kinds (behaviour added by code) are not copied. The copy goes under `parent` (null: the scene
+// the engine's content components (MeshRenderer, LineRenderer, Collider, Rigidbody, AudioSource,
+// Animation, Animator, Camera) with their settings (a copied line shares its materials); their
+// playing state is not copied. Components of other kinds (behaviour added by code) are not copied. The copy goes under `parent` (null: the scene
 // root) with the original's local pose; an inactive original gives an inactive copy.
 Object* Instantiate(const Object& original, Object* parent = nullptr);
 // The same, placed at a world pose.

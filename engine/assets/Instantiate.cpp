@@ -10,6 +10,8 @@ void CopyComponents(const Object& from, Object& to) {
         Component* copy = nullptr;
         if (auto* r = dynamic_cast<const MeshRenderer*>(c.get()))
             copy = to.AddComponent<MeshRenderer>(static_cast<const MeshRendererDef&>(*r));
+        else if (auto* line = dynamic_cast<const LineRenderer*>(c.get()))
+            copy = to.AddComponent<LineRenderer>(static_cast<const LineRendererDef&>(*line));
         else if (auto* col = dynamic_cast<const Collider*>(c.get()))
             copy = to.AddComponent<Collider>(static_cast<const ColliderDef&>(*col));
         else if (auto* body = dynamic_cast<const Rigidbody*>(c.get()))

@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
@@ -44,6 +46,9 @@ public:
 
     // The component's class name without namespaces, as shown in scene dumps.
     virtual std::string TypeName() const;
+    // The component's settings worth seeing in a scene dump (a camera's background and target, a
+    // line's points), written as keys into `out`. Most components have nothing to add.
+    virtual void Describe(nlohmann::ordered_json& /*out*/) const {}
 
     // Starts a routine owned by this component. It runs at once up to its first co_await.
     RoutineId StartRoutine(Routine routine);

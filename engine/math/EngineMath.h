@@ -29,6 +29,13 @@ float Repeat360(float degrees);
 // The signed difference b - a in degrees, in (-180, 180].
 float DeltaAngle(float a, float b);
 
+// The engine's approximate float comparison: equal within a millionth of the larger magnitude
+// (and within the smallest representable difference near zero).
+inline bool Approximately(float a, float b) {
+    const float larger = glm::max(glm::abs(a), glm::abs(b));
+    return glm::abs(b - a) < glm::max(1e-6f * larger, 8.0f * 1.401298e-45f);
+}
+
 // World-space axes of the engine: y up, z forward, x right (left-handed, as the content is made).
 inline constexpr Vec3 VEC_UP{0, 1, 0};
 inline constexpr Vec3 VEC_FORWARD{0, 0, 1};

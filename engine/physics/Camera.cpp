@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/SceneDump.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
@@ -12,7 +13,11 @@ struct ScreenSize {
     float width, height;
 };
 
-ScreenSize ScreenOf(const Component& c) {
+// The pixels the camera draws into: its target texture, else the screen.
+ScreenSize ScreenOf(const Camera& c) {
+    if (c.targetTexture)
+        return {static_cast<float>(std::max(c.targetTexture->width, 1)),
+                static_cast<float>(std::max(c.targetTexture->height, 1))};
     const Platform& p = c.GetEngine().GetPlatform();
     return {static_cast<float>(std::max(p.ScreenWidth(), 1)), static_cast<float>(std::max(p.ScreenHeight(), 1))};
 }
@@ -89,12 +94,30 @@ Mat4 Camera::ProjectionMatrix() const {
     return glm::perspectiveLH_NO(fieldOfView * DEG2RAD, aspect, nearClipPlane, farClipPlane);
 }
 
+void Camera::Describe(nlohmann::ordered_json& out) const {
+    static constexpr const char* CLEAR_NAMES[] = {"Skybox", "SolidColor", "Depth"};
+    out["clearFlags"] = CLEAR_NAMES[static_cast<int>(clearFlags)];
+    out["backgroundColor"] = DumpColor(backgroundColor);
+    if (clearFlags == CameraClearFlags::Skybox)
+        out["sky"] = {{"zenith", DumpColor(sky.zenithColor)},
+                      {"horizon", DumpColor(sky.horizonColor)},
+                      {"ground", DumpColor(sky.groundColor)}};
+    out["depth"] = depth;
+    out["orthographic"] = orthographic;
+    out["fieldOfView"] = DumpNumber(fieldOfView);
+    out["orthographicSize"] = DumpNumber(orthographicSize);
+    out["targetTexture"] = targetTexture ? nlohmann::ordered_json{{"name", targetTexture->name},
+                                                                  {"width", targetTexture->width},
+                                                                  {"height", targetTexture->height}}
+                                         : nlohmann::ordered_json(nullptr);
+}
+
 Camera* Camera::Main(const Engine& engine) {
     Camera* first = nullptr;
     for (Camera* c : engine.FindObjectsOfType<Camera>()) {
         if (!c->IsActiveAndEnabled()) continue;
         if (c->Owner().tag == "MainCamera") return c;
-        if (!first) first = c;
+        if (!first && !c->targetTexture) first = c;
     }
     return first;
 }

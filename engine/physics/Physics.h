@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -34,6 +35,25 @@ struct Ray {
     Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
+// What a camera puts behind the scene before it draws.
+enum class CameraClearFlags {
+    // A sky: a vertical gradient from the ground colour below the horizon through the horizon
+    // colour to the zenith colour, following the camera's pitch.
+    Skybox,
+    // The background colour over the whole view.
+    SolidColor,
+    // Nothing: the scene is drawn over what lies behind it (the camera image of an AR scene, or
+    // the cameras drawn before this one). Only depth is cleared.
+    Depth,
+};
+
+// The sky of a camera that clears with CameraClearFlags::Skybox. Colours as shown on the screen.
+struct CameraSky {
+    Vec4 zenithColor{0.29f, 0.51f, 0.82f, 1.0f};
+    Vec4 horizonColor{0.75f, 0.86f, 0.96f, 1.0f};
+    Vec4 groundColor{0.42f, 0.45f, 0.40f, 1.0f};
+};
+
 struct CameraDef {
     float fieldOfView = 60.0f;     // vertical, degrees
     float nearClipPlane = 0.1f;
@@ -41,15 +61,25 @@ struct CameraDef {
     bool orthographic = false;
     float orthographicSize = 5.0f; // half the view height in world units
     int depth = 0;                 // drawing order: lower first
+    // Depth keeps AR scenes on the camera image; scenes of their own set a colour or a sky.
+    CameraClearFlags clearFlags = CameraClearFlags::Depth;
+    Vec4 backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};  // as shown on the screen
+    CameraSky sky;
+    // Set: the camera draws into this texture instead of the screen (a map shown by a raw image),
+    // before the screen's cameras. Its pixel size replaces the screen's in every screen-point
+    // conversion of the camera.
+    render::RenderTexturePtr targetTexture;
 };
 
 // A view into the scene from its object's pose, looking along the object's forward axis (+z),
-// over the whole screen of the engine's platform.
+// over the whole screen of the engine's platform (or over its target texture).
 class Camera : public Component, public CameraDef {
 public:
-    explicit Camera(CameraDef def = {}) : CameraDef(def) {}
+    explicit Camera(CameraDef def = {}) : CameraDef(std::move(def)) {}
 
-    // Screen width over height (1 when the screen size is unknown).
+    void Describe(nlohmann::ordered_json& out) const override;
+
+    // Width over height of the screen, or of the target texture (1 when the size is unknown).
     float Aspect() const;
     // The ray from the camera's position through a screen point (pixels, origin bottom-left, y up).
     // Distances along it are distances from the camera. An orthographic camera casts parallel rays
@@ -65,7 +95,7 @@ public:
     Mat4 ProjectionMatrix() const;
 
     // The active enabled camera on an object tagged "MainCamera", else the first active enabled
-    // camera in the scene, else null.
+    // camera in the scene that draws to the screen, else null.
     static Camera* Main(const Engine& engine);
 };
 
@@ -111,9 +141,10 @@ struct RigidbodyDef {
     float stepOffset = 0.3f;
 };
 
-// A body that falls under gravity and comes to rest on non-trigger colliders. Code moves it by
-// setting its object's position (the explorer walks that way); the physics step then lets it fall
-// or keeps it on the ground. Its own colliders (on its object and below it) are its shape.
+// A body that falls under gravity and comes to rest on non-trigger colliders. Code places it by
+// setting its object's position (a start point, getting unstuck) and walks it with Walk; the
+// physics step then lets it fall or keeps it on the ground. Its own colliders (on its object and
+// below it) are its shape.
 class Rigidbody : public Component, public RigidbodyDef {
 public:
     explicit Rigidbody(RigidbodyDef def = {}) : RigidbodyDef(def) {}
@@ -122,12 +153,23 @@ public:
     // Resting on a collider after the last physics step.
     bool IsGrounded() const { return grounded; }
 
+    // Walks the body by `displacement` (world units) in this frame's physics step, as a figure
+    // walks: the horizontal part is swept through the world, so walls and buildings stop it (it
+    // slides along them), a grounded body climbs ledges up to stepOffset and follows the ground
+    // down, and walking off a higher ledge lets it fall. Walks asked for in one frame add up. A
+    // kinematic body is moved by the whole displacement without sweeping; a hidden or disabled
+    // body does not walk.
+    void Walk(const Vec3& displacement) {
+        if (IsActiveAndEnabled()) pendingWalk += displacement;
+    }
+
 protected:
     void Awake() override;
 
 private:
     friend class PhysicsWorld;
     bool grounded = false;
+    Vec3 pendingWalk{0.0f};
 };
 
 // ---- Queries -----------------------------------------------------------------------------------

@@ -287,6 +287,17 @@ struct PhysicsWorld::Impl {
             const Entry* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
             return e && !e->isTrigger && e->body != self;
         }
+        // A surface the shape moves along or away from does not stop it: a body standing against
+        // a wall still falls and lands, and one lying on the ground still walks off it.
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+            const btVector3 normal = normalInWorldSpace
+                                         ? result.m_hitNormalLocal
+                                         : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                               result.m_hitNormalLocal;
+            const btVector3 direction = m_convexToWorld - m_convexFromWorld;
+            if (normal.dot(direction) > -1e-4 * direction.length()) return 1;
+            return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+        }
     };
 
     struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
@@ -328,24 +339,80 @@ struct PhysicsWorld::Impl {
         return Stop{static_cast<float>(cb.m_closestHitFraction), glm::normalize(FromBt(cb.m_hitNormalWorld))};
     }
 
+    // The body's shape: its first solid collider (its own object first).
+    const Entry* ShapeOf(Rigidbody& body) {
+        for (Collider* c : body.Owner().GetComponentsInChildren<Collider>()) {
+            if (c->isTrigger || c->AttachedRigidbody() != &body) continue;
+            auto it = entries.find(c);
+            if (it != entries.end()) return it->second.get();
+        }
+        return nullptr;
+    }
+
+    Vec3 ShapePosition(const Entry* shapeEntry, const Rigidbody& body) const {
+        return shapeEntry ? FromBt(shapeEntry->object->getWorldTransform().getOrigin()) : body.Owner().Position();
+    }
+
+    // Moves the shape's position `at` along `move` until it meets a solid collider, then slides
+    // the rest of the way along that surface once. Returns where it ends.
+    Vec3 SweepAndSlide(const Entry* shapeEntry, const Rigidbody* body, Vec3 at, Vec3 move) {
+        for (int pass = 0; pass < 2 && glm::length(move) > 1e-7f; ++pass) {
+            auto stop = Sweep(shapeEntry, body, at, at + move);
+            if (!stop) return at + move;
+            at += move * stop->fraction + stop->normal * 0.001f;
+            const Vec3 rest = move * (1.0f - stop->fraction);
+            move = rest - stop->normal * glm::dot(rest, stop->normal);
+        }
+        return at;
+    }
+
+    // A walk asked for with Rigidbody::Walk: lifted by the step height (as far as there is room
+    // above), swept across, then put down again onto whatever lies within the step below.
+    void WalkBody(Rigidbody& body, const Vec3& up) {
+        const Vec3 walk = body.pendingWalk;
+        body.pendingWalk = Vec3(0.0f);
+        if (glm::length(walk) < 1e-9f) return;
+        Object& o = body.Owner();
+        if (body.isKinematic) {
+            o.SetPosition(o.Position() + walk);
+            return;
+        }
+        const Entry* shapeEntry = ShapeOf(body);
+        const Vec3 start = ShapePosition(shapeEntry, body);
+        const bool onGround = body.grounded && body.useGravity;
+        const Vec3 across = onGround ? walk - up * glm::dot(walk, up) : walk;
+        const float step = onGround ? std::max(body.stepOffset, 0.0f) : 0.0f;
+        Vec3 lifted = start;
+        if (step > 0.0f) {
+            auto roof = Sweep(shapeEntry, &body, start, start + up * step);
+            lifted = start + up * step * (roof ? roof->fraction : 1.0f);
+        }
+        const Vec3 moved = SweepAndSlide(shapeEntry, &body, lifted, across);
+        Vec3 end = moved;
+        const float lift = glm::dot(lifted - start, up);
+        if (lift > 0.0f) {
+            auto ground = Sweep(shapeEntry, &body, moved, moved - up * (lift * 2.0f));
+            end = ground ? moved - up * (lift * 2.0f) * ground->fraction + ground->normal * 0.001f : moved - up * lift;
+        }
+        o.SetPosition(o.Position() + (end - start));
+        if (shapeEntry) {
+            // Later sweeps of this step start from where the walk ended.
+            btTransform t = shapeEntry->object->getWorldTransform();
+            t.setOrigin(ToBt(end));
+            shapeEntry->object->setWorldTransform(t);
+        }
+    }
+
     void StepBody(Rigidbody& body, float dt, const Vec3& gravity) {
+        const Vec3 up = -glm::normalize(gravity);
+        WalkBody(body, up);
         if (body.isKinematic) return;
         if (body.useGravity) body.velocity += gravity * dt;
         const Vec3 move = body.velocity * dt;
         if (glm::length(move) < 1e-9f && !body.grounded) return;
 
-        // The body's shape: its first solid collider (its own object first).
-        const Entry* shapeEntry = nullptr;
-        for (Collider* c : body.Owner().GetComponentsInChildren<Collider>()) {
-            if (c->isTrigger || c->AttachedRigidbody() != &body) continue;
-            auto it = entries.find(c);
-            if (it != entries.end()) {
-                shapeEntry = it->second.get();
-                break;
-            }
-        }
-        const Vec3 start = shapeEntry ? FromBt(shapeEntry->object->getWorldTransform().getOrigin()) : body.Owner().Position();
-        const Vec3 up = -glm::normalize(gravity);
+        const Entry* shapeEntry = ShapeOf(body);
+        const Vec3 start = ShapePosition(shapeEntry, body);
         const float step = (body.grounded && body.useGravity) ? std::max(body.stepOffset, 0.0f) : 0.0f;
 
         // A grounded body is lifted by its step height and swept down past its target by the same,
@@ -367,6 +434,9 @@ struct PhysicsWorld::Impl {
             }
         }
         body.grounded = grounded;
+        // Resting on the ground, a body keeps no speed: landing on an edge, whose surface leans,
+        // would otherwise leave it drifting sideways for good.
+        if (grounded) body.velocity = Vec3(0.0f);
         Object& o = body.Owner();
         o.SetPosition(o.Position() + (end - start));
     }
@@ -535,7 +605,8 @@ void PhysicsWorld::OnFrame(FramePhase phase) {
     bool moved = false;
     if (dt > 0) {
         for (Rigidbody* body : impl->engine.FindObjectsOfType<Rigidbody>()) {
-            if (!body->IsActiveAndEnabled() || body->isKinematic) continue;
+            if (!body->IsActiveAndEnabled()) continue;
+            if (body->isKinematic && glm::length(body->pendingWalk) < 1e-9f) continue;
             impl->StepBody(*body, dt, gravity);
             moved = true;
         }

@@ -6,11 +6,29 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 
 namespace engine::render {
+
+// A texture that a camera draws into instead of the screen (a map camera's picture shown by a UI
+// raw image). The object only names the target and fixes its size; the pixels live with the
+// renderer backend, which makes them on first use and drops them when the last holder lets go.
+// Without a backend nothing is drawn into it and a raw image showing it draws its plain colour.
+struct RenderTexture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+};
+using RenderTexturePtr = std::shared_ptr<const RenderTexture>;
+
+// A render target of the given size in pixels (each side at least 1).
+inline RenderTexturePtr MakeRenderTexture(std::string name, int width, int height) {
+    return std::make_shared<const RenderTexture>(
+        RenderTexture{std::move(name), width < 1 ? 1 : width, height < 1 ? 1 : height});
+}
 
 // A drawn frame: width * height pixels of 8-bit RGB, top row first (the top of the screen).
 struct FramePixels {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -62,10 +63,12 @@ public:
     void SetNativeSize();
 };
 
-// A picture handed over directly (downloaded pictures, photos).
+// A picture handed over directly (downloaded pictures, photos), or what a camera draws into a
+// render texture (a map), which then takes the picture's place.
 class RawImage : public Graphic {
 public:
     PicturePtr texture;
+    render::RenderTexturePtr renderTexture;
 };
 
 // Clips the element's children to its rectangle: outside it they are neither drawn nor hit.

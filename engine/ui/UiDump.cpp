@@ -52,7 +52,13 @@ nlohmann::ordered_json DumpUi(Engine& engine) {
         e["rect"] = RectJson(info.canvasRect);
         e["screenRect"] = RectJson(info.screenRect);
         if (const auto* image = o.GetComponent<Image>()) e["image"] = PictureJson(image->picture, *image);
-        if (const auto* raw = o.GetComponent<RawImage>()) e["rawImage"] = PictureJson(raw->texture, *raw);
+        if (const auto* raw = o.GetComponent<RawImage>()) {
+            e["rawImage"] = PictureJson(raw->texture, *raw);
+            const render::RenderTexturePtr& target = raw->renderTexture;
+            e["rawImage"]["renderTexture"] =
+                target ? ordered_json{{"name", target->name}, {"width", target->width}, {"height", target->height}}
+                       : ordered_json(nullptr);
+        }
         if (const auto* text = o.GetComponent<Text>()) {
             const TextLayout& layout = text->Layout();
             ordered_json t;

@@ -219,7 +219,7 @@ TEST_F(DevGatewayOperations, AllTwelveAnswerDataShapedAsTheRecords) {
     Json scenes = Ok("engine.zolvane.worldscene.page",
                      WorldBody({{"userId", c.wwUserId}, {"pn", 1}, {"ps", 10}}), ww);
     ExpectShape(scenes, PageShape("potalItemsCount", "potalPageCount"), "PageV0");
-    ASSERT_EQ(scenes["items"].size(), 2u);
+    ASSERT_EQ(scenes["items"].size(), 10u) << "twelve parks, a page of ten";
     for (const auto& scene : scenes["items"]) ExpectScene(scene, "scene page item");
     ExpectContentUrls(scenes, "scene page");
     Json scene = Ok("engine.zolvane.worldscene.detail", WorldBody({{"userId", c.wwUserId}, {"id", "ws01"}}),

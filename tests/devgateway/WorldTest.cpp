@@ -47,10 +47,15 @@ TEST_F(DevGatewayWorld, ScenePageCountsInPotalKeys) {
     Json second = Ok(PAGE, WorldBody({{"pn", 2}, {"ps", 1}}), token);
     ASSERT_EQ(second["items"].size(), 1u);
     EXPECT_EQ(second["items"][0]["sceneId"], "ws02");
-    EXPECT_EQ(second["potalItemsCount"], 2);
-    EXPECT_EQ(second["potalPageCount"], 2);
+    EXPECT_EQ(second["potalItemsCount"], 12);
+    EXPECT_EQ(second["potalPageCount"], 12);
     EXPECT_EQ(second["pageNumber"], 2);
-    EXPECT_EQ(second["lastPage"], true);
+    EXPECT_EQ(second["lastPage"], false);
+    // Twelve parks: a page of ten leaves two for the second page.
+    Json tail = Ok(PAGE, WorldBody({{"pn", 2}, {"ps", 10}}), token);
+    ASSERT_EQ(tail["items"].size(), 2u);
+    EXPECT_EQ(tail["items"][1]["sceneId"], "ws12");
+    EXPECT_EQ(tail["lastPage"], true);
     EXPECT_FALSE(second.contains("totalItemsCount"));
 
     Json scene = Ok(DETAIL, WorldBody({{"id", "ws01"}}), token);

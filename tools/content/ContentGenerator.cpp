@@ -114,6 +114,24 @@ const std::vector<SceneEntry>& Scenes() {
     return scenes;
 }
 
+// The further parks of the list (the development gateway's table of them matches): each is a park
+// of its own (ground, sky and icon) that shows the landmarks of one of the two above and shares
+// their music, pictures and narrations.
+struct ExtraPark {
+    const char* sceneId;
+    const char* rootName;
+    const char* landmarksOf;
+    std::uint32_t grass;
+    std::uint32_t skyTop, skyBottom;
+};
+constexpr ExtraPark EXTRA_PARKS[] = {
+    {"ws03", "SeineGarden", "ws01", 0x7CB342, 0x5C9BE0, 0xE3F2FD},  {"ws04", "OasisGarden", "ws02", 0xAFB42B, 0xE0A040, 0xFFF3C4},
+    {"ws05", "RomanGarden", "ws01", 0x689F38, 0x4F7FD0, 0xFBE9E7},  {"ws06", "NileGarden", "ws02", 0x9E9D24, 0xD9773A, 0xFFE0B2},
+    {"ws07", "ThamesGarden", "ws01", 0x558B2F, 0x607D9B, 0xCFD8DC}, {"ws08", "GangesGarden", "ws02", 0x8BC34A, 0xF48FB1, 0xFFF8E1},
+    {"ws09", "TuscanGarden", "ws01", 0x9CCC65, 0x42A5F5, 0xFFF9C4}, {"ws10", "JungleGarden", "ws02", 0x33691E, 0x26A69A, 0xC8E6C9},
+    {"ws11", "MistGarden", "ws01", 0x7E9C6A, 0x90A4AE, 0xECEFF1},   {"ws12", "StarGarden", "ws02", 0x827717, 0x1A237E, 0x7986CB},
+};
+
 // The halls of the palace game (place01 … place08) and its antiques (antique01 … antique07).
 constexpr int PLACE_COUNT = 8;
 constexpr int ANTIQUE_COUNT = 7;
@@ -230,6 +248,19 @@ std::vector<ContentJob> ContentJobs(const std::vector<std::string>& userIds) {
                 add({"world/questions/" + qid + ".mp3"}, Mp3([qid] { return Speech(Seed(qid), 2.5f, 225.0f); }, VOICE_KBPS));
             }
         }
+    }
+    for (const ExtraPark& park : EXTRA_PARKS) {
+        const SceneEntry& base = *std::find_if(Scenes().begin(), Scenes().end(),
+                                               [&](const SceneEntry& s) { return std::string(s.sceneId) == park.landmarksOf; });
+        const std::string stem = std::string("world/") + park.sceneId;
+        WorldPlan plan{.rootName = park.rootName, .transmitPoints = base.transmitPoints, .groundColour = park.grass};
+        std::vector<LandmarkLook> looks;
+        for (const LandmarkEntry& l : base.landmarks) {
+            plan.landmarks.emplace_back(l.suffix, l.look);
+            looks.push_back(l.look);
+        }
+        add(Platforms(stem), Glb([plan] { return WorldScene(plan); }));
+        add({stem + "_icon.png"}, Png([looks, park] { return SceneIcon(looks, park.skyTop, park.skyBottom); }));
     }
 
     for (const std::string& id : userIds) add({"users/" + id + ".png"}, Png([id] { return Avatar(id); }));

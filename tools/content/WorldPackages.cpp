@@ -1,6 +1,6 @@
-// World scenes of the park tour: a lawn with paths, the start point, up to four landmark
-// buildings beside the central path with their quest markers in front of them, transmit points
-// on the path, a fountain and trees.
+// World scenes of the park tour: a lawn with paths inside a hedge wall, the start point, a
+// terrace one step up, up to four landmark buildings beside the central path with their quest
+// markers in front of them, transmit points on the path, a fountain and trees.
 //
 // The explorer walks at about a metre a second, so the park is small: every landmark is within
 // twenty metres of the start point.
@@ -158,6 +158,38 @@ PackageBuilder WorldScene(const WorldPlan& plan) {
                .mesh = GroundMesh(plan.groundColour),
                .colliders = {{.shape = ColliderShape::Box, .center = {0, -0.25f, 0}, .size = {44.0f, 0.5f, 44.0f}}}});
     b.AddNode({.name = "StartPoint", .parent = root, .position = {0, 0, -14.0f}, .rotation = Euler(0, 0)});
+
+    // A low hedge wall around the lawn keeps the explorer in the park.
+    {
+        const auto hedge = Colour("Hedge", 0x33691E);
+        const float half = 21.75f;
+        const float height = 1.2f;
+        const Vec3 alongX(44.0f, height, 0.5f);
+        const Vec3 alongZ(0.5f, height, 44.0f);
+        const struct {
+            const char* name;
+            Vec3 at;
+            Vec3 size;
+        } walls[] = {{"Wall_north", {0, height * 0.5f, half}, alongX},
+                     {"Wall_south", {0, height * 0.5f, -half}, alongX},
+                     {"Wall_east", {half, height * 0.5f, 0}, alongZ},
+                     {"Wall_west", {-half, height * 0.5f, 0}, alongZ}};
+        for (const auto& wall : walls)
+            b.AddNode({.name = wall.name,
+                       .parent = root,
+                       .position = wall.at,
+                       .mesh = Share(Box(wall.size, hedge)),
+                       .colliders = {{.shape = ColliderShape::Box, .size = wall.size}}});
+    }
+    // A terrace one small step up beside the start point.
+    {
+        const Vec3 size(4.0f, 0.2f, 4.0f);
+        b.AddNode({.name = "Terrace",
+                   .parent = root,
+                   .position = {5.0f, 0.1f, -12.0f},
+                   .mesh = Share(Box(size, Colour("Terrace", 0xBCAAA4))),
+                   .colliders = {{.shape = ColliderShape::Box, .size = size}}});
+    }
 
     const auto questMesh = [] {
         MeshBuilder m;

@@ -298,3 +298,85 @@ TEST(Physics, ABodyWalkedIntoAWallStaysOnTheGround) {
     for (int i = 0; i < 60; ++i) engine.Frame(DT);
     EXPECT_NEAR(explorer->Position().y, 0, 0.01);
 }
+
+// ---- walking -----------------------------------------------------------------------------------
+
+namespace {
+
+// The explorer as the world window has it: a 0.5 x 1 x 0.5 box body standing on a 40 x 40 floor,
+// with a small step, a terrace too high to climb, a wall and a trigger area on the way.
+struct WalkingPark {
+    Engine engine;
+    Object* explorer = nullptr;
+    Rigidbody* body = nullptr;
+
+    WalkingPark() {
+        AddBox(engine, "floor", {0, -0.5f, 0}, {40, 1, 40});
+        AddBox(engine, "step", {0, 0.1f, 4}, {4, 0.2f, 2});        // top at 0.2, from z = 3 to 5
+        AddBox(engine, "terrace", {-6, 0.5f, 0}, {4, 1, 4});       // top at 1, east face at x = -4
+        AddBox(engine, "building_wall", {6, 2, 0}, {2, 4, 20});     // west face at x = 5
+        AddBox(engine, "trans_area", {0, 1, -4}, {6, 2, 2}, true);  // walked through
+        explorer = engine.CreateObject("explorer");
+        body = explorer->AddComponent<Rigidbody>();
+        explorer->AddComponent<Collider>(ColliderDef{.center = {0, 0.5f, 0}, .size = {0.5f, 1.0f, 0.5f}});
+        for (int i = 0; i < 30; ++i) engine.Frame(DT);
+    }
+    // Walks along the explorer's forward axis at `speed` for `seconds`, facing `yaw`.
+    void WalkForward(float yaw, float speed, float seconds) {
+        explorer->SetEulerAngles({0, yaw, 0});
+        WalkToward(yaw, speed, seconds);
+    }
+    // Walks toward `yaw` without turning.
+    void WalkToward(float yaw, float speed, float seconds) {
+        const Vec3 direction = EulerToQuat({0, yaw, 0}) * VEC_FORWARD;
+        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5); ++i) {
+            body->Walk(direction * speed * static_cast<float>(DT));
+            engine.Frame(DT);
+        }
+    }
+};
+
+}  // namespace
+
+TEST(PhysicsWalking, AlongTheForwardAxisAtItsSpeedThroughTriggersAndUpSmallSteps) {
+    WalkingPark park;
+    ASSERT_TRUE(park.body->IsGrounded());
+    park.WalkForward(180, 2, 1);  // south, through the trigger area
+    EXPECT_NEAR(park.explorer->Position().z, -2, 0.02);
+    EXPECT_NEAR(park.explorer->Position().y, 0, 0.01);
+
+    park.explorer->SetPosition({0, 0, 0});
+    // North, up onto the step and on along it; climbing costs at most a few centimetres.
+    park.WalkForward(0, 2, 2);
+    EXPECT_NEAR(park.explorer->Position().z, 4, 0.06);
+    EXPECT_NEAR(park.explorer->Position().y, 0.2f, 0.01);
+    park.WalkForward(0, 2, 1.5f);  // off its far edge, down to the floor
+    EXPECT_NEAR(park.explorer->Position().z, 7, 0.06);
+    EXPECT_NEAR(park.explorer->Position().y, 0, 0.01);
+    EXPECT_TRUE(park.body->IsGrounded());
+}
+
+TEST(PhysicsWalking, WallsAndHighLedgesStopTheWalkAndItSlidesAlongThem) {
+    WalkingPark park;
+    park.WalkForward(90, 3, 3);  // east into the wall at x = 5
+    EXPECT_NEAR(park.explorer->Position().x, 5 - 0.25f, 0.02) << "stops with its side on the wall";
+    EXPECT_NEAR(park.explorer->Position().y, 0, 0.01);
+
+    // Diagonally north-east, still facing the wall: the wall takes the eastward part, the walk
+    // goes on northward.
+    park.WalkToward(45, 2, 1);
+    EXPECT_NEAR(park.explorer->Position().x, 5 - 0.25f, 0.02);
+    EXPECT_NEAR(park.explorer->Position().z, std::sqrt(2.0f), 0.05);
+
+    park.explorer->SetPosition({0, 0, 0});
+    park.WalkForward(270, 2, 3);  // west into the terrace, 1 high
+    EXPECT_NEAR(park.explorer->Position().x, -4 + 0.25f, 0.02);
+    EXPECT_NEAR(park.explorer->Position().y, 0, 0.01);
+
+    // Placed on the terrace, walking off its edge falls to the floor.
+    park.explorer->SetPosition({-6, 1, 0});
+    for (int i = 0; i < 10; ++i) park.engine.Frame(DT);
+    park.WalkForward(90, 2, 2);
+    EXPECT_NEAR(park.explorer->Position().y, 0, 0.01);
+    EXPECT_GT(park.explorer->Position().x, -3.8f);
+}

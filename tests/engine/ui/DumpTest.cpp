@@ -47,6 +47,11 @@ void BuildScreen(Engine& engine) {
     auto* fitted = coins->AddComponent<Text>();
     fitted->text = "123456789";
     fitted->resizeTextForBestFit = true;
+
+    // A map that a camera draws into.
+    Object* map = CreateElement(engine, "miniMap", canvas);
+    EnsureRect(*map).sizeDelta = {100, 100};
+    map->AddComponent<RawImage>()->renderTexture = render::MakeRenderTexture("MiniMapTexture", 256, 128);
 }
 
 const ordered_json* ElementNamed(const ordered_json& dump, const std::string& name) {
@@ -67,7 +72,7 @@ TEST(UiDump, ListsEveryElementInDrawingOrderWithItsState) {
     for (const auto& e : dump["elements"]) paths.push_back(e["path"]);
     EXPECT_EQ(paths, (std::vector<std::string>{"Canvas", "Canvas/toast", "Canvas/toast/label", "Canvas/loadScreen",
                                                "Canvas/strip", "Canvas/strip/inside", "Canvas/strip/outside",
-                                               "Canvas/PopBg", "Canvas/coins"}));
+                                               "Canvas/PopBg", "Canvas/coins", "Canvas/miniMap"}));
 
     const ordered_json& toast = *ElementNamed(dump, "toast");
     EXPECT_EQ(toast.dump(),
@@ -87,6 +92,9 @@ TEST(UiDump, ListsEveryElementInDrawingOrderWithItsState) {
     EXPECT_EQ((*ElementNamed(dump, "outside"))["layer"], UI_LAYER);
     EXPECT_FALSE((*ElementNamed(dump, "PopBg"))["visible"]) << "fully transparent";
     EXPECT_EQ((*ElementNamed(dump, "Canvas"))["parent"], nullptr);
+
+    EXPECT_EQ((*ElementNamed(dump, "miniMap"))["rawImage"].dump(),
+              R"({"picture":null,"color":"#FFFFFFFF","renderTexture":{"name":"MiniMapTexture","width":256,"height":128}})");
 
     const ordered_json& coins = (*ElementNamed(dump, "coins"))["text"];
     EXPECT_LT(coins["size"].get<int>(), 14);

@@ -73,7 +73,7 @@ TEST_F(ContentFiles, LandmarkPicturesHaveTheSizeTheirRecordsGive) {
             ++pictures;
         }
     }
-    EXPECT_EQ(pictures, 7);
+    EXPECT_EQ(pictures, 42);
 }
 
 TEST_F(ContentFiles, FiringSoundsTheFireworksSettingsPointAtExist) {

@@ -291,7 +291,7 @@ TEST_F(ContentPackages, PalaceFollowsTheHuntsNamingRules) {
 TEST_F(ContentPackages, WorldScenesHaveAStartGroundLandmarksQuestsAndTransmitPoints) {
     auto scenes = Store().Scenes(0, 100);
     ASSERT_TRUE(scenes.Ok());
-    ASSERT_EQ(scenes.Value().size(), 2u);
+    ASSERT_EQ(scenes.Value().size(), 12u);
     for (const devgateway::SceneRow& scene : scenes.Value()) {
         SCOPED_TRACE(scene.sceneId);
         LOAD_PACKAGE(p, scene.modelUrlForAndroid);
@@ -313,6 +313,11 @@ TEST_F(ContentPackages, WorldScenesHaveAStartGroundLandmarksQuestsAndTransmitPoi
                     ground = true;
             }
         EXPECT_TRUE(ground);
+        // A solid wall on each side keeps the explorer in the park.
+        int walls = 0;
+        for (int child : p.Children(root))
+            if (Contains(p.Name(child), "Wall_") && !p.Colliders(child).empty() && !p.HasTriggerCollider(child)) ++walls;
+        EXPECT_EQ(walls, 4);
 
         auto landmarks = Store().Landmarks(scene.sceneId);
         ASSERT_TRUE(landmarks.Ok());

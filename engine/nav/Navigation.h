@@ -1,0 +1,162 @@
+#pragma once
+// Navigation: a navigation mesh built from a world's walkable geometry, paths over it, and agents
+// that walk those paths.
+//
+//     auto& nav = engine.System<Navigation>();
+//     if (auto built = nav.BuildFrom(*worldRoot); !built) log(built.ErrorMessage());
+//     agent->SetDestination(hit.point);   // the path is ready from the next frame on
+//
+// The mesh covers the tops of the solid colliders under a world's root where an agent of the build
+// settings' size fits and can climb. Paths are computed by the navigation system at the start of
+// the frame after a destination is set (PathPending() reads true until then), so an agent that is
+// sent somewhere starts walking one frame later. The mesh belongs to the current scene and goes
+// with it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Result.h"
+
+namespace engine {
+
+// The size of the agents a mesh is made for, and how finely the geometry is sampled.
+struct NavMeshBuildSettings {
+    float agentRadius = 0.3f;     // the mesh keeps this far from walls and edges
+    float agentHeight = 1.8f;     // free height needed above the ground
+    float agentMaxClimb = 0.4f;   // highest step walked up
+    float agentMaxSlope = 45.0f;  // steepest walkable ground, degrees
+    float cellSize = 0.1f;        // horizontal sampling, world units
+    float cellHeight = 0.05f;     // vertical sampling, world units
+};
+
+// Triangles in world space; cross(b - a, c - a) points out of a triangle's top side.
+struct NavGeometry {
+    std::vector<Vec3> vertices;
+    std::vector<uint32_t> indices;
+
+    void AddMesh(const Mesh& mesh, const Mat4& toWorld);
+    bool Empty() const { return indices.empty(); }
+};
+
+// The walkable geometry of a world: the solid (not trigger) colliders of the active objects under
+// and including root that belong to no body (boxes as their six faces, meshes as they are, spheres
+// as their enclosing box).
+NavGeometry CollectWalkableGeometry(const Object& root);
+
+enum class NavPathStatus {
+    Complete,  // reaches the destination
+    Partial,   // ends at the reachable point nearest to the destination
+    Invalid,   // no path: start or destination off the mesh, or no mesh
+};
+
+// A route: its corners from the start point to the end point, where the route turns.
+struct NavPath {
+    NavPathStatus status = NavPathStatus::Invalid;
+    std::vector<Vec3> corners;
+    // The sum of the straight legs between the corners.
+    float Length() const;
+};
+
+// A navigation mesh. Immutable once built; shared by the agents of a world.
+class NavMesh {
+public:
+    ~NavMesh();
+
+    // Fails for geometry without triangles, or when no walkable ground comes out of it.
+    static Result<std::shared_ptr<const NavMesh>> Build(const NavGeometry& geometry,
+                                                        const NavMeshBuildSettings& settings = {});
+
+    // The point of the mesh nearest to `point` within maxDistance (horizontally and vertically).
+    std::optional<Vec3> SamplePosition(const Vec3& point, float maxDistance = 2.0f) const;
+    // The route between the mesh points nearest to `from` and `to` (searched within 2 units
+    // across and the agent height up and down).
+    NavPath CalculatePath(const Vec3& from, const Vec3& to) const;
+
+    size_t PolygonCount() const;
+    Bounds GetBounds() const;
+    const NavMeshBuildSettings& Settings() const;
+
+    struct Impl;
+    explicit NavMesh(std::unique_ptr<Impl> impl);
+
+private:
+    std::unique_ptr<Impl> impl;
+};
+
+class NavMeshAgent;
+
+// The engine system that holds the current scene's navigation mesh and computes the paths agents
+// asked for. Created on first use (engine.System<Navigation>()).
+class Navigation : public EngineSystem {
+public:
+    explicit Navigation(Engine& engine) : engine(engine) {}
+
+    // Builds the mesh from the walkable geometry under root and makes it the current one.
+    Result<void> BuildFrom(const Object& root, const NavMeshBuildSettings& settings = {});
+    void SetNavMesh(std::shared_ptr<const NavMesh> mesh) { navMesh = std::move(mesh); }
+    const std::shared_ptr<const NavMesh>& CurrentNavMesh() const { return navMesh; }
+
+    void OnFrame(FramePhase phase) override;
+    void OnSceneUnload() override;
+
+private:
+    friend class NavMeshAgent;
+    void RequestPath(NavMeshAgent& agent);
+
+    Engine& engine;
+    std::shared_ptr<const NavMesh> navMesh;
+    std::vector<Handle<NavMeshAgent>> pending;
+};
+
+struct NavMeshAgentDef {
+    float speed = 3.5f;             // units per second along the path
+    float stoppingDistance = 0.0f;  // stops this far before the destination
+    float baseOffset = 0.0f;        // height of the object above the mesh it stands on
+    bool updateRotation = true;     // turns its object (yaw) the way it walks
+};
+
+// Walks its object along a path of the current navigation mesh at a constant speed, from corner to
+// corner, in its Update. A destination set while no mesh exists is refused (false, logged).
+class NavMeshAgent : public Component, public NavMeshAgentDef {
+public:
+    explicit NavMeshAgent(NavMeshAgentDef def = {}) : NavMeshAgentDef(def) {}
+
+    // Asks for a path from where the object stands to `target`; the current path is kept until
+    // the new one is ready.
+    bool SetDestination(const Vec3& target);
+    // The last destination set, or where the object stands when none was.
+    Vec3 Destination() const;
+    // A path has been asked for and is not computed yet.
+    bool PathPending() const { return pathPending; }
+    // The path walked now (its corners stay until a new path replaces it or ResetPath).
+    const NavPath& Path() const { return path; }
+    bool HasPath() const { return !path.corners.empty() && !arrived; }
+    // What is left of the path from the object's position, or 0 without a path.
+    float RemainingDistance() const;
+    // Drops the path and any pending request; the agent stands.
+    void ResetPath();
+
+    // A stopped agent keeps its path but does not walk.
+    bool isStopped = false;
+
+    void Describe(nlohmann::ordered_json& out) const override;
+
+protected:
+    void Update() override;
+
+private:
+    friend class Navigation;
+    void TakePath(NavPath computed);
+
+    std::optional<Vec3> destination;
+    bool pathPending = false;
+    NavPath path;
+    size_t nextCorner = 0;
+    bool arrived = false;
+};
+
+}  // namespace engine
