@@ -74,6 +74,8 @@ using orvexapi::Guard;
 
 extern "C" {
 
+const char* orvex_version(void) { return ORVEX_VERSION_STRING; }
+
 void orvex_default_settings(OrvexSettings* settings) {
     if (!settings) return;
     std::memset(settings, 0, sizeof(*settings));

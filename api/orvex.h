@@ -13,11 +13,24 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "orvex_version.h"
+
+/* The functions of this interface are the only symbols liborvex.so exports. */
+#if defined(__GNUC__)
+#define ORVEX_API __attribute__((visibility("default")))
+#else
+#define ORVEX_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 typedef struct OrvexModule OrvexModule;
+
+/* The version of the library loaded ("MAJOR.MINOR.PATCH"); static text, any thread. Compare with
+ * ORVEX_VERSION_STRING, the version the host was compiled against. */
+ORVEX_API const char* orvex_version(void);
 
 typedef enum OrvexResult {
     ORVEX_OK = 0,
@@ -89,32 +102,32 @@ typedef struct OrvexSettings {
 } OrvexSettings;
 
 /* Fills settings with defaults: platform other, 1170x2532 portrait, seed 1, everything else NULL. */
-void orvex_default_settings(OrvexSettings* settings);
+ORVEX_API void orvex_default_settings(OrvexSettings* settings);
 
 /* Creates a module and opens its start scene. On success *out holds the module. */
-OrvexResult orvex_create(const OrvexSettings* settings, OrvexModule** out);
-void orvex_destroy(OrvexModule* module);
+ORVEX_API OrvexResult orvex_create(const OrvexSettings* settings, OrvexModule** out);
+ORVEX_API void orvex_destroy(OrvexModule* module);
 
 /* Delivers a host message at the next frame: method `method` of the component on the object named
  * `objectName` of the current scene, with one text argument (NULL reads as ""). */
-OrvexResult orvex_send_message(OrvexModule* module, const char* objectName, const char* method, const char* arg);
+ORVEX_API OrvexResult orvex_send_message(OrvexModule* module, const char* objectName, const char* method, const char* arg);
 
 /* Queues a touch for the next frame. Screen pixels, origin at the bottom-left, y up. */
-OrvexResult orvex_touch(OrvexModule* module, int fingerId, OrvexTouchPhase phase, float x, float y);
+ORVEX_API OrvexResult orvex_touch(OrvexModule* module, int fingerId, OrvexTouchPhase phase, float x, float y);
 
 /* Runs one frame of `deltaSeconds` (real time in an app, a fixed step in tests). */
-OrvexResult orvex_frame(OrvexModule* module, double deltaSeconds);
+ORVEX_API OrvexResult orvex_frame(OrvexModule* module, double deltaSeconds);
 
-OrvexResult orvex_set_orientation(OrvexModule* module, OrvexOrientation orientation);
-OrvexResult orvex_set_screen_size(OrvexModule* module, int width, int height);
-OrvexResult orvex_set_platform(OrvexModule* module, OrvexPlatform platform);
+ORVEX_API OrvexResult orvex_set_orientation(OrvexModule* module, OrvexOrientation orientation);
+ORVEX_API OrvexResult orvex_set_screen_size(OrvexModule* module, int width, int height);
+ORVEX_API OrvexResult orvex_set_platform(OrvexModule* module, OrvexPlatform platform);
 
 /* Web requests (gateway calls and downloads) still in flight. */
-int orvex_pending_requests(const OrvexModule* module);
+ORVEX_API int orvex_pending_requests(const OrvexModule* module);
 
 /* Frame counter and game time of the module. */
-int64_t orvex_frame_count(const OrvexModule* module);
-double orvex_time(const OrvexModule* module);
+ORVEX_API int64_t orvex_frame_count(const OrvexModule* module);
+ORVEX_API double orvex_time(const OrvexModule* module);
 
 /* The simulated AR room, for hosts without an AR runtime (the desktop host, the headless player).
  * The room starts with a level floor plane, id 1, centred on the origin at y = 0, 8 m square; the
@@ -122,20 +135,20 @@ double orvex_time(const OrvexModule* module);
  * Positions in metres (y up),
  * rotations in Euler degrees (the engine's convention: roll about z, then pitch about x, then yaw
  * about y). Planes are detected a moment after detection is switched on (0.5 s by default). */
-OrvexResult orvex_ar_add_plane(OrvexModule* module, float cx, float cy, float cz, float rotX, float rotY, float rotZ,
+ORVEX_API OrvexResult orvex_ar_add_plane(OrvexModule* module, float cx, float cy, float cz, float rotX, float rotY, float rotZ,
                                float width, float depth, uint64_t* idOut);
-OrvexResult orvex_ar_move_plane(OrvexModule* module, uint64_t id, float cx, float cy, float cz);
-OrvexResult orvex_ar_tilt_plane(OrvexModule* module, uint64_t id, float rotX, float rotY, float rotZ);
-OrvexResult orvex_ar_remove_plane(OrvexModule* module, uint64_t id);
-OrvexResult orvex_ar_set_detection_delay(OrvexModule* module, float seconds);
+ORVEX_API OrvexResult orvex_ar_move_plane(OrvexModule* module, uint64_t id, float cx, float cy, float cz);
+ORVEX_API OrvexResult orvex_ar_tilt_plane(OrvexModule* module, uint64_t id, float rotX, float rotY, float rotZ);
+ORVEX_API OrvexResult orvex_ar_remove_plane(OrvexModule* module, uint64_t id);
+ORVEX_API OrvexResult orvex_ar_set_detection_delay(OrvexModule* module, float seconds);
 
 /* Diagnostics as JSON text (format in docs/scenarios.md). The returned text belongs to the caller and
  * is freed with orvex_free_string. NULL on failure. */
-char* orvex_dump_ui(OrvexModule* module);
-char* orvex_dump_scene(OrvexModule* module);
+ORVEX_API char* orvex_dump_ui(OrvexModule* module);
+ORVEX_API char* orvex_dump_scene(OrvexModule* module);
 /* Screen-pixel centre of the UI element with this name or path (active elements first). */
-OrvexResult orvex_ui_element_center(OrvexModule* module, const char* nameOrPath, float* x, float* y);
-void orvex_free_string(char* text);
+ORVEX_API OrvexResult orvex_ui_element_center(OrvexModule* module, const char* nameOrPath, float* x, float* y);
+ORVEX_API void orvex_free_string(char* text);
 
 /* The module's scenes and how a host enters each (the module's scene table, start scene first).
  * The texts are static: valid for the life of the program. Needs no module. */

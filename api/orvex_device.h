@@ -8,7 +8,7 @@
 #ifndef ORVEX_DEVICE_H
 #define ORVEX_DEVICE_H
 
-#include "api/orvex.h"
+#include "orvex.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -18,8 +18,8 @@ extern "C" {
  * at y = 0) and rotation as Euler degrees in the engine's convention (roll about z, then pitch
  * about x, then yaw about y; pitch positive looks down). The AR camera follows it from the next
  * frame. The session starts with the device at (0, 1.5, 0), pitch 45, yaw 0, roll 0. */
-OrvexResult orvex_set_device_pose(OrvexModule* module, float x, float y, float z, float pitch, float yaw, float roll);
-OrvexResult orvex_get_device_pose(OrvexModule* module, float* x, float* y, float* z, float* pitch, float* yaw,
+ORVEX_API OrvexResult orvex_set_device_pose(OrvexModule* module, float x, float y, float z, float pitch, float yaw, float roll);
+ORVEX_API OrvexResult orvex_get_device_pose(OrvexModule* module, float* x, float* y, float* z, float* pitch, float* yaw,
                                   float* roll);
 
 /* Receives the module's mixed sound: `frames` stereo frames of interleaved floats (-1 .. 1) at the
@@ -29,7 +29,7 @@ typedef void (*OrvexAudioFn)(void* user, const float* interleavedStereo, size_t 
 
 /* Sends the module's sound to `fn` at `sampleRate` (8000 .. 192000); a null `fn` makes the module
  * silent again (the default: its sounds still play in game time, nobody hears them). */
-OrvexResult orvex_set_audio_output(OrvexModule* module, int sampleRate, OrvexAudioFn fn, void* user);
+ORVEX_API OrvexResult orvex_set_audio_output(OrvexModule* module, int sampleRate, OrvexAudioFn fn, void* user);
 
 #ifdef __cplusplus
 }

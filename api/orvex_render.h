@@ -10,7 +10,7 @@
 #ifndef ORVEX_RENDER_H
 #define ORVEX_RENDER_H
 
-#include "api/orvex.h"
+#include "orvex.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -30,30 +30,30 @@ typedef enum OrvexRenderFlags {
 /* Attaches the OpenGL renderer (replacing one attached before). ORVEX_ERROR_ARGUMENT for flags
  * without a context kind; ORVEX_ERROR_INTERNAL when no suitable GL context can be had (the reason
  * is in the engine log): the module then goes on without drawing. */
-OrvexResult orvex_attach_renderer(OrvexModule* module, unsigned flags);
+ORVEX_API OrvexResult orvex_attach_renderer(OrvexModule* module, unsigned flags);
 /* Takes the renderer off (its GL objects are freed in its context: for a window context, keep it
  * current during the call). */
-OrvexResult orvex_detach_renderer(OrvexModule* module);
+ORVEX_API OrvexResult orvex_detach_renderer(OrvexModule* module);
 /* 1 when a renderer is attached. */
-int orvex_has_renderer(const OrvexModule* module);
+ORVEX_API int orvex_has_renderer(const OrvexModule* module);
 
 /* The frame drawn last: 8-bit RGB, width * height * 3 bytes, top row first. With a null `rgb` only
  * the size is given; a `capacity` smaller than the frame gives ORVEX_ERROR_ARGUMENT (with the size
  * set). A renderer that has drawn nothing yet draws the current state first; without a renderer the
  * frame is the screen's size in the clear colour. */
-OrvexResult orvex_read_pixels(OrvexModule* module, uint8_t* rgb, size_t capacity, int* width, int* height);
+ORVEX_API OrvexResult orvex_read_pixels(OrvexModule* module, uint8_t* rgb, size_t capacity, int* width, int* height);
 /* Writes the frame drawn last as a PNG file (8-bit RGB). ORVEX_ERROR_INTERNAL when the file cannot
  * be written (logged). */
-OrvexResult orvex_write_screenshot(OrvexModule* module, const char* path);
+ORVEX_API OrvexResult orvex_write_screenshot(OrvexModule* module, const char* path);
 
 /* Draws the frame drawn last into the current context's window framebuffer, filling the viewport
  * (window pixels, origin bottom-left), smoothly scaled. Needs a renderer in the window context;
  * leaves framebuffer 0 bound, other GL state is left as the renderer set it. */
-OrvexResult orvex_present(OrvexModule* module, int x, int y, int width, int height);
+ORVEX_API OrvexResult orvex_present(OrvexModule* module, int x, int y, int width, int height);
 
 /* The GL driver in use ("renderer | version"); the text belongs to the caller (orvex_free_string).
  * NULL without a renderer. */
-char* orvex_renderer_name(OrvexModule* module);
+ORVEX_API char* orvex_renderer_name(OrvexModule* module);
 
 #ifdef __cplusplus
 }

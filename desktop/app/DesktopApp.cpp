@@ -16,6 +16,7 @@
 #include "api/orvex_device.h"
 #include "api/orvex_render.h"
 #include "desktop/app/Fingers.h"
+#include "desktop/app/GatewayProbe.h"
 #include "desktop/app/HostCanvas.h"
 #include "desktop/app/Launcher.h"
 #include "desktop/app/PhoneRig.h"
@@ -29,7 +30,8 @@ namespace {
 constexpr float PANEL_WIDTH = 470.0f;  // the log panel right of the phone, points
 constexpr float MARGIN = 16.0f;
 constexpr double TOAST_SECONDS = 2.0;   // as long as a short system toast
-constexpr double BANNER_SECONDS = 4.0;
+constexpr double NOTICE_SECONDS = 6.0;
+constexpr size_t NOTICES_SHOWN = 4;
 // In landscape (the world window) the arrow keys hold a finger on the walking knob: its home lies
 // 150 right of and 80 above the screen's bottom-left corner in canvas units, which scale with the
 // screen as sqrt(screen area / (375 x 812)); the finger rests 60 px from it in the keys' direction.
@@ -55,6 +57,32 @@ struct Timed {
     std::string text;
     double until = 0;
 };
+
+// Keeps the end of a text that is too wide, where paths and file names say what matters: the label
+// before the first ": " stays, the front of the rest gives way to "…".
+std::string ShortenFront(HostCanvas& canvas, const std::string& text, int size, float maxWidth) {
+    if (canvas.Measure(text, size) <= maxWidth) return text;
+    const size_t colon = text.find(": ");
+    const std::string label = colon == std::string::npos ? std::string() : text.substr(0, colon + 2);
+    std::string rest = colon == std::string::npos ? text : text.substr(colon + 2);
+    while (!rest.empty() && canvas.Measure(label + "…" + rest, size) > maxWidth) {
+        size_t cut = 1;  // one UTF-8 character
+        while (cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) ++cut;
+        rest.erase(0, cut);
+    }
+    return label + "…" + rest;
+}
+
+// The window's size fitted into the usable area of the display it opens on, and its top-left corner
+// centred there, so that nothing of it lies off the screen.
+SDL_Rect FitToDisplay(int displayIndex, int w, int h) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
+    w = std::min(w, usable.w);
+    h = std::min(h, usable.h);
+    return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
+}
 
 double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
@@ -85,7 +113,13 @@ private:
     // A window point as a pixel of the phone's screen (origin bottom-left), clamped to the screen.
     glm::vec2 ToPhone(float x, float y) const;
     void Toast(const std::string& text, double now) { toasts.push_back({text, now + TOAST_SECONDS}); }
-    void Banner(const std::string& text, double now) { banners.push_back({text, now + BANNER_SECONDS}); }
+    // The host's own notices (photo saved, the phone vibrates, shopping and share requests) go to the
+    // side panel: they must not cover the phone's screen.
+    void Notice(const std::string& text, double now) {
+        notices.push_back({text, now + NOTICE_SECONDS});
+        while (notices.size() > NOTICES_SHOWN) notices.pop_front();
+    }
+    void ProbeGatewayNow() { gateway = ProbeGateway(config.gatewayUrl); }
 
     AppOptions options;
     SDL_Window* window = nullptr;
@@ -107,7 +141,8 @@ private:
     bool twoFingerDrag = false;
     bool keyKnobDown = false;
     int logScroll = 0;
-    std::deque<Timed> toasts, banners;
+    std::deque<Timed> toasts, notices;
+    GatewayStatus gateway;
     bool landscapeWindow = false;
     bool running = true;
     double frameSeconds = 0;  // smoothed, for the panel
@@ -134,8 +169,8 @@ bool App::Init() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window = SDL_CreateWindow("Orvex AR — desktop host", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              options.windowWidth, options.windowHeight,
+    const SDL_Rect placed = FitToDisplay(0, options.windowWidth, options.windowHeight);
+    window = SDL_CreateWindow("Orvex AR — desktop host", placed.x, placed.y, placed.w, placed.h,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::cerr << "orvex-desktop: the window cannot be made: " << SDL_GetError() << "\n";
@@ -166,6 +201,8 @@ bool App::Init() {
 
     audio = SdlAudio::Open(audioStatus);
     audioStatus = audio ? "sound: " + audio->DeviceName() : audioStatus + " (silent)";
+    ProbeGatewayNow();
+    if (!gateway.reachable) std::cerr << "orvex-desktop: " << gateway.line << ". " << gateway.hint << "\n";
     return true;
 }
 
@@ -222,8 +259,9 @@ void App::OpenSession(const SessionChoice& choice) {
     lookDrag = fingerDrag = twoFingerDrag = false;
     logScroll = 0;
     toasts.clear();
-    banners.clear();
+    notices.clear();
     launcherStatus.clear();
+    ProbeGatewayNow();
     TurnWindow(session->Landscape());
 }
 
@@ -231,20 +269,18 @@ void App::CloseSession(const std::string& why) {
     session.reset();
     launcherStatus = why;
     TurnWindow(false);
+    ProbeGatewayNow();
 }
 
 void App::TurnWindow(bool landscape) {
     if (landscape == landscapeWindow) return;
     landscapeWindow = landscape;
     // The phone area takes the phone's shape; the log panel stays beside it.
-    int w = landscape ? static_cast<int>(PANEL_WIDTH) + 1000 : options.windowWidth;
-    int h = landscape ? 620 : options.windowHeight;
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) == 0 && usable.w > 0) {
-        w = std::min(w, usable.w);
-        h = std::min(h, usable.h);
-    }
-    SDL_SetWindowSize(window, w, h);
+    const int w = landscape ? static_cast<int>(PANEL_WIDTH) + 1000 : options.windowWidth;
+    const int h = landscape ? 620 : options.windowHeight;
+    const SDL_Rect placed = FitToDisplay(SDL_GetWindowDisplayIndex(window), w, h);
+    SDL_SetWindowSize(window, placed.w, placed.h);
+    if (placed.x != SDL_WINDOWPOS_CENTERED) SDL_SetWindowPosition(window, placed.x, placed.y);
 }
 
 void App::StepSession(double dt, double now) {
@@ -272,7 +308,7 @@ void App::StepSession(double dt, double now) {
     session->Frame(dt);
 
     for (const std::string& text : session->Bridge().TakeToasts()) Toast(text, now);
-    for (const std::string& text : session->Bridge().TakeBanners()) Banner(text, now);
+    for (const std::string& text : session->Bridge().TakeBanners()) Notice(text, now);
     TurnWindow(session->Landscape());
     if (session->Closed()) CloseSession("The module finished; choose the next session");
 }
@@ -312,7 +348,7 @@ void App::HandleEvent(const SDL_Event& e) {
                 std::error_code ec;
                 std::filesystem::create_directories(options.session.galleryDir, ec);
                 Draw(Now());
-                if (CaptureWindow(path)) Toast("Window saved: " + path, Now());
+                if (CaptureWindow(path)) Notice("Window saved: " + path, Now());
                 return;
             }
             if (session)
@@ -438,9 +474,9 @@ void App::HandleSessionKey(const SDL_KeyboardEvent& key) {
             std::error_code ec;
             std::filesystem::create_directories(options.session.galleryDir, ec);
             if (orvex_write_screenshot(session->Module(), path.c_str()) == ORVEX_OK)
-                Toast("Screen saved: " + path, now);
+                Notice("Screen saved: " + path, now);
             else
-                Toast("The screen could not be saved (see the terminal)", now);
+                Notice("The screen could not be saved (see the terminal)", now);
             break;
         }
         case SDLK_PAGEUP: logScroll += 10; break;
@@ -523,7 +559,8 @@ void App::DrawLauncher() {
         "Up/Down choose a row, Left/Right change it (or click the left or right half), Enter opens, Esc quits.",
         "In a session: left button = one finger; wheel = pinch, Shift+wheel = turn; right drag = two fingers;",
         "W A S D walk, R F raise and lower, arrows turn and tilt, middle drag or Ctrl+drag looks around.",
-        "Esc goes back, F2 saves the phone's screen, F12 the window. Run scripts/devgateway for content.",
+        "Esc goes back, F2 saves the phone's screen, F12 the window.",
+        gateway.line + (gateway.hint.empty() ? "" : ". " + gateway.hint),
         "Configuration: " + options.session.configFile,
         "Gallery: " + options.session.galleryDir,
         audioStatus,
@@ -546,19 +583,15 @@ void App::DrawSession(double now) {
         canvas->Fill(phone.x, phone.y, phone.w, 26, {0, 0, 0, 0.55f});
         canvas->Text(phone.x + 8, phone.y + 4, "host holding page (until hideLoading)", 13, DIM, phone.w - 16);
     }
-    while (!banners.empty() && banners.front().until < now) banners.pop_front();
+    while (!notices.empty() && notices.front().until < now) notices.pop_front();
     while (!toasts.empty() && toasts.front().until < now) toasts.pop_front();
-    float y = phone.y + 34;
-    for (const Timed& b : banners) {
-        canvas->Fill(phone.x + 10, y, phone.w - 20, 30, {0.16f, 0.36f, 0.72f, 0.92f});
-        canvas->Text(phone.x + 18, y + 6, b.text, 14, TEXT, phone.w - 36);
-        y += 36;
-    }
-    y = phone.y + phone.h - 60;
+    // The module's system toasts appear over the phone's screen near its bottom, as a phone shows them.
+    float y = phone.y + phone.h - 60;
     for (auto it = toasts.rbegin(); it != toasts.rend(); ++it) {
-        const float tw = std::min(phone.w - 40, canvas->Measure(it->text, 15) + 28);
+        const std::string text = ShortenFront(*canvas, it->text, 15, phone.w - 68);
+        const float tw = std::min(phone.w - 40, canvas->Measure(text, 15) + 28);
         canvas->Fill(phone.x + (phone.w - tw) * 0.5f, y, tw, 32, {0.1f, 0.1f, 0.1f, 0.85f});
-        canvas->Text(phone.x + (phone.w - tw) * 0.5f + 14, y + 7, it->text, 15, TEXT, tw - 28);
+        canvas->Text(phone.x + (phone.w - tw) * 0.5f + 14, y + 7, text, 15, TEXT, tw - 28);
         y -= 40;
     }
     const float px = static_cast<float>(windowWidth) - PANEL_WIDTH;
@@ -591,6 +624,18 @@ void App::DrawPanel(const Box& panel) {
     for (const std::string& line : info) {
         canvas->Text(x, y, line, 13, DIM, w);
         y += 19;
+    }
+    canvas->Text(x, y, gateway.line, 13, gateway.reachable ? DIM : FAILED, w);
+    y += 19;
+    if (!gateway.hint.empty()) {
+        canvas->Text(x, y, gateway.hint, 13, FAILED, w);
+        y += 19;
+    }
+    // The host's notices, newest last, each on one line with the end of a path kept.
+    for (const Timed& n : notices) {
+        canvas->Fill(x - 6, y - 2, w + 12, 22, {0.16f, 0.36f, 0.72f, 0.92f});
+        canvas->Text(x, y + 1, ShortenFront(*canvas, n.text, 13, w), 13, TEXT, w);
+        y += 25;
     }
     y += 8;
     canvas->Text(x, y, "Host calls (← from the module, → to it)", 14, ACCENT, w);

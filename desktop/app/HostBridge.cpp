@@ -108,18 +108,17 @@ bool HostBridge::Handle(const std::string& name, const char* arg) {
 bool HostBridge::SavePhoto(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
-        toasts.push_back("The photo could not be saved: " + path + " is not a file");
+        banners.push_back("The photo could not be saved: " + path + " is not a file");
         return false;
     }
     fs::create_directories(settings.galleryDir, ec);
     // The module writes every photo to the same file, so the gallery takes a copy under its own name.
     const fs::path target = UniqueGalleryPath(settings.galleryDir, "ARPhoto");
     if (!fs::copy_file(path, target, ec) || ec) {
-        toasts.push_back("The photo could not be saved: " + ec.message());
+        banners.push_back("The photo could not be saved: " + ec.message());
         return false;
     }
-    toasts.push_back("Saved to the gallery: " + target.filename().string());
-    banners.push_back("Photo saved: " + target.string());
+    banners.push_back("Photo saved to the gallery: " + target.string());
     return true;
 }
 

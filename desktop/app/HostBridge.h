@@ -71,10 +71,11 @@ public:
     void NoteMessage(const std::string& object, const std::string& method, const std::string& arg);
 
     const std::deque<BridgeEntry>& Entries() const { return entries; }
-    // Notices and toast texts since the last call.
+    // Notices, and the module's system toasts, since the last call.
     std::vector<Notice> TakeNotices();
     std::vector<std::string> TakeToasts();
-    // Banners for the window: shopping page, share information, gallery saves.
+    // The host's own notices for the window, since the last call: shopping page, share information,
+    // gallery saves and their failures, vibration.
     std::vector<std::string> TakeBanners();
 
     // What the simulated phone app has; calls to anything else fail.

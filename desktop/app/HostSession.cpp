@@ -75,6 +75,7 @@ engine::Result<HostConfig> HostConfig::Load(const std::string& configFile) {
     for (const SessionUser& u : candidates)
         if (!u.userId.empty()) config.users.push_back(u);
     config.contentBaseUrl = StringAt(root, "content", "baseUrl");
+    config.gatewayUrl = StringAt(root, "gateway", "debugUrl");
     if (config.users.empty()) return engine::MakeError(configFile + " names no users (consts, wwconst)");
     return config;
 }

@@ -43,6 +43,7 @@ struct SessionUser {
 struct HostConfig {
     std::vector<SessionUser> users;
     std::string contentBaseUrl;
+    std::string gatewayUrl;  // the address the module posts to (its debug stage, as the development gateway)
 
     static engine::Result<HostConfig> Load(const std::string& configFile);
 };

@@ -3,12 +3,14 @@
 //   orvex-desktop [--config FILE] [--resources DIR] [--data DIR] [--gallery DIR] [--ca-file FILE]
 //                 [--model FILE] [--phone WxH] [--window WxH] [--seed N]
 //                 [--open showcase|fireworks|treasure|world] [--platform android|ios] [--user N]
-//                 [--debug] [--landscape] [--quit-after SECONDS] [--capture FILE.png]
+//                 [--debug] [--landscape] [--quit-after SECONDS] [--capture FILE.png] [--echo]
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "desktop/app/DesktopApp.h"
@@ -24,7 +26,7 @@ int Usage() {
     std::cerr << "usage: orvex-desktop [--config FILE] [--resources DIR] [--data DIR] [--gallery DIR] [--ca-file FILE]\n"
                  "                     [--model FILE] [--phone WxH] [--window WxH] [--seed N]\n"
                  "                     [--open showcase|fireworks|treasure|world] [--platform android|ios] [--user N]\n"
-                 "                     [--debug] [--landscape] [--quit-after SECONDS] [--capture FILE.png]\n";
+                 "                     [--debug] [--landscape] [--quit-after SECONDS] [--capture FILE.png] [--echo]\n";
     return 2;
 }
 
@@ -67,11 +69,13 @@ int main(int argc, char** argv) {
     std::string caFile;
     SessionChoice open;
     bool openAtStart = false;
+    bool echo = false;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--debug") { open.debug = true; continue; }
         if (arg == "--landscape") { open.layout = desktop::app::ScreenLayout::Landscape; continue; }
+        if (arg == "--echo") { echo = true; continue; }
         if (i + 1 >= argc) return Usage();
         const std::string value = argv[++i];
         try {
@@ -111,12 +115,24 @@ int main(int argc, char** argv) {
     s.persistentDir = (fs::path(dataDir) / "persistent").string();
     s.galleryDir = galleryDir.empty() ? (fs::path(dataDir) / "gallery").string() : galleryDir;
     s.caFile = caFile.empty() ? DefaultCaFile() : caFile;
-    s.engineLog = [](OrvexLogLevel level, const std::string& text) {
+    // The whole host-call log and the module's log go to a file in the data folder (the panel cuts long
+    // lines); the terminal hears the module's warnings and errors, and every host call with --echo.
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    const std::string logPath = (fs::path(dataDir) / "desktop-log.txt").string();
+    auto logFile = std::make_shared<std::ofstream>(logPath, std::ios::app);
+    if (*logFile)
+        std::cerr << "orvex-desktop: the host-call log and the module's log go to " << logPath << "\n";
+    s.engineLog = [logFile](OrvexLogLevel level, const std::string& text) {
         static const char* names[] = {"info", "warning", "error"};
-        std::cerr << "[module " << names[level] << "] " << text << "\n";
+        *logFile << "[module " << names[level] << "] " << text << "\n";
+        if (level != ORVEX_LOG_INFO) std::cerr << "[module " << names[level] << "] " << text << "\n";
     };
-    // The host's log goes to the terminal too, whole (the panel cuts long lines).
-    s.onBridgeEntry = [](const desktop::app::BridgeEntry& entry) { std::cout << entry.Describe() << std::endl; };
+    s.onBridgeEntry = [logFile, echo](const desktop::app::BridgeEntry& entry) {
+        *logFile << entry.Describe() << "\n";
+        logFile->flush();
+        if (echo) std::cout << entry.Describe() << std::endl;
+    };
     if (openAtStart) options.openAtStart = open;
 
     auto config = desktop::app::HostConfig::Load(s.configFile);

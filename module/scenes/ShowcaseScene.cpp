@@ -81,12 +81,13 @@ ShowcaseSettings ReadSettings(const DeploymentSettings& deployment) {
     return out;
 }
 
-// The diagnostic status line, under the top row of buttons.
+// The diagnostic status line, just under the top row of buttons and their labels (which reach 108
+// units below the top of the screen), so that it covers none of them.
 Object* BuildStatusLine(engine::Engine& engine, Object& canvas, const engine::ui::FontPtr& font) {
     Object* line = MakeElement(engine, "statueText", &canvas);
     AddText(*line, "", {.font = font, .size = 12, .alignment = engine::ui::Alignment::MiddleCenter})
         ->raycastTarget = false;
-    ObjLayout(*line, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -100, 0}, {300, 20});
+    ObjLayout(*line, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -112, 0}, {300, 20});
     return line;
 }
 

@@ -165,14 +165,17 @@ TEST_F(HostSessionTest, TheHostSavesPhotosToTheGalleryAndClosesOnFinish) {
     }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"first photo", "second photo"}));
-    const auto toasts = s->Bridge().TakeToasts();
-    ASSERT_EQ(toasts.size(), 2u);
-    EXPECT_EQ(toasts[0].rfind("Saved to the gallery: ARPhoto-", 0), 0u) << toasts[0];
+    // The host says so beside the phone, never as a toast over the module's screen.
+    EXPECT_TRUE(s->Bridge().TakeToasts().empty());
+    const auto saved = s->Bridge().TakeBanners();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].rfind("Photo saved to the gallery: ", 0), 0u) << saved[0];
+    EXPECT_NE(saved[0].find("ARPhoto-"), std::string::npos) << saved[0];
 
     // A photo that is not there is not taken, and the module hears of it.
     EXPECT_NE(callbacks.activityMethod(callbacks.user, "saveImage", (dir / "none.png").string().c_str()), 0);
     EXPECT_FALSE(s->Bridge().Entries().back().ok);
-    const auto failed = s->Bridge().TakeToasts();
+    const auto failed = s->Bridge().TakeBanners();
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].rfind("The photo could not be saved", 0), 0u) << failed[0];
     // Neither is a method the host app does not have.

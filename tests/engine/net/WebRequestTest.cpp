@@ -63,6 +63,9 @@ public:
         port = server->bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server->listen_after_bind(); });
+        // stop() only takes effect on a running server: a test that never calls it must not leave
+        // the thread to start listening after Stop() has already been and gone.
+        while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void Stop() {
         if (!thread.joinable()) return;

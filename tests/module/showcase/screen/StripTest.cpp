@@ -1,6 +1,7 @@
 // The option strip in the popup: entries in list order whatever order their pictures arrive in
 // from a loopback server, the frame on the applied entry, and taps that move it.
 
+#include <thread>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -43,6 +44,8 @@ public:
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        // stop() only takes effect on a running server: wait for it to run.
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~PictureServer() {
         {
