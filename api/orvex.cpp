@@ -1,5 +1,6 @@
 #include "api/orvex.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -199,6 +200,18 @@ int orvex_pending_requests(const OrvexModule* module) {
     if (!module) return 0;
     auto* net = module->engine->FindSystem<engine::net::NetSystem>();
     return net ? static_cast<int>(net->Client().InFlight()) : 0;
+}
+
+int orvex_wait_network(OrvexModule* module, int waitMs) {
+    if (!module) return 0;
+    auto* net = module->engine->FindSystem<engine::net::NetSystem>();
+    if (!net) return 0;
+    int left = 0;
+    (void)Guard(module, "orvex_wait_network", [&] {
+        left = static_cast<int>(net->AdvanceBetweenFrames(std::clamp(waitMs, 0, 1000)));
+        return ORVEX_OK;
+    });
+    return left;
 }
 
 int64_t orvex_frame_count(const OrvexModule* module) { return module ? module->engine->FrameCount() : 0; }

@@ -125,6 +125,12 @@ ORVEX_API OrvexResult orvex_set_platform(OrvexModule* module, OrvexPlatform plat
 /* Web requests (gateway calls and downloads) still in flight. */
 ORVEX_API int orvex_pending_requests(const OrvexModule* module);
 
+/* Between frames, for hosts that wait for the network without letting game time pass (the headless
+ * player): advances the web requests in flight, waiting up to waitMs for network activity, and
+ * holds the answers that arrive for the next orvex_frame, which hands them to the module first.
+ * Returns the requests still waiting for the network (0 once every request in flight has ended). */
+int orvex_wait_network(OrvexModule* module, int waitMs);
+
 /* Frame counter and game time of the module. */
 ORVEX_API int64_t orvex_frame_count(const OrvexModule* module);
 ORVEX_API double orvex_time(const OrvexModule* module);

@@ -4,6 +4,7 @@
 // start, and serves the sample content files under GET /content/. docs/gateway.md describes the
 // protocol it checks, its settings, its error codes and its seeded data.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,7 +62,12 @@ using LogSink = std::function<void(const std::string& line)>;
 struct ServerOptions {
     Clock clock;         // empty: the system clock
     LogSink log;         // empty: standard error
-    int threads = 16;    // connections served at once (kept-alive ones hold a thread)
+    // Connections served at once, each on a thread of its own (kept-alive ones hold it); more
+    // wait in line for a free thread.
+    int threads = 256;
+    // Each request must send its headers and body (the first also its TLS handshake) within
+    // this time, or its connection is closed, so slow clients cannot hold the threads.
+    std::chrono::milliseconds requestDeadline{10'000};
 };
 
 class Server {

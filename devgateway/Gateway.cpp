@@ -98,6 +98,31 @@ struct RequestBody {
     std::int64_t type = 0;
 };
 
+constexpr std::int64_t LONG_MIN_ = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t LONG_MAX_ = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t INT_MIN_ = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t INT_MAX_ = std::numeric_limits<std::int32_t>::max();
+
+// A whole number within [min, max], the width of the record field it lands in; a value that a
+// client's record could not hold is refused rather than stored and echoed back out of range.
+bool IntegerIn(const nlohmann::json& value, std::int64_t min, std::int64_t max) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max);
+    if (!value.is_number_integer()) return false;
+    const std::int64_t n = value.get<std::int64_t>();
+    return n >= min && n <= max;
+}
+
+// Reads an optional whole-number key (null counts as absent) into `out`; false when it is there
+// with a wrong type or out of range.
+bool ReadInteger(const nlohmann::json& json, const char* key, std::int64_t& out, std::int64_t min,
+                 std::int64_t max) {
+    auto it = json.find(key);
+    if (it == json.end() || it->is_null()) return true;
+    if (!IntegerIn(*it, min, max)) return false;
+    out = it->get<std::int64_t>();
+    return true;
+}
+
 // Reads the declared keys with their JSON types (null counts as absent); unknown keys are
 // skipped. Returns the name of the first key of a wrong type.
 std::optional<std::string> DecodeBody(const nlohmann::json& json, RequestBody& body) {
@@ -108,31 +133,14 @@ std::optional<std::string> DecodeBody(const nlohmann::json& json, RequestBody& b
         out = it->get<std::string>();
         return true;
     };
-    auto integer = [&](const char* key, std::int64_t& out, std::int64_t min, std::int64_t max) {
-        auto it = json.find(key);
-        if (it == json.end() || it->is_null()) return true;
-        if (it->is_number_unsigned()) {
-            auto value = it->get<std::uint64_t>();
-            if (value > static_cast<std::uint64_t>(max)) return false;
-            out = static_cast<std::int64_t>(value);
-            return true;
-        }
-        if (!it->is_number_integer()) return false;
-        out = it->get<std::int64_t>();
-        return out >= min && out <= max;
-    };
-    constexpr std::int64_t LONG_MIN_ = std::numeric_limits<std::int64_t>::min();
-    constexpr std::int64_t LONG_MAX_ = std::numeric_limits<std::int64_t>::max();
-    constexpr std::int64_t INT_MIN_ = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t INT_MAX_ = std::numeric_limits<std::int32_t>::max();
     if (!text("id", body.id)) return "id";
     if (!text("userId", body.userId)) return "userId";
     if (!text("gameId", body.gameId)) return "gameId";
-    if (!integer("pn", body.pn, LONG_MIN_, LONG_MAX_)) return "pn";
-    if (!integer("ps", body.ps, LONG_MIN_, LONG_MAX_)) return "ps";
+    if (!ReadInteger(json, "pn", body.pn, LONG_MIN_, LONG_MAX_)) return "pn";
+    if (!ReadInteger(json, "ps", body.ps, LONG_MIN_, LONG_MAX_)) return "ps";
     if (!text("roundId", body.roundId)) return "roundId";
     if (!text("detail", body.detail)) return "detail";
-    if (!integer("type", body.type, INT_MIN_, INT_MAX_)) return "type";
+    if (!ReadInteger(json, "type", body.type, INT_MIN_, INT_MAX_)) return "type";
     return std::nullopt;
 }
 
@@ -152,26 +160,14 @@ std::optional<RoundEnd> ParseRoundEnd(const std::string& text) {
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     RoundEnd end;
     end.detail = text;
-    auto integer = [&](const char* key, std::int64_t& out, std::int64_t min, std::int64_t max) {
-        auto it = json.find(key);
-        if (it == json.end() || it->is_null()) return true;
-        if (!it->is_number_integer()) return false;
-        if (it->is_number_unsigned() &&
-            it->get<std::uint64_t>() > static_cast<std::uint64_t>(max))
-            return false;
-        out = it->get<std::int64_t>();
-        return out >= min && out <= max;
-    };
-    constexpr std::int64_t INT_MIN_ = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t INT_MAX_ = std::numeric_limits<std::int32_t>::max();
-    if (!integer("collectBoxNum", end.boxNum, 0, std::numeric_limits<std::int64_t>::max()))
-        return std::nullopt;
-    if (!integer("collectBombBoxNum", end.bombBoxNum, 0, INT_MAX_)) return std::nullopt;
-    if (!integer("collectGoldCoinNum", end.coins, INT_MIN_, INT_MAX_)) return std::nullopt;
+    // The totals land in 32-bit fields of the round record the client reads back.
+    if (!ReadInteger(json, "collectBoxNum", end.boxNum, 0, INT_MAX_)) return std::nullopt;
+    if (!ReadInteger(json, "collectBombBoxNum", end.bombBoxNum, 0, INT_MAX_)) return std::nullopt;
+    if (!ReadInteger(json, "collectGoldCoinNum", end.coins, INT_MIN_, INT_MAX_)) return std::nullopt;
     if (auto it = json.find("collectAntiqueList"); it != json.end() && !it->is_null()) {
         if (!it->is_array()) return std::nullopt;
         for (const auto& item : *it)
-            if (!item.is_number_integer()) return std::nullopt;
+            if (!IntegerIn(item, INT_MIN_, INT_MAX_)) return std::nullopt;
     }
     if (auto it = json.find("duration"); it != json.end() && !it->is_null()) {
         if (!it->is_number()) return std::nullopt;

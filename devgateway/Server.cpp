@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "devgateway/Connections.h"
 #include "devgateway/Content.h"
 #include "devgateway/DevGateway.h"
 #include "devgateway/Gateway.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr const char* CONTENT_PREFIX = "/content/";
 constexpr const char* GATEWAY_PATH = "/gateway/api";
+constexpr int KEEP_ALIVE_SECONDS = 5;
 
 // What the handler of the current request wants in its log line. The server runs each request
 // on one pool thread from routing to logging, so a thread-local slot carries it.
@@ -73,6 +75,8 @@ struct Server::Impl {
     ServerOptions options;
     std::unique_ptr<Store> store;
     std::unique_ptr<Gateway> gateway;
+    // Declared before the server, which runs its connections on it: it goes after the server.
+    std::unique_ptr<Connections> connections;
     std::unique_ptr<httplib::SSLServer> http;
     fs::path contentRoot;
     int port = 0;
@@ -83,9 +87,59 @@ struct Server::Impl {
     void Log(const std::string& line) const { options.log(line); }
     void Install();
     void ServeContent(const httplib::Request& req, httplib::Response& res) const;
+    bool RefuseBody(const httplib::Request& req, httplib::Response& res) const;
 };
 
+namespace {
+
+void AnswerTooLarge(httplib::Response& res) {
+    res.status = 413;
+    res.set_content(EnvelopeText(codes::TOO_LARGE, "请求体过大"), "application/json; charset=utf-8");
+    requestNote = "code=413001 (body over 1 MB)";
+}
+
+bool IsGatewayPost(const httplib::Request& req) { return req.method == "POST" && req.path == GATEWAY_PATH; }
+
+}  // namespace
+
+// Judges a request's body from its headers, before any of it is read: a claimed length over the
+// limit is refused at once, and so is a chunked body anywhere but the gateway endpoint (which
+// counts the chunks as they come). A refused body is never read, so the connection closes after
+// the answer.
+bool Server::Impl::RefuseBody(const httplib::Request& req, httplib::Response& res) const {
+    const bool chunked = req.has_header("Transfer-Encoding");
+    if (req.has_header("Content-Length")) {
+        const std::string& text = req.get_header_value("Content-Length");
+        const bool digits = !text.empty() && text.size() <= 19 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || chunked) {
+            res.status = 400;
+            res.set_content("bad Content-Length\n", "text/plain");
+            requestNote = "refused: bad Content-Length";
+            Connections::CloseAfterAnswer();
+            return true;
+        }
+        if (std::stoull(text) > MAX_BODY_BYTES) {
+            AnswerTooLarge(res);
+            Connections::CloseAfterAnswer();
+            return true;
+        }
+    }
+    if (chunked && !IsGatewayPost(req)) {
+        res.status = 411;
+        res.set_content("a body needs a Content-Length here\n", "text/plain");
+        requestNote = "refused: chunked body";
+        Connections::CloseAfterAnswer();
+        return true;
+    }
+    return false;
+}
+
 void Server::Impl::ServeContent(const httplib::Request& req, httplib::Response& res) const {
+    // A body sent with a content request is never read.
+    if (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0")
+        Connections::CloseAfterAnswer();
+    Connections::RequestRead();
     const std::string_view relative = std::string_view(req.path).substr(std::strlen(CONTENT_PREFIX));
     ContentLookup lookup = FindContent(contentRoot, relative);
     if (lookup.status == ContentStatus::Refused) {
@@ -107,11 +161,17 @@ void Server::Impl::ServeContent(const httplib::Request& req, httplib::Response& 
 
 void Server::Impl::Install() {
     http->set_payload_max_length(MAX_BODY_BYTES);
-    http->set_read_timeout(10);
+    // Each read may wait a little longer than a request's whole deadline, so that the deadline,
+    // with its clear log line, is what ends a slow request.
+    http->set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(options.requestDeadline) +
+                           std::chrono::seconds(2));
     http->set_write_timeout(10);
+    http->set_keep_alive_timeout(KEEP_ALIVE_SECONDS);
 
     http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         requestNote.clear();
+        Connections::HeadersRead();
+        if (RefuseBody(req, res)) return httplib::Server::HandlerResponse::Handled;
         // Content is routed here rather than by a pattern so long paths never reach a regex.
         if ((req.method == "GET" || req.method == "HEAD") &&
             req.path.rfind(CONTENT_PREFIX, 0) == 0) {
@@ -121,12 +181,37 @@ void Server::Impl::Install() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    http->Post(GATEWAY_PATH, [this](const httplib::Request& req, httplib::Response& res) {
+    // The body is read here piece by piece, so a chunked body stops at the first byte over the
+    // limit (a body with a length was judged before).
+    http->Post(GATEWAY_PATH, [this](const httplib::Request& req, httplib::Response& res,
+                                    const httplib::ContentReader& read) {
+        std::string body;
+        bool tooLarge = false;
+        const bool whole = read([&](const char* data, size_t length) {
+            if (body.size() + length > MAX_BODY_BYTES) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+        Connections::RequestRead();
+        if (!whole) {
+            Connections::CloseAfterAnswer();
+            if (tooLarge) {
+                AnswerTooLarge(res);
+            } else {
+                res.status = 400;
+                res.set_content("incomplete body\n", "text/plain");
+                requestNote = "refused: incomplete body";
+            }
+            return;
+        }
         auto headers = [&req](const std::string& name) -> std::optional<std::string> {
             if (!req.has_header(name.c_str())) return std::nullopt;
             return req.get_header_value(name.c_str());
         };
-        GatewayAnswer answer = gateway->Handle(headers, req.body);
+        GatewayAnswer answer = gateway->Handle(headers, body);
         // Business and check failures alike travel as envelopes of a successful HTTP answer:
         // the module turns any other status into a plain network error.
         res.status = 200;
@@ -139,9 +224,7 @@ void Server::Impl::Install() {
 
     http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.status == 413) {
-            res.set_content(EnvelopeText(codes::TOO_LARGE, "请求体过大"),
-                            "application/json; charset=utf-8");
-            requestNote = "code=413001 (body over 1 MB)";
+            AnswerTooLarge(res);
             return;
         }
         if (res.body.empty())
@@ -170,7 +253,8 @@ void Server::Impl::Install() {
                            std::to_string(res.status);
         if (!requestNote.empty()) line += " " + requestNote;
         requestNote.clear();
-        Log(line);
+        if (!Connections::Closed()) Log(line);
+        Connections::AnswerWritten();
     });
 }
 
@@ -215,10 +299,16 @@ Result<std::unique_ptr<Server>> Server::Create(const Settings& settings, ServerO
     if (!impl->http->is_valid())
         return MakeError("cannot load the certificate " + settings.certFile + " and key " +
                          settings.keyFile);
-    const int threads = std::max(1, impl->options.threads);
-    impl->http->new_task_queue = [threads] {
-        return new httplib::ThreadPool(static_cast<size_t>(threads));
-    };
+    Impl* self = impl.get();
+    impl->connections = std::make_unique<Connections>(
+        Connections::Limits{.maxConnections = std::max(1, impl->options.threads),
+                            .requestDeadline = impl->options.requestDeadline,
+                            .keepAliveIdle = std::chrono::seconds(KEEP_ALIVE_SECONDS)},
+        [self](const std::string& peer, const std::string& reason) {
+            self->Log(LocalTime(self->options.clock()) + " " + Printable(peer) + " - - 408 " + reason);
+        });
+    impl->connections->Watch(impl->http->ssl_context());
+    impl->http->new_task_queue = [self] { return self->connections->NewTaskQueue(); };
 
     // Address reuse only: the library's default also shares the port (SO_REUSEPORT), so a second
     // gateway on a taken port would start and take half of the connections with its own certificate.

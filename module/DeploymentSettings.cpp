@@ -24,6 +24,17 @@ engine::Result<void> ReadLong(const nlohmann::json& object, const char* key, lon
     return {};
 }
 
+// A positive integer setting (a limit): zero, a negative number or another type is refused.
+engine::Result<void> ReadLimit(const nlohmann::json& object, const char* key, std::int64_t& out,
+                               const std::string& where) {
+    if (!object.contains(key)) return {};
+    const auto& value = object.at(key);
+    if (!value.is_number_integer() || value.get<std::int64_t>() <= 0)
+        return engine::MakeError(where + "." + key + ": expected a positive integer");
+    out = value.get<std::int64_t>();
+    return {};
+}
+
 }  // namespace
 
 std::string DeploymentSettings::GetString(const std::string& dottedPath, const std::string& fallback) const {
@@ -57,6 +68,9 @@ engine::Result<DeploymentSettings> ParseDeploymentSettings(const std::string& js
     ORVEX_TRY(ReadString(gw, "caFile", s.gateway.caFile, "gateway"));
     ORVEX_TRY(ReadLong(gw, "connectTimeoutMs", s.gateway.connectTimeoutMs, "gateway"));
     ORVEX_TRY(ReadLong(gw, "totalTimeoutMs", s.gateway.totalTimeoutMs, "gateway"));
+    const auto& content = section("content");
+    ORVEX_TRY(ReadLimit(content, "maxPicturePixels", s.content.maxPicturePixels, "content"));
+    ORVEX_TRY(ReadLimit(content, "maxPackageBytes", s.content.maxPackageBytes, "content"));
     const auto& consts = section("consts");
     ORVEX_TRY(ReadString(consts, "token", s.consts.token, "consts"));
     ORVEX_TRY(ReadString(consts, "userId", s.consts.userId, "consts"));

@@ -4,6 +4,7 @@
 // configuration file (docs/configuration.md); config/development.json matches the development
 // gateway. The application secret is never logged or shown.
 
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,15 @@ struct GatewaySettings {
     long totalTimeoutMs = 30000;
 };
 
+// Limits on downloaded content, so that a hostile or broken server cannot exhaust the device.
+struct ContentLimits {
+    // The largest picture (width x height) decoded, wherever it comes from: remote pictures, app
+    // resources and package textures. 4096 x 4096 takes 64 MB as RGBA.
+    std::int64_t maxPicturePixels = 4096ll * 4096;
+    // The largest asset package downloaded; a longer body is cut off and nothing is kept.
+    std::int64_t maxPackageBytes = 256ll * 1024 * 1024;
+};
+
 struct SessionDefaults {
     std::string token;
     std::string userId;
@@ -30,6 +40,7 @@ struct SessionDefaults {
 
 struct DeploymentSettings {
     GatewaySettings gateway;
+    ContentLimits content;
     // The default session of the showcase, fireworks and treasure hunt, and their test switches.
     SessionDefaults consts;
     std::string testUserId;

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/io/Io.h"
 #include "engine/net/NetSystem.h"
 #include "engine/ui/Ui.h"
 
@@ -29,6 +30,7 @@ ModuleInstance& ModuleInstance::Create(engine::Engine& engine, ModuleSettings se
     web.apiTotalTimeoutMs = gateway.totalTimeoutMs;
     net.Configure(std::move(web));
     if (!gateway.caFile.empty()) engine.GetLog().Info("Trusting the certificate authority in " + gateway.caFile);
+    engine::io::SetMaxImagePixels(instance.Deployment().content.maxPicturePixels);
     for (const SceneEntry& scene : scenes) engine.RegisterScene(scene.name, scene.build);
     engine.LoadSceneNow(first);
     return instance;

@@ -1,6 +1,7 @@
 #include "desktop/player/Scenario.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,15 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// One wait for network activity between frames, and the longest the player waits for the
+// network before a frame outside a settle step (the transfers' own time-outs end most waits first).
+constexpr int NETWORK_POLL_MS = 20;
+constexpr auto FRAME_NETWORK_WAIT = std::chrono::seconds(60);
+// The most frames one step may run.
+constexpr long MAX_STEP_FRAMES = 1000000;
 
 struct ScenarioError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -65,9 +75,14 @@ const json& Require(const json& object, const char* key, const std::string& wher
 }
 
 double Number(const json& value, const std::string& where) {
-    if (!value.is_number()) throw ScenarioError(where + ": expected a number");
+    if (!value.is_number() || !std::isfinite(value.get<double>())) throw ScenarioError(where + ": expected a number");
     return value.get<double>();
 }
+
+// Screen positions, sizes and distances in pixels; far beyond any screen is a mistake.
+constexpr double MAX_PIXELS = 1e6;
+// The widest screen side the player sets up.
+constexpr double MAX_SCREEN_SIDE = 16384;
 
 std::string Text(const json& value, const std::string& where) {
     if (!value.is_string()) throw ScenarioError(where + ": expected a string");
@@ -77,11 +92,28 @@ std::string Text(const json& value, const std::string& where) {
 std::pair<float, float> Point(const json& value, const std::string& where) {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
         throw ScenarioError(where + ": expected [x, y]");
-    return {value[0].get<float>(), value[1].get<float>()};
+    const double x = Number(value[0], where), y = Number(value[1], where);
+    if (std::abs(x) > MAX_PIXELS || std::abs(y) > MAX_PIXELS) throw ScenarioError(where + ": [x, y] out of range");
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// One coordinate or distance in pixels (or metres in the AR room).
+float Pixels(const json& value, const std::string& where) {
+    const double v = Number(value, where);
+    if (std::abs(v) > MAX_PIXELS) throw ScenarioError(where + ": a number out of range");
+    return static_cast<float>(v);
+}
+
+// A screen size [w, h] in whole pixels.
+std::pair<int, int> ScreenSize(const json& value, const std::string& where) {
+    const auto [w, h] = Point(value, where);
+    if (!(w >= 1 && w <= MAX_SCREEN_SIDE && h >= 1 && h <= MAX_SCREEN_SIDE))
+        throw ScenarioError(where + ": a screen size from 1 to " + std::to_string(int(MAX_SCREEN_SIDE)) + " pixels");
+    return {static_cast<int>(w), static_cast<int>(h)};
 }
 
 int FrameCountOf(const json& value, const std::string& where) {
-    if (!value.is_number_integer() || value.get<long long>() < 1 || value.get<long long>() > 1000000)
+    if (!value.is_number_integer() || value.get<long long>() < 1 || value.get<long long>() > MAX_STEP_FRAMES)
         throw ScenarioError(where + ": expected a whole number of frames from 1");
     return static_cast<int>(value.get<long long>());
 }
@@ -112,7 +144,8 @@ void WriteDump(char* text, const fs::path& file, const std::string& failure) {
 
 class Runner {
 public:
-    Runner(OrvexModule* module, double step, fs::path outDir) : module(module), step(step), outDir(std::move(outDir)) {}
+    Runner(OrvexModule* module, double step, fs::path outDir, long maxFrames)
+        : module(module), step(step), outDir(std::move(outDir)), maxFrames(maxFrames) {}
 
     void Run(const json& steps) {
         if (!steps.is_array()) throw ScenarioError("\"steps\" must be an array");
@@ -120,8 +153,24 @@ public:
     }
 
 private:
+    // The network is instant in game time: before each frame the player waits in real time, no
+    // game time passing, until every request in flight has its answer (or failure), which then
+    // reaches the module in this frame. So an answer always arrives in the frame after its
+    // request went out, whatever the speed of the machine and of the network, and a scenario
+    // gives the same outputs on every run. A request that is still unanswered after
+    // FRAME_NETWORK_WAIT is left to arrive in a later frame.
     void Frame() {
+        if (maxFrames > 0 && ++framesRun > maxFrames)
+            throw ScenarioError("the run takes more than " + std::to_string(maxFrames) + " frames");
+        (void)AwaitNetwork(SteadyClock::now() + FRAME_NETWORK_WAIT);
         if (orvex_frame(module, step) != ORVEX_OK) throw ScenarioError("the module failed to run a frame");
+    }
+
+    // False when requests are still on the network at `until`.
+    bool AwaitNetwork(SteadyClock::time_point until) {
+        while (orvex_wait_network(module, NETWORK_POLL_MS) > 0)
+            if (SteadyClock::now() >= until) return false;
+        return true;
     }
 
     void Touch(int id, OrvexTouchPhase phase, float x, float y) { orvex_touch(module, id, phase, x, y); }
@@ -140,20 +189,25 @@ private:
             Frame();
         } else if (kind == "wait") {
             const double seconds = Number(v, at);
-            if (seconds < 0) throw ScenarioError(at + ": negative wait");
+            if (!(seconds >= 0) || seconds / step > MAX_STEP_FRAMES)
+                throw ScenarioError(at + ": a wait from 0 to " + std::to_string(MAX_STEP_FRAMES) + " frames");
             const long frames = std::lround(seconds / step);
             for (long i = 0; i < frames; ++i) Frame();
         } else if (kind == "settle") {
-            // Frames until no web request is in flight (at most the given seconds of game time),
-            // so that a scenario does not depend on how fast the network answers.
+            // Frames until no web request is in flight, waiting for the network in real time
+            // before each (see Frame); the limit is wall-clock seconds of waiting.
             const double limit = Number(v, at);
             if (limit < 0) throw ScenarioError(at + ": negative limit");
-            const long maxFrames = std::lround(limit / step);
-            long n = 0;
-            do {
+            const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                           std::chrono::duration<double>(limit));
+            if (!AwaitNetwork(deadline)) throw ScenarioError(at + ": requests still in flight");
+            Frame();
+            while (orvex_pending_requests(module) > 0) {
+                // The clock is read here too, for a module that sends a new request every frame.
+                if (!AwaitNetwork(deadline) || SteadyClock::now() >= deadline)
+                    throw ScenarioError(at + ": requests still in flight");
                 Frame();
-            } while (orvex_pending_requests(module) > 0 && ++n < maxFrames);
-            if (orvex_pending_requests(module) > 0) throw ScenarioError(at + ": requests still in flight");
+            }
         } else if (kind == "ar") {
             RunArStep(v, at);
         } else if (kind == "frames") {
@@ -166,8 +220,7 @@ private:
                 if (!phase) throw ScenarioError(at + ": unknown touch phase");
                 const json& id = Require(t, "id", at);
                 if (!id.is_number_integer()) throw ScenarioError(at + ": a touch id is an integer");
-                Touch(id.get<int>(), *phase, static_cast<float>(Number(Require(t, "x", at), at)),
-                      static_cast<float>(Number(Require(t, "y", at), at)));
+                Touch(id.get<int>(), *phase, Pixels(Require(t, "x", at), at), Pixels(Require(t, "y", at), at));
             }
             Frame();
         } else if (kind == "tap") {
@@ -187,9 +240,10 @@ private:
             Touch(0, ORVEX_TOUCH_ENDED, x1, y1);
             Frame();
         } else if (kind == "pinch") {
-            const auto [cx, cy] = Point(Require(v, "center", at), at);
-            const float d0 = static_cast<float>(Number(Require(v, "from", at), at));
-            const float d1 = static_cast<float>(Number(Require(v, "to", at), at));
+            const std::pair<float, float> center = Point(Require(v, "center", at), at);
+            const float cx = center.first, cy = center.second;
+            const float d0 = Pixels(Require(v, "from", at), at);
+            const float d1 = Pixels(Require(v, "to", at), at);
             const int n = v.contains("frames") ? FrameCountOf(v.at("frames"), at) : 10;
             // Two fingers on a horizontal line through the centre, d apart.
             auto place = [&](OrvexTouchPhase phase, float d) {
@@ -219,8 +273,8 @@ private:
             if (!p) throw ScenarioError(at + ": unknown platform");
             orvex_set_platform(module, *p);
         } else if (kind == "screen") {
-            const auto [w, h] = Point(v, at);
-            if (orvex_set_screen_size(module, static_cast<int>(w), static_cast<int>(h)) != ORVEX_OK)
+            const auto [w, h] = ScreenSize(v, at);
+            if (orvex_set_screen_size(module, w, h) != ORVEX_OK)
                 throw ScenarioError(at + ": bad screen size");
         } else if (kind == "dump_ui") {
             const fs::path file = OutputFile(outDir, Text(v, at), at);
@@ -242,7 +296,7 @@ private:
     static std::array<float, 3> Vec3Of(const json& value, const std::string& where) {
         if (!value.is_array() || value.size() != 3) throw ScenarioError(where + ": expected [x, y, z]");
         std::array<float, 3> out{};
-        for (size_t i = 0; i < 3; ++i) out[i] = static_cast<float>(Number(value[i], where));
+        for (size_t i = 0; i < 3; ++i) out[i] = Pixels(value[i], where);
         return out;
     }
 
@@ -294,6 +348,8 @@ private:
     OrvexModule* module;
     double step;
     fs::path outDir;
+    long maxFrames = 0;
+    long framesRun = 0;
 };
 
 // Drawing costs time, so the player draws only for scenarios that take screenshots (or when told).
@@ -346,9 +402,9 @@ int RunScenario(const PlayerOptions& options) {
             settings.randomSeed = scenario["seed"].get<unsigned long long>();
         }
         if (scenario.contains("screen")) {
-            const auto [w, h] = Point(scenario["screen"], "screen");
-            settings.screenWidth = static_cast<int>(w);
-            settings.screenHeight = static_cast<int>(h);
+            const auto [w, h] = ScreenSize(scenario["screen"], "screen");
+            settings.screenWidth = w;
+            settings.screenHeight = h;
         }
     } catch (const std::exception& e) {
         std::cerr << "orvex-player: " << e.what() << "\n";
@@ -390,7 +446,7 @@ int RunScenario(const PlayerOptions& options) {
         std::cerr << "orvex-player: the module could not be created (code " << created << ")\n";
         for (const auto& line : host.LogLines()) std::cerr << line << "\n";
         exitCode = 3;
-    } else if ((options.render || HasScreenshotStep(scenario["steps"])) &&
+    } else if (options.allowRenderer && (options.render || HasScreenshotStep(scenario["steps"])) &&
                orvex_attach_renderer(module, ORVEX_RENDER_OFFSCREEN) != ORVEX_OK) {
         std::cerr << "orvex-player: no renderer could be attached (no off-screen OpenGL)\n";
         for (const auto& line : host.LogLines()) std::cerr << line << "\n";
@@ -399,7 +455,7 @@ int RunScenario(const PlayerOptions& options) {
     } else {
         host.Attach(module);
         try {
-            Runner(module, 1.0 / fps, outDir).Run(scenario["steps"]);
+            Runner(module, 1.0 / fps, outDir, options.maxFrames).Run(scenario["steps"]);
         } catch (const std::exception& e) {
             std::cerr << "orvex-player: " << e.what() << "\n";
             exitCode = 2;

@@ -20,6 +20,11 @@ struct PlayerOptions {
     std::string caFile;       // optional CA file for the gateway
     std::string cacheDir;     // default: OUT/cache
     bool render = false;      // draw every frame (otherwise only when the scenario takes screenshots)
+    // Runs that must stay short (fuzzing the scenario format): the most frames a run may take
+    // (0: no limit; more stop the run like a failed step), and whether a renderer may be attached
+    // (without one, screenshot steps fail).
+    long maxFrames = 0;
+    bool allowRenderer = true;
 };
 
 // Returns the process exit code: 0 when the scenario ran, 2 for a malformed scenario or a step that

@@ -1,8 +1,8 @@
 // Reading asset packages. A package arrives from the network, so nothing in it is trusted: every
-// index, accessor and buffer range is checked before it is read, and a package never reaches the
-// file system (external URIs are refused; a package is one self-contained file).
-
-#include <stb/stb_image.h>
+// buffer view and accessor is checked against its buffer before anything reads through it, and a
+// package never reaches the file system (external URIs are refused; a package is one
+// self-contained file). Pictures are decoded here, from checked buffer views, through the engine's
+// one picture decoder.
 
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -49,29 +49,15 @@ namespace {
 // Largest picture a package may hold (per side); larger ones are refused rather than decoded.
 constexpr int MAX_TEXTURE_SIDE = 8192;
 
-bool DecodeImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
-                 const unsigned char* bytes, int size, void*) {
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(bytes, size, &w, &h, &comp)) {
-        *err += "image " + std::to_string(index) + " is not a PNG or JPEG picture. ";
-        return false;
-    }
-    if (w <= 0 || h <= 0 || w > MAX_TEXTURE_SIDE || h > MAX_TEXTURE_SIDE) {
-        *err += "image " + std::to_string(index) + " is too large (" + std::to_string(w) + "x" + std::to_string(h) + "). ";
-        return false;
-    }
-    unsigned char* pixels = stbi_load_from_memory(bytes, size, &w, &h, &comp, 4);
-    if (!pixels) {
-        *err += "image " + std::to_string(index) + ": " + stbi_failure_reason() + ". ";
-        return false;
-    }
-    image->width = w;
-    image->height = h;
-    image->component = 4;
-    image->bits = 8;
-    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-    image->image.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(pixels);
+// The glTF reader hands every image to this callback while it parses. Nothing is decoded there:
+// for an image in a buffer view the reader passes a range it has not checked against the buffer,
+// so those bytes are not touched; the Reader below takes them from the checked view. An image in a
+// data URI arrives as the reader's own decoded copy, which is kept, still encoded, for the Reader.
+bool KeepImageForLater(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+                       const unsigned char* bytes, int size, void*) {
+    image->width = image->height = image->component = image->bits = 0;
+    image->image.clear();
+    if (image->bufferView < 0 && bytes && size > 0) image->image.assign(bytes, bytes + size);
     return true;
 }
 
@@ -86,7 +72,8 @@ bool NoWriteFile(std::string*, const std::string&, const std::vector<unsigned ch
 
 class Reader {
 public:
-    Reader(const tinygltf::Model& model, AssetPackage::Data& data) : model(model), data(data) {}
+    // The model's decoded pictures move into the package's textures.
+    Reader(tinygltf::Model& model, AssetPackage::Data& data) : model(model), data(data) {}
 
     Result<void> Read() {
         if (model.scenes.empty()) return MakeError("the package holds no objects");
@@ -95,6 +82,7 @@ public:
         const tinygltf::Scene& scene = model.scenes[static_cast<size_t>(sceneIndex)];
         if (scene.nodes.empty()) return MakeError("the package holds no objects");
 
+        ORVEX_TRY(CheckLayout());
         ORVEX_TRY(ReadSounds());
         ORVEX_TRY(ReadAnimations());
 
@@ -111,7 +99,7 @@ public:
     }
 
 private:
-    const tinygltf::Model& model;
+    tinygltf::Model& model;
     AssetPackage::Data& data;
     std::vector<int> parentOf;
     std::map<int, std::shared_ptr<const Mesh>> meshes;
@@ -129,6 +117,33 @@ private:
 
     void Warn(std::string text) { data.warnings.push_back(std::move(text)); }
 
+    // ---- layout ----
+
+    // Every buffer view, accessor and picture of the package is checked before anything reads
+    // through one, used or not: a range outside its buffer refuses the whole package.
+    Result<void> CheckLayout() const {
+        for (size_t i = 0; i < model.bufferViews.size(); ++i) ORVEX_TRY(ViewBytes(static_cast<int>(i)));
+        for (size_t i = 0; i < model.accessors.size(); ++i) {
+            const tinygltf::Accessor& a = model.accessors[i];
+            const std::string what = "accessor " + std::to_string(i);
+            ORVEX_TRY(AccessorBytes(a, what));
+            if (a.sparse.isSparse) {
+                ORVEX_TRY(ViewBytes(a.sparse.indices.bufferView));
+                ORVEX_TRY(ViewBytes(a.sparse.values.bufferView));
+            }
+        }
+        for (size_t i = 0; i < model.images.size(); ++i) {
+            const tinygltf::Image& image = model.images[i];
+            // The glTF reader keeps the URI only of an image in another file (never of a data URI).
+            if (!image.uri.empty())
+                return MakeError("image " + std::to_string(i) + " names the outside file '" + image.uri +
+                                 "'; pictures must be inside the package");
+            if (image.bufferView >= 0) ORVEX_TRY(ViewBytes(image.bufferView));
+            else if (image.image.empty()) return MakeError("image " + std::to_string(i) + " has no picture");
+        }
+        return {};
+    }
+
     // ---- accessors ----
 
     // The bytes of a buffer view, checked against its buffer.
@@ -144,6 +159,46 @@ private:
         return std::span<const uint8_t>(buffer.data() + view.byteOffset, view.byteLength);
     }
 
+    // Where an accessor's elements lie: `count` elements of `elementSize` bytes, `stride` apart,
+    // starting at the front of `bytes`. An accessor without a buffer view reads as zeros.
+    struct ElementRange {
+        std::span<const uint8_t> bytes;
+        size_t stride = 0;
+        size_t elementSize = 0;
+        int components = 0;
+        int componentSize = 0;
+    };
+
+    // The range of an accessor, checked: its view lies inside its buffer and every element inside
+    // its view.
+    Result<ElementRange> AccessorBytes(const tinygltf::Accessor& a, const std::string& what) const {
+        ElementRange range;
+        range.components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
+        range.componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+        if (range.components <= 0 || range.componentSize <= 0) return MakeError(what + " has an unknown component type");
+        range.elementSize = static_cast<size_t>(range.components) * static_cast<size_t>(range.componentSize);
+        range.stride = range.elementSize;
+        const size_t count = a.count;
+        if (a.bufferView < 0) {
+            // Zeros take memory too: no more than the package's own bytes.
+            size_t bufferBytes = 0;
+            for (const tinygltf::Buffer& b : model.buffers) bufferBytes += b.data.size();
+            if (count > bufferBytes / range.elementSize) return MakeError(what + " claims more elements than the package holds");
+            return range;
+        }
+        auto bytes = ViewBytes(a.bufferView);
+        ORVEX_TRY(bytes);
+        const size_t declared = model.bufferViews[static_cast<size_t>(a.bufferView)].byteStride;
+        if (declared) range.stride = declared;
+        if (range.stride < range.elementSize) return MakeError(what + " has a stride smaller than its elements");
+        const std::span<const uint8_t> view = bytes.Value();
+        if (count > 0 && (a.byteOffset > view.size() || (count - 1) > (view.size() - a.byteOffset) / range.stride ||
+                          a.byteOffset + (count - 1) * range.stride + range.elementSize > view.size()))
+            return MakeError(what + " reads past the end of its buffer view");
+        range.bytes = count > 0 ? view.subspan(a.byteOffset) : std::span<const uint8_t>();
+        return range;
+    }
+
     // Reads an accessor as floats (integer components normalised when the accessor says so).
     Result<std::vector<float>> ReadFloats(int accessorIndex, int expectedType) const {
         if (accessorIndex < 0 || accessorIndex >= static_cast<int>(model.accessors.size()))
@@ -152,30 +207,21 @@ private:
         const std::string what = "accessor " + std::to_string(accessorIndex);
         if (a.sparse.isSparse) return MakeError(what + " is sparse, which packages do not use");
         if (a.type != expectedType) return MakeError(what + " has the wrong element type");
-        const int components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
-        const int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
-        if (components <= 0 || componentSize <= 0) return MakeError(what + " has an unknown component type");
+        auto checked = AccessorBytes(a, what);
+        ORVEX_TRY(checked);
+        const ElementRange& range = checked.Value();
+        const int components = range.components;
+        const int componentSize = range.componentSize;
         const size_t count = a.count;
         std::vector<float> out;
         if (a.bufferView < 0) {
             out.assign(count * static_cast<size_t>(components), 0.0f);
             return out;
         }
-        auto bytes = ViewBytes(a.bufferView);
-        ORVEX_TRY(bytes);
-        const size_t elementSize = static_cast<size_t>(components) * static_cast<size_t>(componentSize);
-        const size_t declared = model.bufferViews[static_cast<size_t>(a.bufferView)].byteStride;
-        const size_t stride = declared ? declared : elementSize;
-        if (stride < elementSize) return MakeError(what + " has a stride smaller than its elements");
-        const std::span<const uint8_t> view = bytes.Value();
-        if (count > 0) {
-            if (a.byteOffset > view.size() || (count - 1) > (view.size() - a.byteOffset) / stride ||
-                a.byteOffset + (count - 1) * stride + elementSize > view.size())
-                return MakeError(what + " reads past the end of its buffer view");
-        }
+        const size_t stride = range.stride;
         out.resize(count * static_cast<size_t>(components));
         for (size_t i = 0; i < count; ++i) {
-            const uint8_t* element = view.data() + a.byteOffset + i * stride;
+            const uint8_t* element = range.bytes.data() + i * stride;
             for (int c = 0; c < components; ++c) {
                 const uint8_t* p = element + static_cast<size_t>(c) * static_cast<size_t>(componentSize);
                 float v = 0;
@@ -214,24 +260,20 @@ private:
         const std::string what = "index accessor " + std::to_string(accessorIndex);
         if (a.type != TINYGLTF_TYPE_SCALAR || a.sparse.isSparse || a.bufferView < 0)
             return MakeError(what + " is not a plain list of indices");
-        int size = 0;
         switch (a.componentType) {
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: size = 1; break;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: size = 2; break;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: size = 4; break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: break;
         default: return MakeError(what + " has a component type indices cannot have");
         }
-        auto bytes = ViewBytes(a.bufferView);
-        ORVEX_TRY(bytes);
-        const std::span<const uint8_t> view = bytes.Value();
-        const size_t declared = model.bufferViews[static_cast<size_t>(a.bufferView)].byteStride;
-        const size_t stride = declared ? declared : static_cast<size_t>(size);
-        if (a.count > 0 && (a.byteOffset > view.size() || (a.count - 1) > (view.size() - a.byteOffset) / stride ||
-                            a.byteOffset + (a.count - 1) * stride + static_cast<size_t>(size) > view.size()))
-            return MakeError(what + " reads past the end of its buffer view");
+        auto checked = AccessorBytes(a, what);
+        ORVEX_TRY(checked);
+        const std::span<const uint8_t> view = checked.Value().bytes;
+        const size_t stride = checked.Value().stride;
+        const int size = checked.Value().componentSize;
         std::vector<uint32_t> out(a.count);
         for (size_t i = 0; i < a.count; ++i) {
-            const uint8_t* p = view.data() + a.byteOffset + i * stride;
+            const uint8_t* p = view.data() + i * stride;
             if (size == 1) out[i] = *p;
             else if (size == 2) {
                 uint16_t s;
@@ -245,25 +287,33 @@ private:
 
     // ---- materials and meshes ----
 
-    std::shared_ptr<const Texture> TextureOf(int textureIndex) {
-        if (textureIndex < 0 || textureIndex >= static_cast<int>(model.textures.size())) return nullptr;
+    // The picture of a texture, decoded once per image. A texture naming no image is no texture; a
+    // picture that does not decode, or is larger than a package may hold, breaks the package.
+    Result<std::shared_ptr<const Texture>> TextureOf(int textureIndex) {
+        if (textureIndex < 0 || textureIndex >= static_cast<int>(model.textures.size())) return std::shared_ptr<const Texture>();
         const int source = model.textures[static_cast<size_t>(textureIndex)].source;
-        if (source < 0 || source >= static_cast<int>(model.images.size())) return nullptr;
+        if (source < 0 || source >= static_cast<int>(model.images.size())) return std::shared_ptr<const Texture>();
         auto it = textures.find(source);
         if (it != textures.end()) return it->second;
         const tinygltf::Image& image = model.images[static_cast<size_t>(source)];
-        std::shared_ptr<const Texture> texture;
-        if (image.width > 0 && image.height > 0 && image.component == 4 && image.bits == 8 &&
-            image.image.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
-            texture = std::make_shared<const Texture>(Texture{image.name, image.width, image.height, image.image});
-        } else {
-            Warn("image " + std::to_string(source) + " has no pixels");
+        const std::string what = "image " + std::to_string(source);
+        std::span<const uint8_t> encoded(image.image);
+        if (image.bufferView >= 0) {
+            auto view = ViewBytes(image.bufferView);
+            ORVEX_TRY(view);
+            encoded = view.Value();
         }
+        auto decoded = io::DecodeImage(encoded, io::PixelLayout::Rgba);
+        if (!decoded) return MakeError(what + ": " + decoded.ErrorMessage());
+        io::Image& pixels = decoded.Value();
+        if (pixels.width > MAX_TEXTURE_SIDE || pixels.height > MAX_TEXTURE_SIDE)
+            return MakeError(what + " is too large (" + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + ")");
+        auto texture = std::make_shared<const Texture>(Texture{image.name, pixels.width, pixels.height, std::move(pixels.pixels)});
         textures[source] = texture;
-        return texture;
+        return std::shared_ptr<const Texture>(texture);
     }
 
-    Material MaterialOf(int index) {
+    Result<Material> MaterialOf(int index) {
         if (index < 0 || index >= static_cast<int>(model.materials.size())) return Material{};
         auto it = materials.find(index);
         if (it != materials.end()) return it->second;
@@ -272,8 +322,11 @@ private:
         out.name = m.name;
         const auto& f = m.pbrMetallicRoughness.baseColorFactor;
         if (f.size() == 4) out.baseColor = Vec4(static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]), static_cast<float>(f[3]));
-        if (m.pbrMetallicRoughness.baseColorTexture.index >= 0)
-            out.baseColorTexture = TextureOf(m.pbrMetallicRoughness.baseColorTexture.index);
+        if (m.pbrMetallicRoughness.baseColorTexture.index >= 0) {
+            auto texture = TextureOf(m.pbrMetallicRoughness.baseColorTexture.index);
+            ORVEX_TRY(texture);
+            out.baseColorTexture = texture.Value();
+        }
         materials[index] = out;
         return out;
     }
@@ -348,7 +401,9 @@ private:
             mesh->normals.insert(mesh->normals.end(), part.normals.begin(), part.normals.end());
             mesh->uvs.insert(mesh->uvs.end(), part.uvs.begin(), part.uvs.end());
             for (uint32_t i : part.indices) mesh->indices.push_back(base + i);
-            mesh->parts.push_back(MeshPart{first, static_cast<uint32_t>(part.indices.size()), MaterialOf(p.material)});
+            auto material = MaterialOf(p.material);
+            ORVEX_TRY(material);
+            mesh->parts.push_back(MeshPart{first, static_cast<uint32_t>(part.indices.size()), std::move(material.Value())});
         }
         if (!anyUvs) mesh->uvs.clear();
         std::shared_ptr<const Mesh> result;
@@ -689,7 +744,8 @@ private:
             const std::string name = entry["name"].get<std::string>();
             auto bytes = ViewBytes(entry["bufferView"].get<int>());
             ORVEX_TRY(bytes);
-            auto clip = DecodeMp3(bytes.Value(), name);
+            // Decoded when first played: opening a package with long sounds stays quick.
+            auto clip = DeferMp3(std::vector<uint8_t>(bytes->begin(), bytes->end()), name);
             if (!clip) return MakeError("sound '" + name + "': " + clip.ErrorMessage());
             data.sounds[name] = clip.Value();
         }
@@ -783,7 +839,7 @@ Result<std::shared_ptr<const AssetPackage>> OpenAssetPackage(std::span<const uin
     if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0)
         return MakeError("not an asset package (not a glTF binary file)");
     tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(DecodeImage, nullptr);
+    loader.SetImageLoader(KeepImageForLater, nullptr);
     loader.SetFsCallbacks(tinygltf::FsCallbacks{NoFileExists, NoExpand, NoReadFile, NoWriteFile, nullptr});
     tinygltf::Model model;
     std::string err, warn;
@@ -798,7 +854,12 @@ Result<std::shared_ptr<const AssetPackage>> OpenAssetPackage(std::span<const uin
     auto data = std::make_unique<AssetPackage::Data>();
     if (!warn.empty()) data->warnings.push_back(warn);
     Reader reader(model, *data);
-    Result<void> read = reader.Read();
+    Result<void> read;
+    try {
+        read = reader.Read();
+    } catch (const std::exception& e) {  // out of memory on a package too large for the device
+        return MakeError(std::string("broken asset package: ") + e.what());
+    }
     if (!read) return MakeError("broken asset package: " + read.ErrorMessage());
     return std::shared_ptr<const AssetPackage>(std::make_shared<AssetPackage>(std::move(data)));
 }

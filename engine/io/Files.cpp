@@ -112,18 +112,21 @@ Result<std::vector<std::uint8_t>> ReadAllBytes(const std::string& path) {
 
     std::vector<std::uint8_t> bytes;
     try {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-        // Read to the end rather than trusting the size: the file may grow or shrink meanwhile.
-        std::uint8_t chunk[64 * 1024];
+        // Read straight into the result, sized from the file, and to the end rather than trusting
+        // the size: the file may grow or shrink meanwhile.
+        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+        std::size_t filled = 0;
         for (;;) {
-            ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
+            if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+            ssize_t got = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
             if (got < 0) {
                 if (errno == EINTR) continue;
                 return SystemError("cannot read", path, errno);
             }
             if (got == 0) break;
-            bytes.insert(bytes.end(), chunk, chunk + got);
+            filled += static_cast<std::size_t>(got);
         }
+        bytes.resize(filled);
     } catch (const std::bad_alloc&) {
         return MakeError("cannot read " + path + ": out of memory");
     }
@@ -136,13 +139,75 @@ Result<std::string> ReadAllText(const std::string& path) {
     return std::string(bytes->begin(), bytes->end());
 }
 
+namespace {
+
+constexpr std::string_view TEMPORARY_MARK = ".tmp-";
+constexpr std::size_t TEMPORARY_TOKEN = 6;  // the XXXXXX of mkostemp
+
+fs::path DirectoryOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
+
+// Temporary files sit beside their target so that the rename stays on one file system:
+// ".<name>.tmp-XXXXXX".
+std::string TemporaryPattern(const fs::path& target) {
+    return (DirectoryOf(target) / ("." + target.filename().string() + std::string(TEMPORARY_MARK) + "XXXXXX")).string();
+}
+
+// Renames a flushed temporary file over `path`, then makes the rename itself durable. The new
+// file is in place once the rename succeeds, so a failed flush of the directory is not reported:
+// readers see the complete new file either way.
+Result<void> RenameIntoPlace(const std::string& tempPath, const std::string& path) {
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) return SystemError("cannot replace", path, errno);
+    FileDescriptor dir(::open(DirectoryOf(fs::path(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) ::fsync(dir.Get());
+    return {};
+}
+
+}  // namespace
+
+Result<std::string> MakeTemporaryBeside(const std::string& path) {
+    const fs::path target(path);
+    if (!target.has_filename()) return MakeError("cannot write " + path + ": not a file path");
+    std::string tempPath = TemporaryPattern(target);
+    FileDescriptor file(::mkostemp(tempPath.data(), O_CLOEXEC));
+    if (file.Get() < 0) return SystemError("cannot write", path, errno);
+    return tempPath;
+}
+
+Result<void> CommitTemporary(const std::string& tempPath, const std::string& path) {
+    auto fail = [&](Error error) {
+        ::unlink(tempPath.c_str());
+        return error;
+    };
+    FileDescriptor file(::open(tempPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) return fail(SystemError("cannot open", tempPath, errno));
+    if (::fchmod(file.Get(), 0644) != 0) return fail(SystemError("cannot write", path, errno));
+    if (::fsync(file.Get()) != 0) return fail(SystemError("cannot flush", path, errno));
+    if (file.Close() != 0) return fail(SystemError("cannot write", path, errno));
+    if (auto renamed = RenameIntoPlace(tempPath, path); !renamed) return fail(renamed.GetError());
+    return {};
+}
+
+int RemoveStaleTemporaries(const std::string& directory) {
+    std::error_code error;
+    int removed = 0;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t mark = name.rfind(TEMPORARY_MARK);
+        if (name.size() < 2 || name.front() != '.' || mark == std::string::npos ||
+            name.size() - mark - TEMPORARY_MARK.size() != TEMPORARY_TOKEN)
+            continue;
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
+        if (fs::remove(it->path(), kind)) ++removed;
+    }
+    return removed;
+}
+
 Result<void> WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
     const fs::path target(path);
     if (!target.has_filename()) return MakeError("cannot write " + path + ": not a file path");
-    const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
-    // The temporary file sits beside the target so that the rename stays on one file system.
-    std::string tempPath = (directory / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string tempPath = TemporaryPattern(target);
     FileDescriptor file(::mkostemp(tempPath.data(), O_CLOEXEC));
     if (file.Get() < 0) return SystemError("cannot write", path, errno);
 
@@ -155,13 +220,7 @@ Result<void> WriteAllBytes(const std::string& path, std::span<const std::uint8_t
     if (::fchmod(file.Get(), 0644) != 0) return fail(SystemError("cannot write", path, errno));
     if (::fsync(file.Get()) != 0) return fail(SystemError("cannot flush", path, errno));
     if (file.Close() != 0) return fail(SystemError("cannot write", path, errno));
-    if (::rename(tempPath.c_str(), path.c_str()) != 0)
-        return fail(SystemError("cannot replace", path, errno));
-
-    // Make the rename itself durable. The new file is already in place, so a failure here is
-    // not reported: readers see the complete new file either way.
-    FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0) ::fsync(dir.Get());
+    if (auto renamed = RenameIntoPlace(tempPath, path); !renamed) return fail(renamed.GetError());
     return {};
 }
 

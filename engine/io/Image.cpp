@@ -2,6 +2,7 @@
 // functions that call setjmp hold no object with a destructor that a jump could skip, and all
 // their results go to caller-owned storage.
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -29,24 +30,43 @@ bool IsJpeg(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
+std::atomic<std::int64_t> maxImagePixels{DEFAULT_MAX_IMAGE_PIXELS};
+
 bool TooLarge(std::int64_t width, std::int64_t height) {
-    return width <= 0 || height <= 0 || width * height > MAX_IMAGE_PIXELS;
+    return width <= 0 || height <= 0 || width * height > MaxImagePixels();
+}
+
+std::string TooLargeMessage(const char* format, std::int64_t width, std::int64_t height) {
+    return std::string(format) + ": picture of " + std::to_string(width) + "x" + std::to_string(height) +
+           " pixels is over the limit of " + std::to_string(MaxImagePixels()) + " pixels";
+}
+
+// Widens RGB rows to RGBA in place; `pixels` holds width * height * 3 bytes on entry.
+void ExpandRgbToRgba(Image& image) {
+    const std::size_t count = std::size_t(image.width) * std::size_t(image.height);
+    image.pixels.resize(count * 4);
+    for (std::size_t i = count; i-- > 0;) {
+        image.pixels[i * 4 + 3] = 255;
+        image.pixels[i * 4 + 2] = image.pixels[i * 3 + 2];
+        image.pixels[i * 4 + 1] = image.pixels[i * 3 + 1];
+        image.pixels[i * 4 + 0] = image.pixels[i * 3 + 0];
+    }
+    image.channels = 4;
 }
 
 // ---- PNG decode (libpng's simplified reader: errors come back as return values) -------------
 
-Result<Image> DecodePng(std::span<const std::uint8_t> bytes) {
+Result<Image> DecodePng(std::span<const std::uint8_t> bytes, PixelLayout layout) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
         return MakeError(std::string("PNG: ") + png.message);
     if (TooLarge(png.width, png.height)) {
         png_image_free(&png);
-        return MakeError("PNG: image of " + std::to_string(png.width) + "x" + std::to_string(png.height) +
-                         " pixels is too large");
+        return MakeError(TooLargeMessage("PNG", png.width, png.height));
     }
     // The format reports alpha also for palette or grey images with a transparency chunk.
-    const bool hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    const bool hasAlpha = layout == PixelLayout::Rgba || (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.format = hasAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
 
     Image image;
@@ -129,14 +149,15 @@ bool DecodeJpegInto(const std::uint8_t* data, std::size_t size, JpegOutput* out)
     }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    jpeg_start_decompress(&info);
-
+    // The size is checked before decompression starts: a progressive picture takes memory for
+    // all of its coefficients there.
+    jpeg_calc_output_dimensions(&info);
     if (TooLarge(info.output_width, info.output_height)) {
-        out->error = "JPEG: image of " + std::to_string(info.output_width) + "x" +
-                     std::to_string(info.output_height) + " pixels is too large";
+        out->error = TooLargeMessage("JPEG", info.output_width, info.output_height);
         jpeg_destroy_decompress(&info);
         return false;
     }
+    jpeg_start_decompress(&info);
     Image& image = out->image;
     image.width = static_cast<int>(info.output_width);
     image.height = static_cast<int>(info.output_height);
@@ -232,11 +253,22 @@ bool EncodePngInto(const Image& image, int level, PngWriteContext* context) {
 
 }  // namespace
 
-Result<Image> DecodeImage(std::span<const std::uint8_t> bytes) {
-    if (IsPng(bytes)) return DecodePng(bytes);
+void SetMaxImagePixels(std::int64_t pixels) { maxImagePixels = pixels > 0 ? pixels : DEFAULT_MAX_IMAGE_PIXELS; }
+
+std::int64_t MaxImagePixels() { return maxImagePixels; }
+
+Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout) {
+    if (IsPng(bytes)) return DecodePng(bytes, layout);
     if (IsJpeg(bytes)) {
         JpegOutput output;
         if (!DecodeJpegInto(bytes.data(), bytes.size(), &output)) return MakeError(std::move(output.error));
+        if (layout == PixelLayout::Rgba) {
+            try {
+                ExpandRgbToRgba(output.image);
+            } catch (const std::bad_alloc&) {
+                return MakeError("JPEG: out of memory");
+            }
+        }
         return std::move(output.image);
     }
     return MakeError("not a PNG or JPEG image");

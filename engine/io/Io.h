@@ -52,6 +52,16 @@ Result<std::string> ReadAllText(const std::string& path);
 Result<void> WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 Result<void> WriteAllText(const std::string& path, std::string_view text);
 
+// A file filled over time (a download) replaces its target the same way, in two steps:
+// `MakeTemporaryBeside` creates an empty temporary file in the target's directory and returns its
+// path (".<name>.tmp-XXXXXX"); `CommitTemporary` flushes it to the disk and renames it over the
+// target. On failure the temporary file is removed. A process killed in between leaves the
+// temporary file, which `RemoveStaleTemporaries` deletes (with those of interrupted
+// WriteAllBytes); it returns how many it removed.
+Result<std::string> MakeTemporaryBeside(const std::string& path);
+Result<void> CommitTemporary(const std::string& temporaryPath, const std::string& path);
+int RemoveStaleTemporaries(const std::string& directory);
+
 // Creates `path` and its missing parents. An existing directory is success.
 Result<void> MakeDirectories(const std::string& path);
 
@@ -69,14 +79,27 @@ struct Image {
     std::size_t RowBytes() const { return std::size_t(width) * std::size_t(channels); }
 };
 
-// Images larger than this (width * height) are refused rather than allocated: a few corrupt or
-// hostile header bytes must not claim gigabytes.
-inline constexpr std::int64_t MAX_IMAGE_PIXELS = 64ll * 1024 * 1024;
+// The largest picture (width * height) that is decoded. The size is read from the header first,
+// and a larger picture is refused before any pixel memory is taken: a small file may claim a
+// picture of gigabytes. The default (4096 x 4096, 64 MB as RGBA) is what a phone can afford for
+// one picture; the module sets the limit from its settings when it starts. The limit is one for
+// the process and applies to every decode, wherever the picture comes from.
+inline constexpr std::int64_t DEFAULT_MAX_IMAGE_PIXELS = 4096ll * 4096;
+void SetMaxImagePixels(std::int64_t pixels);  // values below 1 restore the default
+std::int64_t MaxImagePixels();
 
-// Decodes a PNG or JPEG file's bytes. Grey images come out as RGB; images with an alpha
-// channel or PNG transparency as RGBA; CMYK JPEGs as RGB. Other formats, truncated or corrupt
-// data give an error.
-Result<Image> DecodeImage(std::span<const std::uint8_t> bytes);
+// How the decoded pixels are laid out.
+enum class PixelLayout {
+    AsStored,  // RGB, or RGBA when the picture has alpha
+    Rgba,      // always RGBA (opaque pictures get alpha 255)
+};
+
+// Decodes a PNG or JPEG file's bytes through libpng or libjpeg, the one picture decoder of the
+// system: downloaded pictures, app resources and package textures all come through here. With
+// `PixelLayout::AsStored`, grey images come out as RGB; images with an alpha channel or PNG
+// transparency as RGBA; CMYK JPEGs as RGB. Other formats, truncated or corrupt data, and pictures
+// over `MaxImagePixels()` give an error.
+Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout = PixelLayout::AsStored);
 
 // PNG compression levels (zlib's): 1 is fast and a little larger, 9 small and slow.
 inline constexpr int PNG_LEVEL_FAST = 1;

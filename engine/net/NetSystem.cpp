@@ -29,4 +29,11 @@ void NetSystem::OnFrame(FramePhase phase) {
     std::erase_if(retired, [](const std::unique_ptr<WebClient>& c) { return c->InFlight() == 0; });
 }
 
+std::size_t NetSystem::AdvanceBetweenFrames(int waitMs) {
+    std::size_t onTheNetwork = 0;
+    for (auto& old : retired) onTheNetwork += old->Advance(0);
+    if (client) onTheNetwork += client->Advance(onTheNetwork > 0 ? 0 : waitMs);
+    return onTheNetwork;
+}
+
 }  // namespace engine::net

@@ -25,6 +25,10 @@ public:
 
     void OnFrame(FramePhase phase) override;
 
+    // Between frames: advances the transfers of every client without running callbacks (see
+    // WebClient::Advance); returns the requests still on the network.
+    std::size_t AdvanceBetweenFrames(int waitMs);
+
 private:
     Engine& engine;
     WebClientSettings settings;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <unordered_map>
@@ -24,6 +25,13 @@ struct WebRequestState {
     std::vector<Header> responseHeaders;
     std::int64_t bytesExpected = 0;  // 0: not known
     std::int64_t bytesReceived = 0;
+
+    std::int64_t maxBodyBytes = 0;  // 0: no limit
+    long maxRedirects = 0;
+    bool bodyTooLarge = false;
+    std::string bodyFilePath;
+    std::FILE* bodyFile = nullptr;  // open while the request is in flight, for bodies sent to a file
+    bool bodyFileFailed = false;
 
     CompletionCallback onComplete;
 };
@@ -58,17 +66,43 @@ void EnsureCurlInitialised() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Returning less than `n` makes curl end the transfer with a write error.
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* state = static_cast<WebRequestState*>(user);
     const std::size_t n = size * count;
-    try {
-        state->body.insert(state->body.end(), reinterpret_cast<std::uint8_t*>(data),
-                           reinterpret_cast<std::uint8_t*>(data) + n);
-    } catch (const std::exception&) {
-        return 0;  // out of memory: curl ends the transfer with a write error
+    // Counted here, not from the progress callback: the limit must hold whatever the server
+    // announced (a chunked body announces nothing).
+    const std::int64_t received = state->bytesReceived + static_cast<std::int64_t>(n);
+    if (state->maxBodyBytes > 0 && received > state->maxBodyBytes) {
+        state->bodyTooLarge = true;
+        return 0;
     }
-    state->bytesReceived = static_cast<std::int64_t>(state->body.size());
+    if (state->bodyFile) {
+        if (std::fwrite(data, 1, n, state->bodyFile) != n) {
+            state->bodyFileFailed = true;
+            return 0;
+        }
+    } else {
+        try {
+            state->body.insert(state->body.end(), reinterpret_cast<std::uint8_t*>(data),
+                               reinterpret_cast<std::uint8_t*>(data) + n);
+        } catch (const std::exception&) {
+            return 0;  // out of memory
+        }
+    }
+    state->bytesReceived = received;
     return n;
+}
+
+// Flushes and closes the body file; a failed flush fails the request.
+void CloseBodyFile(WebRequestState& state) {
+    if (!state.bodyFile) return;
+    if (std::fclose(state.bodyFile) != 0) state.bodyFileFailed = true;
+    state.bodyFile = nullptr;
+}
+
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
@@ -96,10 +130,9 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     return n;
 }
 
-int OnTransferInfo(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+int OnTransferInfo(void* user, curl_off_t dlTotal, curl_off_t, curl_off_t, curl_off_t) {
     auto* state = static_cast<WebRequestState*>(user);
     state->bytesExpected = dlTotal > 0 ? static_cast<std::int64_t>(dlTotal) : 0;
-    if (dlNow > 0) state->bytesReceived = static_cast<std::int64_t>(dlNow);
     return 0;
 }
 
@@ -165,6 +198,29 @@ struct WebClient::Impl {
     // Requests that failed before reaching the network; they end at the next Poll so that a
     // callback never runs inside Send.
     std::vector<std::shared_ptr<WebRequestState>> failedEarly;
+    // Requests that ended inside `Advance`, in the order they ended; their callbacks run at the
+    // next Poll.
+    std::vector<std::shared_ptr<WebRequestState>> held;
+
+    // Advances the transfers and moves the ones that ended to `ended`.
+    void AdvanceTransfers(int waitMs, std::vector<std::shared_ptr<WebRequestState>>& ended) {
+        if (transfers.empty()) return;
+        if (waitMs > 0) curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+        int running = 0;
+        curl_multi_perform(multi, &running);
+
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto found = transfers.find(message->easy_handle);
+            if (found == transfers.end()) continue;
+            Transfer& transfer = *found->second;
+            Finish(*transfer.state, transfer.easy, message->data.result, transfer.errorBuffer);
+            ended.push_back(transfer.state);
+            FreeTransfer(transfer);
+            transfers.erase(found);
+        }
+    }
 
     void FreeTransfer(Transfer& transfer) {
         curl_multi_remove_handle(multi, transfer.easy);
@@ -187,9 +243,16 @@ struct WebClient::Impl {
 
         set(curl_easy_setopt(e, CURLOPT_URL, state->url.c_str()));
         set(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-        set(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-        set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
-        set(curl_easy_setopt(e, CURLOPT_MAXREDIRS, settings.maxRedirects));
+        // A redirect may only keep a request on HTTPS; the gateway's requests follow none, so
+        // their headers and body never go anywhere but the endpoint they were signed for.
+        const bool follow = desc.redirects == RedirectPolicy::HttpsToHttps && StartsWithIgnoreCase(state->url, "https://");
+        set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L));
+        if (follow) {
+            set(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https"));
+            set(curl_easy_setopt(e, CURLOPT_MAXREDIRS, settings.maxRedirects));
+        }
+        if (state->maxBodyBytes > 0)  // refuses at once a body announced longer than that
+            set(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(state->maxBodyBytes)));
         set(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
         set(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer));
         set(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
@@ -238,14 +301,34 @@ struct WebClient::Impl {
         return ok;
     }
 
+    static std::string LocationOf(const WebRequestState& state) {
+        for (const Header& header : state.responseHeaders)
+            if (EqualsIgnoreCase(header.name, "Location")) return header.value;
+        return "an unnamed place";
+    }
+
     static void Finish(WebRequestState& state, CURL* easy, CURLcode code, const char* errorBuffer) {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         state.status = static_cast<int>(status);
-        state.transferOk = code == CURLE_OK;
-        if (code != CURLE_OK) {
+        CloseBodyFile(state);
+        state.transferOk = code == CURLE_OK && !state.bodyFileFailed;
+        const std::string limit = std::to_string(state.maxBodyBytes);
+        if (state.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            state.errorText = "body longer than the limit of " + limit + " bytes";
+        } else if (state.bodyFileFailed) {
+            state.errorText = "body not written to " + state.bodyFilePath;
+        } else if (code == CURLE_UNSUPPORTED_PROTOCOL && status >= 300 && status < 400) {
+            // The last answer was a redirect that curl would not take (to anything but HTTPS).
+            state.errorText = "HTTP " + std::to_string(status) + " (redirect to " + LocationOf(state) +
+                              " refused: only HTTPS to HTTPS is followed)";
+        } else if (code == CURLE_TOO_MANY_REDIRECTS) {
+            state.errorText = "more than " + std::to_string(state.maxRedirects) + " redirects";
+        } else if (code != CURLE_OK) {
             state.errorText = curl_easy_strerror(code);
             if (errorBuffer[0] != '\0') state.errorText += std::string(": ") + errorBuffer;
+        } else if (status >= 300 && status < 400) {
+            state.errorText = "HTTP " + std::to_string(status) + " (redirect to " + LocationOf(state) + " not followed)";
         } else if (status < 200 || status >= 300) {
             state.errorText = "HTTP " + std::to_string(status);
         }
@@ -264,6 +347,7 @@ WebClient::~WebClient() {
     for (auto& [easy, transfer] : impl->transfers) {
         impl->FreeTransfer(*transfer);
         WebRequestState& state = *transfer->state;
+        CloseBodyFile(state);
         state.done = true;
         state.transferOk = false;
         state.errorText = "request cancelled";
@@ -282,6 +366,9 @@ WebRequest WebClient::Send(WebRequestDesc desc) {
     state->url = std::move(desc.url);
     if (desc.method == Method::Post) state->requestBody = std::move(desc.body);
     state->onComplete = std::move(desc.onComplete);
+    state->maxBodyBytes = std::max<std::int64_t>(desc.maxBodyBytes, 0);
+    state->bodyFilePath = std::move(desc.bodyFile);
+    state->maxRedirects = impl->settings.maxRedirects;
     WebRequest handle(state);
 
     for (const Header& header : desc.headers) {
@@ -291,23 +378,34 @@ WebRequest WebClient::Send(WebRequestDesc desc) {
         }
     }
 
+    if (!state->bodyFilePath.empty()) {
+        state->bodyFile = std::fopen(state->bodyFilePath.c_str(), "wb");
+        if (!state->bodyFile) {
+            impl->FailEarly(state, "cannot write " + state->bodyFilePath);
+            return handle;
+        }
+        // curl hands over pieces of up to 16 KiB: each goes to the file as it comes.
+        std::setvbuf(state->bodyFile, nullptr, _IONBF, 0);
+    }
+    auto fail = [&](Transfer& t, std::string why) {
+        CloseBodyFile(*state);
+        curl_easy_cleanup(t.easy);
+        curl_slist_free_all(t.headers);
+        impl->FailEarly(state, std::move(why));
+    };
     auto transfer = std::make_unique<Transfer>();
     transfer->state = state;
     transfer->easy = curl_easy_init();
     if (!transfer->easy) {
-        impl->FailEarly(state, "could not create a transfer");
+        fail(*transfer, "could not create a transfer");
         return handle;
     }
     if (!impl->Configure(*transfer, desc)) {
-        curl_easy_cleanup(transfer->easy);
-        curl_slist_free_all(transfer->headers);
-        impl->FailEarly(state, "could not set up the transfer");
+        fail(*transfer, "could not set up the transfer");
         return handle;
     }
     if (curl_multi_add_handle(impl->multi, transfer->easy) != CURLM_OK) {
-        curl_easy_cleanup(transfer->easy);
-        curl_slist_free_all(transfer->headers);
-        impl->FailEarly(state, "could not start the transfer");
+        fail(*transfer, "could not start the transfer");
         return handle;
     }
     CURL* key = transfer->easy;
@@ -319,6 +417,7 @@ WebRequest WebClient::Get(std::string url, CompletionCallback onComplete) {
     return Send({.method = Method::Get,
                  .url = std::move(url),
                  .policy = TransferPolicy::Download,
+                 .redirects = RedirectPolicy::HttpsToHttps,
                  .onComplete = std::move(onComplete)});
 }
 
@@ -337,27 +436,14 @@ WebRequest WebClient::PostJson(std::string url, std::vector<Header> headers, std
 }
 
 void WebClient::Poll(int waitMs) {
-    std::vector<std::shared_ptr<WebRequestState>> ended = std::move(impl->failedEarly);
-    impl->failedEarly.clear();
-    for (auto& state : ended) state->done = true;
-
-    if (!impl->transfers.empty()) {
-        if (waitMs > 0) curl_multi_poll(impl->multi, nullptr, 0, waitMs, nullptr);
-        int running = 0;
-        curl_multi_perform(impl->multi, &running);
-
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(impl->multi, &queued)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            auto found = impl->transfers.find(message->easy_handle);
-            if (found == impl->transfers.end()) continue;
-            Transfer& transfer = *found->second;
-            Impl::Finish(*transfer.state, transfer.easy, message->data.result, transfer.errorBuffer);
-            ended.push_back(transfer.state);
-            impl->FreeTransfer(transfer);
-            impl->transfers.erase(found);
-        }
+    std::vector<std::shared_ptr<WebRequestState>> ended = std::move(impl->held);
+    impl->held.clear();
+    for (auto& state : impl->failedEarly) {
+        state->done = true;
+        ended.push_back(std::move(state));
     }
+    impl->failedEarly.clear();
+    impl->AdvanceTransfers(waitMs, ended);
 
     // Callbacks run last, with curl idle, so that they may send new requests (or even poll).
     for (auto& state : ended) {
@@ -374,6 +460,13 @@ void WebClient::Poll(int waitMs) {
     }
 }
 
-std::size_t WebClient::InFlight() const { return impl->transfers.size() + impl->failedEarly.size(); }
+std::size_t WebClient::Advance(int waitMs) {
+    impl->AdvanceTransfers(waitMs, impl->held);
+    return impl->transfers.size();
+}
+
+std::size_t WebClient::InFlight() const {
+    return impl->transfers.size() + impl->failedEarly.size() + impl->held.size();
+}
 
 }  // namespace engine::net

@@ -26,9 +26,20 @@
 //     `downloadLowSpeedBytesPerSecond` for `downloadLowSpeedSeconds` in a row is abandoned as
 //     stalled.
 //
-// Only http:// and https:// URLs are fetched, also across redirects (a URL from a content record
-// cannot make the client read local files or talk other protocols). Redirects are followed up
-// to `maxRedirects`.
+// Only http:// and https:// URLs are fetched (a URL from a content record cannot make the client
+// read local files or talk other protocols).
+//
+// Redirects (`RedirectPolicy`): gateway requests (`PostJson`) follow none; a redirect answer is
+// a failure like any status that is not 2xx, so headers and body go only where they were sent.
+// Content downloads (`Get`) follow redirects from an https:// URL to https:// URLs only, at most
+// `maxRedirects` hops; a redirect to plain HTTP, or any redirect of a plain-HTTP URL, ends the
+// request as failed. Downloads carry no headers of the caller.
+//
+// Size (`WebRequestDesc::maxBodyBytes`): a body longer than the limit ends the request as failed
+// once the limit is passed (or at once when the announced length is over it).
+//
+// Where the body goes: in memory (`Body()`), or, with `WebRequestDesc::bodyFile`, streamed to that
+// file as it arrives, so that a large download never sits in memory.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +58,11 @@ enum class TransferPolicy {
     Download,  // connect time-out + stall (low-speed) limit, no total time-out
 };
 
+enum class RedirectPolicy {
+    None,          // a redirect answer ends the request as failed (the default for PostJson)
+    HttpsToHttps,  // https:// to https:// only, up to maxRedirects hops (the default for Get)
+};
+
 struct Header {
     std::string name;
     std::string value;
@@ -60,7 +76,7 @@ struct WebClientSettings {
     long apiTotalTimeoutMs = 30'000;
     long downloadLowSpeedBytesPerSecond = 100;
     long downloadLowSpeedSeconds = 30;
-    long maxRedirects = 10;
+    long maxRedirects = 5;
     // Receives the message of an exception thrown by a completion callback. Callbacks should
     // not throw; if one does, the exception stops there so that the other completions of the
     // same `Poll()` still run. Unset: the message is dropped.
@@ -80,6 +96,14 @@ struct WebRequestDesc {
     std::vector<Header> headers{};
     std::string body{};  // sent for Post (may be empty), ignored for Get
     TransferPolicy policy = TransferPolicy::Api;
+    RedirectPolicy redirects = RedirectPolicy::None;
+    // Longest body accepted, in bytes; 0: no limit.
+    std::int64_t maxBodyBytes = 0;
+    // When set, the body is written to this file (created or truncated when the request is sent,
+    // closed before its completion runs) instead of being kept in memory; `Body()` then stays
+    // empty. The file is left as it is whatever the outcome: the caller owns it. A file that
+    // cannot be written fails the request.
+    std::string bodyFile{};
     // Called once, inside a later `WebClient::Poll()`, when the request has ended (success or
     // failure). It is never called before `Send` returns.
     CompletionCallback onComplete{};
@@ -111,6 +135,7 @@ public:
     const std::string& ErrorText() const;
 
     // Response body received so far (the whole body once done). Kept for error statuses too.
+    // Empty for a request whose body goes to a file.
     const std::vector<std::uint8_t>& Body() const;
     std::string_view BodyText() const;
     // Headers of the last response (after redirects), in the order received.
@@ -143,7 +168,7 @@ public:
     // Starts a request and returns at once. The transfer advances only inside `Poll()`.
     WebRequest Send(WebRequestDesc desc);
 
-    // GET of a body in memory, with the `Download` policy.
+    // GET of a body in memory, with the `Download` policy and HTTPS-to-HTTPS redirects.
     WebRequest Get(std::string url, CompletionCallback onComplete = {});
     // POST of JSON text with the `Api` policy. The caller's headers are sent as given, in order;
     // when they have no Content-Type, "Content-Type: application/json" is added last.
@@ -156,7 +181,14 @@ public:
     // loop passes 0).
     void Poll(int waitMs = 0);
 
-    // Requests sent and not yet ended (their callbacks not yet run).
+    // Advances every transfer like `Poll`, waiting up to `waitMs` for network activity, but runs
+    // no callback: the requests that end are held for the next `Poll`, which runs their
+    // callbacks first. A headless run waits for the network this way between frames, so that an
+    // answer reaches the game at the same frame however long the network takes. Returns the
+    // requests still on the network.
+    std::size_t Advance(int waitMs);
+
+    // Requests sent and not yet ended (their callbacks not yet run), held ones included.
     std::size_t InFlight() const;
 
 private:

@@ -26,8 +26,8 @@ struct Picture {
 };
 using PicturePtr = std::shared_ptr<const Picture>;
 
-// Decodes PNG or JPEG bytes into a picture named `name`. Corrupt or unsupported data, or a
-// picture larger than 16384 pixels on a side, gives an error.
+// Decodes PNG or JPEG bytes into a picture named `name` (engine::io::DecodeImage). Corrupt or
+// unsupported data, or a picture over the engine's pixel limit, gives an error.
 Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name);
 
 // ---- Graphics ------------------------------------------------------------------------------

@@ -1,7 +1,5 @@
 // Pictures and fonts that come with the app, found by name under the resource root.
 
-#include <stb_image.h>
-
 #include <fstream>
 
 #include "engine/io/Io.h"
@@ -10,8 +8,6 @@
 namespace engine::ui {
 
 namespace {
-
-constexpr int MAX_PICTURE_SIDE = 16384;
 
 // A resource name is a relative path of plain parts ("Fireworks/fireworks_btn").
 bool IsResourceName(const std::string& name) {
@@ -36,23 +32,13 @@ bool IsRegularFile(const std::string& path) {
 
 Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name) {
     if (bytes.empty()) return Error{"picture '" + name + "' is empty"};
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Error{"picture '" + name + "' is too large"};
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int length = static_cast<int>(bytes.size());
-    int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels))
-        return Error{"picture '" + name + "' is not a picture: " + std::string(stbi_failure_reason())};
-    if (width <= 0 || height <= 0 || width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE)
-        return Error{"picture '" + name + "' is " + std::to_string(width) + " x " + std::to_string(height) +
-                     ", more than a picture may be"};
-    stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
-    if (!pixels) return Error{"picture '" + name + "' could not be decoded: " + std::string(stbi_failure_reason())};
+    auto decoded = io::DecodeImage(bytes, io::PixelLayout::Rgba);
+    if (!decoded) return Error{"picture '" + name + "' refused: " + decoded.ErrorMessage()};
     auto picture = std::make_shared<Picture>();
     picture->name = std::move(name);
-    picture->width = width;
-    picture->height = height;
-    picture->rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    stbi_image_free(pixels);
+    picture->width = decoded.Value().width;
+    picture->height = decoded.Value().height;
+    picture->rgba = std::move(decoded.Value().pixels);
     return PicturePtr(std::move(picture));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "engine/Engine.h"
 #include "engine/assets/Assets.h"
@@ -22,6 +23,10 @@ AssetFetcher::~AssetFetcher() = default;
 bool& AssetFetcher::StartLoad() const {
     if (bindings.startLoad) return *bindings.startLoad;
     return Mod(controller).consts.startLoad;
+}
+
+float AssetFetcher::SecondsSince(const engine::Engine& engine, float beiginTime) {
+    return static_cast<float>(engine.Time()) - beiginTime;
 }
 
 std::string AssetFetcher::CacheDirectory() const {
@@ -59,6 +64,7 @@ void AssetFetcher::Fetch(const std::optional<std::string>& url, const std::strin
         return;
     }
     const std::string savePath = path.Value();
+    OpenCacheFolder();
     StartLoad() = true;
     SetStatus("start2: " + *url);
     bindings.beiginTime = static_cast<float>(controller.GetEngine().Time());
@@ -77,9 +83,44 @@ void AssetFetcher::Fetch(const std::optional<std::string>& url, const std::strin
     open();
 }
 
+namespace {
+
+// The cache folders whose leftovers have been cleared in this module run.
+class PackageCacheFolders : public engine::EngineSystem {
+public:
+    explicit PackageCacheFolders(engine::Engine&) {}
+    std::set<std::string> opened;
+};
+
+}  // namespace
+
+void AssetFetcher::OpenCacheFolder() {
+    const std::string directory = CacheDirectory();
+    if (directory.empty() || !controller.GetEngine().System<PackageCacheFolders>().opened.insert(directory).second) return;
+    // Downloads cut short by a killed app leave their temporary files; nothing else will use them.
+    if (const int removed = engine::io::RemoveStaleTemporaries(directory); removed > 0)
+        controller.GetEngine().GetLog().Info("Asset package cache " + directory + ": removed " + std::to_string(removed) +
+                                             " unfinished download(s)");
+}
+
 engine::Routine AssetFetcher::DownloadAB(std::string url, std::string savePath, std::function<void()> callback) {
     engine::Engine& engine = controller.GetEngine();
-    engine::net::WebRequest request = engine.System<engine::net::NetSystem>().Client().Get(url);
+    // The body goes to a temporary file beside the cache file, never into memory as a whole, and
+    // is renamed into place only once it is complete and opens as a package.
+    engine::Result<void> made = engine::io::MakeDirectories(CacheDirectory());
+    engine::Result<std::string> temporary = made ? engine::io::MakeTemporaryBeside(savePath) : engine::Result<std::string>(made.GetError());
+    if (!temporary) {
+        Fail(url, temporary.ErrorMessage());
+        co_return;
+    }
+    const std::string partPath = temporary.Value();
+    engine::net::WebRequest request = engine.System<engine::net::NetSystem>().Client().Send({
+        .url = url,
+        .policy = engine::net::TransferPolicy::Download,
+        .redirects = engine::net::RedirectPolicy::HttpsToHttps,
+        .maxBodyBytes = Mod(controller).Deployment().content.maxPackageBytes,
+        .bodyFile = partPath,
+    });
     co_await engine::NextFrame();
     while (!request.IsDone()) {
         bindings.hadLoadInfo = true;
@@ -92,23 +133,22 @@ engine::Routine AssetFetcher::DownloadAB(std::string url, std::string savePath, 
         bindings.hadAB = true;
     }
     if (!request.Succeeded()) {
+        std::remove(partPath.c_str());
         Fail(url, request.ErrorText());
         co_return;
     }
     // Only a package that opens is kept: a page of an error, a cut transfer or a broken file
-    // written here would be taken from the cache on every later fetch.
-    const std::vector<std::uint8_t>& body = request.Body();
-    auto package = engine::OpenAssetPackage(std::span<const std::uint8_t>(body));
+    // kept here would be taken from the cache on every later fetch.
+    auto package = engine::OpenAssetPackage(std::filesystem::path(partPath));
     if (!package) {
+        std::remove(partPath.c_str());
         Fail(url, package.ErrorMessage());
         co_return;
     }
-    // The write is atomic: a crash or a full disk leaves the old state, never a part of a file.
+    // The rename is atomic: a crash or a full disk leaves the old state, never a part of a file.
     // When it fails the package is still used now, and fetched again next time.
-    engine::Result<void> made = engine::io::MakeDirectories(CacheDirectory());
-    engine::Result<void> written = made ? engine::io::WriteAllBytes(savePath, body) : made;
-    if (!written)
-        engine.GetLog().Warning("Asset package " + url + " not kept in the cache: " + written.ErrorMessage());
+    if (engine::Result<void> kept = engine::io::CommitTemporary(partPath, savePath); !kept)
+        engine.GetLog().Warning("Asset package " + url + " not kept in the cache: " + kept.ErrorMessage());
     checkedPath = savePath;
     checkedPackage = std::move(package.Value());
     if (callback) callback();

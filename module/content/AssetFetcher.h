@@ -78,7 +78,8 @@ struct AssetFetchBindings {
     bool& hadAB;
     // Set on every frame a download is reported in progress. Never cleared by the fetcher.
     bool& hadLoadInfo;
-    // Engine time (seconds) at which the current fetch started.
+    // Engine time (seconds) at which the current fetch started, as a float (timers' type). Read it
+    // with `AssetFetcher::SecondsSince`, never against the engine's double clock directly.
     float& beiginTime;
     // The in-flight flag. Null: the module's shared `Consts.startLoad` (showcase and fireworks);
     // otherwise the controller's own field (treasure hunt, world window).
@@ -124,9 +125,12 @@ public:
     // The same, handing over every template of the package (the treasure hunt's palace).
     void RealLoadAll(const std::optional<std::string>& url, const std::string& name, TemplatesCallback callBack);
 
-    // The download routine, run on the controller: GETs `url`, reports progress, and when the
-    // bytes are a usable package writes them atomically to `savePath` (a temporary file renamed
-    // into place) and calls `callback`. On failure nothing is written and `callback` is not called.
+    // The download routine, run on the controller: GETs `url` (HTTPS redirects only, at most the
+    // `content.maxPackageBytes` setting) into a temporary file beside `savePath`, reports progress,
+    // and when the file is a usable package renames it atomically to `savePath` and calls
+    // `callback`. On failure the temporary file is removed, nothing is kept and `callback` is not
+    // called. Temporary files left by a killed app are removed the first time a fetch uses the
+    // cache folder in a module run.
     engine::Routine DownloadAB(std::string url, std::string savePath, std::function<void()> callback);
 
     // Opens the package file and returns its first template, or null when it cannot be opened (the
@@ -142,10 +146,15 @@ public:
     // The in-flight flag this fetcher raises and honours.
     bool& StartLoad() const;
 
+    // Engine time since `beiginTime`, in the field's own type: the clock is rounded as the field
+    // was, so the elapsed-time bar starts at exactly zero and never runs below it.
+    static float SecondsSince(const engine::Engine& engine, float beiginTime);
+
 private:
     enum class Take { First, All };
 
     void Fetch(const std::optional<std::string>& url, const std::string& name, Take take, TemplatesCallback callBack);
+    void OpenCacheFolder();
     std::vector<engine::Object*> Open(const std::string& savePath, Take take);
     std::vector<engine::Object*> MakeTemplates(const engine::AssetPackage& package, Take take);
     engine::Object& TemplateHolder();

@@ -78,7 +78,7 @@ void GatewayTransport::Send(const std::string& api, const std::string& body, Ans
 
     // The completion runs inside a later frame's poll, while the engine lives; it needs nothing of
     // the caller, so a caller's scene may be gone by then.
-    auto complete = [enginePtr = &eng, handleAnswer = std::move(handleAnswer),
+    auto complete = [enginePtr = &eng, api, handleAnswer = std::move(handleAnswer),
                      onError = std::move(onError)](const engine::net::WebRequest& request) {
         if (request.Succeeded()) {
             DebugLog(*enginePtr, "OrvexHTTP  SuccessResponse: " + std::string(request.BodyText()));
@@ -89,6 +89,8 @@ void GatewayTransport::Send(const std::string& api, const std::string& body, Ans
             return;
         }
         DebugLog(*enginePtr, "OrvexHTTP  ErrorResponse: " + std::string(request.BodyText()));
+        // Why, for the developer: a refused redirect, a time-out, an untrusted certificate.
+        enginePtr->GetLog().Warning("Gateway request " + api + " failed: " + request.ErrorText());
         if (onError) {
             Guarded(*enginePtr, [&] { onError(BaseErrorResponseBean(TRANSPORT_ERROR_CODE, TRANSPORT_ERROR_MESSAGE)); });
         }

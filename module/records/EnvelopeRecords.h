@@ -140,11 +140,30 @@ struct PageV0 {
         potalPageCount)
 };
 
-// Reads a gateway answer as the envelope of T. A code given as a number, or data of the wrong
-// shape, fails the whole answer.
+// The code and message of an answer, read on their own first: only a success answer's data is
+// read. The gateway sends error answers with "data": null whatever the operation's data type
+// (for a bool or an integer too), and such an answer must still reach the error callback.
+struct EnvelopeHead {
+    NullableString code;
+    NullableString message;
+
+    ORVEX_RECORD(EnvelopeHead,
+        code,
+        message)
+};
+
+// Reads a gateway answer as the envelope of T. A code given as a number fails the whole answer,
+// and so does data of the wrong shape in a success answer (code "0"); the data of any other
+// answer is not read, and stays at its default.
 template <class T>
 engine::Result<BaseResponse<T>> DecodeEnvelope(std::string_view text) {
-    return DecodeJson<BaseResponse<T>>(text);
+    engine::Result<EnvelopeHead> head = DecodeJson<EnvelopeHead>(text);
+    if (!head) return head.GetError();
+    if (head.Value().code == "0") return DecodeJson<BaseResponse<T>>(text);
+    BaseResponse<T> answer;
+    answer.code = std::move(head.Value().code);
+    answer.message = std::move(head.Value().message);
+    return answer;
 }
 
 }  // namespace orvex

@@ -34,11 +34,6 @@ struct TreasureSettings {
     std::string supportEmail;
 };
 
-std::string Absolute(const std::string& base, const std::string& url) {
-    if (url.empty() || url.find("://") != std::string::npos || base.empty()) return url;
-    return base.back() == '/' ? base + url : base + "/" + url;
-}
-
 TreasureSettings ReadSettings(const DeploymentSettings& deployment) {
     TreasureSettings out;
     out.supportEmail = deployment.GetString("treasure.supportEmail");
@@ -52,7 +47,7 @@ TreasureSettings ReadSettings(const DeploymentSettings& deployment) {
         if (sample.contains("config") && sample["config"].is_object())
             for (const char* key : {"modelUrl", "modelUrlForAndroid"})
                 if (sample["config"].contains(key) && sample["config"][key].is_string())
-                    sample["config"][key] = Absolute(base, sample["config"][key].get<std::string>());
+                    sample["config"][key] = ResolveContentUrl(base, sample["config"][key].get<std::string>());
         out.sampleDescription = sample.dump();
     }
     return out;

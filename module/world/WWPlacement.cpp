@@ -31,7 +31,7 @@ void WWPlacement::Update() {
     // The guide belongs to a started park: it goes with the park when the user leaves it.
     if (Object* guide = routeGuide.Get(); guide && guide->ActiveSelf() && !Mod(*this).wwconst.WWmodel) guide->SetActive(false);
     if (!hadAB) return;
-    const double elapsed = GetEngine().Time() - beiginTime;
+    const double elapsed = AssetFetcher::SecondsSince(GetEngine(), beiginTime);
     if (elapsed < START_DELAY_SECONDS)
         if (WWCanvasController* screen = wWCanvasController.Get()) screen->GetSliderValue(static_cast<float>(elapsed / START_DELAY_SECONDS));
 }

@@ -1,7 +1,13 @@
 #include "GatewayClient.h"
 
 #include <curl/curl.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +214,7 @@ void GatewayFixture::StartServer() {
     StopServer();
     devgateway::ServerOptions options;
     options.clock = [this] { return nowMs.load(); };
+    options.requestDeadline = requestDeadline;
     options.log = [this](const std::string& line) {
         std::lock_guard lock(logMutex);
         log.push_back(line);
@@ -288,6 +295,78 @@ Json GatewayFixture::Ok(const std::string& api, const Json& body, const std::str
     EXPECT_EQ(answer.Code(), "0") << api << ": " << answer.http.body.substr(0, 300);
     if (!answer.envelope.is_object()) return nullptr;
     return answer.envelope["data"];
+}
+
+RawTls::RawTls(int port) {
+    sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (sock < 0 || connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+    context = SSL_CTX_new(TLS_client_method());
+    SSL* s = SSL_new(context);
+    SSL_set_fd(s, sock);
+    if (SSL_connect(s) != 1) {
+        SSL_free(s);
+        return;
+    }
+    ssl = s;
+}
+
+RawTls::~RawTls() {
+    if (ssl) SSL_free(ssl);
+    if (context) SSL_CTX_free(context);
+    if (sock >= 0) close(sock);
+}
+
+bool RawTls::Write(std::string_view bytes) {
+    if (!ssl) return false;
+    while (!bytes.empty()) {
+        const int n = SSL_write(ssl, bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), 1 << 16)));
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::string RawTls::ReadUntilClosed(std::chrono::milliseconds wait) {
+    if (!ssl) return received;
+    char buffer[16384];
+    for (;;) {
+        if (SSL_pending(ssl) == 0) {
+            pollfd p{sock, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) break;
+        }
+        const int n = SSL_read(ssl, buffer, sizeof buffer);
+        if (n <= 0) {
+            closed = true;
+            break;
+        }
+        received.append(buffer, static_cast<size_t>(n));
+    }
+    return received;
+}
+
+std::string RawTls::StatusLine(std::chrono::milliseconds wait) {
+    char buffer[4096];
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (ssl && received.find("\r\n") == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        if (SSL_pending(ssl) == 0) {
+            pollfd p{sock, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        }
+        const int n = SSL_read(ssl, buffer, sizeof buffer);
+        if (n <= 0) {
+            closed = true;
+            break;
+        }
+        received.append(buffer, static_cast<size_t>(n));
+    }
+    const size_t end = received.find("\r\n");
+    return end == std::string::npos ? std::string() : received.substr(0, end);
 }
 
 }  // namespace gwtest

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -13,10 +14,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <openssl/ssl.h>
 
 #include "devgateway/DevGateway.h"
 #include "support/TestSupport.h"
@@ -79,6 +82,33 @@ Json CommonBody(const Json& fields = Json::object());
 // The same for the world window's body.
 Json WorldBody(const Json& fields = Json::object());
 
+// A TLS connection that writes raw bytes, for requests no ordinary client sends: half-sent ones,
+// chunked bodies, lying lengths. It does not check the server's certificate.
+class RawTls {
+public:
+    explicit RawTls(int port);
+    ~RawTls();
+    RawTls(const RawTls&) = delete;
+    RawTls& operator=(const RawTls&) = delete;
+
+    bool Connected() const { return ssl != nullptr; }
+    // The server closed the connection (seen by a read).
+    bool Closed() const { return closed; }
+    // False once the server has closed the connection (or never accepted it).
+    bool Write(std::string_view bytes);
+    // What the server sends until it closes the connection or `wait` passes without a byte.
+    std::string ReadUntilClosed(std::chrono::milliseconds wait);
+    // The first answer's status line ("HTTP/1.1 413 ..."), read within `wait`; empty if none.
+    std::string StatusLine(std::chrono::milliseconds wait);
+
+private:
+    int sock = -1;
+    SSL* ssl = nullptr;
+    SSL_CTX* context = nullptr;
+    std::string received;
+    bool closed = false;
+};
+
 // Expected JSON type of a record property.
 enum class Kind { Str, StrOrNull, Long, Double, Bool, Obj, ObjOrNull, Arr };
 using Shape = std::vector<std::pair<std::string, Kind>>;
@@ -110,6 +140,8 @@ protected:
     std::vector<std::string> LogLines();
 
     std::atomic<std::int64_t> nowMs{0};
+    // Used by the next StartServer.
+    std::chrono::milliseconds requestDeadline{10'000};
     std::unique_ptr<TempDir> dir;
     std::filesystem::path contentDir;
     std::unique_ptr<devgateway::Server> server;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <regex>
 
@@ -43,6 +44,88 @@ TEST_F(DevGatewayHardening, BodiesUpToOneMegabyteAreReadAndLargerOnesRefused) {
     r.body.assign(3 * limit, ' ');
     EXPECT_EQ(Send(r).Code(), "413001");
     EXPECT_EQ(Send(MODEL_PAGE, CommonBody(), "").Code(), "0");
+}
+
+// Raw requests: a claimed length over the limit and a chunked body that runs past it are both
+// refused before the body is read, with one log line each, and the connection then closes (what
+// the client still sends is never read as a next request). A small chunked body is served.
+TEST_F(DevGatewayHardening, OversizedBodiesAreRefusedWithoutReadingThem) {
+    const auto& c = DevConfig::Get();
+    auto head = [&](const std::string& framing) {
+        return "POST /gateway/api HTTP/1.1\r\nHost: 127.0.0.1\r\n" + framing + "\r\n";
+    };
+    {
+        RawTls claimed(server->Port());
+        ASSERT_TRUE(claimed.Write(head("Content-Length: 209715200\r\n")));  // and no body at all
+        EXPECT_EQ(claimed.StatusLine(std::chrono::seconds(5)), "HTTP/1.1 413 Payload Too Large");
+        EXPECT_NE(claimed.ReadUntilClosed(std::chrono::seconds(5)).find("413001"), std::string::npos);
+        EXPECT_TRUE(claimed.Closed());
+    }
+    {
+        RawTls chunked(server->Port());
+        ASSERT_TRUE(chunked.Write(head("Transfer-Encoding: chunked\r\n")));
+        const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+        size_t sent = 0;
+        while (sent < 64u << 20 && chunked.Write(chunk)) sent += 0x10000;
+        EXPECT_LT(sent, 32u << 20) << "the server kept reading";
+        EXPECT_EQ(chunked.StatusLine(std::chrono::seconds(5)), "HTTP/1.1 413 Payload Too Large");
+    }
+    {
+        Request r;
+        r.api = MODEL_PAGE;
+        r.body = CommonBody({{"type", 2}}).dump();
+        r.token = c.token;
+        std::string request = "POST /gateway/api HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+        for (const auto& [name, value] : SignedHeaders(r, nowMs.load())) request += name + ": " + value + "\r\n";
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx", r.body.size());
+        request += "Transfer-Encoding: chunked\r\n\r\n" + std::string(size) + "\r\n" + r.body + "\r\n0\r\n\r\n";
+        RawTls small(server->Port());
+        ASSERT_TRUE(small.Write(request));
+        const std::string answer = small.ReadUntilClosed(std::chrono::seconds(10));
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK", 0), 0u) << answer.substr(0, 200);
+        EXPECT_NE(answer.find(R"("code":"0")"), std::string::npos) << answer.substr(0, 300);
+    }
+
+    StopServer();
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("413 code=413001"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("413 code=413001"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("200 api=" + std::string(MODEL_PAGE) + " code=0"), std::string::npos) << lines[2];
+}
+
+// 200 connections that never finish their request hold no one up: a normal client is answered
+// at once, and each slow connection is closed at its deadline with one log line.
+TEST_F(DevGatewayHardening, SlowConnectionsNeitherStopOthersNorStayOpen) {
+    requestDeadline = std::chrono::milliseconds(3000);
+    StartServer();
+    std::vector<std::unique_ptr<RawTls>> slow;
+    for (int i = 0; i < 200; ++i) {
+        auto connection = std::make_unique<RawTls>(server->Port());
+        ASSERT_TRUE(connection->Connected()) << i;
+        // Half of them stop in the headers, the others in the body.
+        ASSERT_TRUE(connection->Write(i % 2 ? "POST /gateway/api HTTP/1.1\r\nHost: 127.0.0.1\r\nx-api: "
+                                            : "POST /gateway/api HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"type\""));
+        slow.push_back(std::move(connection));
+    }
+    EXPECT_EQ(Send(MODEL_PAGE, CommonBody({{"type", 2}}), DevConfig::Get().token).Code(), "0");
+
+    for (auto& connection : slow) {
+        EXPECT_EQ(connection->ReadUntilClosed(std::chrono::seconds(20)), "");
+        EXPECT_TRUE(connection->Closed());
+    }
+    StopServer();
+    size_t headers = 0, bodies = 0, answered = 0;
+    for (const auto& line : LogLines()) {
+        if (line.find(" 408 request headers not received within 3 s") != std::string::npos) ++headers;
+        else if (line.find(" 408 request body not received within 3 s") != std::string::npos) ++bodies;
+        else if (line.find(" code=0") != std::string::npos) ++answered;
+        else ADD_FAILURE() << line;
+    }
+    EXPECT_EQ(headers, 100u);
+    EXPECT_EQ(bodies, 100u);
+    EXPECT_EQ(answered, 1u);
 }
 
 TEST_F(DevGatewayHardening, ASecondGatewayOnATakenPortDoesNotStart) {

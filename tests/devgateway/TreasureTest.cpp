@@ -154,7 +154,10 @@ TEST_F(DevGatewayTreasure, OnlyThePlayersOwnOpenRoundCanBeEnded) {
     for (const std::string& bad :
          {std::string("not json"), std::string(R"({"collectGoldCoinNum":"100"})"),
           std::string(R"({"collectGoldCoinNum":12.5})"), std::string(R"({"collectGoldCoinNum":4294967296})"),
-          std::string(R"({"collectAntiqueList":{}})")}) {
+          std::string(R"({"collectAntiqueList":{}})"),
+          // Wider than the 32-bit fields of the round record the client reads back.
+          std::string(R"({"collectBoxNum":2147483648})"), std::string(R"({"collectBoxNum":9007199254740993})"),
+          std::string(R"({"collectBombBoxNum":2147483648})"), std::string(R"({"collectAntiqueList":[1,4294967297]})")}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(End(c.token, roundId, bad).Code(), "400003");
     }

@@ -31,6 +31,7 @@ ScriptedGateway::ScriptedGateway() : server(TestCertificate::Get().certFile.c_st
             answer = it != answers.end() ? it->second : defaultAnswer;
         }
         res.status = answer.status;
+        if (!answer.location.empty()) res.set_header("Location", answer.location);
         res.set_content(answer.body, "application/json");
     };
     server.Post("/gateway/api", handle);

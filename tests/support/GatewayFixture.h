@@ -39,6 +39,7 @@ struct CapturedRequest {
 struct CannedAnswer {
     int status = 200;
     std::string body = R"({"code":"0","message":"ok"})";
+    std::string location{};  // sent as the Location header when set (redirects)
 };
 
 // An HTTPS server on 127.0.0.1 that records every POST and answers it from a script: the

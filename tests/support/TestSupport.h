@@ -1,15 +1,17 @@
 #pragma once
 // Helpers the test executables share: a temporary folder, reading a file, running steps until a
 // condition holds, a throwaway certificate for loopback HTTPS, MP3 tones encoded by sox and lame,
-// and the development gateway run as a child process.
+// a slow relay in front of a loopback server, and the development gateway run as a child process.
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -61,6 +63,31 @@ struct Mp3Tone {
 
 // The MP3 bytes, or empty when sox or lame failed.
 std::vector<std::uint8_t> MakeMp3(const std::filesystem::path& dir, const Mp3Tone& tone);
+
+// A slow network in front of a loopback server: a TCP relay on a free loopback port that
+// forwards to `targetPort` and holds back the server's first bytes on each connection for
+// `delay` (TLS passes through untouched).
+class SlowRelay {
+public:
+    SlowRelay(int targetPort, std::chrono::milliseconds delay);
+    ~SlowRelay();
+    SlowRelay(const SlowRelay&) = delete;
+    SlowRelay& operator=(const SlowRelay&) = delete;
+
+    int Port() const { return port; }
+
+private:
+    void Accept();
+    void Relay(int client);
+
+    int target;
+    std::chrono::milliseconds delay;
+    int listener = -1;
+    int port = 0;
+    std::atomic<bool> stopping{false};
+    std::thread acceptor;
+    std::vector<std::thread> relays;  // touched by the acceptor only, until it has stopped
+};
 
 // The development gateway as a child process on a free loopback port, with the development
 // configuration; stopped with SIGTERM when the object goes. Its standard error goes to

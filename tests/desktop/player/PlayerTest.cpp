@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +118,11 @@ TEST_F(Player, MalformedScenariosAreRefusedWithExitCodeTwo) {
         R"({"steps": [{"touches": [{"id": 0, "phase": "hover", "x": 1, "y": 1}]}]})",
         R"({"steps": [{"dump_scene": "../outside.json"}]})",
         R"({"platform": "windows", "steps": []})",
+        // Numbers no screen or frame count can hold.
+        R"({"screen": [1e20, 5], "steps": []})",
+        R"({"steps": [{"screen": [0, 800]}]})",
+        R"({"steps": [{"tap": [1e300, 10]}]})",
+        R"({"steps": [{"wait": 1e300}]})",
     };
     int i = 0;
     for (const char* scenario : bad) {
@@ -154,4 +165,33 @@ TEST_F(Player, ArRoomStepsAndSettle) {
                             R"({"steps": [{"ar": {"addPlane": {"center": [0, 0]}}}]})"}) {
         EXPECT_EQ(Run(bad, "bad").exitCode, 2) << bad;
     }
+}
+
+// A server that takes the connection and never answers: settle waits for it in wall-clock seconds,
+// with game time standing still, and then stops the run.
+TEST_F(Player, SettleGivesUpOnASilentServerAfterItsLimitInRealTime) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 8), 0);  // connections complete in the backlog; nothing is ever read
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/silent.glb";
+
+    const json model = {{"modelId", "silent"}, {"config", {{"modelUrl", url}, {"modelUrlForAndroid", url}}}};
+    const json scenario = {{"platform", "android"},
+                           {"steps", {{{"frames", 1}},
+                                      {{"host", {{"object", "StartScenePlacement"}, {"method", "StartSceneName"}, {"arg", "Showcase"}}}},
+                                      {{"frames", 2}},
+                                      {{"host", {{"object", "ARPlacement"}, {"method", "ShowModelUrl"}, {"arg", model.dump()}}}},
+                                      {{"settle", 1.0}}}}};
+    const auto start = std::chrono::steady_clock::now();
+    const auto run = Run(scenario.dump(), "silent");
+    close(listener);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(ReadText(dir / "silent.err").find("step 5 (settle): requests still in flight"), std::string::npos)
+        << ReadText(dir / "silent.err");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the limit is wall-clock time";
 }

@@ -366,3 +366,157 @@ TEST(AssetPackage, DamagedPackagesNeverCrashTheReaderOrTheCopies) {
     }
     EXPECT_GT(opened, 0);  // some damage (in padding, in numbers) leaves a readable package
 }
+
+namespace {
+
+// A package's JSON changed by `edit` and written back around the same binary chunk, so that
+// ranges can point anywhere.
+std::vector<uint8_t> EditJson(const std::vector<uint8_t>& glb, const std::function<void(nlohmann::json&)>& edit) {
+    uint32_t jsonLength = 0;
+    std::memcpy(&jsonLength, glb.data() + 12, 4);
+    nlohmann::json doc = nlohmann::json::parse(JsonChunk(glb));
+    edit(doc);
+    std::string json = doc.dump();
+    while (json.size() % 4) json += ' ';
+    const auto binary = glb.begin() + 20 + jsonLength;
+    std::vector<uint8_t> out = {'g', 'l', 'T', 'F', 2, 0, 0, 0, 0, 0, 0, 0};
+    const uint32_t length = static_cast<uint32_t>(json.size());
+    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&length), reinterpret_cast<const uint8_t*>(&length) + 4);
+    out.insert(out.end(), {'J', 'S', 'O', 'N'});
+    out.insert(out.end(), json.begin(), json.end());
+    out.insert(out.end(), binary, glb.end());
+    const uint32_t total = static_cast<uint32_t>(out.size());
+    std::memcpy(out.data() + 8, &total, 4);
+    return out;
+}
+
+std::vector<uint8_t> TexturedGlb() {
+    PackageBuilder b;
+    b.AddNode({.name = "Box", .mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(1.0f), Material{.baseColorTexture = Checker()}))});
+    return b.ToGlb().Value();
+}
+
+struct CraftedCase {
+    const char* what;
+    std::function<void(nlohmann::json&)> edit;
+    const char* message;
+};
+
+}  // namespace
+
+// Ranges are checked before anything reads through them, pictures included: the picture of a
+// package is decoded from its checked buffer view, never from what the range claims.
+TEST(AssetPackage, CraftedRangesAndOutsidePicturesAreRefused) {
+    const std::vector<uint8_t> good = TexturedGlb();
+    ASSERT_TRUE(OpenAssetPackage(good));
+    auto imageView = [](nlohmann::json& doc) -> nlohmann::json& {
+        return doc["bufferViews"][doc["images"][0]["bufferView"].get<size_t>()];
+    };
+    const CraftedCase cases[] = {
+        {"image view past the end of its buffer",
+         [&](nlohmann::json& d) { imageView(d)["byteLength"] = imageView(d)["byteLength"].get<size_t>() + 4096; },
+         "lies outside its buffer"},
+        {"image view starting past its buffer",
+         [&](nlohmann::json& d) { imageView(d)["byteOffset"] = d["buffers"][0]["byteLength"].get<size_t>() + 64; },
+         "lies outside its buffer"},
+        {"image view at a far offset", [&](nlohmann::json& d) { imageView(d)["byteOffset"] = 1ull << 40; }, "lies outside its buffer"},
+        {"unused view outside its buffer",
+         [](nlohmann::json& d) { d["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 8}, {"byteLength", 1 << 30}}); },
+         "lies outside its buffer"},
+        {"unused accessor past its view",
+         [](nlohmann::json& d) {
+             nlohmann::json a = d["accessors"][0];
+             a["count"] = 100000;
+             d["accessors"].push_back(a);
+         },
+         "reads past the end of its buffer view"},
+        {"accessor without a view claiming 2^40 elements",
+         [](nlohmann::json& d) { d["accessors"].push_back({{"componentType", 5126}, {"count", 1ull << 40}, {"type", "VEC3"}}); },
+         "claims more elements than the package holds"},
+        {"picture in an outside file",
+         [](nlohmann::json& d) { d["images"][0] = {{"uri", "../../secret.png"}}; },
+         "names the outside file '../../secret.png'"},
+    };
+    for (const CraftedCase& c : cases) {
+        auto result = OpenAssetPackage(EditJson(good, c.edit));
+        ASSERT_FALSE(result) << c.what;
+        EXPECT_NE(result.ErrorMessage().find(c.message), std::string::npos) << c.what << ": " << result.ErrorMessage();
+    }
+}
+
+TEST(AssetPackage, APictureInADataUriIsDecodedLikeOneInTheBinaryChunk) {
+    const std::vector<uint8_t> good = TexturedGlb();
+    const std::vector<uint8_t> inUri = EditJson(good, [&](nlohmann::json& d) {
+        const nlohmann::json& view = d["bufferViews"][d["images"][0]["bufferView"].get<size_t>()];
+        uint32_t jsonLength = 0;
+        std::memcpy(&jsonLength, good.data() + 12, 4);
+        const uint8_t* png = good.data() + 20 + jsonLength + 8 + view["byteOffset"].get<size_t>();
+        static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string text;
+        const size_t n = view["byteLength"].get<size_t>();
+        for (size_t i = 0; i < n; i += 3) {
+            const uint32_t v = (png[i] << 16) | ((i + 1 < n ? png[i + 1] : 0) << 8) | (i + 2 < n ? png[i + 2] : 0);
+            text += digits[(v >> 18) & 63];
+            text += digits[(v >> 12) & 63];
+            text += i + 1 < n ? digits[(v >> 6) & 63] : '=';
+            text += i + 2 < n ? digits[v & 63] : '=';
+        }
+        d["images"][0] = {{"uri", "data:image/png;base64," + text}};
+    });
+    for (const auto* bytes : {&good, &inUri}) {
+        auto package = OpenAssetPackage(*bytes);
+        ASSERT_TRUE(package) << package.ErrorMessage();
+        Engine engine;
+        Object* box = package.Value()->Instantiate(engine, 0);
+        const auto& texture = box->GetComponent<MeshRenderer>()->mesh->parts.front().material.baseColorTexture;
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->rgba, Checker()->rgba);
+    }
+}
+
+// Crafted packages kept as files (ranges outside their buffers, an outside picture, an accessor of
+// 2^40 zeros): each is refused, and neither the reader nor the picture decoder reads outside.
+TEST(AssetPackage, RegressionInputsAreRefused) {
+    const fs::path folder = fs::path(ORVEX_SOURCE_DIR) / "tests/engine/assets/regressions";
+    int seen = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        auto result = OpenAssetPackage(entry.path());
+        EXPECT_FALSE(result) << entry.path().filename() << " opened";
+        if (!result) {
+            EXPECT_NE(result.ErrorMessage().find("broken asset package"), std::string::npos) << result.ErrorMessage();
+        }
+        ++seen;
+    }
+    EXPECT_GE(seen, 9);
+}
+
+TEST(AssetPackage, ASoundIsDecodedWhenItsObjectFirstPlaysIt) {
+    TempDir dir;
+    Sample sample(MakeMp3(dir, 1.0));
+    auto package = OpenAssetPackage(sample.builder.ToGlb().Value());
+    ASSERT_TRUE(package) << package.ErrorMessage();
+    std::shared_ptr<const AudioClip> intro = package.Value()->FindAudioClip("Sound/intro");
+    ASSERT_TRUE(intro);
+    EXPECT_FALSE(intro->IsDecoded()) << "opening the package decodes no sound";
+    EXPECT_EQ(intro->sampleRate, 44100) << "the stream's format is read at once";
+
+    Engine engine;
+    Object* car = package.Value()->Instantiate(engine, 0);
+    auto* source = car->Find("Planet/Text")->GetComponent<AudioSource>();
+    engine.Frame(1.0 / 60);
+    EXPECT_FALSE(intro->IsDecoded()) << "a hidden object plays nothing";
+
+    car->Find("Planet/Text")->SetActive(true);
+    engine.Frame(1.0 / 60);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_TRUE(intro->IsDecoded());
+    EXPECT_NEAR(intro->Length(), 1.0f, 0.005f);
+    EXPECT_TRUE(intro->DecodeError().empty());
+}
+
+TEST(AssetPackage, ASoundThatIsNotMp3StopsThePackageFromOpening) {
+    Sample sample(std::vector<uint8_t>(2048, 0x5a));
+    auto package = OpenAssetPackage(sample.builder.ToGlb().Value());
+    ASSERT_FALSE(package);
+    EXPECT_NE(package.ErrorMessage().find("Sound/intro"), std::string::npos) << package.ErrorMessage();
+}

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -229,7 +231,67 @@ TEST(DecodeImage, AHeaderClaimingHugeDimensionsIsRefused) {
 
     auto decoded = DecodeImage(png);
     ASSERT_FALSE(decoded);
-    EXPECT_NE(decoded.ErrorMessage().find("too large"), std::string::npos) << decoded.ErrorMessage();
+    EXPECT_NE(decoded.ErrorMessage().find("over the limit"), std::string::npos) << decoded.ErrorMessage();
+}
+
+// Sets the pixel limit for one test and puts the default back after it.
+class PixelLimit {
+public:
+    explicit PixelLimit(std::int64_t pixels) { SetMaxImagePixels(pixels); }
+    ~PixelLimit() { SetMaxImagePixels(DEFAULT_MAX_IMAGE_PIXELS); }
+};
+
+TEST(DecodeImage, PicturesOverThePixelLimitAreRefusedAndThoseAtItDecode) {
+    const PixelLimit limit(64 * 32);
+    const Image atLimit = TwoBands(64, 32, 3);
+    const Image over = TwoBands(64, 33, 3);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool decodes;
+    } cases[] = {
+        {"PNG at the limit", *EncodePng(atLimit), true},
+        {"PNG one row over", *EncodePng(over), false},
+        {"JPEG at the limit", WriteJpegWithLibjpeg(64, 32, 3, JCS_RGB, atLimit.pixels), true},
+        {"JPEG one row over", WriteJpegWithLibjpeg(64, 33, 3, JCS_RGB, over.pixels), false},
+    };
+    for (const Case& c : cases) {
+        auto decoded = DecodeImage(c.bytes);
+        EXPECT_EQ(bool(decoded), c.decodes) << c.what;
+        if (!c.decodes && !decoded) {
+            EXPECT_NE(decoded.ErrorMessage().find("over the limit of 2048 pixels"), std::string::npos) << decoded.ErrorMessage();
+        }
+    }
+}
+
+TEST(DecodeImage, RgbaLayoutGivesOpaqueAlphaToPicturesWithout) {
+    const Image bands = TwoBands(16, 16, 3);
+    for (const Bytes& bytes : {*EncodePng(bands), WriteJpegWithLibjpeg(16, 16, 3, JCS_RGB, bands.pixels)}) {
+        auto decoded = DecodeImage(bytes, PixelLayout::Rgba);
+        ASSERT_TRUE(decoded) << decoded.ErrorMessage();
+        EXPECT_EQ(decoded->channels, 4);
+        ASSERT_EQ(decoded->pixels.size(), 16u * 16 * 4);
+        ExpectNear(Pixel(*decoded, 3, 2), 255, 3, 0, 8);
+        EXPECT_EQ(Pixel(*decoded, 3, 2)[3], 255);
+        ExpectNear(Pixel(*decoded, 3, 12), 0, 3, 255, 8);
+    }
+}
+
+// Crafted pictures that broke picture decoders (a table overrun, an out-of-range shift, a null
+// palette, a picture bomb): each is refused with an error.
+TEST(DecodeImage, RegressionInputsAreRefused) {
+    const fs::path folder = fs::path(ORVEX_SOURCE_DIR) / "tests/engine/io/regressions";
+    int seen = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (PixelLayout layout : {PixelLayout::AsStored, PixelLayout::Rgba}) {
+            auto decoded = DecodeImage(bytes, layout);
+            EXPECT_FALSE(decoded) << entry.path().filename() << " decoded as " << decoded->width << "x" << decoded->height;
+        }
+        ++seen;
+    }
+    EXPECT_GE(seen, 6);
 }
 
 TEST(WritePng, WritesAFileThatDecodesBack) {

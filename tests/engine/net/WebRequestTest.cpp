@@ -14,6 +14,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -120,6 +122,12 @@ protected:
             // 204 has no body by definition.
             if (res.status != 204) res.set_content("body of " + std::string(req.matches[1]), "text/plain");
         });
+        // A chunked body that never ends, until the client hangs up.
+        http->Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {
+                return sink.write(payload.data(), 16 * 1024);
+            });
+        });
         http->Get("/held", [this](const httplib::Request&, httplib::Response& res) {
             held.Wait();
             res.set_content("held answer", "text/plain");
@@ -214,13 +222,50 @@ TEST_F(WebRequestHttp, ProgressOfAnUnknownLengthIsZeroUntilDone) {
     EXPECT_EQ(request.Progress(), 1.0f);
 }
 
-TEST_F(WebRequestHttp, RedirectsAreFollowedAndTheLastResponseCounts) {
-    WebRequest request = client.Get(http.Url("http", "/moved"));
+TEST_F(WebRequestHttp, ABodyOverTheLimitFailsWhetherItsLengthIsAnnouncedOrNot) {
+    struct Case {
+        const char* path;
+        std::int64_t limit;
+        bool succeeds;
+    } cases[] = {
+        {"/data", 64 * 1024, true},       // exactly at the limit
+        {"/data", 64 * 1024 - 1, false},  // announced longer: refused before the body
+        {"/endless", 256 * 1024, false},  // chunked and never ending: cut at the limit
+    };
+    for (const Case& c : cases) {
+        WebRequest request = client.Send({.url = http.Url("http", c.path), .policy = TransferPolicy::Download,
+                                          .maxBodyBytes = c.limit});
+        ASSERT_TRUE(PollUntilDone(client, request)) << c.path;
+        EXPECT_EQ(request.Succeeded(), c.succeeds) << c.path << ": " << request.ErrorText();
+        EXPECT_LE(std::int64_t(request.Body().size()), c.limit) << c.path;
+        if (!c.succeeds) {
+            EXPECT_EQ(request.ErrorText(), "body longer than the limit of " + std::to_string(c.limit) + " bytes");
+        }
+    }
+}
+
+TEST_F(WebRequestHttp, ABodySentToAFileIsStreamedThereAndNotKeptInMemory) {
+    const testsupport::TempDir dir("orvex-net");
+    const std::string path = (dir.Path() / "body.part").string();
+    WebRequest request = client.Send({.url = http.Url("http", "/half"), .policy = TransferPolicy::Download, .bodyFile = path});
+    // The first half reaches the disk while the rest is still held by the server.
+    ASSERT_TRUE(PollUntil(client, [&] {
+        std::error_code error;
+        return fs::file_size(path, error) >= payload.size() / 2 && !error;
+    }));
+    EXPECT_FALSE(request.IsDone());
+    EXPECT_TRUE(request.Body().empty());
+    held.Open();
     ASSERT_TRUE(PollUntilDone(client, request));
-    EXPECT_TRUE(request.Succeeded());
-    EXPECT_EQ(request.Status(), 200);
-    EXPECT_EQ(request.BodyText(), payload);
-    EXPECT_EQ(request.ResponseHeader("Location"), "");
+    ASSERT_TRUE(request.Succeeded()) << request.ErrorText();
+    EXPECT_TRUE(request.Body().empty());
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), payload);
+
+    WebRequest unwritable = client.Send({.url = http.Url("http", "/data"), .bodyFile = (dir.Path() / "no/such/dir").string()});
+    ASSERT_TRUE(PollUntilDone(client, unwritable));
+    EXPECT_FALSE(unwritable.Succeeded());
+    EXPECT_NE(unwritable.ErrorText().find("cannot write"), std::string::npos) << unwritable.ErrorText();
 }
 
 struct StatusCase {
@@ -306,6 +351,25 @@ TEST_F(WebRequestHttp, CallbacksRunOnlyInsidePollOnThePollingThread) {
 
     for (int i = 0; i < 5; ++i) client.Poll();
     EXPECT_EQ(calls.size(), 3u) << "a callback ran twice";
+}
+
+// Advance carries requests to their end between frames without running callbacks; the next Poll
+// runs them first, in the order the requests ended.
+TEST_F(WebRequestHttp, AdvanceHoldsEndedRequestsForTheNextPoll) {
+    std::vector<std::string> calls;
+    WebRequest first = client.Get(http.Url("http", "/data"), [&](const WebRequest&) { calls.push_back("first"); });
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (client.Advance(10) > 0 && std::chrono::steady_clock::now() < giveUp) {}
+    WebRequest second = client.Get(http.Url("http", "/status/404"), [&](const WebRequest&) { calls.push_back("second"); });
+    while (client.Advance(10) > 0 && std::chrono::steady_clock::now() < giveUp) {}
+
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(client.InFlight(), 2u) << "held requests are still in flight for their callers";
+    client.Poll();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(client.InFlight(), 0u);
+    EXPECT_EQ(first.BodyText(), payload);
+    EXPECT_EQ(second.Status(), 404);
 }
 
 TEST_F(WebRequestHttp, ARequestWhoseHandlesAreAllDroppedStillCompletes) {
@@ -547,14 +611,78 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(https->is_valid());
-        https->Post("/gateway", [](const httplib::Request& req, httplib::Response& res) {
+        https->Post("/gateway", [this](const httplib::Request& req, httplib::Response& res) {
+            ++gatewayHits;
             res.set_content(R"({"code":"0","echo":)" + req.body + "}", "application/json");
         });
+        https->Post("/gateway-moved", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(https.Url("https", "/gateway"), 307);
+        });
+        https->Get("/data", [](const httplib::Request&, httplib::Response& res) { res.set_content("content", "text/plain"); });
+        https->Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/data", 307); });
+        https->Get("/downgrade", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(http.Url("http", "/data"), 307);
+        });
+        https->Get("/loop/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect("/loop/" + std::to_string(std::stoi(req.matches[1]) + 1), 302);
+        });
+        http->Get("/data", [this](const httplib::Request&, httplib::Response& res) {
+            ++plainHits;
+            res.set_content("content", "text/plain");
+        });
+        http->Get("/upgrade", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(https.Url("https", "/data"), 302);
+        });
         https.Start();
+        http.Start();
     }
 
+    std::atomic<int> gatewayHits{0};
+    std::atomic<int> plainHits{0};
     TestServer https{std::make_unique<httplib::SSLServer>(CertPath().c_str(), KeyPath().c_str())};
+    TestServer http{std::make_unique<httplib::Server>()};
 };
+
+// Downloads stay on HTTPS across redirects and stop after a few hops; a redirect of any other
+// kind fails the download without fetching its target.
+TEST_F(WebRequestTls, DownloadsFollowRedirectsFromHttpsToHttpsOnly) {
+    WebClient client({.caFile = CertPath()});
+    struct Case {
+        const char* what;
+        std::string url;
+        bool succeeds;
+        const char* error;
+    } cases[] = {
+        {"https to https", https.Url("https", "/moved"), true, ""},
+        {"https to plain http", https.Url("https", "/downgrade"), false,
+         "HTTP 307 (redirect to http://127.0.0.1:"},
+        {"an endless chain", https.Url("https", "/loop/0"), false, "more than 5 redirects"},
+        {"plain http to https", http.Url("http", "/upgrade"), false, "HTTP 302 (redirect to https://"},
+    };
+    for (const Case& c : cases) {
+        WebRequest request = client.Get(c.url);
+        ASSERT_TRUE(PollUntilDone(client, request)) << c.what;
+        EXPECT_EQ(request.Succeeded(), c.succeeds) << c.what << ": " << request.ErrorText();
+        if (c.succeeds) {
+            EXPECT_EQ(request.BodyText(), "content") << c.what;
+        } else {
+            EXPECT_NE(request.ErrorText().find(c.error), std::string::npos) << c.what << ": " << request.ErrorText();
+        }
+    }
+    EXPECT_EQ(plainHits, 0);
+}
+
+// A gateway request is signed for one endpoint: a redirect answer is a failure, and its target
+// never sees the request's headers.
+TEST_F(WebRequestTls, AGatewayPostFollowsNoRedirect) {
+    WebClient client({.caFile = CertPath()});
+    WebRequest request = client.PostJson(https.Url("https", "/gateway-moved"), {{"x-token", "secret"}}, "1");
+    ASSERT_TRUE(PollUntilDone(client, request));
+    EXPECT_FALSE(request.Succeeded());
+    EXPECT_EQ(request.Status(), 307);
+    EXPECT_NE(request.ErrorText().find("HTTP 307 (redirect to https://127.0.0.1"), std::string::npos) << request.ErrorText();
+    EXPECT_EQ(gatewayHits, 0);
+}
 
 TEST_F(WebRequestTls, AnUntrustedServerFailsVerification) {
     WebClient client;  // system store only

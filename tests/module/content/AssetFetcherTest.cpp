@@ -215,6 +215,60 @@ TEST_F(FetchTest, ProgressGoesToTheScreenWhileADownloadRuns) {
     EXPECT_EQ(controller->downloadEnds, 1);
 }
 
+// A download is never held in memory as a whole: it grows in a temporary file beside its cache
+// file, which takes the cache name only once the package is complete and opens.
+TEST_F(FetchTest, ADownloadGrowsInATemporaryFileBesideTheCacheFileAndIsRenamedWhenComplete) {
+    const Bytes package = PackageWith({"Big", "Other"});
+    server.Serve("big.glb", {.body = package, .slow = true});
+    Load(server.Url("big.glb"), "big");
+    // Half the package is on disk while the server holds the rest back.
+    std::vector<std::string> whileRunning;
+    ASSERT_TRUE(f.RunUntil([&] {
+        whileRunning = Listing(f.CacheDir());
+        std::error_code error;
+        return whileRunning.size() == 1 && fs::file_size(f.CacheDir() / whileRunning.front(), error) >= package.size() / 2;
+    }));
+    EXPECT_TRUE(whileRunning.front().starts_with(".big.tmp-")) << whileRunning.front();
+    EXPECT_TRUE(SharedFlag()) << "still downloading";
+    Settle();
+    EXPECT_EQ(loaded, std::vector<std::string>{"Big"});
+    EXPECT_EQ(Listing(f.CacheDir()), std::vector<std::string>{"big"});
+    EXPECT_EQ(FileBytes(f.CacheDir() / "big"), package);
+}
+
+// Temporary files of downloads cut short by a killed app go the first time a fetch uses the
+// folder; nothing else in it is touched.
+TEST_F(FetchTest, LeftoversOfKilledDownloadsAreRemovedWhenTheCacheFolderIsFirstUsed) {
+    const Bytes package = PackageWith({"Car"});
+    WriteFile(f.CacheDir() / ".car.tmp-a1B2c3", TextBytes("half a package"));
+    WriteFile(f.CacheDir() / ".old.tmp-zzzzzz", TextBytes("another half"));
+    WriteFile(f.CacheDir() / "car", package);
+    WriteFile(f.CacheDir() / ".notes.tmp-toolong", TextBytes("not ours"));
+    WriteFile(f.CacheDir() / "tray.tmp-abcdef", TextBytes("a cache name"));
+    Load(server.Url("car.glb"), "car");
+    EXPECT_EQ(loaded, std::vector<std::string>{"Car"});
+    EXPECT_EQ(Listing(f.CacheDir()), (std::vector<std::string>{".notes.tmp-toolong", "car", "tray.tmp-abcdef"}));
+    EXPECT_EQ(f.LogCount("removed 2 unfinished download(s)"), 1);
+}
+
+TEST(FetchLimits, APackageOverTheSizeSettingIsRefusedAndNothingIsKept) {
+    const TempDir dir;
+    ContentServer server;
+    const Bytes package = PackageWith({"Car"});
+    server.Serve("car.glb", {.body = package});
+    ModuleFixture f(dir.Path(), {.content = {.maxPackageBytes = static_cast<std::int64_t>(package.size()) - 1}});
+    engine::Object* holder = f.Engine().CreateObject("ARPlacement");
+    auto* controller = holder->AddComponent<LoadingController>();
+    controller->UseTreasureForm();
+    std::vector<std::string> loaded;
+    controller->fetcher->RealLoad(server.Url("car.glb"), "car", [&](engine::Object& t) { loaded.push_back(t.Name()); });
+    ASSERT_TRUE(f.RunUntil([&] { return !controller->startLoad; }));
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_EQ(controller->toasts, std::vector<std::string>{"加载失败，请重试"});
+    EXPECT_EQ(f.LogCount("not loaded: body longer than the limit of " + std::to_string(package.size() - 1) + " bytes"), 1);
+    EXPECT_TRUE(Listing(f.DataDir()).empty());
+}
+
 // A fetch that fails leaves no file, calls nothing back, and lets the user try again.
 struct FailureCase {
     enum Source { Server, Unreachable, EmptyUrl };
@@ -234,6 +288,11 @@ TEST_F(FetchTest, AFailedFetchLeavesNothingAndCanBeTriedAgain) {
         {"truncated-package", Served{.body = truncated}},
         {"a-web-page", Served{.body = TextBytes("<html>maintenance</html>")}},
         {"no-objects", Served{.body = PackageWith({})}},
+        // Crafted packages: a picture read from far outside its buffer, a picture in an outside file.
+        {"picture-outside-its-buffer", Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) /
+                                                                "tests/engine/assets/regressions/image-view-far-offset.glb")}},
+        {"picture-in-an-outside-file", Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) /
+                                                                "tests/engine/assets/regressions/image-outside-file.glb")}},
         {"unreachable", std::nullopt, FailureCase::Unreachable},
         {"empty-url", std::nullopt, FailureCase::EmptyUrl},
     };

@@ -95,7 +95,9 @@ ModuleFixture::ModuleFixture(const fs::path& root, ModuleOptions options)
     fs::create_directories(root / "cache");
     fs::create_directories(root / "data");
     engine.GetPlatform().SetHost(&host);
-    mod = &orvex::CreateModule(engine, {.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources"});
+    orvex::ModuleSettings settings{.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources"};
+    settings.deployment.content = options.content;
+    mod = &orvex::CreateModule(engine, std::move(settings));
     Frame();  // the start scene starts
 }
 

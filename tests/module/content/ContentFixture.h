@@ -65,6 +65,7 @@ struct ModuleOptions {
     engine::PlatformKind kind = engine::PlatformKind::Other;
     int screenWidth = 48;
     int screenHeight = 64;
+    orvex::ContentLimits content{};
 };
 
 // A module instance on a fresh engine whose cache and data folders are `root`/cache and

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include "ContentFixture.h"
+#include "engine/io/Io.h"
 #include "module/content/ImageLoader.h"
 
 using namespace contenttest;
@@ -58,8 +59,8 @@ struct ImageTest : ::testing::Test {
     ContentServer server;
 
     // A module with an image loader in its scene.
-    std::unique_ptr<ModuleFixture> Start() {
-        auto f = std::make_unique<ModuleFixture>(dir.Path());
+    std::unique_ptr<ModuleFixture> Start(ModuleOptions options = {}) {
+        auto f = std::make_unique<ModuleFixture>(dir.Path(), options);
         f->Engine().CreateObject("ImageLoader")->AddComponent<ImageLoader>();
         return f;
     }
@@ -145,6 +146,25 @@ TEST_F(ImageTest, NoPictureNoCallback) {
     ImageLoader::LoadImageThen(engine, server.Url("broken.png"), count);
     EXPECT_EQ(f->LogCount("ImageLoader instance not found in the scene."), 1);
     EXPECT_EQ(calls, 0);
+}
+
+// The picture limit is a setting of the module, read from the picture's header before anything
+// is decoded: a picture over it is refused with one log line and calls nothing back.
+TEST_F(ImageTest, APictureOverThePixelSettingIsRefused) {
+    auto f = Start({.content = {.maxPicturePixels = 32 * 32}});
+    struct RestoreDefault {
+        ~RestoreDefault() { engine::io::SetMaxImagePixels(engine::io::DEFAULT_MAX_IMAGE_PIXELS); }
+    } restore;
+    server.Serve("small.jpg", {.body = MakeJpeg(32, 32)});
+    server.Serve("large.jpg", {.body = MakeJpeg(64, 32)});
+    std::vector<int> widths;
+    auto keep = [&](const engine::ui::PicturePtr& p) { widths.push_back(p->width); };
+    ImageLoader::LoadImageThen(f->Engine(), server.Url("small.jpg"), keep);
+    ImageLoader::LoadImageThen(f->Engine(), server.Url("large.jpg"), keep);
+    ASSERT_TRUE(f->RunUntilIdle());
+    f->Frame();
+    EXPECT_EQ(widths, std::vector<int>{32});
+    EXPECT_EQ(f->LogCount("JPEG: picture of 64x32 pixels is over the limit of 1024 pixels"), 1);
 }
 
 TEST_F(ImageTest, ABrokenDiskCopyIsFetchedAgainAndReplaced) {

@@ -180,6 +180,25 @@ TEST(ApiServices, EveryOperationSendsItsNameAndBodyAndHandsOverItsDataType) {
     }
 }
 
+// An error answer reaches the error callback with its code and message whatever the operation's
+// data type, also with "data": null where a success would carry a bool or an integer.
+TEST(ApiServices, ErrorAnswersWithNullDataReachTheErrorCallback) {
+    ScriptedGateway gateway;
+    const std::string error = R"({"data":null,"code":"110502","message":"分享次数已达上限"})";
+    gateway.SetAnswer("engine.zolvane.game.share", {200, error});
+    gateway.SetAnswer("engine.zolvane.worldscene.landmark.discover", {200, error});
+    gateway.SetAnswer("engine.zolvane.game.detail", {200, error});
+    ModuleFixture f(ModuleFixture::ForGateway(gateway));
+
+    std::vector<std::string> got;
+    auto onError = [&](const BaseErrorResponseBean& e) { got.push_back(e.code.value_or("null") + " " + e.message.value_or("null")); };
+    ApiService::Instance(f.Engine()).GameShare([&](int32_t) { got.push_back("share succeeded"); }, onError);
+    WWApiService::Instance(f.Engine()).UnlockLandmark("lm0101", [&](bool) { got.push_back("unlock succeeded"); }, onError);
+    ApiService::Instance(f.Engine()).GetGameDetail([&](const auto&) { got.push_back("detail succeeded"); }, onError);
+    ASSERT_TRUE(f.RunUntilIdle());
+    EXPECT_EQ(got, std::vector<std::string>(3, "110502 分享次数已达上限"));
+}
+
 TEST(ApiServices, CallersBodiesCarryTheFieldsAndEachCallReadsTheUserIdOfItsMoment) {
     ScriptedGateway gateway;
     ModuleFixture f(ModuleFixture::ForGateway(gateway));

@@ -285,12 +285,18 @@ TEST(GatewayTransport, TransportFailuresGiveTheNetworkError) {
         bool serverUp;
         CannedAnswer answer;
         std::string errorResponseLine;
+        std::string reason{};  // in the engine log's line on the failure
     };
     const Case cases[] = {
         {"HTTP 500", true, true, {500, "upstream down"}, "OrvexHTTP  ErrorResponse: upstream down"},
         {"HTTP 404 with an envelope", true, true, {404, R"({"code":"0"})"}, R"(OrvexHTTP  ErrorResponse: {"code":"0"})"},
         {"connection refused", true, false, {}, "OrvexHTTP  ErrorResponse: "},
         {"untrusted certificate", false, true, {}, "OrvexHTTP  ErrorResponse: "},
+        // A redirect is not followed: the signed headers and the token stay with the endpoint.
+        {"307 to plain HTTP", true, true, {307, "moved", "http://127.0.0.1:9/gateway/api"}, "OrvexHTTP  ErrorResponse: moved",
+         "failed: HTTP 307 (redirect to http://127.0.0.1:9/gateway/api not followed)"},
+        {"307 to HTTPS", true, true, {307, "moved", "/release/gateway/api"}, "OrvexHTTP  ErrorResponse: moved",
+         "failed: HTTP 307 (redirect to /release/gateway/api not followed)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,8 +314,15 @@ TEST(GatewayTransport, TransportFailuresGiveTheNetworkError) {
         EXPECT_EQ(outcome->error->code, "-999");
         EXPECT_EQ(outcome->error->message, "网络错误");
         EXPECT_EQ(AnswerLines(f.HttpLines()), std::vector<std::string>{c.errorResponseLine});
+        int reasons = 0;
+        for (const auto& line : f.Engine().GetLog().Recent())
+            if (line.text.find("Gateway request engine.") != std::string::npos && line.text.find(c.reason) != std::string::npos)
+                ++reasons;
+        EXPECT_EQ(reasons, 1);
         if (!c.serverUp || !c.trustCertificate) {
             EXPECT_TRUE(gateway.Requests().empty());
+        } else {
+            EXPECT_EQ(gateway.Requests().size(), 1u);
         }
     }
 }

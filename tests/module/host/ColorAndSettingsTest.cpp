@@ -52,8 +52,20 @@ TEST(DeploymentSettings, TheDevelopmentFileFillsBothConfigurations) {
     EXPECT_EQ(ww.NETWORK_BASE_URL(), settings->gateway.debugUrl) << "the world window keeps its own stage";
 }
 
+TEST(DeploymentSettings, ContentLimitsHaveDefaultsAPhoneCanAffordAndComeFromTheFile) {
+    auto defaults = orvex::ParseDeploymentSettings("{}");
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->content.maxPicturePixels, 4096 * 4096);
+    EXPECT_EQ(defaults->content.maxPackageBytes, 256ll * 1024 * 1024);
+    auto set = orvex::ParseDeploymentSettings(R"({"content": {"maxPicturePixels": 1000000, "maxPackageBytes": 5000000000}})");
+    ASSERT_TRUE(set) << set.ErrorMessage();
+    EXPECT_EQ(set->content.maxPicturePixels, 1000000);
+    EXPECT_EQ(set->content.maxPackageBytes, 5000000000ll);
+}
+
 TEST(DeploymentSettings, MalformedFilesAreErrors) {
-    for (const char* text : {"not json", "[]", R"({"gateway": {"appId": 5}})", R"({"gateway": {"totalTimeoutMs": 1.5}})"})
+    for (const char* text : {"not json", "[]", R"({"gateway": {"appId": 5}})", R"({"gateway": {"totalTimeoutMs": 1.5}})",
+                             R"({"content": {"maxPicturePixels": 0}})", R"({"content": {"maxPackageBytes": "1 GB"}})"})
         EXPECT_FALSE(orvex::ParseDeploymentSettings(text)) << text;
     EXPECT_FALSE(orvex::LoadDeploymentSettings("/nonexistent/orvex.json"));
     auto ok = orvex::ParseDeploymentSettings(R"({"fireworks": {"soundUrlA": "https://x/a.mp3"}})");

@@ -77,6 +77,32 @@ TEST(BaseResponse, WrongTypesFailTheWholeEnvelope) {
     EXPECT_TRUE(DecodeEnvelope<orvex::GameDetailBean>(R"({"code":"0","data":null})").Ok());
 }
 
+// Error answers carry "data": null (or anything) whatever the operation's data type; their code
+// and message are what counts, and their data is not read.
+TEST(BaseResponse, TheDataOfAnErrorAnswerIsNotRead) {
+    for (const char* text : {
+             R"({"code":"110501","message":"今日寻宝次数已用完","data":null})",
+             R"({"data":"not a number","code":"110501","message":"今日寻宝次数已用完"})",
+             R"({"code":"110501","message":"今日寻宝次数已用完","data":{"game":[]}})",
+         }) {
+        SCOPED_TRACE(text);
+        auto flag = DecodeEnvelope<bool>(text);
+        ASSERT_TRUE(flag.Ok()) << flag.ErrorMessage();
+        EXPECT_EQ(flag->code, "110501");
+        EXPECT_EQ(flag->message, "今日寻宝次数已用完");
+        EXPECT_FALSE(flag->data);
+        auto count = DecodeEnvelope<int32_t>(text);
+        ASSERT_TRUE(count.Ok()) << count.ErrorMessage();
+        EXPECT_EQ(count->code, "110501");
+        EXPECT_EQ(count->data, 0);
+        auto record = DecodeEnvelope<orvex::GameDetailBean>(text);
+        ASSERT_TRUE(record.Ok()) << record.ErrorMessage();
+        EXPECT_FALSE(record->data);
+    }
+    // An answer without a code is no success either.
+    EXPECT_TRUE(DecodeEnvelope<bool>(R"({"message":"m","data":null})").Ok());
+}
+
 TEST(BaseResponse, EncodesDataCodeMessageInOrder) {
     BaseResponse<bool> flag;
     flag.data = true;

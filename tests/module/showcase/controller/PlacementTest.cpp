@@ -403,6 +403,24 @@ TEST(ShowcaseHost, TheElapsedTimeBarRunsFiveSecondsOnACacheHitThenTheLoadingScre
     EXPECT_TRUE(f.host.Called("iOSLog(hideLoading)"));
 }
 
+// The bar's start time and the clock are one type: on the first frame the bar reads zero, not a
+// rounding error below it, at any time of the engine's clock.
+TEST(ShowcaseHost, TheElapsedTimeBarStartsAtZeroPercent) {
+    ShowcaseFixture f;
+    f.Cache("m17", ModelPackage());
+    // A clock reading a float rounds upwards (as about half of them do).
+    for (int i = 0; i < 10000 && static_cast<double>(static_cast<float>(f.engine.Time() + STEP)) <= f.engine.Time() + STEP; ++i)
+        f.Frame();
+    ASSERT_GT(static_cast<double>(static_cast<float>(f.engine.Time() + STEP)), f.engine.Time() + STEP);
+    f.engine.PostHostMessage("ARPlacement", "ShowModelUrl", ShowcaseFixture::Description().dump());
+    f.Frame();
+    auto* screen = f.engine.FindObjectOfType<orvex::CanvasScript>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->sliderValue, 0.0f);
+    f.Frame();
+    EXPECT_EQ(screen->sliderText->text, "0.00%");
+}
+
 TEST(ShowcaseGestures, AngleIsSignedAboutTheVerticalAxis) {
     struct Case {
         Vec3 cen, first, second;

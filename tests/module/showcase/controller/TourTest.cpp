@@ -45,12 +45,14 @@ protected:
         temp.reset();
     }
 
-    // Runs the tour with the gateway's port in its content addresses; the exit code of the player.
-    int Play(const std::string& platform) {
+    // Runs the tour with the gateway's port (or another one in front of it) in its content
+    // addresses, writing to DIR/`name`; the exit code of the player.
+    int Play(const std::string& platform, std::string port = "", std::string name = "") {
+        if (port.empty()) port = gateway->Port();
         std::string scenario = ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/showcase-tour.json");
-        scenario = std::regex_replace(scenario, std::regex("127\\.0\\.0\\.1:18443"), "127.0.0.1:" + gateway->Port());
+        scenario = std::regex_replace(scenario, std::regex("127\\.0\\.0\\.1:18443"), "127.0.0.1:" + port);
         std::ofstream(dir / "tour.json") << scenario;
-        out = dir / platform;
+        out = dir / (name.empty() ? platform : name);
         const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() +
                                 " --out " + out.string() + " --platform " + platform + " --ca-file " +
                                 (dir / "certs" / "ca.pem").string() + " 2>" + (dir / "player.err").string();
@@ -132,4 +134,31 @@ TEST_F(ShowcaseTour, PlacesTurnsScalesDressesResetsAndLeaves) {
 
     auto again = Objects("07-placed-again-scene.json");
     EXPECT_TRUE(again.count("outer/PalaceCarriage"));
+}
+
+// The tour's settle steps wait for the network in real time without running frames: over a
+// network that holds every answer back, each host call comes at the same frame and game time,
+// and the screens end up the same.
+TEST_F(ShowcaseTour, GivesTheSameRunOverASlowNetwork) {
+    ASSERT_EQ(Play("android"), 0) << ReadText(dir / "player.err");
+    const fs::path fast = out;
+    testsupport::SlowRelay slowNetwork(std::stoi(gateway->Port()), std::chrono::milliseconds(400));
+    ASSERT_EQ(Play("android", std::to_string(slowNetwork.Port()), "slow"), 0) << ReadText(dir / "player.err");
+
+    // Host calls but the log lines (which carry request stamps and nonces).
+    auto calls = [](const fs::path& run) {
+        std::vector<std::string> kept;
+        std::istringstream lines(ReadText(run / "host-calls.jsonl"));
+        for (std::string line; std::getline(lines, line);)
+            if (json::parse(line)["kind"] != "log") kept.push_back(line);
+        return kept;
+    };
+    EXPECT_EQ(calls(out), calls(fast));
+    EXPECT_FALSE(calls(out).empty());
+    for (const char* dump : {"02-placed-scene.json", "05-options-ui.json", "07-placed-again-scene.json"}) {
+        std::string slowDump = ReadText(out / dump), fastDump = ReadText(fast / dump);
+        // The content addresses name the relay's port instead of the gateway's.
+        slowDump = std::regex_replace(slowDump, std::regex(std::to_string(slowNetwork.Port())), gateway->Port());
+        EXPECT_EQ(slowDump, fastDump) << dump;
+    }
 }
