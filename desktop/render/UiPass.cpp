@@ -11,16 +11,22 @@ namespace ui = engine::ui;
 
 namespace {
 
+// The material name of graphics drawn with rounded corners.
+constexpr const char* ROUND_RECT = "RoundRect";
+
 const char* UI_VERTEX = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vShape;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vShape = aShape;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -30,10 +36,20 @@ void main() {
 const char* UI_FRAGMENT = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vShape;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
     fragColor = texture(uTexture, vUv) * vColor;
+    // The "RoundRect" style: vShape holds the point relative to the quad's centre and the quad's
+    // half size (pixels); the corners are cut to a radius of a tenth of the shorter side, with a
+    // one-pixel soft edge. Plain quads carry a zero half size.
+    if (vShape.z > 0.0 && vShape.w > 0.0) {
+        float radius = 0.2 * min(vShape.z, vShape.w);
+        vec2 q = abs(vShape.xy) - (vShape.zw - vec2(radius));
+        float outside = length(max(q, vec2(0.0))) - radius;
+        fragColor *= clamp(0.5 - outside, 0.0, 1.0);
+    }
 }
 )";
 
@@ -137,6 +153,8 @@ engine::Result<void> UiPass::Init() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, sx)));
     glBindVertexArray(0);
 
     white = gl::NewTexture();
@@ -249,7 +267,8 @@ void UiPass::DrawImage(const ui::ElementInfo& info, const ui::Graphic& graphic, 
         if (o->LocalScale().x < 0) std::swap(uv0.x, uv1.x);
         if (o->LocalScale().y < 0) std::swap(uv0.y, uv1.y);
     }
-    Quad(texture, r.Min(), r.Max(), uv0, uv1, Premultiplied(graphic.color, info.alpha), placement);
+    Quad(texture, r.Min(), r.Max(), uv0, uv1, Premultiplied(graphic.color, info.alpha), placement,
+         graphic.material == ROUND_RECT ? QuadShape::RoundedCorners : QuadShape::Plain);
 }
 
 void UiPass::DrawTarget(const ui::ElementInfo& info, const ui::RawImage& raw, const Placement& placement,
@@ -303,7 +322,7 @@ void UiPass::DrawText(const ui::ElementInfo& info, const ui::Text& text, const P
 }
 
 void UiPass::Quad(GLuint texture, Vec2 lo, Vec2 hi, Vec2 uvTopLeft, Vec2 uvBottomRight, const Vec4& c,
-                  const Placement& placement) {
+                  const Placement& placement, QuadShape shape) {
     if (texture != batchTexture) {
         Flush();
         batchTexture = texture;
@@ -312,10 +331,11 @@ void UiPass::Quad(GLuint texture, Vec2 lo, Vec2 hi, Vec2 uvTopLeft, Vec2 uvBotto
     const Vec2 p10 = placement.Apply({hi.x, lo.y});
     const Vec2 p11 = placement.Apply({hi.x, hi.y});
     const Vec2 p01 = placement.Apply({lo.x, hi.y});
-    const Vertex bl{p00.x, p00.y, uvTopLeft.x, uvBottomRight.y, c.r, c.g, c.b, c.a};
-    const Vertex br{p10.x, p10.y, uvBottomRight.x, uvBottomRight.y, c.r, c.g, c.b, c.a};
-    const Vertex tr{p11.x, p11.y, uvBottomRight.x, uvTopLeft.y, c.r, c.g, c.b, c.a};
-    const Vertex tl{p01.x, p01.y, uvTopLeft.x, uvTopLeft.y, c.r, c.g, c.b, c.a};
+    const Vec2 half = shape == QuadShape::RoundedCorners ? (hi - lo) * 0.5f : Vec2(0.0f);
+    const Vertex bl{p00.x, p00.y, uvTopLeft.x, uvBottomRight.y, c.r, c.g, c.b, c.a, -half.x, -half.y, half.x, half.y};
+    const Vertex br{p10.x, p10.y, uvBottomRight.x, uvBottomRight.y, c.r, c.g, c.b, c.a, half.x, -half.y, half.x, half.y};
+    const Vertex tr{p11.x, p11.y, uvBottomRight.x, uvTopLeft.y, c.r, c.g, c.b, c.a, half.x, half.y, half.x, half.y};
+    const Vertex tl{p01.x, p01.y, uvTopLeft.x, uvTopLeft.y, c.r, c.g, c.b, c.a, -half.x, half.y, half.x, half.y};
     vertices.insert(vertices.end(), {bl, br, tr, bl, tr, tl});
 }
 

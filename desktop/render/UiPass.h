@@ -45,9 +45,13 @@ public:
     void Draw(engine::Engine& engine, int width, int height, GpuCache& cache);
 
 private:
+    // (sx, sy) is the corner relative to the quad's centre and (hw, hh) the quad's half size, both in
+    // pixels, for quads with rounded corners; zero for plain ones.
     struct Vertex {
         float x, y, u, v, r, g, b, a;
+        float sx = 0, sy = 0, hw = 0, hh = 0;
     };
+    enum class QuadShape { Plain, RoundedCorners };
     struct ScissorBox {
         int x, y, w, h;
         bool operator==(const ScissorBox&) const = default;
@@ -73,7 +77,7 @@ private:
     void DrawText(const engine::ui::ElementInfo& info, const engine::ui::Text& text, const Placement& placement);
     // Queues one quad: corners in unrotated screen pixels, uv (0, 0) at the top-left.
     void Quad(GLuint texture, engine::Vec2 lo, engine::Vec2 hi, engine::Vec2 uvTopLeft, engine::Vec2 uvBottomRight,
-              const engine::Vec4& premultiplied, const Placement& placement);
+              const engine::Vec4& premultiplied, const Placement& placement, QuadShape shape = QuadShape::Plain);
     void SetScissor(std::optional<ScissorBox> box);
     void Flush();
 

@@ -38,6 +38,9 @@ class Graphic : public Component {
 public:
     Color color = COLOR_WHITE;
     bool raycastTarget = true;
+    // A named drawing style the renderer applies to the graphic, or empty for the plain one.
+    // "RoundRect" draws the graphic with rounded corners (a radius of one tenth of its shorter side).
+    std::string material;
 
     RectTransform& GetRectTransform() const { return EnsureRect(Owner()); }
 

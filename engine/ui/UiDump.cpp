@@ -15,10 +15,12 @@ ordered_json RectJson(const Rect& r) {
     return ordered_json{{"x", Round3(r.x)}, {"y", Round3(r.y)}, {"w", Round3(r.width)}, {"h", Round3(r.height)}};
 }
 
-ordered_json PictureJson(const PicturePtr& picture, const Color& color) {
+ordered_json PictureJson(const PicturePtr& picture, const Graphic& graphic) {
     ordered_json j;
     j["picture"] = picture ? ordered_json(picture->name) : ordered_json(nullptr);
-    j["color"] = ColorToHex(color);
+    j["color"] = ColorToHex(graphic.color);
+    // Only graphics drawn in a style of their own carry the key, so plain dumps stay as they were.
+    if (!graphic.material.empty()) j["material"] = graphic.material;
     return j;
 }
 
@@ -49,9 +51,9 @@ nlohmann::ordered_json DumpUi(Engine& engine) {
         e["visible"] = info.visible;
         e["rect"] = RectJson(info.canvasRect);
         e["screenRect"] = RectJson(info.screenRect);
-        if (const auto* image = o.GetComponent<Image>()) e["image"] = PictureJson(image->picture, image->color);
+        if (const auto* image = o.GetComponent<Image>()) e["image"] = PictureJson(image->picture, *image);
         if (const auto* raw = o.GetComponent<RawImage>()) {
-            e["rawImage"] = PictureJson(raw->texture, raw->color);
+            e["rawImage"] = PictureJson(raw->texture, *raw);
             const render::RenderTexturePtr& target = raw->renderTexture;
             e["rawImage"]["renderTexture"] =
                 target ? ordered_json{{"name", target->name}, {"width", target->width}, {"height", target->height}}

@@ -328,8 +328,8 @@ struct GameShareInfoModel {
 
     // The one-line form the host reads:
     //     {"title":"T", "image":"I", "path":"P","appid":"A"}
-    // The values are inserted as they are, without escaping, so they must be free of quotes and
-    // backslashes; a null value reads as nothing.
+    // The values are written as JSON strings (quotes, backslashes and control characters escaped),
+    // so any title gives valid JSON; a null value reads as nothing.
     std::string ToString() const;
 };
 

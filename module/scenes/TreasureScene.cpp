@@ -1,21 +1,117 @@
-// The palace treasure hunt scene: the UI root with the loading and countdown overlays, and the
-// scene controller.
+// The palace treasure hunt scene: the AR session with its plane detection, the AR camera, the UI
+// root with the scan hint, the HUD and every pop-up and panel of the game, the overlays, and the
+// scene controller with the audio source of the background sound.
+//
+// Scene settings (docs/configuration.md, section "treasure"): the test switch `isTest`, the
+// built-in sample description it loads (its package URLs relative to `content.baseUrl` unless
+// absolute), the support address named in the rules (`supportEmail`); the test session is
+// `consts.testToken` / `consts.testUserId`.
 
-#include "module/overlays/GameOverlays.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/ar/AR.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
+#include "module/ModuleInstance.h"
+#include "module/content/ImageLoader.h"
+#include "module/content/OnlineAudioPlayer.h"
 #include "module/scenes/SceneBuilders.h"
+#include "module/overlays/GameOverlays.h"
+#include "module/treasure/GamePops.h"
+#include "module/treasure/GameScript.h"
+#include "module/treasure/SettleScript.h"
 #include "module/treasure/TSARPlacement.h"
 
 namespace orvex::scenes {
 
+namespace {
+
+using engine::Object;
+
+struct TreasureSettings {
+    bool isTest = false;
+    std::string sampleDescription;
+    std::string supportEmail;
+};
+
+TreasureSettings ReadSettings(const DeploymentSettings& deployment) {
+    TreasureSettings out;
+    out.supportEmail = deployment.GetString("treasure.supportEmail");
+    const nlohmann::json& raw = deployment.raw;
+    if (!raw.is_object() || !raw.contains("treasure") || !raw["treasure"].is_object()) return out;
+    const nlohmann::json& section = raw["treasure"];
+    if (section.contains("isTest") && section["isTest"].is_boolean()) out.isTest = section["isTest"].get<bool>();
+    if (section.contains("sampleDescription") && section["sampleDescription"].is_object()) {
+        nlohmann::json sample = section["sampleDescription"];
+        const std::string base = deployment.GetString("content.baseUrl");
+        if (sample.contains("config") && sample["config"].is_object())
+            for (const char* key : {"modelUrl", "modelUrlForAndroid"})
+                if (sample["config"].contains(key) && sample["config"][key].is_string())
+                    sample["config"][key] = ResolveContentUrl(base, sample["config"][key].get<std::string>());
+        out.sampleDescription = sample.dump();
+    }
+    return out;
+}
+
+template <class T>
+T* AddScreen(engine::Engine& engine, const char* name, Object* canvas, const engine::ui::FontPtr& font) {
+    T* screen = AddNamed<T>(engine, name);
+    screen->parentObj = canvas->GetHandle();
+    screen->textFont = font;
+    return screen;
+}
+
+}  // namespace
+
 void BuildTreasure(engine::Engine& engine) {
-    engine::Object* canvas = BuildUiRoot(engine);
-    auto* loadScreen = AddNamed<GameLoadScreen>(engine, "GameLoadScreen");
-    loadScreen->parentObj = canvas->GetHandle();
-    loadScreen->textFont = SceneFont(engine);
-    auto* countDown = AddNamed<GameCountDownScreen>(engine, "GameCountDownScreen");
-    countDown->parentObj = canvas->GetHandle();
-    countDown->textFont = SceneFont(engine);
-    AddNamed<TSARPlacement>(engine, "TSARPlacement");
+    const DeploymentSettings& deployment = Mod(engine).Deployment();
+    const TreasureSettings settings = ReadSettings(deployment);
+    const engine::ui::FontPtr font = SceneFont(engine);
+
+    Object* session = engine.CreateObject("ARSession");
+    session->AddComponent<engine::ARPlaneManager>();
+    session->AddComponent<engine::ARRaycastManager>();
+    Object* camera = engine.CreateObject("ARCamera");
+    camera->tag = "MainCamera";
+    camera->AddComponent<engine::Camera>();
+    camera->AddComponent<engine::ARCamera>();
+
+    Object* canvas = BuildUiRoot(engine);
+    Object* scanHint = BuildScanHint(engine, *canvas, font);
+    scanHint->SetActive(false);
+
+    auto* audioPlayer = AddNamed<OnlineAudioPlayer>(engine, "OnlineAudioPlayer");
+    audioPlayer->parentObject = audioPlayer->Owner().GetHandle();
+    AddNamed<ImageLoader>(engine, "ImageLoader");
+
+    // The HUD first: the overlays, pop-ups and panels build over it.
+    AddScreen<GameScript>(engine, "GameScript", canvas, font);
+    AddScreen<GameLoadScreen>(engine, "GameLoadScreen", canvas, font);
+    AddScreen<GameCountDownScreen>(engine, "GameCountDownScreen", canvas, font);
+    AddScreen<PalaceIntroducePop>(engine, "PalaceIntroducePop", canvas, font);
+    AddScreen<GameInfoScript>(engine, "GameInfoScript", canvas, font);
+    AddScreen<ToviArtifactPop>(engine, "ToviArtifactPop", canvas, font);
+    AddScreen<ToviAllArtifactPop>(engine, "ToviAllArtifactPop", canvas, font);
+    AddScreen<ToviNoArtifactPop>(engine, "ToviNoArtifactPop", canvas, font);
+    AddScreen<GameBackPop>(engine, "GameBackPop", canvas, font);
+    AddScreen<GameRestartPop>(engine, "GameRestartPop", canvas, font);
+    AddScreen<TreasureRuleScript>(engine, "TreasureRuleScript", canvas, font)->supportEmail = settings.supportEmail;
+    AddScreen<SettleScript>(engine, "SettleScript", canvas, font);
+    AddScreen<CoinRankScript>(engine, "CoinRankScript", canvas, font);
+
+    Object* controllerObject = engine.CreateObject("TSARPlacement");
+    // The background sound of a round; nothing plays until the palace is placed.
+    controllerObject->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.loop = true, .playOnAwake = false});
+    auto* controller = controllerObject->AddComponent<TSARPlacement>();
+    controller->ARSessionObj = session->GetHandle();
+    controller->ScanUIObj = scanHint->GetHandle();
+    controller->canvansForUI = canvas->GetHandle();
+    controller->currentCamera = camera->GetHandle();
+    controller->controller = controllerObject->GetHandle();
+    controller->isTest = settings.isTest;
+    controller->testToken = deployment.testToken;
+    controller->testUserId = deployment.testUserId;
+    controller->sampleDescription = settings.sampleDescription;
 }
 
 }  // namespace orvex::scenes

@@ -1,10 +1,921 @@
 #include "module/treasure/TSARPlacement.h"
 
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/Engine.h"
+#include "engine/anim/Animation.h"
+#include "engine/ar/AR.h"
+#include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Ui.h"
+#include "module/ModuleInstance.h"
+#include "module/content/OnlineAudioPlayer.h"
+#include "module/content/PhotoCapture.h"
+#include "module/content/SoundResources.h"
+#include "module/gateway/ApiService.h"
 #include "module/host/PlatformManager.h"
+#include "module/overlays/GameOverlays.h"
+#include "module/treasure/GamePops.h"
+#include "module/treasure/GameScript.h"
+#include "module/treasure/SettleScript.h"
+#include "module/treasure/TreasureRules.h"
 
 namespace orvex {
 
-void TSARPlacement::Start() { PlatformManager::Instance(GetEngine()).SceneIsOKMessage(READY_MESSAGE); }
+using engine::Handle;
+using engine::Object;
+using engine::Quat;
+using engine::TouchPhase;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+Quat Yaw(float degrees) { return engine::EulerToQuat({0.0f, degrees, 0.0f}); }
+
+bool EndedOrCanceled(const engine::Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
+
+std::string Percent(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f%%", value);
+    return text;
+}
+
+// The package URL of this platform: the Android one on Android, the other on iOS, none elsewhere.
+NullableString PlatformUrl(engine::PlatformKind kind, const NullableString& modelUrl, const NullableString& modelUrlForAndroid) {
+    switch (kind) {
+        case engine::PlatformKind::Android: return modelUrlForAndroid;
+        case engine::PlatformKind::IOS: return modelUrl;
+        case engine::PlatformKind::Other: break;
+    }
+    return std::nullopt;
+}
+
+Object* ChildContaining(const Object& parent, const std::string& part) {
+    for (const auto& child : parent.Children())
+        if (Contains(child->Name(), part)) return child.get();
+    return nullptr;
+}
+
+// The open animation of a box: the first animation component under the second child of its
+// "NewBlueprint" part.
+engine::Animation* OpenAnimationOf(const Object& box) {
+    for (const auto& child : box.Children()) {
+        if (!Contains(child->Name(), "NewBlueprint") || child->Children().size() < 2) continue;
+        return child->Children()[1]->GetComponentInChildren<engine::Animation>(true);
+    }
+    return nullptr;
+}
+
+// A box opening: the effect comes after a second, stays a second, and half a second later the
+// box goes.
+engine::Routine EffectSequence(Handle<Object> effect, Handle<Object> box) {
+    co_await engine::Seconds(1.0);
+    if (Object* shown = effect.Get()) shown->SetActive(true);
+    co_await engine::Seconds(1.0);
+    if (Object* shown = effect.Get()) shown->SetActive(false);
+    co_await engine::Seconds(0.5);
+    if (Object* opened = box.Get()) opened->SetActive(false);
+}
+
+// The coins won or lost rise over the box for a second and a half.
+engine::Routine NumberSequence(Handle<Object> number) {
+    co_await engine::Seconds(0.5);
+    if (Object* shown = number.Get()) shown->SetActive(true);
+    co_await engine::Seconds(1.5);
+    if (Object* shown = number.Get()) shown->SetActive(false);
+}
+
+}  // namespace
+
+// ---- Life --------------------------------------------------------------------------------------
+
+TSARPlacement::TSARPlacement()
+    : FloorPlacement({.downloadReport = DownloadReport::ProgressAndEnd,
+                      .cacheFolder = CacheFolder::PersistentData,
+                      .flagAfterLoad = FlagAfterLoad::Keep,
+                      .startLoad = &startLoad,
+                      .photoFolder = PhotoFolder::PersistentData}) {}
+
+void TSARPlacement::Awake() {
+    FloorPlacement::Awake();
+    engine::Engine& eng = GetEngine();
+    auto find = [&eng]<class T>(Handle<T>& out) {
+        if (T* found = eng.FindObjectOfType<T>(true)) out = found->template HandleAs<T>();
+    };
+    find(gameScript);
+    find(gameInfoScript);
+    find(gameLoadScreen);
+    find(onlineAudioPlayer);
+    find(gameRestartPop);
+    find(gameBackPop);
+    find(settleScript);
+    find(toviAllArtifactPop);
+    find(toviNoArtifactPop);
+    find(toviArtifactPop);
+
+    RegisterEntryPoint("TreasurSceneAboutInfo", [this](const std::string& arg) { TreasurSceneAboutInfo(arg); });
+    RegisterEntryPoint("TreasurSceneErrorMessage", [this](const std::string& arg) { TreasurSceneErrorMessage(arg); });
+    RegisterEntryPoint("ShowAlertViewWithMessage", [this](const std::string& arg) { ShowAlertViewWithMessage(arg); });
+    RegisterEntryPoint("ChangeTray", [this](const std::string& arg) { ChangeTray(arg); });
+    RegisterEntryPoint("ChangeVisualAngle", [this](const std::string& arg) { ChangeVisualAngle(arg); });
+    RegisterEntryPoint("ShowCameraCar", [this](const std::string& arg) { ShowCameraCar(arg); });
+    RegisterEntryPoint("ShowWorldCar", [this](const std::string&) { ShowWorldCar(); });
+    RegisterEntryPoint("DealTreasureClickEvent", [this](const std::string& arg) { DealTreasureClickEvent(arg); });
+}
+
+void TSARPlacement::Start() {
+    PlatformManager::Instance(GetEngine()).SceneIsOKMessage(READY_MESSAGE);
+    Consts& consts = Mod(*this).consts;
+    // A pop-up open when the last scene ended is gone with it.
+    consts.popupIsShowing = false;
+    // Planes are searched once the palace has loaded.
+    SetAllPlaneActive(false);
+    if (!isTest) return;
+    consts.isDebug = true;
+    consts.TOKEN = testToken;
+    consts.USER_ID = testUserId;
+    if (auto sample = DecodeJson<ModelDetailBean>(sampleDescription); sample.Ok()) {
+        consts.modelDetailBean = std::move(sample.Value());
+        const ModelDetailBean& bean = *consts.modelDetailBean;
+        bundleName = bean.modelId.value_or("");
+        if (bean.config)
+            currentBundleURL = PlatformUrl(GetEngine().GetPlatform().Kind(), bean.config->modelUrl, bean.config->modelUrlForAndroid);
+    } else {
+        GetEngine().GetLog().Error("TSARPlacement: the sample description does not parse: " + sample.ErrorMessage());
+    }
+    GetGameDetail();
+}
+
+// ---- Session and game description ----------------------------------------------------------------
+
+void TSARPlacement::TreasurSceneAboutInfo(const std::string& jsonStr) {
+    Consts& consts = Mod(*this).consts;
+    // One text, read as two records: the model description and the session.
+    if (auto model = DecodeJson<ModelDetailBean>(jsonStr); model.Ok()) consts.modelDetailBean = std::move(model.Value());
+    auto session = DecodeJson<UserInfoBean>(jsonStr);
+    if (!session) {
+        PlatformManager::Instance(GetEngine()).DebugMsg("TreasurSceneAboutInfo: " + session.ErrorMessage());
+        return;
+    }
+    userInfoBean = std::move(session.Value());
+    consts.isDebug = userInfoBean->isDebug;
+    consts.CURRENT_ENV = consts.isDebug ? consts.ENV_TEST : consts.ENV_PROD;
+    consts.TOKEN = userInfoBean->token.value_or("");
+    consts.USER_ID = userInfoBean->userId.value_or("");
+    GetGameDetail();
+}
+
+void TSARPlacement::TreasurSceneErrorMessage(const std::string& str) { ShowToast(str); }
+
+void TSARPlacement::ShowAlertViewWithMessage(const std::string&) {}
+
+void TSARPlacement::GetGameDetail() {
+    ApiService::Instance(GetEngine())
+        .GetGameDetail(
+            [self = HandleAs<TSARPlacement>()](const std::optional<GameDetailBean>& detail) {
+                if (TSARPlacement* controller = self.Get(); controller && detail) controller->OnGameDetail(*detail);
+            },
+            [](const BaseErrorResponseBean&) {});
+}
+
+void TSARPlacement::OnGameDetail(const GameDetailBean& detail) {
+    PlatformManager::Instance(GetEngine()).DebugMsg(ToText(detail));
+    gameDetailBean = detail;
+    const GameBean game = detail.game.value_or(GameBean{});
+    const GameConfigBean config = game.config.value_or(GameConfigBean{});
+    bundleName = game.gameId.value_or("") + std::to_string(config.modelUpdatedAt);
+    currentBundleURL = PlatformUrl(GetEngine().GetPlatform().Kind(), config.modelUrl, config.modelUrlForAndroid);
+    RefreshGameNum();
+}
+
+void TSARPlacement::RefreshGameNum() {
+    if (!gameDetailBean) return;
+    const GameDetailBean& detail = *gameDetailBean;
+    timeLeft = detail.game && detail.game->rule ? static_cast<float>(detail.game->rule->resetSec) : 0.0f;
+    GameScript* screen = gameScript.Get();
+    if (!screen) return;
+    if (engine::ui::Text* count = screen->txt_start.Get()) count->text = GameCountText(detail.gameUserInfo.value_or(GameUserInfoBean{}));
+    if (engine::ui::Text* reset = screen->txt_resetTime.Get()) reset->text = ResetTimeText(timeLeft);
+}
+
+// ---- Round start and loading ----------------------------------------------------------------------
+
+void TSARPlacement::StartGameAction() {
+    // Before the game description has arrived nothing is known about the quota.
+    if (!gameDetailBean || !gameDetailBean->gameUserInfo) return;
+    // A second tap while the gateway is starting a round would start (and pay for) another one.
+    if (roundStartInFlight) return;
+    if (gameDetailBean->gameUserInfo->gameDailyQuota <= 0) {
+        ShowToast(QUOTA_USED_UP_TOAST);
+        return;
+    }
+    roundStartInFlight = true;
+    auto self = HandleAs<TSARPlacement>();
+    ApiService::Instance(GetEngine())
+        .RequestGameStartDetail(
+            [self](const std::optional<GameStartDetaiBean>& round) {
+                TSARPlacement* controller = self.Get();
+                if (!controller) return;
+                controller->roundStartInFlight = false;
+                if (round) controller->OnRoundStart(*round);
+            },
+            [self](const BaseErrorResponseBean& error) {
+                TSARPlacement* controller = self.Get();
+                if (!controller) return;
+                controller->roundStartInFlight = false;
+                if (error.code == std::optional<std::string>(QUOTA_USED_UP_CODE)) controller->GetGameDetail();
+            });
+}
+
+void TSARPlacement::OnRoundStart(const GameStartDetaiBean& round) {
+    PlatformManager::Instance(GetEngine()).ShowToastForDebug(round.gameRound ? ToText(*round.gameRound) : std::string());
+    currentStartBean = round;
+    roundEnd = RoundEnd::Playing;
+    LoadPalace();
+}
+
+void TSARPlacement::LoadPalace() {
+    if (!currentBundleURL || startLoad) return;
+    if (GameLoadScreen* overlay = gameLoadScreen.Get()) {
+        overlay->SetLoadProgressValue("");
+        overlay->ShowGameLoadScreenView();
+    }
+    if (auto path = fetcher.CachePath(bundleName); path.Ok()) savePath = path.Value();
+    fetcher.RealLoadAll(currentBundleURL, bundleName, [this](const std::vector<Object*>& templates) { Loaded(templates); });
+}
+
+void TSARPlacement::Loaded(const std::vector<Object*>& templates) {
+    engine::Engine& eng = GetEngine();
+    for (Object* tmp : templates) {
+        // With several roots the last one wins.
+        if (Object* earlier = cameraCar.Get()) eng.Destroy(earlier);
+        Object* lifeSize = engine::Instantiate(*tmp);
+        lifeSize->SetActive(false);
+        cameraCar = lifeSize->GetHandle();
+        tmp->SetLocalScale(tmp->LocalScale() * TABLE_TOP_SCALE);
+        arObjectToSpawn = tmp->GetHandle();
+    }
+    loadFinished = true;
+    SetAllPlaneActive(true);
+}
+
+void TSARPlacement::ShowLoadProgress(float progress) {
+    if (GameLoadScreen* overlay = gameLoadScreen.Get()) overlay->SetLoadProgressValue(Percent(progress * 100.0));
+}
+
+void TSARPlacement::LoadFinished() {
+    if (GameLoadScreen* overlay = gameLoadScreen.Get()) {
+        overlay->SetLoadProgressValue("100%");
+        overlay->HiddenGameLoadScreenView();
+    }
+    HideStartBackground();
+}
+
+void TSARPlacement::ShowScreenToast(const std::string& text) {
+    if (text == AssetFetcher::FETCH_FAILED_TOAST) BackToStartScreen();
+    ShowToast(text);
+}
+
+void TSARPlacement::BackToStartScreen() {
+    // Back to the start screen, whose start button can start again (a download that ended in a
+    // failure after reporting progress has already hidden it).
+    hadAB = false;
+    if (GameLoadScreen* overlay = gameLoadScreen.Get()) overlay->HiddenGameLoadScreenView();
+    if (GameScript* screen = gameScript.Get())
+        if (Object* bg = screen->background.Get()) bg->SetActive(true);
+}
+
+void TSARPlacement::ShowSimulatedProgress() {
+    if (!hadAB) return;
+    const double elapsed = GetEngine().Time() - static_cast<double>(beiginTime);
+    if (elapsed <= SIMULATED_LOAD_SECONDS) {
+        if (GameLoadScreen* overlay = gameLoadScreen.Get()) overlay->SetLoadProgressValue(Percent(elapsed / SIMULATED_LOAD_SECONDS * 100.0));
+        return;
+    }
+    hadAB = false;
+    if (GameLoadScreen* overlay = gameLoadScreen.Get()) overlay->HiddenGameLoadScreenView();
+    HideStartBackground();
+}
+
+void TSARPlacement::HideStartBackground() {
+    if (GameScript* screen = gameScript.Get())
+        if (Object* bg = screen->background.Get()) bg->SetActive(false);
+}
+
+bool TSARPlacement::StartBackgroundShown() const {
+    const GameScript* screen = gameScript.Get();
+    const Object* bg = screen ? screen->background.Get() : nullptr;
+    return bg && bg->ActiveSelf();
+}
+
+// ---- Placement and the deal -----------------------------------------------------------------------
+
+void TSARPlacement::ARPlaceObject() {
+    engine::Engine& eng = GetEngine();
+    Object* tmp = arObjectToSpawn.Get();
+    if (!tmp || spawnedObject) return;
+    const std::optional<engine::Pose> pose = CentreFloorHit();
+    if (!pose || StartBackgroundShown()) return;
+
+    // Straight at the floor's pose: the palace has no pivot of its own.
+    Object* palace = engine::Instantiate(*tmp, pose->position, pose->rotation);
+    palace->SetActive(true);
+    spawnedObject = palace->GetHandle();
+    RecordInitStatus();
+    SetAllPlaneActive(false);
+
+    DealRound();
+    chestCollected.clear();
+    children.clear();
+    treasure.clear();
+    bomb.clear();
+    labels.clear();
+    GetChildren();
+
+    if (GameCountDownScreen* countDown = gameCountDownScreen.Get()) countDown->ShowGameLoadScreenView();
+    PlaySound("Sound/countdown");
+    StartRoutine(BackgroundAfterCountdown());
+    gameBegin = static_cast<float>(eng.Time());
+    roundEnd = RoundEnd::Playing;
+}
+
+engine::Routine TSARPlacement::BackgroundAfterCountdown() {
+    co_await engine::Seconds(COUNTDOWN_SECONDS);
+    engine::AudioSource* source = audioSource.Get();
+    if (Object* holder = controller.Get(); !source && holder) source = holder->GetComponent<engine::AudioSource>();
+    if (!source) co_return;
+    source->clip = GetEngine().System<SoundResources>().GetSound("Sound/background");
+    source->loop = true;
+    source->Play();
+}
+
+const TreasureHuntDetailRule* TSARPlacement::RoundRule() const {
+    if (!currentStartBean || !currentStartBean->gameRound || !currentStartBean->gameRound->treasureHuntDetail) return nullptr;
+    const auto& rule = currentStartBean->gameRound->treasureHuntDetail->rule;
+    return rule ? &*rule : nullptr;
+}
+
+std::vector<BoxAntiqueInfo>* TSARPlacement::RoundAntiques() {
+    if (!currentStartBean || !currentStartBean->gameRound || !currentStartBean->gameRound->treasureHuntDetail) return nullptr;
+    auto& rule = currentStartBean->gameRound->treasureHuntDetail->rule;
+    if (!rule || !rule->boxAntiqueInfo) return nullptr;
+    return &*rule->boxAntiqueInfo;
+}
+
+void TSARPlacement::DealRound() {
+    engine::Engine& eng = GetEngine();
+    const TreasureHuntDetailRule rule = RoundRule() ? *RoundRule() : TreasureHuntDetailRule{};
+    relicTotal = static_cast<int32_t>(rule.totalBoxAntiqueNum);
+    bombNum = static_cast<int32_t>(rule.totalBoxBombNum);
+    boxTotal = static_cast<int32_t>(rule.totalBoxNum);
+    boxInfolist = rule.boxInfo.value_or(std::vector<BoxInfoBean>{});
+    bombInfoList = rule.boxBombInfo.value_or(std::vector<BoxBombInfoBean>{});
+    boxCoinList = DrawDistinct(eng.GetRandom(), boxTotal, boxTotal);
+    boxBombList = DrawDistinct(eng.GetRandom(), bombNum, bombNum);
+
+    // The antiques go to distinct halls among the first seven, in hall order.
+    if (relicTotal > ANTIQUE_HALLS)
+        eng.GetLog().Warning("TSARPlacement: " + std::to_string(relicTotal) + " antiques asked for, only " +
+                             std::to_string(ANTIQUE_HALLS) + " halls hold antiques; the antiques get one hall each as far as they go");
+    const std::vector<int> drawn = DrawDistinct(eng.GetRandom(), ANTIQUE_HALLS, relicTotal);
+    const std::set<int> halls(drawn.begin(), drawn.end());
+    std::vector<BoxAntiqueInfo>* antiques = RoundAntiques();
+    const std::vector<PlaceListBean> places =
+        gameDetailBean && gameDetailBean->game && gameDetailBean->game->config
+            ? gameDetailBean->game->config->placeList.value_or(std::vector<PlaceListBean>{})
+            : std::vector<PlaceListBean>{};
+    size_t next = 0;
+    for (int index = 0; index < ANTIQUE_HALLS; ++index) {
+        if (!halls.count(index) || !antiques || next >= antiques->size()) continue;
+        (*antiques)[next++].currentPlaceId =
+            static_cast<size_t>(index) < places.size() ? places[static_cast<size_t>(index)].id : std::nullopt;
+    }
+    if (GameScript* screen = gameScript.Get()) screen->SetLabels(halls);
+    gameBegin = static_cast<float>(eng.Time());
+    std::string trace = "deal: " + std::to_string(boxTotal) + " coin boxes, " + std::to_string(bombNum) + " bombs, antique halls";
+    for (int hall : halls) trace += " " + std::to_string(hall);
+    PlatformManager::Instance(eng).DebugMsg(trace);
+}
+
+void TSARPlacement::GetChildren() {
+    engine::Engine& eng = GetEngine();
+    Object* palace = spawnedObject.Get();
+    if (!palace) return;
+    for (const auto& child : palace->Children()) {
+        Object* part = child.get();
+        const std::string& name = part->Name();
+        part->SetActive(false);
+        if (Contains(name, "label"))
+            labels.push_back(part->GetHandle());
+        else if (!Contains(name, "Camera"))
+            children.push_back(part->GetHandle());
+        if (Contains(name, "Gold")) treasure.push_back(part->GetHandle());
+        if (Contains(name, "Bomb")) bomb.push_back(part->GetHandle());
+        if (Contains(name, "Lumo") || Contains(name, "Pass")) part->SetActive(true);
+    }
+
+    // Coin boxes: boxTotal spread over the twelve areas, the first areas taking one more each.
+    const int perArea = boxTotal / AREA_COUNT;
+    const int extra = boxTotal % AREA_COUNT;
+    std::vector<std::vector<Object*>> areas(AREA_COUNT);
+    for (const Handle<Object>& slot : treasure)
+        for (int n = 1; n <= AREA_COUNT; ++n)
+            if (Contains(slot->Name(), "Area" + std::to_string(n) + "_")) areas[static_cast<size_t>(n - 1)].push_back(slot.Get());
+    treasures.clear();
+    for (int n = 1; n <= AREA_COUNT; ++n) {
+        const std::vector<Object*>& slots = areas[static_cast<size_t>(n - 1)];
+        const int size = static_cast<int>(slots.size());
+        const int wanted = perArea + (n <= extra ? 1 : 0);
+        if (wanted > size)
+            eng.GetLog().Warning("TSARPlacement: area " + std::to_string(n) + " has " + std::to_string(size) + " coin-box slots for " +
+                                 std::to_string(wanted) + " boxes; it shows what it has");
+        std::vector<int> drawn = DrawDistinct(eng.GetRandom(), size, perArea);
+        if (n <= extra && static_cast<int>(drawn.size()) < size) {
+            // One more slot that is not taken yet.
+            std::vector<int> more = DrawDistinct(eng.GetRandom(), size, size);
+            for (int candidate : more)
+                if (std::find(drawn.begin(), drawn.end(), candidate) == drawn.end()) {
+                    drawn.push_back(candidate);
+                    break;
+                }
+        }
+        for (int index : drawn) slots[static_cast<size_t>(index)]->SetActive(true);
+    }
+
+    // Bomb boxes, never the last bomb slot and never over a coin box that is shown.
+    const int bombSlots = static_cast<int>(bomb.size()) - 1;
+    if (bombNum > std::max(0, bombSlots))
+        eng.GetLog().Warning("TSARPlacement: the bombs want " + std::to_string(bombNum) + " slots and the palace has " +
+                             std::to_string(std::max(0, bombSlots)) + "; it shows what it has");
+    bombs = DrawDistinct(eng.GetRandom(), bombSlots, bombNum);
+    for (int k : bombs) {
+        const size_t slot = static_cast<size_t>(k);
+        const bool coinShown = slot < treasure.size() && treasure[slot] && treasure[slot]->ActiveSelf();
+        if (!coinShown && bomb[slot]) bomb[slot]->SetActive(true);
+    }
+}
+
+// ---- Every frame ---------------------------------------------------------------------------------
+
+void TSARPlacement::CountDownDown() {
+    GameScript* screen = gameScript.Get();
+    engine::ui::Text* text = screen ? screen->txt_resetTime.Get() : nullptr;
+    if (timeLeft > 0) {
+        timeLeft -= GetEngine().DeltaTime();
+        if (text) text->text = ResetTimeText(timeLeft);
+    }
+    if (timeLeft <= 0) {
+        timeLeft = 0;
+        if (text) text->text = ResetTimeText(timeLeft);
+    }
+}
+
+void TSARPlacement::Update() {
+    engine::Engine& eng = GetEngine();
+    CountDownDown();
+    ShowSimulatedProgress();
+    if (!loadFinished) return;
+
+    const engine::Input& input = eng.GetInput();
+    if (!spawnedObject && input.TouchCount() > 0 && input.GetTouch(0).phase == TouchPhase::Began) {
+        ARPlaceObject();
+        return;
+    }
+    if (spawnedObject) {
+        if (GameScript* screen = gameScript.Get()) screen->UpdateLabels(labels);
+        ApproachTest();
+    }
+    if (!Mod(*this).consts.popupIsShowing && spawnedObject) {
+        if (input.TouchCount() == 1) {
+            OneFinger(input.GetTouch(0));
+        } else if (input.TouchCount() == 2) {
+            if (!TwoFingerGesture(input.GetTouch(0), input.GetTouch(1))) return;
+        } else {
+            isDragging = false;
+            isScaling = false;
+        }
+    }
+    if (GameScript* screen = gameScript.Get()) screen->UpdateNums(boxNum, coinNum, relicNum, boxTotal, relicTotal);
+}
+
+void TSARPlacement::ApproachTest() {
+    Object* palace = spawnedObject.Get();
+    const engine::Camera* camera = engine::Camera::Main(GetEngine());
+    if (!palace || !camera) return;
+    const engine::Platform& platform = GetEngine().GetPlatform();
+    const Vec2 centre{platform.ScreenWidth() * 0.5f, platform.ScreenHeight() * 0.5f};
+    auto hit = GetEngine().System<engine::PhysicsWorld>().Raycast(camera->ScreenPointToRay(centre));
+    if (!hit || !hit->object) return;
+    const float scale = palace->LocalScale().x;
+    if (scale <= 0.0f || hit->distance / scale > APPROACH_DISTANCE) return;
+    const std::string& name = hit->object->Name();
+    if (Contains(name, "Coin") || Contains(name, "Bomb")) CheckAction(*hit->object);
+}
+
+void TSARPlacement::RaycastFrom(Vec2 screenPoint) {
+    const engine::Camera* camera = engine::Camera::Main(GetEngine());
+    if (!camera) return;
+    auto hit = GetEngine().System<engine::PhysicsWorld>().Raycast(camera->ScreenPointToRay(screenPoint));
+    if (hit && hit->object) CheckAction(*hit->object);
+}
+
+void TSARPlacement::OneFinger(const engine::Touch& touch) {
+    if (touch.phase == TouchPhase::Began) {
+        RaycastFrom(touch.position);
+    } else if (touch.phase == TouchPhase::Moved) {
+        Object* palace = spawnedObject.Get();
+        const engine::Camera* camera = engine::Camera::Main(GetEngine());
+        if (!palace || !camera) return;
+        // The finger's movement turned by the camera's heading, so the palace follows the finger
+        // over the floor whichever way the user faces.
+        const float yaw = engine::Repeat360(engine::QuatToEuler(camera->Owner().Rotation()).y);
+        const Vec3 direction = Yaw(yaw) * Vec3(touch.deltaPosition.x, 0.0f, touch.deltaPosition.y);
+        palace->SetPosition(palace->Position() + direction * GetEngine().DeltaTime() * touchObjMoveSpeed);
+    }
+}
+
+bool TSARPlacement::TwoFingerGesture(const engine::Touch& first, const engine::Touch& second) {
+    Object* palace = spawnedObject.Get();
+    if (!palace) return true;
+    if (EndedOrCanceled(first) || EndedOrCanceled(second)) return false;
+    const float distance = glm::distance(first.position, second.position);
+    if (distance > TWO_FINGER_START_PIXELS && !isDragging) isDragging = true;
+    if (isDragging && first.phase == TouchPhase::Moved && second.phase == TouchPhase::Moved) {
+        mouseLook += (first.deltaPosition + second.deltaPosition) * TURN_DEGREES_PER_PIXEL;
+        palace->SetLocalRotation(Yaw(-mouseLook.x));
+    }
+    if (distance > TWO_FINGER_START_PIXELS && !isScaling) {
+        isScaling = true;
+        previousTouchDistance = distance;
+        initialScale = palace->LocalScale();
+    }
+    if (isScaling && previousTouchDistance > 0.0f) {
+        const float factor = distance / previousTouchDistance;
+        palace->SetLocalScale(factor * initialScale.x <= MIN_SCALE ? Vec3(MIN_SCALE) : factor * initialScale);
+    }
+    return true;
+}
+
+// ---- Hits ---------------------------------------------------------------------------------------------
+
+void TSARPlacement::CheckAction(Object& hit) {
+    PlatformManager& bridge = PlatformManager::Instance(GetEngine());
+    const std::string name = hit.Name();
+    if (Contains(name, "Coin")) {
+        OpenBox(hit, false);
+    } else if (Contains(name, "Bomb")) {
+        OpenBox(hit, true);
+    } else if (Contains(name, "Lumo")) {
+        const TreasureHuntDetailRule* rule = RoundRule();
+        if (!rule || rule->totalBoxAntiqueNum == 0) {
+            bridge.DebugMsg("Lumo: this round has no antiques");
+            if (ToviNoArtifactPop* pop = toviNoArtifactPop.Get()) pop->ShowPop();
+            return;
+        }
+        const std::vector<BoxAntiqueInfo> found = FoundUnexchanged();
+        if (found.empty()) {
+            bridge.DebugMsg("Lumo: nothing to exchange");
+            if (ToviNoArtifactPop* pop = toviNoArtifactPop.Get()) pop->ShowPop();
+        } else {
+            bridge.DebugMsg("Lumo: " + std::to_string(found.size()) + " antiques to exchange");
+            if (ToviArtifactPop* pop = toviArtifactPop.Get()) pop->ShowPop(found);
+        }
+    } else if (Contains(name, "Pass-throughGate")) {
+        GoThroughGate(hit);
+    }
+    EndCheck();
+}
+
+int TSARPlacement::NextBoxValue() const {
+    const int slot = boxTotal - 1;
+    if (slot < 0 || slot >= static_cast<int>(boxCoinList.size())) return 0;
+    return BracketValue(boxInfolist, boxCoinList[static_cast<size_t>(slot)]);
+}
+
+int TSARPlacement::NextBombValue() const {
+    const int slot = bombNum - clickBombNum - 1;
+    if (slot < 0 || slot >= static_cast<int>(boxBombList.size())) return 0;
+    return BracketValue(bombInfoList, boxBombList[static_cast<size_t>(slot)]);
+}
+
+void TSARPlacement::OpenBox(Object& hit, bool isBomb) {
+    const int value = isBomb ? NextBombValue() : NextBoxValue();
+    Object* effect = ChildContaining(hit, isBomb ? "PurpleBuffV2" : "ChestOpenEffect");
+    Object* number = ChildContaining(hit, (isBomb ? "GoldExchange-" : "GoldExchange+") + std::to_string(value));
+    engine::Animation* opening = OpenAnimationOf(hit);
+    // The effect is the box's identity: a box without one cannot be told apart once opened.
+    if (!effect) return;
+    const auto known = std::find_if(chestCollected.begin(), chestCollected.end(),
+                                    [effect](const Handle<Object>& opened) { return opened.Get() == effect; });
+    if (known != chestCollected.end()) return;
+    chestCollected.push_back(effect->GetHandle());
+    if (auto* first = hit.GetComponentInChildren<engine::Animation>(true)) first->Stop();
+    if (opening) opening->Play("OpenAnimation");
+    if (!effect->ActiveSelf()) StartRoutine(EffectSequence(effect->GetHandle(), hit.GetHandle()));
+    if (number && !number->ActiveSelf()) StartRoutine(NumberSequence(number->GetHandle()));
+    if (isBomb)
+        BombBoxOpened();
+    else
+        CoinBoxOpened();
+}
+
+void TSARPlacement::CoinBoxOpened() {
+    const int value = NextBoxValue();
+    GameScript* screen = gameScript.Get();
+    ++boxNum;
+    if (screen) screen->BoxHint(1);
+    coinNum += value;
+    if (screen) screen->CoinHint(value, true);
+    --boxTotal;
+    PlaySound("Sound/findcoins");
+}
+
+void TSARPlacement::BombBoxOpened() {
+    const int loss = NextBombValue();
+    ++clickBombNum;
+    coinNum -= loss;
+    if (GameScript* screen = gameScript.Get()) screen->CoinHint(loss, false);
+    PlaySound("Sound/bomb");
+}
+
+void TSARPlacement::GoThroughGate(Object& gate) {
+    Object* palace = spawnedObject.Get();
+    if (!palace) return;
+    std::string target;
+    do {
+        target = "Pass-throughGate_" + std::to_string(GetEngine().GetRandom().Range(1, 8));
+    } while (target == gate.Name());
+    Object* found = nullptr;
+    for (const Handle<Object>& child : children)
+        if (child && child->Name() == target) found = child.Get();
+    const Vec3 at = found ? found->Position() : Vec3(0.0f);
+    palace->SetPosition({at.x, at.y, 0.0f});
+}
+
+// ---- Score events from the pop-ups ----------------------------------------------------------------------
+
+std::vector<BoxAntiqueInfo> TSARPlacement::FoundUnexchanged() const {
+    std::vector<BoxAntiqueInfo> out;
+    const TreasureHuntDetailRule* rule = RoundRule();
+    if (!rule || !rule->boxAntiqueInfo) return out;
+    for (const BoxAntiqueInfo& antique : *rule->boxAntiqueInfo)
+        if (antique.isFound && !antique.isExchanged) out.push_back(antique);
+    return out;
+}
+
+BoxAntiqueInfo* TSARPlacement::AntiqueInPlace(const std::string& placeId) {
+    std::vector<BoxAntiqueInfo>* antiques = RoundAntiques();
+    if (!antiques) return nullptr;
+    for (BoxAntiqueInfo& antique : *antiques)
+        if (antique.currentPlaceId && *antique.currentPlaceId == placeId) return &antique;
+    return nullptr;
+}
+
+void TSARPlacement::FindRelic() {
+    ++relicNum;
+    if (GameScript* screen = gameScript.Get()) screen->relicHint(1, true);
+    PlaySound("Sound/findrelic");
+    --relicTotal;
+    EndCheck();
+}
+
+void TSARPlacement::ExchangeRelicToCoin() {
+    std::vector<BoxAntiqueInfo>* antiques = RoundAntiques();
+    if (!antiques) return;
+    int sum = 0;
+    for (BoxAntiqueInfo& antique : *antiques) {
+        if (!antique.isFound || antique.isExchanged) continue;
+        antique.isExchanged = true;
+        sum += static_cast<int32_t>(antique.goldCoinNum);
+    }
+    coinNum += sum;
+    if (GameScript* screen = gameScript.Get()) screen->CoinHint(sum, true);
+    PlaySound("Sound/findcoins");
+}
+
+// ---- The end of a round ------------------------------------------------------------------------------------
+
+void TSARPlacement::EndCheck() {
+    if (roundEnd != RoundEnd::Playing || !spawnedObject) return;
+    if (boxTotal == 0 && relicTotal == 0) EndTheGameAction();
+}
+
+void TSARPlacement::EndTheGameAction() {
+    // A round that the gateway has ended but whose ranking did not come goes to the settlement
+    // again; an end under way is not begun again; a round is ended on the gateway once.
+    if (roundEnd == RoundEnd::Ended) {
+        RequestRanking();
+        return;
+    }
+    if (roundEnd != RoundEnd::Playing || !currentStartBean) return;
+    const TreasureHuntDetailRule* rule = RoundRule();
+    if (rule && rule->totalBoxAntiqueNum != 0) {
+        std::vector<BoxAntiqueInfo>* antiques = RoundAntiques();
+        std::vector<size_t> listed;
+        std::vector<BoxAntiqueInfo> offered;
+        int sum = 0;
+        for (size_t i = 0; antiques && i < antiques->size(); ++i) {
+            const BoxAntiqueInfo& antique = (*antiques)[i];
+            if (!antique.isFound || antique.isExchanged) continue;
+            listed.push_back(i);
+            offered.push_back(antique);
+            sum += static_cast<int32_t>(antique.goldCoinNum);
+        }
+        ToviAllArtifactPop* pop = toviAllArtifactPop.Get();
+        if (!offered.empty() && pop) {
+            roundEnd = RoundEnd::Offering;
+            auto self = HandleAs<TSARPlacement>();
+            pop->onDismiss = [self] {
+                if (TSARPlacement* round = self.Get(); round && round->roundEnd == RoundEnd::Offering) round->roundEnd = RoundEnd::Playing;
+            };
+            pop->ShowPop(offered, [self, listed, sum] {
+                TSARPlacement* round = self.Get();
+                if (!round || round->roundEnd != RoundEnd::Offering) return;
+                if (std::vector<BoxAntiqueInfo>* list = round->RoundAntiques())
+                    for (size_t i : listed)
+                        if (i < list->size()) (*list)[i].isExchanged = true;
+                round->coinNum += sum;
+                round->UploadGameInfoData();
+            });
+            return;
+        }
+    }
+    UploadGameInfoData();
+}
+
+void TSARPlacement::UploadGameInfoData() {
+    engine::Engine& eng = GetEngine();
+    if (!currentStartBean || !currentStartBean->gameRound) return;
+    roundEnd = RoundEnd::Uploading;
+    gameEnd = static_cast<float>(eng.Time());
+    GameEndRequestBean detail;
+    detail.collectBombBoxNum = clickBombNum;
+    detail.collectBoxNum = boxNum;
+    detail.collectGoldCoinNum = coinNum;
+    detail.duration = gameEnd - gameBegin;
+    detail.collectAntiqueList = std::vector<int32_t>{};
+    CommonRequestBody body;
+    body.roundId = currentStartBean->gameRound->roundId;
+    body.detail = EncodeJson(detail);
+    auto self = HandleAs<TSARPlacement>();
+    ApiService::Instance(eng).RequestGameEndDetail(
+        body,
+        [self](const std::optional<GameStartDetaiBean>& answer) {
+            TSARPlacement* round = self.Get();
+            if (!round) return;
+            round->roundEnd = RoundEnd::Ended;
+            if (round->gameDetailBean && answer && answer->gameUserInfo) {
+                GameUserInfoBean& kept = round->gameDetailBean->gameUserInfo.emplace(
+                    round->gameDetailBean->gameUserInfo.value_or(GameUserInfoBean{}));
+                kept.gameDailyQuota = answer->gameUserInfo->gameDailyQuota;
+                kept.gameDailyShare = answer->gameUserInfo->gameDailyShare;
+            }
+            round->RefreshGameNum();
+            round->RequestRanking();
+        },
+        [self](const BaseErrorResponseBean&) {
+            // The round goes on; the leave pop-up or the end check can begin the end again.
+            if (TSARPlacement* round = self.Get()) round->roundEnd = RoundEnd::Playing;
+        });
+}
+
+void TSARPlacement::RequestRanking() {
+    CommonRequestBody page;
+    page.pn = 1;
+    page.ps = 10;
+    ApiService::Instance(GetEngine())
+        .GetGameRankDetail(
+            page,
+            [self = HandleAs<TSARPlacement>()](const std::optional<GameRankDetailBean>& rank) {
+                TSARPlacement* ended = self.Get();
+                if (!ended || !rank) return;
+                PlatformManager::Instance(ended->GetEngine()).DebugMsg(ToText(*rank));
+                const bool playsLeft = ended->gameDetailBean && ended->gameDetailBean->gameUserInfo &&
+                                       ended->gameDetailBean->gameUserInfo->gameDailyQuota > 0;
+                SettleScript* settle = ended->settleScript.Get();
+                if (settle && !settle->settleView) settle->SetGameSettleDetailInfo(*rank, playsLeft, ended->coinNum);
+            },
+            [](const BaseErrorResponseBean&) {});
+}
+
+void TSARPlacement::Reset() {
+    engine::Engine& eng = GetEngine();
+    startLoad = false;
+    if (GameScript* screen = gameScript.Get()) {
+        screen->DestoryLabels();
+        if (Object* bg = screen->background.Get()) bg->SetActive(true);
+    }
+    // Handles are cleared at once: the destroyed objects stay in the tree until the frame ends.
+    for (Handle<Object>* discarded : {&spawnedObject, &arObjectToSpawn, &cameraCar}) {
+        if (Object* obj = discarded->Get()) eng.Destroy(obj);
+        discarded->Reset();
+    }
+    if (GameBackPop* pop = gameBackPop.Get()) pop->HiddenPop();
+    boxNum = relicNum = coinNum = boxTotal = relicTotal = bombNum = clickBombNum = 0;
+    chestCollected.clear();
+    children.clear();
+    labels.clear();
+    treasure.clear();
+    bomb.clear();
+    roundEnd = RoundEnd::Playing;
+    if (Object* holder = controller.Get())
+        if (auto* source = holder->GetComponent<engine::AudioSource>()) source->Stop();
+}
+
+// ---- The palace ------------------------------------------------------------------------------------------
+
+void TSARPlacement::ResetSpawn() {
+    Object* palace = spawnedObject.Get();
+    if (!palace) return;
+    palace->SetPosition(InitObjPosition);
+    palace->SetLocalScale(InitObjLocalScale);
+    palace->SetLocalRotation(InitObjLocalRotation);
+}
+
+void TSARPlacement::ScaleObj(float scaleFactor) {
+    if (Object* palace = spawnedObject.Get()) palace->SetLocalScale(InitObjLocalScale * scaleFactor);
+}
+
+void TSARPlacement::ChangeVisualAngle(const std::string& tag) {
+    Object* tmp = arObjectToSpawn.Get();
+    Object* point = tmp ? tmp->Find(tag) : nullptr;
+    if (!point) {
+        PlatformManager::Instance(GetEngine()).ShowToastForDebug("无法找到目标点：" + tag);
+        return;
+    }
+    const float yaw = point->LocalEulerAngles().y;
+    mouseLook = Vec2(-yaw, 0.0f);
+    if (Object* palace = spawnedObject.Get()) palace->SetLocalRotation(Yaw(yaw));
+}
+
+void TSARPlacement::ShowCameraCar(const std::string& tag) {
+    Object* car = cameraCar.Get();
+    const engine::Camera* camera = engine::Camera::Main(GetEngine());
+    if (!loadFinished || !car || !camera) return;
+    SetAllPlaneActive(false);
+    const Object& eye = camera->Owner();
+    car->SetRotation(eye.Rotation());
+    car->SetPosition(eye.Position());
+    // The tag point is brought to the camera: the user stands there, life size.
+    if (Object* point = car->Find(tag)) car->SetPosition(car->Position() + (eye.Position() - point->Position()));
+    car->SetActive(true);
+    if (Object* palace = spawnedObject.Get()) palace->SetActive(false);
+}
+
+void TSARPlacement::ShowWorldCar() {
+    if (Object* palace = spawnedObject.Get()) palace->SetActive(true);
+    if (Object* car = cameraCar.Get()) car->SetActive(false);
+}
+
+void TSARPlacement::ChangeTray(const std::string& key) {
+    Object* palace = spawnedObject.Get();
+    const Consts& consts = Mod(*this).consts;
+    if (!palace || !consts.modelDetailBean || !consts.modelDetailBean->config || !consts.modelDetailBean->config->trayList) return;
+    const std::vector<ConfigBean>& trays = *consts.modelDetailBean->config->trayList;
+    for (const auto& child : palace->Children()) {
+        const bool listed = std::any_of(trays.begin(), trays.end(), [&](const ConfigBean& t) { return t.key && *t.key == child->Name(); });
+        if (listed) child->SetActive(child->Name() == key);
+    }
+}
+
+void TSARPlacement::DealTreasureClickEvent(const std::string& treasureName) {
+    Object* palace = spawnedObject.Get();
+    if (!palace) return;
+    for (const auto& child : palace->Children())
+        if (child->Name() == treasureName) child->SetActive(false);
+}
+
+Vec3 TSARPlacement::RotateRound(Vec3 position, Vec3 center, Vec3 axis, float angle) {
+    return center + glm::angleAxis(glm::radians(angle), glm::normalize(axis)) * (position - center);
+}
+
+void TSARPlacement::ShowToast(const std::string& text) {
+    if (GameScript* screen = gameScript.Get()) screen->ShowToast(text);
+}
+
+void TSARPlacement::PlaySound(const char* name) {
+    if (OnlineAudioPlayer* player = onlineAudioPlayer.Get()) player->PlayLocalAudio(name, false);
+}
+
+// ---- The show trigger -----------------------------------------------------------------------------------------
+
+void BoxTriggerController::OnTriggerEnter(engine::Collider& other) {
+    Object& box = other.GetObject();
+    if (!Contains(box.Name(), "Coin")) return;
+    if (Object* hint = hintText.Get())
+        if (auto* text = hint->GetComponent<engine::ui::Text>()) text->text = "碰撞" + box.Name();
+    if (engine::Animation* opening = OpenAnimationOf(box)) opening->Play("OpenAnimation");
+    if (Object* effect = ChildContaining(box, "ChestOpenEffect"))
+        StartRoutine(EffectSequence(effect->GetHandle(), box.GetHandle()));
+    else
+        StartRoutine(EffectSequence({}, box.GetHandle()));
+}
 
 }  // namespace orvex

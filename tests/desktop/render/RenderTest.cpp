@@ -163,6 +163,30 @@ TEST(GlRenderer, DrawsTheUiAtItsRectanglesInDrawingOrder) {
     ExpectColor(r.At(pivot.x + barRect.width * 0.4f, pivot.y), {0, 0, 0}, 2, "turned bar, where it lay");
 }
 
+TEST(GlRenderer, ARoundRectPictureHasItsCornersCutAndItsEdgesWhole) {
+    Rendered r;
+    r.rendering.clearRgb[0] = 0, r.rendering.clearRgb[1] = 0, r.rendering.clearRgb[2] = 0;
+    Engine& e = r.engine;
+    Object* canvas = ui::CreateCanvas(e, "Canvas");
+    Object* plain = Box(e, "plain", canvas, {-80, 0}, {140, 140});
+    Colored(plain, ui::COLOR_WHITE);
+    Object* rounded = Box(e, "rounded", canvas, {80, 0}, {140, 140});
+    Colored(rounded, ui::COLOR_WHITE)->material = "RoundRect";
+    r.Run(DT);
+
+    for (Object* o : {plain, rounded}) {
+        const ui::Rect b = ui::EnsureRect(*o).ScreenRect();
+        const bool cut = o == rounded;
+        // One pixel in from the corner: inside the plain square, outside the rounded one.
+        for (Vec2 corner : {b.Min() + Vec2(1, 1), b.Max() - Vec2(1, 1), Vec2(b.x + 1, b.y + b.height - 1)})
+            ExpectColor(r.At(corner), cut ? Rgb{0, 0, 0} : Rgb{255, 255, 255}, 2, cut ? "cut corner" : "square corner");
+        // The middle of each edge is drawn in both.
+        ExpectColor(r.At(b.x + 1, b.Center().y), {255, 255, 255}, 2, "left edge");
+        ExpectColor(r.At(b.Center().x, b.y + 1), {255, 255, 255}, 2, "bottom edge");
+        ExpectColor(r.At(b.Center()), {255, 255, 255}, 2, "centre");
+    }
+}
+
 TEST(GlRenderer, DrawsTextGlyphsInTheirColoursInsideTheTextsRectangle) {
     Rendered r;
     Engine& e = r.engine;

@@ -182,10 +182,13 @@ TEST(TreasureRecords, RankingAnswer) {
 TEST(TreasureRecords, ShareInfoOneLineForm) {
     const orvex::GameShareInfoModel share{.title = "寻宝", .image = "https://i/x.png", .path = "/p?a=1", .appid = "wx1"};
     EXPECT_EQ(share.ToString(), R"({"title":"寻宝", "image":"https://i/x.png", "path":"/p?a=1","appid":"wx1"})");
-    // Values go in unescaped: a quote in a value leaves text that is not valid JSON.
-    const orvex::GameShareInfoModel quoted{.title = "a\"b", .image = "", .path = std::nullopt, .appid = "x"};
-    EXPECT_EQ(quoted.ToString(), R"({"title":"a"b", "image":"", "path":"","appid":"x"})");
-    EXPECT_FALSE(orvex::DecodeJson<orvex::GameShareInfoModel>(quoted.ToString()).Ok());
+    // A quote, a backslash or a line break in a value is escaped, so the host always gets JSON
+    // that reads back as the same values.
+    const orvex::GameShareInfoModel quoted{.title = "a\"b\\c\nd", .image = "", .path = std::nullopt, .appid = "x"};
+    EXPECT_EQ(quoted.ToString(), R"({"title":"a\"b\\c\nd", "image":"", "path":"","appid":"x"})");
+    auto back = orvex::DecodeJson<orvex::GameShareInfoModel>(quoted.ToString());
+    ASSERT_TRUE(back.Ok());
+    EXPECT_EQ(back.Value().title, "a\"b\\c\nd");
 }
 
 TEST(TreasureRecords, AssistGroupAnswer) {
