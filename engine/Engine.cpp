@@ -1,22 +1,37 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <type_traits>
 
 namespace engine {
 
 namespace {
 
 // Per-frame work must never take the frame down: a failing callback is logged and the frame goes on.
-template <class Fn>
-void Guarded(Log& log, const std::string& what, Fn&& fn) {
+// `what` names the work in the log line: a text, or a function that makes it, so that the name of
+// a component's callback is only spelled out when it fails (the frame runs thousands of them).
+template <class What, class Fn>
+void Guarded(Log& log, const What& what, Fn&& fn) {
+    auto name = [&]() -> std::string {
+        if constexpr (std::is_invocable_v<const What&>)
+            return what();
+        else
+            return std::string(what);
+    };
     try {
         fn();
     } catch (const std::exception& e) {
-        log.Error(what + " failed: " + e.what());
+        log.Error(name() + " failed: " + e.what());
     } catch (...) {
-        log.Error(what + " failed: unknown exception");
+        log.Error(name() + " failed: unknown exception");
     }
+}
+
+// The log name of a component callback: "ARPlacement.Update".
+auto CallbackName(const Component& c, const char* callback) {
+    return [&c, callback] { return c.TypeName() + "." + callback; };
 }
 
 }  // namespace
@@ -38,6 +53,7 @@ Engine::~Engine() {
     graveyard.clear();
     componentGraveyard.clear();
     systems.clear();
+    systemBySlot.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -105,7 +121,7 @@ void Engine::DeliverHostMessages() {
             auto it = c->entryPoints.find(m.method);
             if (it == c->entryPoints.end()) continue;
             auto fn = it->second;  // the handler may replace its own registration
-            Guarded(log, c->TypeName() + "." + m.method, [&] { fn(m.arg); });
+            Guarded(log, [&] { return c->TypeName() + "." + m.method; }, [&] { fn(m.arg); });
         }
     }
 }
@@ -115,24 +131,30 @@ void Engine::PostHostMessage(std::string objectName, std::string method, std::st
 }
 
 void Engine::RunStartAndUpdate() {
-    std::vector<Object*> objects;
+    // Update runs in scene order over a snapshot taken now. The two lists are members so that a
+    // steady frame reuses their storage instead of allocating. The snapshot holds plain pointers:
+    // a component destroyed meanwhile keeps its memory until the end of the frame (see
+    // FlushDestroys), and reads as gone through its liveness token.
+    std::vector<Object*>& objects = updateObjects;
+    std::vector<Component*>& snapshot = updateSnapshot;
+    objects.clear();
+    snapshot.clear();
     CollectAll(objects, false);
-    std::vector<Handle<Component>> snapshot;
     for (Object* o : objects)
         for (const auto& c : o->components)
-            if (!c->pendingDestroy) snapshot.push_back(c->GetHandle());
+            if (!c->pendingDestroy) snapshot.push_back(c.get());
 
-    for (auto& h : snapshot) {
-        Component* c = h.Get();
-        if (!c || c->started || !c->awoken || !c->IsActiveAndEnabled()) continue;
+    ++updateWalks;
+    for (Component* c : snapshot) {
+        if (!c->alive || c->started || !c->awoken || !c->IsActiveAndEnabled()) continue;
         c->started = true;
-        Guarded(log, c->TypeName() + ".Start", [&] { c->Start(); });
+        Guarded(log, CallbackName(*c, "Start"), [&] { c->Start(); });
     }
-    for (auto& h : snapshot) {
-        Component* c = h.Get();
-        if (!c || !c->started || !c->IsActiveAndEnabled()) continue;
-        Guarded(log, c->TypeName() + ".Update", [&] { c->Update(); });
+    for (Component* c : snapshot) {
+        if (!c->alive || !c->started || !c->IsActiveAndEnabled()) continue;
+        Guarded(log, CallbackName(*c, "Update"), [&] { c->Update(); });
     }
+    --updateWalks;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,7 +200,7 @@ void Engine::RunOnDestroy(Component& c) {
     if (c.destroyed) return;
     c.destroyed = true;
     StopRoutines(c);
-    if (c.awoken) Guarded(log, c.TypeName() + ".OnDestroy", [&] { c.OnDestroy(); });
+    if (c.awoken) Guarded(log, CallbackName(c, "OnDestroy"), [&] { c.OnDestroy(); });
 }
 
 void Engine::RunOnDestroy(Object& object) {
@@ -200,7 +222,10 @@ void Engine::DestroyImmediate(Object* object) {
         Object* o = stack.back();
         stack.pop_back();
         o->alive.reset();
-        for (auto& c : o->components) c->alive.reset();
+        for (auto& c : o->components) {
+            c->alive.reset();
+            componentIndex.Remove(*c);
+        }
         for (auto& ch : o->children) stack.push_back(ch.get());
     }
     if (owned) graveyard.push_back(std::move(owned));
@@ -214,6 +239,7 @@ void Engine::DestroyImmediate(Component* component) {
     for (auto it = owner.components.begin(); it != owner.components.end(); ++it) {
         if (it->get() == component) {
             component->alive.reset();
+            componentIndex.Remove(*component);
             componentGraveyard.push_back(std::move(*it));
             owner.components.erase(it);
             break;
@@ -232,6 +258,9 @@ void Engine::FlushDestroys() {
         for (auto& h : objects) DestroyImmediate(h.Get());
     }
     SweepRoutines();
+    // A scene loaded from inside Update flushes too; the update walk still holds pointers into
+    // what it destroyed, so that memory goes at the end of the frame.
+    if (updateWalks > 0) return;
     graveyard.clear();
     componentGraveyard.clear();
 }
@@ -250,11 +279,12 @@ void Engine::DontDestroyOnLoad(Object* object) {
 void Engine::AwakeComponent(Component& c) {
     if (c.awoken) return;
     c.awoken = true;
-    Guarded(log, c.TypeName() + ".Awake", [&] { c.Awake(); });
+    Guarded(log, CallbackName(c, "Awake"), [&] { c.Awake(); });
 }
 
 void Engine::CollectAll(std::vector<Object*>& out, bool includeInactive) const {
-    std::vector<Object*> stack;
+    std::vector<Object*>& stack = collectStack;
+    stack.clear();
     auto pushChildren = [&](const Object& o) {
         for (auto it = o.children.rbegin(); it != o.children.rend(); ++it) stack.push_back(it->get());
     };
@@ -269,6 +299,20 @@ void Engine::CollectAll(std::vector<Object*>& out, bool includeInactive) const {
             pushChildren(*o);
         }
     }
+}
+
+size_t Engine::NewSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+bool Engine::Findable(const Component& c, bool includeInactive) {
+    if (c.pendingDestroy) return false;
+    for (const Object* o = c.owner; o; o = o->parent) {
+        if (o->pendingDestroy) return false;
+        if (!includeInactive && !o->activeSelf) return false;
+    }
+    return true;
 }
 
 Object* Engine::FindObject(const std::string& name) const {
@@ -472,10 +516,20 @@ void Engine::Invoke(Component& owner, double seconds, std::function<void()> fn) 
 }
 
 void Engine::RunDelayedCalls() {
+    // The due calls leave the list before any of them runs, so a call made by one of them waits
+    // for its own time. The rest keep their order in place.
     std::vector<DelayedCall> due;
-    std::vector<DelayedCall> later;
-    for (auto& d : delayed) (time + 1e-9 >= d.due ? due : later).push_back(std::move(d));
-    delayed.swap(later);
+    due.swap(dueCalls);
+    size_t kept = 0;
+    for (size_t i = 0; i < delayed.size(); ++i) {
+        if (time + 1e-9 >= delayed[i].due) {
+            due.push_back(std::move(delayed[i]));
+        } else {
+            if (kept != i) delayed[kept] = std::move(delayed[i]);
+            ++kept;
+        }
+    }
+    delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(kept), delayed.end());
     std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
@@ -483,6 +537,8 @@ void Engine::RunDelayedCalls() {
         if (d.owner.expired()) continue;
         Guarded(log, "delayed call", d.fn);
     }
+    due.clear();
+    if (dueCalls.capacity() < due.capacity()) dueCalls.swap(due);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/ComponentIndex.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
@@ -75,10 +76,20 @@ public:
     Object* FindObject(const std::string& name) const;
     std::vector<Object*> SceneRoots() const;
     std::vector<Object*> PersistentRoots() const;
+    // Components of type T (or derived from it) on objects that are shown (or on every object
+    // with includeInactive), in the order they were added. The cost grows with the number of such
+    // components, not with the size of the scene.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // The earliest added T on a shown object (or any object) for which pred(T&) holds, or null.
+    template <class T, class Pred>
+    T* FindObjectOfType(Pred&& pred, bool includeInactive = false) const;
+    // The same into a vector the caller keeps between frames (it is cleared first), for systems
+    // that walk their components every frame without allocating.
+    template <class T>
+    void CollectObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
 
     // --- Scenes ---
     using SceneBuilder = std::function<void(Engine&)>;
@@ -157,6 +168,9 @@ private:
     void ArmWait(RoutineEntry& entry);
 
     void CollectAll(std::vector<Object*>& out, bool includeInactive) const;
+    // Whether a registered component counts for the finds: neither it nor its object (nor an
+    // object above) is being destroyed, and, unless includeInactive, its object is shown.
+    static bool Findable(const Component& component, bool includeInactive);
     void RunOnDestroy(Object& object);
     void RunOnDestroy(Component& component);
     void AwakeComponent(Component& component);
@@ -173,6 +187,8 @@ private:
     int64_t frameCount = 0;
     bool inEndOfFrame = false;
 
+    // Declared before the roots, so that it outlives every object and component.
+    ComponentIndex componentIndex;
     std::unique_ptr<Object> sceneRoot;
     std::unique_ptr<Object> persistentRoot;
     std::map<std::string, SceneBuilder> scenes;
@@ -192,39 +208,57 @@ private:
     RoutineId nextRoutineId = 1;
     RoutineEntry* runningRoutine = nullptr;
     std::vector<DelayedCall> delayed;
+    std::vector<DelayedCall> dueCalls;  // the calls of the current frame; storage kept between frames
     uint64_t delayedOrder = 0;
 
     std::vector<HostMessage> hostMessages;
+    std::vector<Object*> updateObjects;
+    mutable std::vector<Object*> collectStack;  // CollectAll's; storage kept between frames
+    std::vector<Component*> updateSnapshot;
+    int updateWalks = 0;  // > 0 while Start and Update run (see RunStartAndUpdate)
 
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems;
+    // Systems by a process-wide number per system type, so that System<T>() is one index.
+    std::vector<EngineSystem*> systemBySlot;
+    static size_t NewSystemSlot();
+    template <class T>
+    static size_t SystemSlot() {
+        static const size_t slot = NewSystemSlot();
+        return slot;
+    }
 };
 
 // ---- templates ----
 
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
-    std::vector<Object*> all;
-    CollectAll(all, includeInactive);
-    for (Object* o : all)
-        if (auto* t = o->GetComponent<T>()) return t;
-    return nullptr;
+    return componentIndex.First<T>([includeInactive](const Component& c) { return Findable(c, includeInactive); });
+}
+
+template <class T, class Pred>
+T* Engine::FindObjectOfType(Pred&& pred, bool includeInactive) const {
+    return componentIndex.First<T>([&](const Component& c) {
+        return Findable(c, includeInactive) && pred(*ComponentIndex::Cast<T>(const_cast<Component*>(&c)));
+    });
 }
 
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
-    std::vector<Object*> all;
-    CollectAll(all, includeInactive);
     std::vector<T*> out;
-    for (Object* o : all)
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    CollectObjectsOfType(out, includeInactive);
     return out;
 }
 
 template <class T>
+void Engine::CollectObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
+    componentIndex.Collect<T>(out, [includeInactive](const Component& c) { return Findable(c, includeInactive); });
+}
+
+template <class T>
 T* Engine::FindSystem() const {
-    for (const auto& [type, system] : systems)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
-    return nullptr;
+    const size_t slot = SystemSlot<T>();
+    return slot < systemBySlot.size() ? static_cast<T*>(systemBySlot[slot]) : nullptr;
 }
 
 template <class T>
@@ -236,6 +270,9 @@ T& Engine::System() {
 template <class T>
 T& Engine::InstallSystem(std::unique_ptr<T> system) {
     T& ref = *system;
+    const size_t slot = SystemSlot<T>();
+    if (systemBySlot.size() <= slot) systemBySlot.resize(slot + 1, nullptr);
+    if (!systemBySlot[slot]) systemBySlot[slot] = &ref;  // the first one installed is the one found
     systems.emplace_back(std::type_index(typeid(T)), std::move(system));
     return ref;
 }

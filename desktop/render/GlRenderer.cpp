@@ -183,15 +183,21 @@ engine::render::FramePixels GlRenderer::ReadPixels(engine::Engine& engine) {
     frame.width = r.width;
     frame.height = r.height;
     const size_t row = static_cast<size_t>(r.width) * 3;
-    std::vector<std::uint8_t> bottomUp(row * static_cast<size_t>(r.height));
+    frame.rgb.resize(row * static_cast<size_t>(r.height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, r.framebuffer.Get());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, r.width, r.height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, r.width, r.height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL rows start at the bottom of the screen; a frame's rows start at the top.
-    frame.rgb.resize(bottomUp.size());
-    for (int y = 0; y < r.height; ++y)
-        std::memcpy(&frame.rgb[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(r.height - 1 - y) * row], row);
+    // GL rows start at the bottom of the screen; a frame's rows start at the top. Turned over in
+    // place: a full phone frame is 9 MB, and a second buffer of it costs more than the swap.
+    std::vector<std::uint8_t> spare(row);
+    for (int y = 0, z = r.height - 1; y < z; ++y, --z) {
+        std::uint8_t* top = &frame.rgb[static_cast<size_t>(y) * row];
+        std::uint8_t* bottom = &frame.rgb[static_cast<size_t>(z) * row];
+        std::memcpy(spare.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, spare.data(), row);
+    }
     r.CheckErrors(engine);
     r.lastRead = frame;
     r.readSerial = r.drawn;

@@ -3,6 +3,10 @@
 
 #include "engine/anim/Animation.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/SceneDump.h"
+
 namespace engine {
 
 namespace {
@@ -163,6 +167,30 @@ Animator::Animator(AnimatorDef def) : AnimatorDef(std::move(def)) {
 
 bool Animator::HasParameter(const std::string& name) const { return values.count(name) != 0; }
 
+void Animation::Describe(nlohmann::ordered_json& state) const {
+    const AnimationState* current = nullptr;
+    for (const auto& s : states)
+        if (s->enabled) {
+            current = s.get();
+            break;
+        }
+    if (!current && !defaultClip.empty()) current = State(defaultClip);
+    if (current) {
+        state["clip"] = current->Name();
+        state["time"] = DumpNumber(current->time);
+    } else {
+        state["clip"] = nullptr;
+        state["time"] = 0.0;
+    }
+    state["playing"] = IsPlaying();
+}
+
+void Animator::Describe(nlohmann::ordered_json& state) const {
+    nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+    for (const AnimatorBool& b : bools) parameters[b.name] = GetBool(b.name);
+    state["parameters"] = std::move(parameters);
+}
+
 bool Animator::GetBool(const std::string& name) const {
     auto it = values.find(name);
     return it != values.end() && it->second;
@@ -204,7 +232,8 @@ void Animator::Start() {
 void AnimationSystem::OnFrame(FramePhase phase) {
     if (phase != FramePhase::Animation) return;
     const float dt = engine.DeltaTime();
-    for (Animation* a : engine.FindObjectsOfType<Animation>())
+    engine.CollectObjectsOfType(animations);
+    for (Animation* a : animations)
         if (a->IsActiveAndEnabled()) a->Advance(dt);
 }
 

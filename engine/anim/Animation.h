@@ -131,6 +131,10 @@ public:
     // system does this once a frame).
     void Advance(float dt);
 
+    // clip (the playing clip; when none plays, the default clip, or null), time (seconds into
+    // that clip), playing.
+    void Describe(nlohmann::ordered_json& state) const override;
+
 protected:
     void Awake() override;
     void Start() override;
@@ -163,6 +167,9 @@ public:
     bool GetBool(const std::string& name) const;
     bool HasParameter(const std::string& name) const;
 
+    // parameters: every bool parameter with its current value, in declaration order.
+    void Describe(nlohmann::ordered_json& state) const override;
+
 protected:
     void Start() override;
 
@@ -179,6 +186,7 @@ public:
 
 private:
     Engine& engine;
+    std::vector<Animation*> animations;  // this frame's; storage kept between frames
 };
 
 }  // namespace engine

@@ -90,6 +90,9 @@ private:
     std::map<TrackableId, RoomPlane> room;
     TrackableId nextId = FLOOR_PLANE_ID + 1;
     Pose devicePose;
+    // The frame's cameras and plane managers; storage kept between frames.
+    std::vector<class ARCamera*> cameras;
+    std::vector<class ARPlaneManager*> planeManagers;
     friend class ARPlaneManager;
 };
 

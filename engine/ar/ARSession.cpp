@@ -69,12 +69,14 @@ std::vector<TrackableId> ARSession::PlaneIds() const {
 
 void ARSession::OnFrame(FramePhase phase) {
     if (phase != FramePhase::BeforeUpdate) return;
-    for (ARCamera* camera : engine.FindObjectsOfType<ARCamera>()) {
+    engine.CollectObjectsOfType(cameras);
+    for (ARCamera* camera : cameras) {
         if (!camera->IsActiveAndEnabled()) continue;
         camera->Owner().SetPosition(devicePose.position);
         camera->Owner().SetRotation(devicePose.rotation);
     }
-    for (ARPlaneManager* manager : engine.FindObjectsOfType<ARPlaneManager>()) manager->Track(*this, engine.Time());
+    engine.CollectObjectsOfType(planeManagers);
+    for (ARPlaneManager* manager : planeManagers) manager->Track(*this, engine.Time());
 }
 
 // ---- ARPlane ----
@@ -108,8 +110,11 @@ std::vector<ARPlane*> ARPlaneManager::Trackables() const {
 }
 
 ARPlane* ARPlaneManager::GetPlane(TrackableId id) const {
-    for (ARPlane* p : Trackables())
-        if (p->id == id) return p;
+    // Asked every frame for every plane of the room: a walk of the children, without a list.
+    for (const auto& child : Owner().Children()) {
+        if (child->IsPendingDestroy()) continue;
+        if (ARPlane* p = child->GetComponent<ARPlane>(); p && p->id == id) return p;
+    }
     return nullptr;
 }
 
@@ -123,8 +128,10 @@ void ARPlaneManager::Track(ARSession& session, double now) {
         return;
     }
     Engine& engine = GetEngine();
-    for (ARPlane* p : Trackables())
-        if (!session.room.count(p->id)) engine.Destroy(&p->Owner());
+    for (const auto& child : Owner().Children()) {
+        if (child->IsPendingDestroy()) continue;
+        if (ARPlane* p = child->GetComponent<ARPlane>(); p && !session.room.count(p->id)) engine.Destroy(&p->Owner());
+    }
 
     auto show = [&](ARPlane& plane, const ARSession::RoomPlane& source) {
         Object& o = plane.Owner();

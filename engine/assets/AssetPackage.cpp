@@ -72,7 +72,8 @@ bool NoWriteFile(std::string*, const std::string&, const std::vector<unsigned ch
 
 class Reader {
 public:
-    Reader(const tinygltf::Model& model, AssetPackage::Data& data) : model(model), data(data) {}
+    // The model's decoded pictures move into the package's textures.
+    Reader(tinygltf::Model& model, AssetPackage::Data& data) : model(model), data(data) {}
 
     Result<void> Read() {
         if (model.scenes.empty()) return MakeError("the package holds no objects");
@@ -98,7 +99,7 @@ public:
     }
 
 private:
-    const tinygltf::Model& model;
+    tinygltf::Model& model;
     AssetPackage::Data& data;
     std::vector<int> parentOf;
     std::map<int, std::shared_ptr<const Mesh>> meshes;
@@ -743,7 +744,8 @@ private:
             const std::string name = entry["name"].get<std::string>();
             auto bytes = ViewBytes(entry["bufferView"].get<int>());
             ORVEX_TRY(bytes);
-            auto clip = DecodeMp3(bytes.Value(), name);
+            // Decoded when first played: opening a package with long sounds stays quick.
+            auto clip = DeferMp3(std::vector<uint8_t>(bytes->begin(), bytes->end()), name);
             if (!clip) return MakeError("sound '" + name + "': " + clip.ErrorMessage());
             data.sounds[name] = clip.Value();
         }

@@ -18,20 +18,42 @@
 namespace engine {
 
 // A whole decoded sound, immutable and shared by every source that plays it.
+//
+// A clip made by DeferMp3 holds its MP3 bytes instead and decodes them the first time its sound is
+// needed: when it is played, measured (Frames, Length) or mixed. Read `samples` only after one of
+// those, or after Decode().
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     int channels = 1;
     std::vector<float> samples;  // interleaved, -1 .. 1
 
-    size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+    size_t Frames() const {
+        Decode();
+        return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0;
+    }
     // Length in seconds.
     float Length() const { return sampleRate > 0 ? static_cast<float>(static_cast<double>(Frames()) / sampleRate) : 0.0f; }
+
+    // Decodes a deferred clip now (once; later calls return at once). A stream that turns out not
+    // to decode leaves the clip without sound (length 0), and the reason in DecodeError().
+    void Decode() const;
+    bool IsDecoded() const;
+    std::string DecodeError() const;
+
+private:
+    friend Result<std::shared_ptr<const AudioClip>> DeferMp3(std::vector<uint8_t> bytes, std::string name);
+    struct Deferred;
+    std::shared_ptr<Deferred> deferred;  // null for a clip made decoded
 };
 
 // Decodes a whole MP3 (gapless, so the encoder's padding is not part of the length). Bytes that are
 // not MP3, or that hold no sound, give an error.
 Result<std::shared_ptr<const AudioClip>> DecodeMp3(std::span<const uint8_t> bytes, std::string name = "");
+
+// A clip that decodes `bytes` on first use (see AudioClip). Only the stream's first frame is read
+// now: bytes that are not MP3 give an error at once, and the rate and channel count are known.
+Result<std::shared_ptr<const AudioClip>> DeferMp3(std::vector<uint8_t> bytes, std::string name = "");
 
 struct AudioSourceDef {
     std::shared_ptr<const AudioClip> clip;
@@ -65,6 +87,10 @@ public:
 
     // Moves the source on by dt seconds (the audio system does this once a frame).
     void Advance(double dt);
+
+    // clip (its name: a resource name, or the URL it was streamed from; null without a clip),
+    // playing, paused, loop, time.
+    void Describe(nlohmann::ordered_json& state) const override;
 
 protected:
     void Awake() override;

@@ -3,6 +3,10 @@
 
 #include "engine/audio/Audio.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/SceneDump.h"
+
 namespace engine {
 
 // ---- AudioSource ----
@@ -12,6 +16,10 @@ void AudioSource::Play() {
         GetEngine().GetLog().Warning("AudioSource on '" + Owner().Name() + "': Play without a clip");
         return;
     }
+    // A package's sound is decoded when it is first played.
+    clip->Decode();
+    if (std::string why = clip->DecodeError(); !why.empty())
+        GetEngine().GetLog().Warning("AudioSource on '" + Owner().Name() + "': " + why);
     playing = true;
     paused = false;
     position = 0;
@@ -31,6 +39,17 @@ void AudioSource::Stop() {
     paused = false;
     position = 0;
     playingClip = nullptr;
+}
+
+void AudioSource::Describe(nlohmann::ordered_json& state) const {
+    if (clip)
+        state["clip"] = clip->name;
+    else
+        state["clip"] = nullptr;
+    state["playing"] = IsPlaying();
+    state["paused"] = IsPaused();
+    state["loop"] = loop;
+    state["time"] = DumpNumber(position);
 }
 
 void AudioSource::SetTime(float seconds) {

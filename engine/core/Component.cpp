@@ -11,7 +11,12 @@ namespace engine {
 
 Component::Component() : alive(std::make_shared<const bool>(true)) {}
 
-Component::~Component() = default;
+Component::~Component() {
+    // Components are taken out of the index when destroyed; this covers one freed without that
+    // (its object, which is being freed with it, is still there). A destroyed component may outlive
+    // its object by a moment and must not touch it.
+    if (owner && indexGroup != UINT32_MAX) owner->GetEngine().componentIndex.Remove(*this);
+}
 
 Engine& Component::GetEngine() const { return owner->GetEngine(); }
 

@@ -6,6 +6,7 @@
 // Update once a frame while it and its object are active, OnDestroy when it or its object is
 // destroyed. Routines and delayed calls started on a component end with it.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -46,6 +47,10 @@ public:
 
     // The component's class name without namespaces, as shown in scene dumps.
     virtual std::string TypeName() const;
+    // Whether this component is a T (or derived from one, or implements T): a run-time type check
+    // answered from a table once asked for this component's type (see ComponentIndex::Is).
+    template <class T>
+    bool IsA() const;
     // The component's settings worth seeing in a scene dump (a camera's background and target, a
     // line's points), written as keys into `out`. Most components have nothing to add.
     virtual void Describe(nlohmann::ordered_json& /*out*/) const {}
@@ -76,8 +81,13 @@ protected:
 private:
     friend class Object;
     friend class Engine;
+    friend class ComponentIndex;
 
     Object* owner = nullptr;
+    // Where the engine's component index keeps this component (see ComponentIndex).
+    uint32_t indexGroup = UINT32_MAX;
+    uint32_t indexSlot = 0;
+    uint64_t indexOrder = 0;
     AliveToken alive;
     bool enabled = true;
     bool awoken = false;

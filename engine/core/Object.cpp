@@ -10,7 +10,7 @@
 namespace engine {
 
 Object::Object(Engine& engine, std::string name)
-    : engine(&engine), name(std::move(name)), alive(std::make_shared<const bool>(true)) {}
+    : engine(&engine), index(&engine.componentIndex), name(std::move(name)), alive(std::make_shared<const bool>(true)) {}
 
 Object::~Object() = default;
 
@@ -202,6 +202,7 @@ void Object::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner = this;
     components.push_back(std::move(component));
+    engine->componentIndex.Add(c);
     if (engine->buildingScene)
         engine->pendingAwake.push_back(c.GetHandle());
     else if (ActiveInHierarchy())

@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/ComponentIndex.h"
 #include "engine/core/Handle.h"
 #include "engine/math/EngineMath.h"
 
@@ -113,6 +114,7 @@ private:
     void CollectComponents(std::vector<Component*>& out) const;
 
     Engine* engine;
+    const ComponentIndex* index;  // the engine's: answers the type checks of GetComponent
     std::string name;
     AliveToken alive;
     bool activeSelf = true;
@@ -144,10 +146,15 @@ T* Object::AddComponent(Args&&... args) {
 }
 
 template <class T>
+bool Component::IsA() const {
+    return owner ? owner->index->Is<T>(*this) : dynamic_cast<const T*>(this) != nullptr;
+}
+
+template <class T>
 T* Object::GetComponent() const {
     for (const auto& c : components) {
         if (c->IsPendingDestroy()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (index->Is<T>(*c)) return ComponentIndex::Cast<T>(c.get());
     }
     return nullptr;
 }
@@ -157,7 +164,7 @@ std::vector<T*> Object::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components) {
         if (c->IsPendingDestroy()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (index->Is<T>(*c)) out.push_back(ComponentIndex::Cast<T>(c.get()));
     }
     return out;
 }

@@ -112,18 +112,21 @@ Result<std::vector<std::uint8_t>> ReadAllBytes(const std::string& path) {
 
     std::vector<std::uint8_t> bytes;
     try {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-        // Read to the end rather than trusting the size: the file may grow or shrink meanwhile.
-        std::uint8_t chunk[64 * 1024];
+        // Read straight into the result, sized from the file, and to the end rather than trusting
+        // the size: the file may grow or shrink meanwhile.
+        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+        std::size_t filled = 0;
         for (;;) {
-            ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
+            if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+            ssize_t got = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
             if (got < 0) {
                 if (errno == EINTR) continue;
                 return SystemError("cannot read", path, errno);
             }
             if (got == 0) break;
-            bytes.insert(bytes.end(), chunk, chunk + got);
+            filled += static_cast<std::size_t>(got);
         }
+        bytes.resize(filled);
     } catch (const std::bad_alloc&) {
         return MakeError("cannot read " + path + ": out of memory");
     }

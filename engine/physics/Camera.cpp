@@ -113,13 +113,11 @@ void Camera::Describe(nlohmann::ordered_json& out) const {
 }
 
 Camera* Camera::Main(const Engine& engine) {
-    Camera* first = nullptr;
-    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (c->Owner().tag == "MainCamera") return c;
-        if (!first && !c->targetTexture) first = c;
-    }
-    return first;
+    // Asked several times a frame (rendering, ray casts, screen points): found without allocating.
+    if (Camera* tagged = engine.FindObjectOfType<Camera>(
+            [](const Camera& c) { return c.IsActiveAndEnabled() && c.Owner().tag == "MainCamera"; }))
+        return tagged;
+    return engine.FindObjectOfType<Camera>([](const Camera& c) { return c.IsActiveAndEnabled() && !c.targetTexture; });
 }
 
 }  // namespace engine

@@ -87,6 +87,10 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const Mesh*, MeshShapeCache> meshShapes;
     std::unordered_map<const Collider*, std::unique_ptr<Entry>> entries;
     std::map<std::pair<uint64_t, uint64_t>, Pair> touching;
+    // The frame's colliders, bodies and triangle meshes in use; storage kept between frames.
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+    std::vector<const Mesh*> usedMeshes;
     uint64_t nextId = 1;
 
     static Entry* EntryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
@@ -158,7 +162,8 @@ struct PhysicsWorld::Impl {
     void Sync() {
         for (auto& [raw, entry] : entries) entry->seen = false;
 
-        for (Collider* c : engine.FindObjectsOfType<Collider>()) {
+        engine.CollectObjectsOfType(colliders);
+        for (Collider* c : colliders) {
             if (!c->IsActiveAndEnabled()) continue;
             const Object& o = c->Owner();
             const Rigidbody* body = c->AttachedRigidbody();
@@ -239,11 +244,12 @@ struct PhysicsWorld::Impl {
         }
         // Triangle data no collider uses any more.
         if (!meshShapes.empty()) {
-            std::unordered_map<const Mesh*, bool> used;
+            usedMeshes.clear();
             for (auto& [raw, entry] : entries)
-                if (entry->kind == ColliderShape::Mesh && !entry->convex) used[entry->mesh] = true;
+                if (entry->kind == ColliderShape::Mesh && !entry->convex) usedMeshes.push_back(entry->mesh);
+            std::sort(usedMeshes.begin(), usedMeshes.end());
             for (auto it = meshShapes.begin(); it != meshShapes.end();)
-                it = used.count(it->first) ? std::next(it) : meshShapes.erase(it);
+                it = std::binary_search(usedMeshes.begin(), usedMeshes.end(), it->first) ? std::next(it) : meshShapes.erase(it);
         }
         world.updateAabbs();
     }
@@ -517,6 +523,14 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Whether the collider still has its entry (the one with this id) in the world.
+    bool InWorld(const Handle<Collider>& collider, uint64_t id) const {
+        const Collider* c = collider.Get();
+        if (!c) return false;
+        auto it = entries.find(c);
+        return it != entries.end() && it->second->id == id;
+    }
+
     void UpdateTriggers() {
         auto now = FindTouching();
         std::vector<Pair> entered, exited;
@@ -524,10 +538,8 @@ struct PhysicsWorld::Impl {
             if (!touching.count(key)) entered.push_back(pair);
         // A pair ends with an exit event only while both colliders are still in the world: one that
         // was destroyed, hidden or disabled leaves without a word.
-        std::unordered_map<uint64_t, bool> live;
-        for (auto& [raw, entry] : entries) live[entry->id] = true;
         for (auto& [key, pair] : touching)
-            if (!now.count(key) && live.count(pair.idA) && live.count(pair.idB)) exited.push_back(pair);
+            if (!now.count(key) && InWorld(pair.a, pair.idA) && InWorld(pair.b, pair.idB)) exited.push_back(pair);
         touching = std::move(now);
 
         // Events run after the bookkeeping: a handler may move, hide or destroy anything.
@@ -604,7 +616,8 @@ void PhysicsWorld::OnFrame(FramePhase phase) {
     const float dt = std::min(impl->engine.DeltaTime(), 0.1f);
     bool moved = false;
     if (dt > 0) {
-        for (Rigidbody* body : impl->engine.FindObjectsOfType<Rigidbody>()) {
+        impl->engine.CollectObjectsOfType(impl->bodies);
+        for (Rigidbody* body : impl->bodies) {
             if (!body->IsActiveAndEnabled()) continue;
             if (body->isKinematic && glm::length(body->pendingWalk) < 1e-9f) continue;
             impl->StepBody(*body, dt, gravity);

@@ -17,39 +17,50 @@ void PlaceChild(RectTransform& child, Vec2 size, Vec2 offset) {
     child.anchoredPosition.y = -(offset.y + size.y * (1.0f - child.pivot.y));
 }
 
+// Calls fn for each child a list lays out (see LayoutGroup::LayoutChildren), without collecting
+// them: sizes are asked for many times a frame, nested lists inside lists.
+template <class Fn>
+void ForEachLayoutChild(const Object& list, Fn&& fn) {
+    for (const auto& child : list.Children()) {
+        if (child->IsPendingDestroy() || !child->ActiveSelf()) continue;
+        if (auto* r = child->GetComponent<RectTransform>()) fn(*r);
+    }
+}
+
 // Along = 0 for a row, 1 for a column.
-Vec2 ListPreferredSize(const std::vector<RectTransform*>& children, const Padding& p, float spacing, int along) {
+Vec2 ListPreferredSize(const Object& list, const Padding& p, float spacing, int along) {
     const int across = 1 - along;
     Vec2 size(0.0f);
-    for (const RectTransform* c : children) {
-        const Vec2 s = c->Size();
+    size_t count = 0;
+    ForEachLayoutChild(list, [&](const RectTransform& c) {
+        const Vec2 s = c.Size();
         size[along] += s[along];
         size[across] = std::max(size[across], s[across]);
-    }
-    if (!children.empty()) size[along] += spacing * static_cast<float>(children.size() - 1);
+        ++count;
+    });
+    if (count > 0) size[along] += spacing * static_cast<float>(count - 1);
     size.x += p.left + p.right;
     size.y += p.top + p.bottom;
     return size;
 }
 
-void ArrangeList(RectTransform& self, const std::vector<RectTransform*>& children, const Padding& p, float spacing,
-                 Alignment alignment, int along) {
+void ArrangeList(RectTransform& self, const Padding& p, float spacing, Alignment alignment, int along) {
     const int across = 1 - along;
     const Vec2 own = self.Size();
-    const Vec2 required = ListPreferredSize(children, p, spacing, along);
+    const Vec2 required = ListPreferredSize(self.Owner(), p, spacing, along);
     const Vec2 align = AlignmentFractions(alignment);
     // Offsets from the top-left corner, growing right and down.
     const Vec2 start{p.left, p.top};
     const Vec2 inner{own.x - p.left - p.right, own.y - p.top - p.bottom};
     float cursor = start[along] + (own[along] - required[along]) * align[along];
-    for (RectTransform* c : children) {
-        const Vec2 size = c->Size();
+    ForEachLayoutChild(self.Owner(), [&](RectTransform& c) {
+        const Vec2 size = c.Size();
         Vec2 offset;
         offset[along] = cursor;
         offset[across] = start[across] + (inner[across] - size[across]) * align[across];
-        PlaceChild(*c, size, offset);
+        PlaceChild(c, size, offset);
         cursor += size[along] + spacing;
-    }
+    });
 }
 
 float PreferredAlong(const Object& element, int axis, FitMode mode) {
@@ -62,6 +73,19 @@ float PreferredAlong(const Object& element, int axis, FitMode mode) {
     if (auto* raw = detail::ActiveHandler<RawImage>(element); raw && raw->texture)
         return static_cast<float>(axis == 0 ? raw->texture->width : raw->texture->height);
     return 0.0f;
+}
+
+// Calls fn for each active and enabled T on the object, in component order, without a list (the
+// callbacks only move rectangles).
+template <class T, class Fn>
+void ForEachComponentOf(Object& object, Fn&& fn) {
+    const auto& components = object.Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
+        if (c.IsPendingDestroy() || !c.IsA<T>()) continue;
+        T& t = static_cast<T&>(c);
+        if (t.IsActiveAndEnabled()) fn(t);
+    }
 }
 
 // Active elements under (and including) the root, parents before children.
@@ -82,17 +106,13 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     return out;
 }
 
-Vec2 HorizontalLayoutGroup::PreferredSize() const { return ListPreferredSize(LayoutChildren(), padding, spacing, 0); }
+Vec2 HorizontalLayoutGroup::PreferredSize() const { return ListPreferredSize(Owner(), padding, spacing, 0); }
 
-void HorizontalLayoutGroup::ArrangeChildren() {
-    ArrangeList(EnsureRect(Owner()), LayoutChildren(), padding, spacing, childAlignment, 0);
-}
+void HorizontalLayoutGroup::ArrangeChildren() { ArrangeList(EnsureRect(Owner()), padding, spacing, childAlignment, 0); }
 
-Vec2 VerticalLayoutGroup::PreferredSize() const { return ListPreferredSize(LayoutChildren(), padding, spacing, 1); }
+Vec2 VerticalLayoutGroup::PreferredSize() const { return ListPreferredSize(Owner(), padding, spacing, 1); }
 
-void VerticalLayoutGroup::ArrangeChildren() {
-    ArrangeList(EnsureRect(Owner()), LayoutChildren(), padding, spacing, childAlignment, 1);
-}
+void VerticalLayoutGroup::ArrangeChildren() { ArrangeList(EnsureRect(Owner()), padding, spacing, childAlignment, 1); }
 
 Vec2 PreferredSizeOf(const Object& element) {
     return {PreferredAlong(element, 0, FitMode::PreferredSize), PreferredAlong(element, 1, FitMode::PreferredSize)};
@@ -105,8 +125,12 @@ Vec2 PreferredSizeOf(const Object& element) {
 //  4. sliders place their fill and handle, scroll areas clamp their content (its size is final);
 //  5. each element's local position is written from its rectangle.
 void UiSystem::LayoutNow() {
-    for (Canvas* canvas : Canvases()) {
-        std::vector<Object*> elements;
+    // Working lists of this thread's layout, kept so that a steady frame allocates nothing.
+    thread_local std::vector<Canvas*> canvases;
+    thread_local std::vector<Object*> elements;
+    detail::ShownCanvases(engine, canvases);
+    for (Canvas* canvas : canvases) {
+        elements.clear();
         CollectActive(canvas->Owner(), elements);
         Object* root = &canvas->Owner();
 
@@ -122,13 +146,10 @@ void UiSystem::LayoutNow() {
             }
         }
         for (Object* e : elements)
-            for (LayoutGroup* group : e->GetComponents<LayoutGroup>())
-                if (group->IsActiveAndEnabled()) group->ArrangeChildren();
+            ForEachComponentOf<LayoutGroup>(*e, [](LayoutGroup& group) { group.ArrangeChildren(); });
         for (Object* e : elements) {
-            for (Slider* slider : e->GetComponents<Slider>())
-                if (slider->IsActiveAndEnabled()) slider->UpdateVisuals();
-            for (ScrollRect* scroll : e->GetComponents<ScrollRect>())
-                if (scroll->IsActiveAndEnabled()) scroll->Clamp();
+            ForEachComponentOf<Slider>(*e, [](Slider& slider) { slider.UpdateVisuals(); });
+            ForEachComponentOf<ScrollRect>(*e, [](ScrollRect& scroll) { scroll.Clamp(); });
         }
         for (Object* e : elements) {
             if (e == root) continue;

@@ -84,18 +84,22 @@ Geometry ChildGeometry(const Geometry& parent, const Object& child) {
     return g;
 }
 
-Geometry GeometryOf(const Object& object) {
-    std::vector<const Object*> chain;
-    Canvas* root = RootCanvasOf(object);
-    for (const Object* o = &object; o; o = o->Parent()) {
-        if (root && &root->Owner() == o) break;
-        chain.push_back(o);
+namespace {
+
+// The geometry of `o`, from the canvas (or the top of the tree) down; asked for many times a frame
+// by layout and hit tests, so it walks the parents on the stack instead of collecting them.
+Geometry GeometryBelow(Canvas* root, const Object* o) {
+    if (!o || (root && &root->Owner() == o)) {
+        Geometry g = root ? CanvasGeometry(*root) : Geometry{};
+        if (!root) g.size = Vec2(0.0f);
+        return g;
     }
-    Geometry g = root ? CanvasGeometry(*root) : Geometry{};
-    if (!root) g.size = Vec2(0.0f);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) g = ChildGeometry(g, **it);
-    return g;
+    return ChildGeometry(GeometryBelow(root, o->Parent()), *o);
 }
+
+}  // namespace
+
+Geometry GeometryOf(const Object& object) { return GeometryBelow(RootCanvasOf(object), &object); }
 
 Rect CanvasRectOf(const Geometry& g) {
     const Vec2 a = g.origin;

@@ -27,6 +27,9 @@ Geometry CanvasGeometry(Canvas& canvas);
 Geometry ChildGeometry(const Geometry& parent, const Object& child);
 // The geometry of any object (walks up to its canvas).
 Geometry GeometryOf(const Object& object);
+// The canvases the UI system draws and lays out, in drawing order (see UiSystem::Canvases), into
+// a list the caller keeps.
+void ShownCanvases(Engine& engine, std::vector<Canvas*>& out);
 // The rectangle of a geometry in canvas units, normalised (positive width and height).
 Rect CanvasRectOf(const Geometry& g);
 Rect ScaleRect(const Rect& r, float factor);
@@ -40,7 +43,7 @@ bool Overlaps(const Rect& a, const Rect& b);
 template <class I>
 I* ActiveHandler(const Object& object) {
     for (const auto& c : object.Components()) {
-        if (c->IsPendingDestroy() || !c->IsActiveAndEnabled()) continue;
+        if (c->IsPendingDestroy() || !c->IsA<I>() || !c->IsActiveAndEnabled()) continue;
         if (auto* h = dynamic_cast<I*>(c.get())) return h;
     }
     return nullptr;

@@ -30,24 +30,24 @@ void UiSystem::OnSceneUnload() {
 
 std::vector<Canvas*> UiSystem::Canvases() const {
     std::vector<Canvas*> out;
-    std::vector<Object*> stack;
-    auto visitRoots = [&](const std::vector<Object*>& roots) {
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
-        while (!stack.empty()) {
-            Object* o = stack.back();
-            stack.pop_back();
-            if (o->IsPendingDestroy() || !o->ActiveSelf()) continue;
-            if (auto* c = o->GetComponent<Canvas>()) {
-                if (c->IsEnabled()) out.push_back(c);
-                continue;  // canvases below belong to this one
-            }
-            for (auto it = o->Children().rbegin(); it != o->Children().rend(); ++it) stack.push_back(it->get());
-        }
-    };
-    visitRoots(engine.SceneRoots());
-    visitRoots(engine.PersistentRoots());
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    detail::ShownCanvases(engine, out);
     return out;
+}
+
+void detail::ShownCanvases(Engine& engine, std::vector<Canvas*>& out) {
+    // The shown canvases from the engine's index (not a walk of the scene); a canvas below another
+    // canvas belongs to that one and is drawn with it.
+    engine.CollectObjectsOfType(out);
+    std::erase_if(out, [](const Canvas* c) {
+        if (!c->IsEnabled()) return true;
+        for (const Object* o = c->Owner().Parent(); o; o = o->Parent())
+            if (o->GetComponent<Canvas>()) return true;
+        return false;
+    });
+    // By sorting order, keeping the order of equals: an insertion sort, as there are a handful of
+    // canvases and it needs no working memory.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
 namespace {
@@ -63,7 +63,8 @@ struct WalkState {
 const Graphic* EnabledGraphic(const Object& o) {
     for (const auto& c : o.Components()) {
         if (c->IsPendingDestroy()) continue;
-        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->IsEnabled()) return g;
+        if (!c->IsA<Graphic>()) continue;
+        if (auto* g = static_cast<const Graphic*>(c.get()); g->IsEnabled()) return g;
     }
     return nullptr;
 }

@@ -8,24 +8,23 @@
 
 namespace orvex {
 
-void BackgroundMusic::PlayBackgroundMusic(engine::Component& controller, engine::Handle<engine::AudioSource> source,
-                                          ToastHook showToast) {
+std::optional<engine::RoutineId> BackgroundMusic::PlayBackgroundMusic(engine::Component& controller,
+                                                                       engine::Handle<engine::AudioSource> source,
+                                                                       ToastHook showToast) {
     engine::AudioSource* target = source.Get();
     if (!target) {
         controller.GetEngine().GetLog().Warning("Background music: " + controller.Owner().Name() +
                                                 " has no audio source");
-        return;
+        return std::nullopt;
     }
     const Consts& consts = Mod(controller).consts;
     std::optional<std::string> url;
     if (consts.modelDetailBean && consts.modelDetailBean->config) url = consts.modelDetailBean->config->backgroundMusicUrl;
-    if (url && !url->empty()) {
-        controller.StartRoutine(PlayOnlineBackground(source, *url, std::move(showToast)));
-        return;
-    }
+    if (url && !url->empty()) return controller.StartRoutine(PlayOnlineBackground(source, *url, std::move(showToast)));
     target->clip = controller.GetEngine().System<SoundResources>().GetSound(DEFAULT_SOUND);
     target->loop = true;
     if (target->clip) target->Play();
+    return std::nullopt;
 }
 
 engine::Routine BackgroundMusic::PlayOnlineBackground(engine::Handle<engine::AudioSource> source, std::string url,

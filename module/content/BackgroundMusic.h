@@ -11,6 +11,7 @@
 //     }
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/audio/Audio.h"
@@ -28,9 +29,11 @@ struct BackgroundMusic {
 
     // Starts the music of `Consts.modelDetailBean`: when its `config.backgroundMusicUrl` is set and
     // not "", `PlayOnlineBackground` runs as a routine of `controller`; otherwise the app sound
-    // "Sound/ar_background" plays looping at once. A missing source does nothing.
-    static void PlayBackgroundMusic(engine::Component& controller, engine::Handle<engine::AudioSource> source,
-                                    ToastHook showToast);
+    // "Sound/ar_background" plays looping at once. A missing source does nothing. Returns the
+    // streaming routine, if one was started.
+    static std::optional<engine::RoutineId> PlayBackgroundMusic(engine::Component& controller,
+                                                                engine::Handle<engine::AudioSource> source,
+                                                                ToastHook showToast);
 
     // Streams `url` and, once it has arrived, plays it looping on `source`. The sound playing so far
     // goes on meanwhile, and also when the fetch fails: then the failure is logged and `showToast`

@@ -41,30 +41,57 @@ std::string ImageLoader::CachePathOf(engine::Engine& engine, std::string_view ur
     return directory + std::to_string(UrlHash(url));
 }
 
-void ImageLoader::LoadImageThen(engine::Engine& engine, const std::optional<std::string>& url, ImageCallback callBack) {
+void ImageLoader::LoadImageThen(engine::Engine& engine, const std::optional<std::string>& url, const ImageCallback& callBack) {
     if (!url || url->empty()) {
         engine.GetLog().Warning("URL is empty or null.");
         return;
     }
-    ImageLoader* loader = engine.FindObjectOfType<ImageLoader>();
+    ImageCache& cache = engine.System<ImageCache>();
+    ImageLoader* loader = cache.Loader();
     if (!loader) {
         engine.GetLog().Error("ImageLoader instance not found in the scene.");
+        return;
+    }
+    if (const engine::ui::PicturePtr* known = cache.FindByUrl(*url)) {
+        if (callBack) callBack(*known);
         return;
     }
     std::string path = CachePathOf(engine, *url);
     // Without a cache directory pictures are kept in memory only, under their URL.
     const std::string key = path.empty() ? *url : path;
-    auto& loads = engine.System<ImageCache>().m_TextureLoads;
+    auto& loads = cache.m_TextureLoads;
     if (auto it = loads.find(key); it != loads.end()) {
+        // Another URL with the same cache path brought this picture in.
+        cache.RememberUrl(*url, it->second);
         if (callBack) callBack(it->second);
         return;
     }
     if (!path.empty() && engine::io::FileExists(path)) {
         LoadFromDisk(engine, path, callBack);
-        if (loads.count(path)) return;
+        if (auto it = loads.find(path); it != loads.end()) {
+            cache.RememberUrl(*url, it->second);
+            return;
+        }
         // A disk copy that does not decode is fetched again, and replaced.
     }
-    loader->StartRoutine(loader->FetchImage(*url, path, std::move(callBack)));
+    loader->StartRoutine(loader->FetchImage(*url, path, callBack));
+}
+
+const engine::ui::PicturePtr* ImageCache::FindByUrl(const std::string& url) const {
+    auto it = byUrl.find(url);
+    return it == byUrl.end() ? nullptr : &it->second;
+}
+
+void ImageCache::RememberUrl(const std::string& url, const engine::ui::PicturePtr& picture) {
+    byUrl.try_emplace(url, picture);
+}
+
+ImageLoader* ImageCache::Loader() {
+    if (ImageLoader* known = loader.Get(); known && !known->IsPendingDestroy() && known->Owner().ActiveInHierarchy())
+        return known;
+    ImageLoader* found = engine.FindObjectOfType<ImageLoader>();
+    loader = found ? found->HandleAs<ImageLoader>() : engine::Handle<ImageLoader>();
+    return found;
 }
 
 void ImageLoader::LoadFromDisk(engine::Engine& engine, const std::string& path, const ImageCallback& callBack) {
@@ -106,6 +133,7 @@ engine::Routine ImageLoader::FetchImage(std::string url, std::string path, Image
     // Two overlapping requests for one URL both fetch it; the first to arrive is the picture of the
     // URL from then on, and the later one is handed that same picture.
     auto [entry, added] = loads.emplace(key, decoded.Value());
+    engine.System<ImageCache>().RememberUrl(url, entry->second);
     if (added && !path.empty()) {
         if (engine::Result<void> written = WritePngCopy(path, *entry->second); !written)
             log.Warning("Picture " + url + " not kept on disk: " + written.ErrorMessage());

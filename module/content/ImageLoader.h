@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/core/Component.h"
@@ -22,12 +23,26 @@
 
 namespace orvex {
 
+class ImageLoader;
+
 // The pictures loaded so far in this module instance, by cache path. Never cleared; pictures are
 // never released. Obtained with engine.System<ImageCache>().
 class ImageCache : public engine::EngineSystem {
 public:
-    explicit ImageCache(engine::Engine&) {}
+    explicit ImageCache(engine::Engine& engine) : engine(engine) {}
     std::map<std::string, engine::ui::PicturePtr> m_TextureLoads;
+
+    // The picture already handed out for this URL, or null. A screen asks for the same covers and
+    // avatars over and over; this answers without building the URL's cache path.
+    const engine::ui::PicturePtr* FindByUrl(const std::string& url) const;
+    void RememberUrl(const std::string& url, const engine::ui::PicturePtr& picture);
+    // The loader of the running scene, looked up once per scene; null when there is none.
+    ImageLoader* Loader();
+
+private:
+    engine::Engine& engine;
+    std::unordered_map<std::string, engine::ui::PicturePtr> byUrl;
+    engine::Handle<ImageLoader> loader;
 };
 
 // At least one loader must be in the running scene: network fetches run as its routines.
@@ -40,7 +55,7 @@ public:
     // memory (the same picture object every time) or on disk, on a later frame when it comes from
     // the network. A null or empty URL, or no loader in the scene, is logged and calls nothing; a
     // fetch that yields no picture calls nothing.
-    static void LoadImageThen(engine::Engine& engine, const std::optional<std::string>& url, ImageCallback callBack);
+    static void LoadImageThen(engine::Engine& engine, const std::optional<std::string>& url, const ImageCallback& callBack);
 
     // FNV-1a over the URL's bytes, read as a signed 32-bit number: the same in every run.
     static std::int32_t UrlHash(std::string_view url);

@@ -53,10 +53,10 @@ FloorPlacement::FloorPlacement(FloorPlacementSetup setup)
                .onProgress = setup.downloadReport == DownloadReport::ProgressAndEnd
                                  ? std::function<void(float)>([this](float progress) { ShowLoadProgress(progress); })
                                  : nullptr,
-               .onDownloadEnd = setup.downloadReport == DownloadReport::ProgressAndEnd
+               .onDownloadEnd = setup.downloadReport != DownloadReport::None
                                     ? std::function<void()>([this] { LoadFinished(); })
                                     : nullptr,
-               .onFailure = [this](const std::string& text) { ShowScreenToast(text); }}} {}
+               .onFailure = [this](const std::string& text) { OnFetchFailed(text); }}} {}
 
 // ---- Life --------------------------------------------------------------------------------------
 
@@ -87,11 +87,12 @@ void FloorPlacement::RealLoad(const NullableString& url, const std::string& name
 }
 
 void FloorPlacement::PlayBackgroundMusic() {
-    BackgroundMusic::PlayBackgroundMusic(*this, audioSource, [this](const std::string& text) { ShowScreenToast(text); });
+    musicRoutine =
+        BackgroundMusic::PlayBackgroundMusic(*this, audioSource, [this](const std::string& text) { ShowScreenToast(text); });
 }
 
 void FloorPlacement::PlayOnlineBackground(const std::string& url) {
-    StartRoutine(BackgroundMusic::PlayOnlineBackground(audioSource, url,
+    onlineBackgroundRoutine = StartRoutine(BackgroundMusic::PlayOnlineBackground(audioSource, url,
                                                        [this](const std::string& text) { ShowScreenToast(text); }));
 }
 
@@ -502,7 +503,7 @@ void FloorPlacement::PlayFireworks() {
             source->Play();
         }
         PlayShowAnimation();
-        StartRoutine(FireworksAfterCountdown());
+        countdownRoutine = StartRoutine(FireworksAfterCountdown());
     } else {
         PlayOnlineBackground(burnFireworksSoundUrl);
         PlayShowAnimation();
@@ -511,7 +512,20 @@ void FloorPlacement::PlayFireworks() {
 
 engine::Routine FloorPlacement::FireworksAfterCountdown() {
     co_await engine::Seconds(COUNTDOWN_SECONDS);
+    countdownRoutine.reset();
     PlayOnlineBackground(fireworksSoundUrl);
+}
+
+void FloorPlacement::StopPendingMusic() {
+    if (musicRoutine) StopRoutine(*musicRoutine);
+    musicRoutine.reset();
+}
+
+void FloorPlacement::StopFiringSounds() {
+    for (std::optional<engine::RoutineId>* routine : {&countdownRoutine, &onlineBackgroundRoutine}) {
+        if (*routine) StopRoutine(**routine);
+        routine->reset();
+    }
 }
 
 }  // namespace orvex

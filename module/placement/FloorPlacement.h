@@ -62,7 +62,8 @@ class GameCountDownScreen;
 
 // Whether the package download passes its progress to the screen and runs the screen's
 // load-finished step when it ends (the showcase), or leaves both to the elapsed-time bar.
-enum class DownloadReport { ProgressAndEnd, None };
+// EndOnly passes no progress but runs the load-finished step when a download ends.
+enum class DownloadReport { ProgressAndEnd, EndOnly, None };
 
 // What a controller chooses once, when it is made.
 struct FloorPlacementSetup {
@@ -197,6 +198,8 @@ protected:
     virtual void OnReset() {}
     // Firing plays the show's animation.
     virtual void PlayShowAnimation();
+    // A package fetch failed; `toastText` is "加载失败，请重试". The default shows it as the toast.
+    virtual void OnFetchFailed(const std::string& toastText) { ShowScreenToast(toastText); }
 
     // ---- Pieces of the frame, for an experience that composes its own ----
     // The elapsed-time loading bar while `hadAB` is set.
@@ -221,6 +224,12 @@ protected:
     std::string PlatformPackageUrl(const ConfigBean& bean) const;
     void CloseOptionPopup();
     engine::Routine FireworksAfterCountdown();
+    // Stops a firework sound still waiting for its countdown and a sound still being streamed by
+    // PlayOnlineBackground, so that neither replaces what plays next.
+    void StopFiringSounds();
+    // Stops the background music still being streamed, so that it does not replace a sound that
+    // started meanwhile.
+    void StopPendingMusic();
     // Destroys the placed model, tray and wish and clears their handles at once.
     void DestroyPlaced();
     // A number as the status line shows it: the shortest text that reads back as the same float.
@@ -229,6 +238,13 @@ protected:
     PhotoFolder photoFolder;
     // Parts of a child's name that hide it when the model is placed.
     std::vector<std::string> hiddenChildParts{"Effect", "Tray", "point"};
+
+    // The routine of the last countdown (until its firework sound starts) and of the last
+    // PlayOnlineBackground; StopFiringSounds stops them.
+    std::optional<engine::RoutineId> countdownRoutine;
+    std::optional<engine::RoutineId> onlineBackgroundRoutine;
+    // The routine of the last PlayBackgroundMusic that streams; StopPendingMusic stops it.
+    std::optional<engine::RoutineId> musicRoutine;
 
     // Declared after the fields it keeps up to date.
     AssetFetcher fetcher;

@@ -35,6 +35,7 @@
 // message that names the key path ("$.config.trayList[2].key: expected a string, got a number").
 // Encoding: every property in declaration order, null as null, compact text.
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <concepts>
@@ -108,29 +109,53 @@ concept JsonInteger = std::same_as<T, int32_t> || std::same_as<T, int64_t>;
 template <class T>
 concept JsonFloat = std::same_as<T, float> || std::same_as<T, double>;
 
+namespace mapping {
+struct DecodeFailure;
+}
+
 // ---- Reading: a borrowed view into a parsed JSON document ---------------------------------
 namespace json {
 
 enum class Kind { Null, Bool, Integer, Float, String, Array, Object };
 
+struct Access;
+
 // Points into a Document and is valid as long as the Document lives.
 class Value {
 public:
-    explicit Value(const void* node) : node(node) {}
-
-    Kind GetKind() const;
+    Kind GetKind() const { return kind; }
     // Each accessor requires the matching kind.
     bool AsBool() const;
     // False when the integer does not fit in 64 signed bits.
     bool AsInt64(int64_t& out) const;
     double AsDouble() const;  // Integer or Float
-    const std::string& AsString() const;
+    std::string_view AsString() const;  // valid as long as the Document lives
     std::size_t Size() const;  // Array
-    Value At(std::size_t index) const;  // Array
-    std::optional<Value> Find(std::string_view key) const;  // Object
 
 private:
-    const void* node;
+    friend struct Access;
+    Value() = default;
+    Kind kind = Kind::Null;
+    // The parser's own handle on the value (a position in the parsed document).
+    alignas(8) unsigned char storage[16];
+};
+
+// Walks the elements of an array or the members of an object in document order:
+//     for (json::Members m(value); !m.Done(); m.Next()) use(m.Key(), m.Current());
+class Members {
+public:
+    // `container` must be an array or an object.
+    explicit Members(const Value& container);
+    bool Done() const;
+    void Next();
+    Value Current() const;
+    std::string_view Key() const;  // objects only
+
+private:
+    friend struct Access;
+    bool isObject;
+    alignas(8) unsigned char at[16];
+    alignas(8) unsigned char end[16];
 };
 
 class Document {
@@ -144,13 +169,28 @@ public:
 
     Value Root() const;
 
-private:
+    // The parser's side of a document (opaque here).
     struct Impl;
+
+private:
     explicit Document(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
 };
 
 const char* KindName(Kind kind);
+
+// One property of a record for DecodeObject: its key and how to decode a value into it.
+struct FieldEntry {
+    std::string_view key;
+    bool (*decode)(Value value, void* record, mapping::DecodeFailure& failure);
+};
+
+// One pass over the members of `object` (an object) in document order: each member whose key is
+// one of `fields` is decoded into `record` through it, others are skipped. The search for the
+// next key starts after the last one matched, as answers list their keys in the record's order.
+// False on the first failure, with the member's key put in front of the failure's path.
+bool DecodeObject(const Value& object, const FieldEntry* fields, std::size_t count, void* record,
+                  mapping::DecodeFailure& failure);
 
 // Appends s as a JSON string literal (quoted and escaped; invalid UTF-8 becomes U+FFFD).
 void AppendQuoted(std::string& out, std::string_view s);
@@ -174,34 +214,46 @@ inline bool Mismatch(DecodeFailure& failure, const char* expected, json::Value v
 template <class T>
 bool DecodeValue(json::Value value, T& out, DecodeFailure& failure);
 
+// The properties of record R as a table: each key with the function that decodes its value.
+template <Record R>
+struct FieldTable {
+    static constexpr std::size_t SIZE = std::tuple_size_v<decltype(R::Fields())>;
+
+    template <std::size_t... I>
+    static constexpr std::array<json::FieldEntry, SIZE> Make(std::index_sequence<I...>) {
+        return {json::FieldEntry{std::get<I>(R::Fields()).key, [](json::Value value, void* record, DecodeFailure& failure) {
+                                     constexpr auto field = std::get<I>(R::Fields());
+                                     return DecodeValue(value, static_cast<R*>(record)->*(field.member), failure);
+                                 }}...};
+    }
+    static constexpr std::array<json::FieldEntry, SIZE> entries = Make(std::make_index_sequence<SIZE>{});
+};
+
+// Keys the record does not declare are skipped; a declared key that is missing leaves the
+// property at its default.
 template <Record R>
 bool DecodeRecord(json::Value value, R& out, DecodeFailure& failure) {
     if (value.GetKind() != json::Kind::Object) return Mismatch(failure, "an object", value);
-    return std::apply(
-        [&](const auto&... field) {
-            auto one = [&](const auto& f) {
-                std::optional<json::Value> child = value.Find(f.key);
-                if (!child) return true;  // missing: the property keeps its default
-                if (DecodeValue(*child, out.*(f.member), failure)) return true;
-                failure.path.insert(0, std::string(".") + std::string(f.key));
-                return false;
-            };
-            return (one(field) && ...);
-        },
-        R::Fields());
+    return json::DecodeObject(value, FieldTable<R>::entries.data(), FieldTable<R>::SIZE, &out, failure);
 }
 
 template <class T>
 bool DecodeValue(json::Value value, T& out, DecodeFailure& failure) {
+    // Values are decoded in place: a failure fails the whole decoding, so a half-filled property
+    // is never seen.
     if constexpr (IsOptional<T>::value) {
         if (value.GetKind() == json::Kind::Null) {
             out.reset();
             return true;
         }
-        typename T::value_type inner{};
-        if (!DecodeValue(value, inner, failure)) return false;
-        out = std::move(inner);
-        return true;
+        if constexpr (std::same_as<typename T::value_type, std::string>) {
+            if (value.GetKind() != json::Kind::String) return Mismatch(failure, "a string", value);
+            out.emplace(value.AsString());
+            return true;
+        } else {
+            out.emplace();
+            return DecodeValue(value, *out, failure);
+        }
     } else if constexpr (std::same_as<T, std::string>) {
         if (value.GetKind() != json::Kind::String) return Mismatch(failure, "a string", value);
         out = value.AsString();
@@ -229,18 +281,15 @@ bool DecodeValue(json::Value value, T& out, DecodeFailure& failure) {
         return true;
     } else if constexpr (IsVector<T>::value) {
         if (value.GetKind() != json::Kind::Array) return Mismatch(failure, "an array", value);
-        T list;
-        const std::size_t n = value.Size();
-        list.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            typename T::value_type item{};
-            if (!DecodeValue(value.At(i), item, failure)) {
+        out.clear();
+        out.reserve(value.Size());
+        std::size_t i = 0;
+        for (json::Members element(value); !element.Done(); element.Next(), ++i) {
+            if (!DecodeValue(element.Current(), out.emplace_back(), failure)) {
                 failure.path.insert(0, "[" + std::to_string(i) + "]");
                 return false;
             }
-            list.push_back(std::move(item));
         }
-        out = std::move(list);
         return true;
     } else if constexpr (Record<T>) {
         return DecodeRecord(value, out, failure);

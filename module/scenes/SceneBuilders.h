@@ -2,6 +2,8 @@
 // What the scene builders of this folder share (internal to module/scenes). Each builder has a
 // file of its own and a row in the scene table (Scenes.cpp).
 
+#include <string>
+
 #include "engine/Engine.h"
 #include "engine/ui/Ui.h"
 
@@ -20,5 +22,17 @@ inline engine::Object* BuildUiRoot(engine::Engine& engine) { return engine::ui::
 inline engine::ui::FontPtr SceneFont(engine::Engine& engine) {
     return engine.System<engine::ui::UiSystem>().GetResources().DefaultFont();
 }
+
+// A content address of the settings: `url` as it is when it is absolute (has "scheme://") or
+// empty, otherwise taken relative to `base` (the settings' `content.baseUrl`).
+std::string ResolveContentUrl(const std::string& base, const std::string& url);
+
+// The hint of the AR scenes shown while the floor is being searched ("ScanUI"): a dark pill with a
+// bulb and a line of text. It only informs: fingers go through it to the scene.
+engine::Object* BuildScanHint(engine::Engine& engine, engine::Object& canvas, const engine::ui::FontPtr& font);
+
+// The diagnostic status line of the AR scenes ("statueText"), just under the top row of buttons and
+// their labels (which reach 108 units below the top of the screen), so that it covers none of them.
+engine::Object* BuildStatusLine(engine::Engine& engine, engine::Object& canvas, const engine::ui::FontPtr& font);
 
 }  // namespace orvex::scenes

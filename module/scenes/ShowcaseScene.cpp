@@ -30,18 +30,10 @@ using engine::Object;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr const char* SCAN_HINT_TEXT = "请将手机对准地面，缓慢移动";
-
 // The keys of a model description whose values are content addresses.
 bool IsUrlKey(const std::string& key) {
     return key == "modelUrl" || key == "modelUrlForAndroid" || key == "backgroundMusicUrl" || key == "cover" ||
            key == "coverUrl" || key == "soundUrl";
-}
-
-std::string ResolveContentUrl(const std::string& base, const std::string& url) {
-    if (url.empty() || url.find("://") != std::string::npos || base.empty()) return url;
-    if (base.back() == '/') return base + url;
-    return base + "/" + url;
 }
 
 void ResolveUrls(nlohmann::json& value, const std::string& base) {
@@ -79,36 +71,6 @@ ShowcaseSettings ReadSettings(const DeploymentSettings& deployment) {
         out.sampleDescription = sample.dump();
     }
     return out;
-}
-
-// The hint shown while the floor is being searched: a dark pill with a bulb and a line of text.
-// Like the status line it only informs: fingers go through it to the scene.
-Object* BuildScanHint(engine::Engine& engine, Object& canvas, const engine::ui::FontPtr& font) {
-    Object* hint = MakeElement(engine, "ScanUI", &canvas);
-    auto* pill = hint->AddComponent<engine::ui::Image>();
-    pill->SetPicture("bc_hint");
-    pill->raycastTarget = false;
-    ObjLayout(*hint, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -160, 0}, {200, 28});
-    Object* icon = MakeElement(engine, "icon", hint);
-    auto* bulb = icon->AddComponent<engine::ui::Image>();
-    bulb->SetPicture("icon_hint");
-    bulb->raycastTarget = false;
-    ObjLayout(*icon, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0, 0}, {16, 16});
-    Object* label = MakeElement(engine, "text", hint);
-    AddText(*label, SCAN_HINT_TEXT, {.font = font, .size = 12, .alignment = engine::ui::Alignment::MiddleCenter})
-        ->raycastTarget = false;
-    ObjLayout(*label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {10, 0, 0}, {-20, 0});
-    return hint;
-}
-
-// The diagnostic status line, just under the top row of buttons and their labels (which reach 108
-// units below the top of the screen), so that it covers none of them.
-Object* BuildStatusLine(engine::Engine& engine, Object& canvas, const engine::ui::FontPtr& font) {
-    Object* line = MakeElement(engine, "statueText", &canvas);
-    AddText(*line, "", {.font = font, .size = 12, .alignment = engine::ui::Alignment::MiddleCenter})
-        ->raycastTarget = false;
-    ObjLayout(*line, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -112, 0}, {300, 20});
-    return line;
 }
 
 }  // namespace

@@ -489,3 +489,34 @@ TEST(AssetPackage, RegressionInputsAreRefused) {
     }
     EXPECT_GE(seen, 9);
 }
+
+TEST(AssetPackage, ASoundIsDecodedWhenItsObjectFirstPlaysIt) {
+    TempDir dir;
+    Sample sample(MakeMp3(dir, 1.0));
+    auto package = OpenAssetPackage(sample.builder.ToGlb().Value());
+    ASSERT_TRUE(package) << package.ErrorMessage();
+    std::shared_ptr<const AudioClip> intro = package.Value()->FindAudioClip("Sound/intro");
+    ASSERT_TRUE(intro);
+    EXPECT_FALSE(intro->IsDecoded()) << "opening the package decodes no sound";
+    EXPECT_EQ(intro->sampleRate, 44100) << "the stream's format is read at once";
+
+    Engine engine;
+    Object* car = package.Value()->Instantiate(engine, 0);
+    auto* source = car->Find("Planet/Text")->GetComponent<AudioSource>();
+    engine.Frame(1.0 / 60);
+    EXPECT_FALSE(intro->IsDecoded()) << "a hidden object plays nothing";
+
+    car->Find("Planet/Text")->SetActive(true);
+    engine.Frame(1.0 / 60);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_TRUE(intro->IsDecoded());
+    EXPECT_NEAR(intro->Length(), 1.0f, 0.005f);
+    EXPECT_TRUE(intro->DecodeError().empty());
+}
+
+TEST(AssetPackage, ASoundThatIsNotMp3StopsThePackageFromOpening) {
+    Sample sample(std::vector<uint8_t>(2048, 0x5a));
+    auto package = OpenAssetPackage(sample.builder.ToGlb().Value());
+    ASSERT_FALSE(package);
+    EXPECT_NE(package.ErrorMessage().find("Sound/intro"), std::string::npos) << package.ErrorMessage();
+}

@@ -161,6 +161,45 @@ TEST(JsonMapping, BoundaryIntegersDecode) {
     EXPECT_EQ(lowest->big, INT64_MIN);
 }
 
+TEST(JsonMapping, KeysMatchInAnyOrderThroughEscapesAndTheLastOfTwinsWins) {
+    auto result = orvex::DecodeJson<Sample>(
+        R"({"numbers":[3],"inner":{"count":2,"name":"x"},"te\u0078t":"escaped","small":1,"small":2,)"
+        R"("\u6807\u9898":"unknown","flag":true})");
+    ASSERT_TRUE(result.Ok()) << result.ErrorMessage();
+    EXPECT_EQ(result->text, "escaped");
+    EXPECT_EQ(result->small, 2);
+    EXPECT_TRUE(result->flag);
+    EXPECT_EQ(result->inner->count, 2);
+    EXPECT_EQ(result->inner->name, "x");
+    EXPECT_EQ(result->numbers, (std::vector<int32_t>{3}));
+}
+
+TEST(JsonMapping, IntegersBeyondSixtyFourBitsReadAsFractionalNumbers) {
+    struct Case {
+        const char* json;
+        bool ok;
+    };
+    const Case cases[] = {
+        {R"({"big":18446744073709551616})", false},
+        {R"({"big":-9223372036854775809})", false},
+        {R"({"small":123456789012345678901234567890})", false},
+        {R"({"ratio":18446744073709551616,"text":"n 18446744073709551616"})", true},
+        {R"({"ratio":1.123456789012345678901234,"scale":2e3})", true},
+        {R"({"unknown":[123456789012345678901234567890],"small":5})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto result = orvex::DecodeJson<Sample>(c.json);
+        EXPECT_EQ(result.Ok(), c.ok) << (result.Ok() ? "" : result.ErrorMessage());
+        if (!c.ok) EXPECT_NE(result.ErrorMessage().find("a fractional number"), std::string::npos) << result.ErrorMessage();
+    }
+    auto ratio = orvex::DecodeJson<Sample>(R"({"ratio":18446744073709551616,"text":"n 18446744073709551616"})");
+    ASSERT_TRUE(ratio.Ok());
+    EXPECT_DOUBLE_EQ(ratio->ratio, 18446744073709551616.0);
+    EXPECT_EQ(ratio->text, "n 18446744073709551616") << "strings are left as they are";
+    EXPECT_FALSE(orvex::DecodeJson<Sample>(R"({"ratio":1e400})").Ok()) << "a number no double holds is malformed";
+}
+
 TEST(JsonMapping, MalformedTextIsAnErrorNotAnException) {
     for (const char* text : {"", "   ", "{", R"({"text":"a",})", "{'text':'a'}", "nul", "\xff\xfe"}) {
         SCOPED_TRACE(text);

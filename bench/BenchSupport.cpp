@@ -1,0 +1,223 @@
+#include "BenchSupport.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "devgateway/Records.h"
+#include "devgateway/Store.h"
+#include "engine/ui/Ui.h"
+#include "module/ModuleInstance.h"
+#include "module/scenes/Scenes.h"
+#include "module/content/ImageLoader.h"
+
+// ---- the counting allocator --------------------------------------------------------------------
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+
+void* Allocate(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    const auto a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+uint64_t AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+
+TempDir::TempDir(const std::string& prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string() + " (run scripts/bench, which generates the sample content)");
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::path SampleContent(const std::string& relative) { return fs::path(ORVEX_SAMPLE_CONTENT_DIR) / relative; }
+
+const GatewayAnswers& Answers() {
+    static const GatewayAnswers answers = [] {
+        // The development gateway's own store and answer mapping, over its seeded database.
+        TempDir temp("orvex-bench-gateway");
+        auto store = devgateway::Store::Open((temp.Path() / "gateway.db").string(), {});
+        if (!store) throw std::runtime_error("development gateway store: " + store.ErrorMessage());
+        GatewayAnswers out;
+        out.contentBase = "https://127.0.0.1:18443/content/";
+        const devgateway::ContentUrls urls(out.contentBase);
+        auto model = (*store)->FindModel("sc001");
+        if (!model || !model.Value()) throw std::runtime_error("the seeded store has no showcase model");
+        const nlohmann::json detail = devgateway::ModelDetailJson(**model, urls);
+        auto envelope = [](nlohmann::json data) {
+            nlohmann::json e;
+            e["data"] = std::move(data);
+            e["code"] = "0";
+            e["message"] = "";
+            return e.dump();
+        };
+        out.description = detail.dump();
+        out.modelDetail = envelope(detail);
+        // A full page: the seed holds four models, so the showcase model stands for ten.
+        nlohmann::json items = nlohmann::json::array();
+        for (int i = 0; i < 10; ++i) {
+            nlohmann::json item = detail;
+            item["modelId"] = "sc" + std::to_string(100 + i);
+            items.push_back(std::move(item));
+        }
+        nlohmann::json page;
+        page["items"] = std::move(items);
+        out.modelListPage = envelope(std::move(page));
+        return out;
+    }();
+    return answers;
+}
+
+bool RecordingHost::Called(const std::string& name) const {
+    for (const std::string& c : calls)
+        if (c == name) return true;
+    return false;
+}
+
+// ---- module runs ------------------------------------------------------------------------------
+
+ModuleRun::ModuleRun(const std::string& firstScene) {
+    cacheDir = temp.Path() / "cache";
+    fs::create_directories(cacheDir);
+    fs::create_directories(temp.Path() / "persistent");
+    engine = std::make_unique<engine::Engine>(engine::EngineSettings{
+        .platform = {.kind = engine::PlatformKind::Android,
+                     .cacheDir = cacheDir.string(),
+                     .persistentDir = (temp.Path() / "persistent").string()}});
+    engine->GetPlatform().SetHost(&host);
+    orvex::ModuleSettings settings;
+    settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
+    settings.firstScene = firstScene;
+    orvex::CreateModule(*engine, std::move(settings));
+}
+
+ModuleRun::~ModuleRun() { engine.reset(); }
+
+void ModuleRun::Run(double seconds) {
+    const int frames = static_cast<int>(seconds / STEP + 0.5);
+    for (int i = 0; i < frames; ++i) Frame();
+}
+
+void ModuleRun::Tap(engine::Vec2 at) {
+    engine->GetInput().QueueTouch(0, engine::TouchPhase::Began, at);
+    Frame();
+    engine->GetInput().QueueTouch(0, engine::TouchPhase::Ended, at);
+    Frame();
+}
+
+bool ModuleRun::Click(const std::string& element) {
+    const std::optional<engine::Vec2> at = engine::ui::ElementScreenCenter(*engine, element);
+    if (!at) return false;
+    Tap(*at);
+    return true;
+}
+
+ShowcaseRun::ShowcaseRun() : ModuleRun("Showcase") {
+    Frame();
+    const GatewayAnswers& answers = Answers();
+    const nlohmann::json description = nlohmann::json::parse(answers.description);
+    const std::string bundle = description["modelId"].get<std::string>() +
+                               std::to_string(description["updatedAtStamp"].get<int64_t>());
+    // The package as the fetch left it in the cache, and the option pictures as the image
+    // loader keeps them on disk.
+    const auto glb = ReadFile(SampleContent("showcase/sc001_android.glb"));
+    std::ofstream(CacheDir() / bundle, std::ios::binary).write(reinterpret_cast<const char*>(glb.data()),
+                                                               static_cast<std::streamsize>(glb.size()));
+    for (const auto& [list, entries] : description["config"].items()) {
+        if (!entries.is_array()) continue;
+        for (const auto& entry : entries) {
+            if (!entry.contains("cover") || !entry["cover"].is_string()) continue;
+            const std::string url = entry["cover"].get<std::string>();
+            const auto bytes = ReadFile(SampleContent(url.substr(answers.contentBase.size())));
+            std::ofstream(orvex::ImageLoader::CachePathOf(Engine(), url), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            pictureUrls.push_back(url);
+        }
+    }
+    Engine().PostHostMessage("ARPlacement", "ShowModelUrl", answers.description);
+    Run(1.0);
+    Run(4.5);  // the loading screen's elapsed-time bar
+    Tap({585.0f, 1800.0f});  // on the floor, below the model's screen
+    Run(1.0);
+    if (!Click("button1")) throw std::runtime_error("the showcase has no option button");
+    Run(1.0);
+    auto opened = engine::OpenAssetPackage(CacheDir() / bundle);
+    if (!opened) throw std::runtime_error("sample package: " + opened.ErrorMessage());
+    package = opened.Value();
+}
+
+void ShowcaseRun::PlaceCopies(int count) {
+    const int side = 1 + static_cast<int>(std::sqrt(static_cast<double>(count)));
+    for (int i = 0; i < count; ++i) {
+        engine::Object* copy = package->Instantiate(Engine(), 0, {});
+        if (!copy) throw std::runtime_error("the sample package has no template");
+        copy->SetLocalScale(engine::Vec3(0.1f));
+        copy->SetPosition({static_cast<float>(i % side) * 0.5f, 0.0f, 2.0f + static_cast<float>(i / side) * 0.5f});
+    }
+}
+
+size_t ShowcaseRun::ObjectCount() {
+    size_t n = 0;
+    std::vector<engine::Object*> stack = Engine().SceneRoots();
+    for (engine::Object* o : Engine().PersistentRoots()) stack.push_back(o);
+    while (!stack.empty()) {
+        engine::Object* o = stack.back();
+        stack.pop_back();
+        ++n;
+        for (const auto& child : o->Children()) stack.push_back(child.get());
+    }
+    return n;
+}
+
+}  // namespace bench

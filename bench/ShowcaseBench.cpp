@@ -1,0 +1,108 @@
+// The showcase as the user has it: the sample model placed on the floor and the option strip open,
+// run at a fixed step without drawing. Beside it: the image cache against a plain hash map, the
+// same scene with many placed copies and many UI elements, and the cold start of the module.
+
+#include <benchmark/benchmark.h>
+
+#include <unordered_map>
+
+#include "BenchSupport.h"
+#include "engine/ui/Ui.h"
+#include "module/content/ImageLoader.h"
+
+namespace {
+
+void ImageHitProject(benchmark::State& state) {
+    bench::ShowcaseRun run;
+    const std::optional<std::string> url = run.PictureUrls().front();
+    int delivered = 0;
+    orvex::ImageLoader::ImageCallback callBack = [&](const engine::ui::PicturePtr&) { ++delivered; };
+    for (auto _ : state) orvex::ImageLoader::LoadImageThen(run.Engine(), url, callBack);
+    if (delivered != state.iterations()) state.SkipWithError("the picture was not in memory");
+}
+
+void ImageHitReference(benchmark::State& state) {
+    bench::ShowcaseRun run;
+    std::unordered_map<std::string, engine::ui::PicturePtr> pictures;
+    for (const std::string& u : run.PictureUrls()) pictures[u] = std::make_shared<engine::ui::Picture>();
+    const std::string url = run.PictureUrls().front();
+    for (auto _ : state) {
+        auto it = pictures.find(url);
+        benchmark::DoNotOptimize(it);
+    }
+}
+
+// Frames of the scene as it stands; reports the allocations of one steady frame.
+void MeasureFrames(benchmark::State& state, bench::ShowcaseRun& run) {
+    run.Run(1.0);  // settle: everything started, every list at its size
+    const uint64_t before = bench::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        run.Frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["objects"] = static_cast<double>(run.ObjectCount());
+}
+
+void Frame(benchmark::State& state) {
+    bench::ShowcaseRun run;
+    MeasureFrames(state, run);
+}
+
+void FrameWithCopies(benchmark::State& state) {
+    bench::ShowcaseRun run;
+    run.PlaceCopies(static_cast<int>(state.range(0)));
+    MeasureFrames(state, run);
+}
+
+// The showcase screen with `count` more elements (a picture and a label each) in a list.
+void FrameWithUiElements(benchmark::State& state) {
+    bench::ShowcaseRun run;
+    engine::Engine& e = run.Engine();
+    engine::Object* canvas = nullptr;
+    for (engine::ui::Canvas* c : e.FindObjectsOfType<engine::ui::Canvas>()) canvas = &c->Owner();
+    if (!canvas) {
+        state.SkipWithError("the showcase has no canvas");
+        return;
+    }
+    engine::Object* list = engine::ui::CreateElement(e, "benchList", canvas);
+    list->AddComponent<engine::ui::VerticalLayoutGroup>();
+    const auto picture = std::make_shared<engine::ui::Picture>();
+    for (int i = 0; i < state.range(0); ++i) {
+        engine::Object* row = engine::ui::CreateElement(e, "row" + std::to_string(i), list);
+        row->AddComponent<engine::ui::Image>()->picture = picture;
+        engine::Object* label = engine::ui::CreateElement(e, "label", row);
+        label->AddComponent<engine::ui::Text>()->text = "第" + std::to_string(i) + "项";
+    }
+    MeasureFrames(state, run);
+}
+
+// From creating the module to the host hearing "StartSceneIsOk".
+void ColdStart(benchmark::State& state) {
+    for (auto _ : state) {
+        auto run = std::make_unique<bench::ModuleRun>("Start");
+        int frames = 0;
+        while (!run->Host().Called("StartSceneIsOk") && frames < 600) {
+            run->Frame();
+            ++frames;
+        }
+        if (frames == 600) {
+            state.SkipWithError("the start scene never said it was ready");
+            return;
+        }
+        state.PauseTiming();  // the teardown is not part of the start
+        run.reset();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(ImageHitProject)->Name("image_cache_hit/project");
+BENCHMARK(ImageHitReference)->Name("image_cache_hit/reference");
+BENCHMARK(Frame)->Name("showcase_frame/project")->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWithCopies)->Name("growth/placed_models")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameWithUiElements)->Name("growth/ui_elements")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ColdStart)->Name("cold_start/project")->Unit(benchmark::kMillisecond);

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Reads the Google Benchmark JSON of orvex_bench and prints one table: each row's median beside
+its reference's median (both from the same run, rounds interleaved), their ratio and the goal;
+then the growth tables and the allocations of a steady frame."""
+import json
+import statistics
+import sys
+
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+FRAME_NS = 1e9 / 60  # the 16.7 ms frame of a 60 Hz display
+
+
+def load(path):
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    runs = {}
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") != "iteration" or b.get("error_occurred"):
+            continue
+        name = b.get("run_name", b["name"])
+        entry = runs.setdefault(name, {"times": [], "counters": {}})
+        entry["times"].append(b["real_time"] * UNIT_NS[b.get("time_unit", "ns")])
+        for key, value in b.items():
+            if key in ("allocs_per_frame", "objects", "bytes"):
+                entry["counters"].setdefault(key, []).append(value)
+    return data.get("context", {}), runs
+
+
+def median(runs, name):
+    entry = runs.get(name)
+    return statistics.median(entry["times"]) if entry and entry["times"] else None
+
+
+def spread(runs, name):
+    """How far the rounds lie apart: (max - min) / median, in percent."""
+    entry = runs.get(name)
+    if not entry or len(entry["times"]) < 2:
+        return None
+    t = entry["times"]
+    return 100.0 * (max(t) - min(t)) / statistics.median(t)
+
+
+def counter(runs, name, key):
+    entry = runs.get(name)
+    values = entry["counters"].get(key) if entry else None
+    return statistics.median(values) if values else None
+
+
+def show_time(ns):
+    if ns is None:
+        return "—"
+    if ns >= 1e6:
+        return f"{ns / 1e6:.2f} ms"
+    if ns >= 1e3:
+        return f"{ns / 1e3:.1f} µs"
+    return f"{ns:.1f} ns"
+
+
+def main():
+    context, runs = load(sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench.json")
+    rows = []
+
+    def ratio_row(label, project, reference, goal):
+        p, r = median(runs, project), median(runs, reference)
+        ratio = p / r if p is not None and r else None
+        ok = None if ratio is None or goal is None else ratio <= goal
+        rows.append((label, show_time(p), show_time(r), f"{ratio:.2f}×" if ratio else "—",
+                     f"≤ {goal:g}×" if goal else "—", ok, spread(runs, project)))
+
+    ratio_row("model list page of 10 entries into records", "json/model_list_page/project",
+              "json/model_list_page/reference", 2.0)
+    ratio_row("model detail into records", "json/model_detail/project", "json/model_detail/reference", 2.0)
+    ratio_row("opening a cached package (128 KB)", "package/open/project", "package/open/reference", 1.2)
+    ratio_row("  the same with the templates made", "package/open_and_copy/project", "package/open/reference", None)
+    ratio_row("image-cache memory hit in the showcase", "image_cache_hit/project", "image_cache_hit/reference", 2.0)
+
+    frame = median(runs, "showcase_frame/project")
+    share = 100.0 * frame / FRAME_NS if frame else None
+    rows.append(("showcase frame, model placed, strip open", show_time(frame), "16.7 ms frame",
+                 f"{share:.3f} %" if share is not None else "—", "≤ 0.25 %",
+                 None if share is None else share <= 0.25, spread(runs, "showcase_frame/project")))
+    many = median(runs, "growth/placed_models/1000")
+    hundred = median(runs, "growth/placed_models/100")
+    growth = many / hundred if many and hundred else None
+    rows.append(("  the same with 1000 placed copies", show_time(many), "100 copies: " + show_time(hundred),
+                 f"{growth:.1f}× for 10× the copies" if growth else "—", "linear, ≤ 10 ms",
+                 None if many is None else many <= 10e6 and growth is not None and growth <= 12.0,
+                 spread(runs, "growth/placed_models/1000")))
+    ratio_row("photo (read back + PNG)", "photo/project", "photo/reference", None)
+    start = median(runs, "cold_start/project")
+    rows.append(("cold start to \"StartSceneIsOk\"", show_time(start), "—", "—", "—", None,
+                 spread(runs, "cold_start/project")))
+    allocs = counter(runs, "showcase_frame/project", "allocs_per_frame")
+    rows.append(("allocations per steady showcase frame", f"{allocs:.1f}" if allocs is not None else "—", "—", "—",
+                 "0", None if allocs is None else allocs == 0, None))
+
+    header = ("work", "project", "reference", "ratio", "goal", "", "spread")
+    print(f"orvex_bench on {context.get('host_name', '?')}, {context.get('num_cpus', '?')} CPUs, "
+          f"load {', '.join(f'{x:.1f}' for x in context.get('load_avg', []))}; medians of interleaved rounds")
+    print()
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    for label, p, r, ratio, goal, ok, sp in rows:
+        mark = "" if ok is None else ("met" if ok else "MISSED")
+        print(f"| {label} | {p} | {r} | {ratio} | {goal} | {mark} | {'' if sp is None else f'{sp:.0f} %'} |")
+
+    def growth_table(title, prefix, unit_name, per):
+        names = sorted((n for n in runs if n.startswith(prefix + "/")), key=lambda n: int(n.rsplit("/", 1)[1]))
+        if not names:
+            return
+        print()
+        print(f"{title}")
+        print()
+        print(f"| {unit_name} | median | per {per} | objects | allocations per frame |")
+        print("|---|---|---|---|---|")
+        for n in names:
+            count = int(n.rsplit("/", 1)[1])
+            t = median(runs, n)
+            objects = counter(runs, n, "objects")
+            a = counter(runs, n, "allocs_per_frame")
+            size = counter(runs, n, "bytes")
+            per_value = show_time(t / count) if t else "—"
+            print(f"| {count}{f' ({size / 1024:.0f} KB)' if size else ''} | {show_time(t)} | {per_value} | "
+                  f"{'' if objects is None else f'{objects:.0f}'} | {'' if a is None else f'{a:.1f}'} |")
+
+    growth_table("Showcase frame by placed copies of the model", "growth/placed_models", "copies", "copy")
+    growth_table("Showcase frame by extra UI elements (a picture and a label each)", "growth/ui_elements", "elements",
+                 "element")
+    growth_table("Opening a package by its number of boxes", "growth/package_boxes", "boxes", "box")
+
+
+if __name__ == "__main__":
+    main()
