@@ -14,8 +14,6 @@ target_link_libraries(orvex_sdk_init PUBLIC orvex_api_render orvex_gl_renderer)
 set(ORVEX_SDK_API_TARGETS orvex_api orvex_api_render orvex_sdk_init)
 set(ORVEX_SOVERSION ${PROJECT_VERSION_MAJOR})
 
-# The version, in one place (project()), as a header of the C interface.
-configure_file(${PROJECT_SOURCE_DIR}/api/orvex_version.h.in ${PROJECT_BINARY_DIR}/api/orvex_version.h @ONLY)
 
 # --- The shared library -------------------------------------------------------------------------
 # Everything of the C interface goes in whole; the export list keeps every other symbol (the engine,

@@ -191,7 +191,9 @@ TEST(JsonMapping, IntegersBeyondSixtyFourBitsReadAsFractionalNumbers) {
         SCOPED_TRACE(c.json);
         auto result = orvex::DecodeJson<Sample>(c.json);
         EXPECT_EQ(result.Ok(), c.ok) << (result.Ok() ? "" : result.ErrorMessage());
-        if (!c.ok) EXPECT_NE(result.ErrorMessage().find("a fractional number"), std::string::npos) << result.ErrorMessage();
+        if (!c.ok) {
+            EXPECT_NE(result.ErrorMessage().find("a fractional number"), std::string::npos) << result.ErrorMessage();
+        }
     }
     auto ratio = orvex::DecodeJson<Sample>(R"({"ratio":18446744073709551616,"text":"n 18446744073709551616"})");
     ASSERT_TRUE(ratio.Ok());
