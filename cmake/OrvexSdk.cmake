@@ -32,12 +32,7 @@ endforeach()
 target_link_options(orvex PRIVATE "LINKER:--whole-archive" ${whole} "LINKER:--no-whole-archive")
 target_link_libraries(orvex PRIVATE ${ORVEX_SDK_API_TARGETS})
 add_dependencies(orvex ${ORVEX_SDK_API_TARGETS})
-target_link_options(orvex PRIVATE "LINKER:--version-script=${PROJECT_SOURCE_DIR}/api/orvex.map")
-# Every symbol resolved inside the library, except in the fuzzing build: clang's sanitizer and
-# coverage runtimes live in the executable that loads it.
-if(NOT ORVEX_FUZZ)
-  target_link_options(orvex PRIVATE "LINKER:--no-undefined")
-endif()
+target_link_options(orvex PRIVATE "LINKER:--version-script=${PROJECT_SOURCE_DIR}/api/orvex.map" "LINKER:--no-undefined")
 target_include_directories(orvex INTERFACE
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/api> $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/api>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
