@@ -71,13 +71,7 @@ void BuildFireworks(engine::Engine& engine) {
     const FireworksSettings settings = ReadFireworksSettings(Mod(engine).Deployment());
     const engine::ui::FontPtr font = SceneFont(engine);
 
-    Object* session = engine.CreateObject("ARSession");
-    session->AddComponent<engine::ARPlaneManager>();
-    session->AddComponent<engine::ARRaycastManager>();
-    Object* camera = engine.CreateObject("ARCamera");
-    camera->tag = "MainCamera";
-    camera->AddComponent<engine::Camera>();
-    camera->AddComponent<engine::ARCamera>();
+    const ArSceneObjects ar = BuildArSession(engine);
 
     Object* canvas = BuildUiRoot(engine);
     Object* scanHint = BuildScanHint(engine, *canvas, font);
@@ -85,9 +79,7 @@ void BuildFireworks(engine::Engine& engine) {
     engine::Handle<engine::ui::Text> waitText;
     Object* loadScreen = BuildLoadingOverlay(engine, *canvas, font, waitText);
 
-    auto* audioPlayer = AddNamed<OnlineAudioPlayer>(engine, "OnlineAudioPlayer");
-    audioPlayer->parentObject = audioPlayer->Owner().GetHandle();
-    AddNamed<ImageLoader>(engine, "ImageLoader");
+    AddContentServices(engine);
     auto* countDown = AddNamed<GameCountDownScreen>(engine, "GameCountDownScreen");
     countDown->parentObj = canvas->GetHandle();
     countDown->textFont = font;
@@ -104,9 +96,7 @@ void BuildFireworks(engine::Engine& engine) {
     // Background music and firing sounds; nothing plays until a show has loaded.
     controllerObject->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.loop = true, .playOnAwake = false});
     auto* controller = controllerObject->AddComponent<FWARPlacement>();
-    controller->ARSessionObj = session->GetHandle();
-    controller->ScanUIObj = scanHint->GetHandle();
-    controller->canvansForUI = canvas->GetHandle();
+    WireFloorPlacement(*controller, ar, *scanHint, *canvas);
     controller->statueText = statusLine->GetHandle();
     controller->isTest = settings.isTest;
     controller->testUserId = settings.testUserId;

@@ -7,6 +7,10 @@
 #include "engine/Engine.h"
 #include "engine/ui/Ui.h"
 
+namespace orvex {
+class FloorPlacement;
+}
+
 namespace orvex::scenes {
 
 // An object named after its component's class, holding that component.
@@ -30,6 +34,24 @@ std::string ResolveContentUrl(const std::string& base, const std::string& url);
 // The hint of the AR scenes shown while the floor is being searched ("ScanUI"): a dark pill with a
 // bulb and a line of text. It only informs: fingers go through it to the scene.
 engine::Object* BuildScanHint(engine::Engine& engine, engine::Object& canvas, const engine::ui::FontPtr& font);
+
+// The AR session and the camera of the floor-placed AR scenes, made in this order: "ARSession" with
+// plane detection (detecting from the start) and ray casts against the planes, and "ARCamera", the
+// main camera, which follows the device.
+struct ArSceneObjects {
+    engine::Object* session = nullptr;
+    engine::Object* camera = nullptr;
+};
+ArSceneObjects BuildArSession(engine::Engine& engine);
+
+// The content services of the AR scenes: the streamed-sound player "OnlineAudioPlayer" and the
+// image loader "ImageLoader".
+void AddContentServices(engine::Engine& engine);
+
+// Hands a floor-placed controller the AR session, the floor-search hint and the UI root it works
+// with (the scene's camera and status line are each scene's own choice).
+void WireFloorPlacement(FloorPlacement& controller, const ArSceneObjects& ar, engine::Object& scanHint,
+                        engine::Object& canvas);
 
 // The diagnostic status line of the AR scenes ("statueText"), just under the top row of buttons and
 // their labels (which reach 108 units below the top of the screen), so that it covers none of them.

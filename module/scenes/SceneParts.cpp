@@ -1,7 +1,11 @@
 // Pieces several scenes hold: the floor-search hint and the status line of the AR scenes, and
 // the content addresses of the scene settings.
 
+#include "engine/ar/AR.h"
+#include "module/content/ImageLoader.h"
+#include "module/content/OnlineAudioPlayer.h"
 #include "module/host/UiHelpers.h"
+#include "module/placement/FloorPlacement.h"
 #include "module/scenes/SceneBuilders.h"
 
 namespace orvex::scenes {
@@ -18,6 +22,29 @@ std::string ResolveContentUrl(const std::string& base, const std::string& url) {
     if (url.empty() || url.find("://") != std::string::npos || base.empty()) return url;
     if (base.back() == '/') return base + url;
     return base + "/" + url;
+}
+
+ArSceneObjects BuildArSession(engine::Engine& engine) {
+    Object* session = engine.CreateObject("ARSession");
+    session->AddComponent<engine::ARPlaneManager>();
+    session->AddComponent<engine::ARRaycastManager>();
+    Object* camera = engine.CreateObject("ARCamera");
+    camera->tag = "MainCamera";
+    camera->AddComponent<engine::Camera>();
+    camera->AddComponent<engine::ARCamera>();
+    return {.session = session, .camera = camera};
+}
+
+void AddContentServices(engine::Engine& engine) {
+    auto* audioPlayer = AddNamed<OnlineAudioPlayer>(engine, "OnlineAudioPlayer");
+    audioPlayer->parentObject = audioPlayer->Owner().GetHandle();
+    AddNamed<ImageLoader>(engine, "ImageLoader");
+}
+
+void WireFloorPlacement(FloorPlacement& controller, const ArSceneObjects& ar, Object& scanHint, Object& canvas) {
+    controller.ARSessionObj = ar.session->GetHandle();
+    controller.ScanUIObj = scanHint.GetHandle();
+    controller.canvansForUI = canvas.GetHandle();
 }
 
 Object* BuildScanHint(engine::Engine& engine, Object& canvas, const engine::ui::FontPtr& font) {

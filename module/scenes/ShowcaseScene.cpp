@@ -79,22 +79,13 @@ void BuildShowcase(engine::Engine& engine) {
     const ShowcaseSettings settings = ReadSettings(Mod(engine).Deployment());
     const engine::ui::FontPtr font = SceneFont(engine);
 
-    // The AR session: plane detection (detecting from the start) and ray casts against the planes.
-    Object* session = engine.CreateObject("ARSession");
-    session->AddComponent<engine::ARPlaneManager>();
-    session->AddComponent<engine::ARRaycastManager>();
-    Object* camera = engine.CreateObject("ARCamera");
-    camera->tag = "MainCamera";
-    camera->AddComponent<engine::Camera>();
-    camera->AddComponent<engine::ARCamera>();
+    const ArSceneObjects ar = BuildArSession(engine);
 
     Object* canvas = BuildUiRoot(engine);
     Object* scanHint = BuildScanHint(engine, *canvas, font);
     Object* statusLine = BuildStatusLine(engine, *canvas, font);
 
-    auto* audioPlayer = AddNamed<OnlineAudioPlayer>(engine, "OnlineAudioPlayer");
-    audioPlayer->parentObject = audioPlayer->Owner().GetHandle();
-    AddNamed<ImageLoader>(engine, "ImageLoader");
+    AddContentServices(engine);
     auto* countDown = AddNamed<GameCountDownScreen>(engine, "GameCountDownScreen");
     countDown->parentObj = canvas->GetHandle();
     countDown->textFont = font;
@@ -109,10 +100,8 @@ void BuildShowcase(engine::Engine& engine) {
     // Background music and action sounds; nothing plays until the model has loaded.
     controllerObject->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.loop = true, .playOnAwake = false});
     auto* controller = controllerObject->AddComponent<ARPlacement>();
-    controller->ARSessionObj = session->GetHandle();
-    controller->ScanUIObj = scanHint->GetHandle();
-    controller->canvansForUI = canvas->GetHandle();
-    controller->currentCamera = camera->GetHandle();
+    WireFloorPlacement(*controller, ar, *scanHint, *canvas);
+    controller->currentCamera = ar.camera->GetHandle();
     controller->statueText = statusLine->GetHandle();
     controller->isTest = settings.isTest;
     controller->sampleDescription = settings.sampleDescription;

@@ -68,21 +68,13 @@ void BuildTreasure(engine::Engine& engine) {
     const TreasureSettings settings = ReadSettings(deployment);
     const engine::ui::FontPtr font = SceneFont(engine);
 
-    Object* session = engine.CreateObject("ARSession");
-    session->AddComponent<engine::ARPlaneManager>();
-    session->AddComponent<engine::ARRaycastManager>();
-    Object* camera = engine.CreateObject("ARCamera");
-    camera->tag = "MainCamera";
-    camera->AddComponent<engine::Camera>();
-    camera->AddComponent<engine::ARCamera>();
+    const ArSceneObjects ar = BuildArSession(engine);
 
     Object* canvas = BuildUiRoot(engine);
     Object* scanHint = BuildScanHint(engine, *canvas, font);
     scanHint->SetActive(false);
 
-    auto* audioPlayer = AddNamed<OnlineAudioPlayer>(engine, "OnlineAudioPlayer");
-    audioPlayer->parentObject = audioPlayer->Owner().GetHandle();
-    AddNamed<ImageLoader>(engine, "ImageLoader");
+    AddContentServices(engine);
 
     // The HUD first: the overlays, pop-ups and panels build over it.
     AddScreen<GameScript>(engine, "GameScript", canvas, font);
@@ -103,10 +95,8 @@ void BuildTreasure(engine::Engine& engine) {
     // The background sound of a round; nothing plays until the palace is placed.
     controllerObject->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.loop = true, .playOnAwake = false});
     auto* controller = controllerObject->AddComponent<TSARPlacement>();
-    controller->ARSessionObj = session->GetHandle();
-    controller->ScanUIObj = scanHint->GetHandle();
-    controller->canvansForUI = canvas->GetHandle();
-    controller->currentCamera = camera->GetHandle();
+    WireFloorPlacement(*controller, ar, *scanHint, *canvas);
+    controller->currentCamera = ar.camera->GetHandle();
     controller->controller = controllerObject->GetHandle();
     controller->isTest = settings.isTest;
     controller->testToken = deployment.testToken;
