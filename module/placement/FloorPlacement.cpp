@@ -16,6 +16,7 @@
 #include "module/host/PlatformManager.h"
 #include "module/overlays/GameOverlays.h"
 #include "module/overlays/PopupWindow.h"
+#include "module/placement/PlacementHelpers.h"
 
 namespace orvex {
 
@@ -26,15 +27,9 @@ using engine::TouchPhase;
 using engine::Vec2;
 using engine::Vec3;
 
-namespace {
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-Quat Yaw(float degrees) { return engine::EulerToQuat({0.0f, degrees, 0.0f}); }
-
-bool EndedOrCanceled(const engine::Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
-
-}  // namespace
+using placement::Contains;
+using placement::EndedOrCanceled;
+using placement::Yaw;
 
 std::string FloorPlacement::NumberText(float value) {
     if (value == 0.0f) value = 0.0f;  // no "-0"

@@ -80,12 +80,7 @@ void BuildFireworks(engine::Engine& engine) {
     Object* loadScreen = BuildLoadingOverlay(engine, *canvas, font, waitText);
 
     AddContentServices(engine);
-    auto* countDown = AddNamed<GameCountDownScreen>(engine, "GameCountDownScreen");
-    countDown->parentObj = canvas->GetHandle();
-    countDown->textFont = font;
-    AddNamed<PopupWindow>(engine, "PopupWindow");
-    auto* strip = AddNamed<GenerateSlidingList>(engine, "GenerateSlidingList");
-    strip->textFont = font;
+    AddOptionScreens(engine, *canvas, font);
     auto* screen = AddNamed<FWCanvasScript>(engine, "FWCanvasScript");
     screen->objParent = canvas->GetHandle();
     screen->textFont = font;

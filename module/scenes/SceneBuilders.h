@@ -48,6 +48,11 @@ ArSceneObjects BuildArSession(engine::Engine& engine);
 // image loader "ImageLoader".
 void AddContentServices(engine::Engine& engine);
 
+// The screens of the AR scenes with model options (the showcase and the fireworks), made in this
+// order: the 3-2-1 countdown "GameCountDownScreen", the option popup "PopupWindow" and the option
+// strip "GenerateSlidingList".
+void AddOptionScreens(engine::Engine& engine, engine::Object& canvas, const engine::ui::FontPtr& font);
+
 // Hands a floor-placed controller the AR session, the floor-search hint and the UI root it works
 // with (the scene's camera and status line are each scene's own choice).
 void WireFloorPlacement(FloorPlacement& controller, const ArSceneObjects& ar, engine::Object& scanHint,

@@ -5,6 +5,9 @@
 #include "module/content/ImageLoader.h"
 #include "module/content/OnlineAudioPlayer.h"
 #include "module/host/UiHelpers.h"
+#include "module/overlays/GameOverlays.h"
+#include "module/overlays/GenerateSlidingList.h"
+#include "module/overlays/PopupWindow.h"
 #include "module/placement/FloorPlacement.h"
 #include "module/scenes/SceneBuilders.h"
 
@@ -39,6 +42,14 @@ void AddContentServices(engine::Engine& engine) {
     auto* audioPlayer = AddNamed<OnlineAudioPlayer>(engine, "OnlineAudioPlayer");
     audioPlayer->parentObject = audioPlayer->Owner().GetHandle();
     AddNamed<ImageLoader>(engine, "ImageLoader");
+}
+
+void AddOptionScreens(engine::Engine& engine, Object& canvas, const engine::ui::FontPtr& font) {
+    auto* countDown = AddNamed<GameCountDownScreen>(engine, "GameCountDownScreen");
+    countDown->parentObj = canvas.GetHandle();
+    countDown->textFont = font;
+    AddNamed<PopupWindow>(engine, "PopupWindow");
+    AddNamed<GenerateSlidingList>(engine, "GenerateSlidingList")->textFont = font;
 }
 
 void WireFloorPlacement(FloorPlacement& controller, const ArSceneObjects& ar, Object& scanHint, Object& canvas) {

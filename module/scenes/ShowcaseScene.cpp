@@ -86,12 +86,7 @@ void BuildShowcase(engine::Engine& engine) {
     Object* statusLine = BuildStatusLine(engine, *canvas, font);
 
     AddContentServices(engine);
-    auto* countDown = AddNamed<GameCountDownScreen>(engine, "GameCountDownScreen");
-    countDown->parentObj = canvas->GetHandle();
-    countDown->textFont = font;
-    AddNamed<PopupWindow>(engine, "PopupWindow");
-    auto* strip = AddNamed<GenerateSlidingList>(engine, "GenerateSlidingList");
-    strip->textFont = font;
+    AddOptionScreens(engine, *canvas, font);
     auto* screen = AddNamed<CanvasScript>(engine, "CanvasScript");
     screen->objParent = canvas->GetHandle();
     screen->textFont = font;

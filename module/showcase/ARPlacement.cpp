@@ -1,3 +1,4 @@
+#include "module/placement/PlacementHelpers.h"
 #include "module/showcase/ARPlacement.h"
 
 #include "engine/Engine.h"
@@ -13,11 +14,7 @@ namespace orvex {
 using engine::Object;
 using engine::Vec3;
 
-namespace {
-
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-}  // namespace
+using placement::Contains;
 
 // ---- Life --------------------------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "module/gateway/ApiService.h"
 #include "module/host/PlatformManager.h"
 #include "module/overlays/GameOverlays.h"
+#include "module/placement/PlacementHelpers.h"
 #include "module/treasure/GamePops.h"
 #include "module/treasure/GameScript.h"
 #include "module/treasure/SettleScript.h"
@@ -33,13 +34,11 @@ using engine::TouchPhase;
 using engine::Vec2;
 using engine::Vec3;
 
+using placement::Contains;
+using placement::EndedOrCanceled;
+using placement::Yaw;
+
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-Quat Yaw(float degrees) { return engine::EulerToQuat({0.0f, degrees, 0.0f}); }
-
-bool EndedOrCanceled(const engine::Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
 
 std::string Percent(double value) {
     char text[32];
