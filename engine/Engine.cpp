@@ -41,6 +41,9 @@ Engine::Engine(EngineSettings settings) : random(settings.randomSeed), platform(
     sceneRoot->isRootHolder = true;
     persistentRoot = std::make_unique<Object>(*this, "<persistent>");
     persistentRoot->isRootHolder = true;
+    // The holders stand at the origin and never move; their objects compose their poses alone.
+    sceneRoot->poseStale = false;
+    persistentRoot->poseStale = false;
 }
 
 Engine::~Engine() {
@@ -139,10 +142,15 @@ void Engine::RunStartAndUpdate() {
     std::vector<Component*>& snapshot = updateSnapshot;
     objects.clear();
     snapshot.clear();
-    CollectAll(objects, false);
-    for (Object* o : objects)
+    // Only the trees that hold components with something to do: ones yet to start, and ones
+    // with an Update of their own. The others would run the empty default Update; leaving them
+    // out keeps the order of the calls that do run.
+    CollectAll(objects, false, CollectFilter::Walkers);
+    for (Object* o : objects) {
+        if (o->ownWalkers == 0) continue;
         for (const auto& c : o->components)
-            if (!c->pendingDestroy) snapshot.push_back(c.get());
+            if (!c->pendingDestroy && c->walked) snapshot.push_back(c.get());
+    }
 
     ++updateWalks;
     for (Component* c : snapshot) {
@@ -153,8 +161,16 @@ void Engine::RunStartAndUpdate() {
     for (Component* c : snapshot) {
         if (!c->alive || !c->started || !c->IsActiveAndEnabled()) continue;
         Guarded(log, CallbackName(*c, "Update"), [&] { c->Update(); });
+        if (c->updateIsDefault) StopWalking(*c);
     }
     --updateWalks;
+}
+
+void Engine::StopWalking(Component& c) {
+    if (!c.walked) return;
+    c.walked = false;
+    --c.owner->ownWalkers;
+    c.owner->AddWalkers(-1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,6 +182,7 @@ Object* Engine::CreateObject(std::string name, Object* parent) {
     object->parent = holder;
     Object* raw = object.get();
     holder->children.push_back(std::move(object));
+    ++treeVersion;
     return raw;
 }
 
@@ -177,7 +194,9 @@ std::unique_ptr<Object> Engine::Detach(Object& object) {
         if (it->get() == &object) {
             std::unique_ptr<Object> owned = std::move(*it);
             list.erase(it);
+            holder->AddWalkers(-static_cast<int64_t>(owned->walkers));
             owned->parent = nullptr;
+            ++treeVersion;
             return owned;
         }
     }
@@ -187,6 +206,7 @@ std::unique_ptr<Object> Engine::Detach(Object& object) {
 void Engine::Destroy(Object* object) {
     if (!object || object->isRootHolder || object->pendingDestroy) return;
     object->pendingDestroy = true;
+    ++treeVersion;  // finds by name and path pass over it from now on
     destroyQueue.push_back(object->GetHandle());
 }
 
@@ -205,6 +225,7 @@ void Engine::RunOnDestroy(Component& c) {
 
 void Engine::RunOnDestroy(Object& object) {
     object.pendingDestroy = true;
+    ++treeVersion;
     for (size_t i = 0; i < object.components.size(); ++i) RunOnDestroy(*object.components[i]);
     for (size_t i = 0; i < object.children.size(); ++i) RunOnDestroy(*object.children[i]);
 }
@@ -240,6 +261,7 @@ void Engine::DestroyImmediate(Component* component) {
         if (it->get() == component) {
             component->alive.reset();
             componentIndex.Remove(*component);
+            StopWalking(*component);
             componentGraveyard.push_back(std::move(*it));
             owner.components.erase(it);
             break;
@@ -273,16 +295,24 @@ void Engine::DontDestroyOnLoad(Object* object) {
     std::unique_ptr<Object> owned = Detach(*top);
     if (!owned) return;
     owned->parent = persistentRoot.get();
+    persistentRoot->AddWalkers(static_cast<int64_t>(owned->walkers));
     persistentRoot->children.push_back(std::move(owned));
+    ++treeVersion;
 }
 
 void Engine::AwakeComponent(Component& c) {
     if (c.awoken) return;
     c.awoken = true;
+    // From now on it starts and updates; until then the update walk has nothing to do with it.
+    if (c.alive && !c.walked) {
+        c.walked = true;
+        ++c.owner->ownWalkers;
+        c.owner->AddWalkers(1);
+    }
     Guarded(log, CallbackName(c, "Awake"), [&] { c.Awake(); });
 }
 
-void Engine::CollectAll(std::vector<Object*>& out, bool includeInactive) const {
+void Engine::CollectAll(std::vector<Object*>& out, bool includeInactive, CollectFilter filter) const {
     std::vector<Object*>& stack = collectStack;
     stack.clear();
     auto pushChildren = [&](const Object& o) {
@@ -295,6 +325,7 @@ void Engine::CollectAll(std::vector<Object*>& out, bool includeInactive) const {
             stack.pop_back();
             if (o->pendingDestroy) continue;
             if (!includeInactive && !o->activeSelf) continue;
+            if (filter == CollectFilter::Walkers && o->walkers == 0) continue;
             out.push_back(o);
             pushChildren(*o);
         }

@@ -74,6 +74,10 @@ public:
     void DontDestroyOnLoad(Object* object);
     // The first active object with this name in the current scene, then among persistent objects.
     Object* FindObject(const std::string& name) const;
+    // Grows whenever objects are created, renamed, moved to another parent or among their
+    // siblings, or destroyed: what a lookup of objects by name or path found stays valid while
+    // this stays the same.
+    uint64_t TreeVersion() const { return treeVersion; }
     std::vector<Object*> SceneRoots() const;
     std::vector<Object*> PersistentRoots() const;
     // Components of type T (or derived from it) on objects that are shown (or on every object
@@ -167,7 +171,12 @@ private:
     void StepRoutine(RoutineEntry& entry);
     void ArmWait(RoutineEntry& entry);
 
-    void CollectAll(std::vector<Object*>& out, bool includeInactive) const;
+    enum class CollectFilter { All, Walkers };
+    // Objects in scene order (depth first, children in order), the scene's then the persistent
+    // ones; with Walkers only the trees that hold components the update walk visits.
+    void CollectAll(std::vector<Object*>& out, bool includeInactive, CollectFilter filter = CollectFilter::All) const;
+    // Takes a component out of its object's walkers: started, and nothing to do each frame.
+    void StopWalking(Component& component);
     // Whether a registered component counts for the finds: neither it nor its object (nor an
     // object above) is being destroyed, and, unless includeInactive, its object is shown.
     static bool Findable(const Component& component, bool includeInactive);
@@ -186,6 +195,7 @@ private:
     float deltaTime = 0;
     int64_t frameCount = 0;
     bool inEndOfFrame = false;
+    uint64_t treeVersion = 0;
 
     // Declared before the roots, so that it outlives every object and component.
     ComponentIndex componentIndex;

@@ -36,6 +36,16 @@ float SampleTime(const AnimationState& s) {
 
 AnimationState::AnimationState(std::shared_ptr<const AnimationClip> c) : wrapMode(c->wrapMode), clip(std::move(c)) {}
 
+void AnimationState::Sample(Object& root, float time) {
+    const uint64_t tree = root.GetEngine().TreeVersion();
+    if (targetsRoot != &root || targetsTree != tree || targets.size() != clip->curves.size()) {
+        clip->FindTargets(root, targets);
+        targetsRoot = &root;
+        targetsTree = tree;
+    }
+    clip->SampleTargets(targets, time);
+}
+
 // ---- Animation ----
 
 Animation::Animation(AnimationDef def) : defaultClip(std::move(def.defaultClip)), playAutomatically(def.playAutomatically) {
@@ -132,7 +142,7 @@ bool Animation::IsPlaying(const std::string& name) const {
 
 void Animation::Sample() {
     for (auto& s : states)
-        if (s->enabled) s->Clip()->SampleAnimation(Owner(), SampleTime(*s));
+        if (s->enabled) s->Sample(Owner(), SampleTime(*s));
 }
 
 void Animation::Advance(float dt) {
@@ -144,12 +154,12 @@ void Animation::Advance(float dt) {
         const float len = s->Length();
         if (s->wrapMode == WrapMode::Once && ((s->speed >= 0 && s->time >= len) || (s->speed < 0 && s->time <= 0))) {
             // The last pose stays on the objects; the state stops and rewinds.
-            s->Clip()->SampleAnimation(Owner(), s->speed >= 0 ? len : 0.0f);
+            s->Sample(Owner(), s->speed >= 0 ? len : 0.0f);
             s->enabled = false;
             s->time = 0;
             continue;
         }
-        s->Clip()->SampleAnimation(Owner(), SampleTime(*s));
+        s->Sample(Owner(), SampleTime(*s));
     }
 }
 

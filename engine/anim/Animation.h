@@ -64,6 +64,10 @@ struct AnimationClip {
     // Writes the pose at `time` (seconds, not wrapped) into root and the objects below it. Paths
     // that name no object are skipped.
     void SampleAnimation(Object& root, float time) const;
+    // The object each curve moves (null where its path names none), in the order of the curves.
+    void FindTargets(Object& root, std::vector<Object*>& targets) const;
+    // Writes the pose at `time` into targets found by FindTargets.
+    void SampleTargets(const std::vector<Object*>& targets, float time) const;
     // The largest key time of all curves.
     float ComputeLength() const;
 };
@@ -85,8 +89,15 @@ public:
     bool enabled = false;  // playing
     WrapMode wrapMode;
 
+    // Writes the clip's pose at `time` into root and the objects below it. The objects its
+    // curves name are looked up again only after the scene's tree has changed.
+    void Sample(Object& root, float time);
+
 private:
     std::shared_ptr<const AnimationClip> clip;
+    std::vector<Object*> targets;
+    const Object* targetsRoot = nullptr;
+    uint64_t targetsTree = 0;
 };
 
 struct AnimationDef {

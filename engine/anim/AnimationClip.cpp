@@ -82,14 +82,28 @@ Quat QuatCurve::Evaluate(float time) const {
     return glm::normalize(glm::slerp(a, b, s.fraction));
 }
 
-void AnimationClip::SampleAnimation(Object& root, float time) const {
-    for (const NodeCurves& c : curves) {
-        Object* target = c.path.empty() ? &root : root.Find(c.path);
+void AnimationClip::FindTargets(Object& root, std::vector<Object*>& targets) const {
+    targets.clear();
+    for (const NodeCurves& c : curves) targets.push_back(c.path.empty() ? &root : root.Find(c.path));
+}
+
+void AnimationClip::SampleTargets(const std::vector<Object*>& targets, float time) const {
+    // Writing poses changes no names or parents, so the targets found before the first write
+    // are the ones each curve would find itself.
+    for (size_t i = 0; i < curves.size() && i < targets.size(); ++i) {
+        const NodeCurves& c = curves[i];
+        Object* target = targets[i];
         if (!target) continue;
         if (c.position) target->SetLocalPosition(c.position->Evaluate(time));
         if (c.rotation) target->SetLocalRotation(c.rotation->Evaluate(time));
         if (c.scale) target->SetLocalScale(c.scale->Evaluate(time));
     }
+}
+
+void AnimationClip::SampleAnimation(Object& root, float time) const {
+    std::vector<Object*> targets;
+    FindTargets(root, targets);
+    SampleTargets(targets, time);
 }
 
 float AnimationClip::ComputeLength() const {

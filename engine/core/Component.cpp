@@ -20,6 +20,8 @@ Component::~Component() {
 
 Engine& Component::GetEngine() const { return owner->GetEngine(); }
 
+void Component::Update() { updateIsDefault = true; }
+
 bool Component::IsActiveAndEnabled() const { return enabled && !pendingDestroy && owner->ActiveInHierarchy(); }
 
 std::string Component::TypeName() const {

@@ -75,7 +75,9 @@ public:
 protected:
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // Components without an Update of their own drop out of the update walk once they have
+    // started (see Engine::RunStartAndUpdate).
+    virtual void Update();
     virtual void OnDestroy() {}
 
 private:
@@ -94,6 +96,10 @@ private:
     bool started = false;
     bool pendingDestroy = false;
     bool destroyed = false;
+    // Set by the default Update: this component's class has none of its own.
+    bool updateIsDefault = false;
+    // Counted in its object's walkers (see Object::walkers): the update walk still visits it.
+    bool walked = false;
     std::unordered_map<std::string, std::function<void(const std::string&)>> entryPoints;
 };
 

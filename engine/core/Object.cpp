@@ -14,6 +14,11 @@ Object::Object(Engine& engine, std::string name)
 
 Object::~Object() = default;
 
+void Object::SetName(std::string value) {
+    name = std::move(value);
+    ++engine->treeVersion;
+}
+
 std::string Object::Path() const {
     std::string path = name;
     for (const Object* p = Parent(); p; p = p->Parent()) path = p->name + "/" + path;
@@ -65,6 +70,8 @@ void Object::SetParent(Object* newParent, bool keepWorldPose) {
     std::unique_ptr<Object> self = engine->Detach(*this);
     parent = holder;
     holder->children.push_back(std::move(self));
+    holder->AddWalkers(static_cast<int64_t>(walkers));
+    ++engine->treeVersion;
     if (keepWorldPose) {
         const Mat4 parentWorld = Parent() ? Parent()->WorldMatrix() : Mat4(1.0f);
         const Mat4 local = glm::inverse(parentWorld) * world;
@@ -74,6 +81,9 @@ void Object::SetParent(Object* newParent, bool keepWorldPose) {
         localRotation = glm::normalize(glm::quat_cast(rot));
         localScale = scale;
     }
+    // Under another parent the world pose follows the new parent's, even where the local values
+    // were worked out to keep it (they keep it only to rounding).
+    PoseChanged();
 }
 
 int Object::SiblingIndex() const {
@@ -92,6 +102,7 @@ void Object::SetSiblingIndex(int index) {
     auto self = std::move(list[static_cast<size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(self));
+    ++engine->treeVersion;
 }
 
 void Object::SetAsLastSibling() {
@@ -139,31 +150,56 @@ Mat4 Object::LocalMatrix() const {
     return m;
 }
 
-Mat4 Object::WorldMatrix() const {
+void Object::PoseChanged() {
+    // Stale objects have stale descendants already; the walk stops there, so moving an object
+    // every frame costs its own subtree once per read of it, not once per change.
+    if (poseStale) return;
+    poseStale = true;
+    ++poseVersion;
+    for (const auto& child : children) child->PoseChanged();
+}
+
+void Object::UpdateWorldPose() const {
+    // The same products in the same order as composing from the root down on every call.
     const Object* p = Parent();
-    return p ? p->WorldMatrix() * LocalMatrix() : LocalMatrix();
+    if (p && p->poseStale) p->UpdateWorldPose();
+    if (p) {
+        worldMatrix = p->worldMatrix * LocalMatrix();
+        worldRotation = glm::normalize(p->worldRotation * localRotation);
+        worldScale = p->worldScale * localScale;
+    } else {
+        worldMatrix = LocalMatrix();
+        worldRotation = localRotation;
+        worldScale = localScale;
+    }
+    poseStale = false;
+}
+
+Mat4 Object::WorldMatrix() const {
+    if (poseStale) UpdateWorldPose();
+    return worldMatrix;
 }
 
 Vec3 Object::Position() const { return Vec3(WorldMatrix()[3]); }
 
 Quat Object::Rotation() const {
-    const Object* p = Parent();
-    return p ? glm::normalize(p->Rotation() * localRotation) : localRotation;
+    if (poseStale) UpdateWorldPose();
+    return worldRotation;
 }
 
 Vec3 Object::LossyScale() const {
-    const Object* p = Parent();
-    return p ? p->LossyScale() * localScale : localScale;
+    if (poseStale) UpdateWorldPose();
+    return worldScale;
 }
 
 void Object::SetPosition(const Vec3& world) {
     const Object* p = Parent();
-    localPosition = p ? Vec3(glm::inverse(p->WorldMatrix()) * Vec4(world, 1.0f)) : world;
+    SetLocalPosition(p ? Vec3(glm::inverse(p->WorldMatrix()) * Vec4(world, 1.0f)) : world);
 }
 
 void Object::SetRotation(const Quat& world) {
     const Object* p = Parent();
-    localRotation = glm::normalize(p ? glm::inverse(p->Rotation()) * world : world);
+    SetLocalRotation(p ? glm::inverse(p->Rotation()) * world : world);
 }
 
 Vec3 Object::TransformPoint(const Vec3& local) const { return Vec3(WorldMatrix() * Vec4(local, 1.0f)); }
@@ -196,6 +232,10 @@ void Object::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
     const Quat q = glm::angleAxis(degrees * DEG2RAD, glm::normalize(axis));
     SetPosition(point + q * (Position() - point));
     SetRotation(q * Rotation());
+}
+
+void Object::AddWalkers(int64_t delta) {
+    for (Object* o = this; o; o = o->parent) o->walkers = static_cast<uint64_t>(static_cast<int64_t>(o->walkers) + delta);
 }
 
 void Object::AttachComponent(std::unique_ptr<Component> component) {

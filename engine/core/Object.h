@@ -29,7 +29,7 @@ public:
     const AliveToken& Token() const { return alive; }
 
     const std::string& Name() const { return name; }
-    void SetName(std::string value) { name = std::move(value); }
+    void SetName(std::string value);
     // Slash-separated names from the scene root down to this object ("Canvas/loadScreen/bar").
     std::string Path() const;
 
@@ -67,17 +67,35 @@ public:
     const Vec3& LocalPosition() const { return localPosition; }
     const Quat& LocalRotation() const { return localRotation; }
     const Vec3& LocalScale() const { return localScale; }
-    void SetLocalPosition(const Vec3& v) { localPosition = v; }
-    void SetLocalRotation(const Quat& q) { localRotation = glm::normalize(q); }
-    void SetLocalScale(const Vec3& v) { localScale = v; }
+    void SetLocalPosition(const Vec3& v) {
+        localPosition = v;
+        PoseChanged();
+    }
+    void SetLocalRotation(const Quat& q) {
+        localRotation = glm::normalize(q);
+        PoseChanged();
+    }
+    void SetLocalScale(const Vec3& v) {
+        localScale = v;
+        PoseChanged();
+    }
     Vec3 LocalEulerAngles() const { return QuatToEuler(localRotation); }
-    void SetLocalEulerAngles(const Vec3& degrees) { localRotation = EulerToQuat(degrees); }
+    void SetLocalEulerAngles(const Vec3& degrees) {
+        localRotation = EulerToQuat(degrees);
+        PoseChanged();
+    }
 
+    // World values are kept between calls and worked out again only after this object or one
+    // above it has moved, so reading them is cheap for the many objects that stand still.
     Mat4 LocalMatrix() const;
     Mat4 WorldMatrix() const;
     Vec3 Position() const;
     Quat Rotation() const;
     Vec3 LossyScale() const;
+    // Grows each time the world pose may have changed (this object or one above it moved, or it
+    // was moved under another parent): a system that mirrors poses compares it with the value it
+    // saw last and skips the objects that stand still.
+    uint64_t PoseVersion() const { return poseVersion; }
     Vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
     void SetPosition(const Vec3& world);
     void SetRotation(const Quat& world);
@@ -112,6 +130,11 @@ private:
     friend class Component;
     void AttachComponent(std::unique_ptr<Component> component);
     void CollectComponents(std::vector<Component*>& out) const;
+    // Adds to the walkers of this object and of every object above it.
+    void AddWalkers(int64_t delta);
+    // Marks the world pose of this object and everything below it as out of date.
+    void PoseChanged();
+    void UpdateWorldPose() const;
 
     Engine* engine;
     const ComponentIndex* index;  // the engine's: answers the type checks of GetComponent
@@ -125,9 +148,21 @@ private:
     Object* parent = nullptr;
     std::vector<std::unique_ptr<Object>> children;
     std::vector<std::unique_ptr<Component>> components;
+    // Components on this object (own) and on it and below it (all) that the update walk still
+    // has to visit: awake ones not yet started and those with an Update of their own. The walk
+    // leaves out the trees without any, which are most of a scene full of placed models.
+    uint32_t ownWalkers = 0;
+    uint64_t walkers = 0;
     Vec3 localPosition{0.0f};
     Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale{1.0f};
+    // The world pose as last worked out; valid while poseStale is false. An object whose pose is
+    // stale has stale poses below it, so marking can stop at the first stale object it meets.
+    mutable bool poseStale = true;
+    uint64_t poseVersion = 0;
+    mutable Mat4 worldMatrix{1.0f};
+    mutable Quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 worldScale{1.0f};
 };
 
 }  // namespace engine

@@ -129,6 +129,10 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    friend class PhysicsWorld;
+    uint64_t physicsId = 0;  // the physics world's entry for this collider
 };
 
 struct RigidbodyDef {

@@ -57,7 +57,10 @@ struct PhysicsWorld::Impl {
         float radius = 0;
         const Mesh* mesh = nullptr;
         bool convex = false;
-        bool seen = false;
+        // The pose the collision object was placed at: the object's pose version and the centre.
+        uint64_t poseVersion = 0;
+        Vec3 center{0.0f};
+        uint64_t seenIn = 0;  // the last walk that met the collider
     };
 
     struct Pair {
@@ -91,6 +94,12 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
     std::vector<const Mesh*> usedMeshes;
+    // The entries met in the last walk, by the collider's place in it, and the triggers among
+    // them; storage kept between frames.
+    std::vector<Entry*> lastOrder;
+    bool lastOrderUsable = false;  // false once an entry went during the walk
+    std::vector<Entry*> triggers;
+    uint64_t syncCount = 0;
     uint64_t nextId = 1;
 
     static Entry* EntryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
@@ -157,42 +166,67 @@ struct PhysicsWorld::Impl {
     void RemoveEntry(std::unordered_map<const Collider*, std::unique_ptr<Entry>>::iterator it) {
         world.removeCollisionObject(it->second->object.get());
         entries.erase(it);
+        lastOrderUsable = false;  // it may be named further on in the last walk's order
     }
 
     void Sync() {
-        for (auto& [raw, entry] : entries) entry->seen = false;
+        // Most colliders stand still from frame to frame: one whose object has not moved and whose
+        // settings are as they were keeps its collision object untouched, and only the moved ones
+        // have their bounds brought up to date in the broadphase.
+        ++syncCount;
+        size_t seen = 0;
+        bool meshesInUseChanged = false;
+        triggers.clear();
+        // Without any body in the scene no collider belongs to one, and the walk up each
+        // collider's parents can be left out.
+        const bool anyBody = engine.FindObjectOfType<Rigidbody>(true) != nullptr;
 
         engine.CollectObjectsOfType(colliders);
-        for (Collider* c : colliders) {
+        lastOrderUsable = true;
+        lastOrder.resize(colliders.size(), nullptr);
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            Collider* c = colliders[i];
+            Entry* entry = lastOrderUsable ? lastOrder[i] : nullptr;
+            lastOrder[i] = nullptr;
             if (!c->IsActiveAndEnabled()) continue;
             const Object& o = c->Owner();
-            const Rigidbody* body = c->AttachedRigidbody();
-            const Vec3 scale = o.LossyScale();
+            const Rigidbody* body = anyBody ? c->AttachedRigidbody() : nullptr;
             // A moving body's mesh and a trigger mesh act as convex hulls (concave shapes only rest).
             const bool convex = c->shape == ColliderShape::Mesh && (c->isTrigger || body != nullptr);
 
-            auto it = entries.find(c);
-            if (it != entries.end() && it->second->collider.Get() != c) {
-                RemoveEntry(it);  // the old collider is gone and a new one took its address
-                it = entries.end();
+            // The entry of a collider is found where it was in the last walk, else by address; the
+            // id it carries tells a new collider apart from a destroyed one at the same address.
+            if (!entry || entry->raw != c || entry->id != c->physicsId) {
+                auto it = entries.find(c);
+                entry = it != entries.end() ? it->second.get() : nullptr;
+                if (entry && entry->id != c->physicsId) {
+                    RemoveEntry(it);  // the old collider is gone and a new one took its address
+                    meshesInUseChanged = true;
+                    entry = nullptr;
+                }
             }
-            Entry* entry = it != entries.end() ? it->second.get() : nullptr;
             const bool kindChanged = entry && (entry->isTrigger != c->isTrigger || (entry->body != nullptr) != (body != nullptr));
             if (kindChanged) {
                 RemoveEntry(entries.find(c));
+                meshesInUseChanged = true;
                 entry = nullptr;
             }
+            const bool poseChanged = !entry || entry->poseVersion != o.PoseVersion() || entry->center != c->center;
+            const Vec3 scale = poseChanged ? o.LossyScale() : entry->scale;
             const bool shapeChanged = entry && (entry->kind != c->shape || entry->size != c->size || entry->radius != c->radius ||
                                                 entry->scale != scale || entry->mesh != c->mesh.get() || entry->convex != convex);
+            bool moved = poseChanged;
             if (!entry || shapeChanged) {
                 auto shape = BuildShape(*c, scale, convex);
                 if (!shape) {
                     if (entry) RemoveEntry(entries.find(c));
+                    meshesInUseChanged = true;
                     continue;
                 }
                 if (!entry) {
                     auto fresh = std::make_unique<Entry>();
                     fresh->id = nextId++;
+                    c->physicsId = fresh->id;
                     fresh->collider = c->HandleAs<Collider>();
                     fresh->raw = c;
                     fresh->isTrigger = c->isTrigger;
@@ -221,29 +255,44 @@ struct PhysicsWorld::Impl {
                     entry->object->setCollisionShape(shape.get());
                     entry->shape = std::move(shape);
                 }
+                if (c->shape == ColliderShape::Mesh || entry->kind == ColliderShape::Mesh) meshesInUseChanged = true;
                 entry->kind = c->shape;
                 entry->size = c->size;
                 entry->radius = c->radius;
                 entry->scale = scale;
                 entry->mesh = c->mesh.get();
                 entry->convex = convex;
+                moved = true;
             }
             entry->body = body;
             entry->layer = o.layer;
-            entry->seen = true;
-            SetTransform(*entry, *c);
+            if (entry->seenIn != syncCount) {
+                entry->seenIn = syncCount;
+                ++seen;
+            }
+            lastOrder[i] = entry;
+            if (entry->isTrigger) triggers.push_back(entry);
+            if (moved) {
+                SetTransform(*entry, *c);
+                entry->poseVersion = o.PoseVersion();
+                entry->center = c->center;
+                world.updateSingleAabb(entry->object.get());
+            }
         }
 
-        for (auto it = entries.begin(); it != entries.end();) {
-            if (it->second->seen) {
-                ++it;
-                continue;
+        if (seen != entries.size()) {
+            for (auto it = entries.begin(); it != entries.end();) {
+                if (it->second->seenIn == syncCount) {
+                    ++it;
+                    continue;
+                }
+                world.removeCollisionObject(it->second->object.get());
+                it = entries.erase(it);
+                meshesInUseChanged = true;
             }
-            world.removeCollisionObject(it->second->object.get());
-            it = entries.erase(it);
         }
         // Triangle data no collider uses any more.
-        if (!meshShapes.empty()) {
+        if (meshesInUseChanged && !meshShapes.empty()) {
             usedMeshes.clear();
             for (auto& [raw, entry] : entries)
                 if (entry->kind == ColliderShape::Mesh && !entry->convex) usedMeshes.push_back(entry->mesh);
@@ -251,7 +300,6 @@ struct PhysicsWorld::Impl {
             for (auto it = meshShapes.begin(); it != meshShapes.end();)
                 it = std::binary_search(usedMeshes.begin(), usedMeshes.end(), it->first) ? std::next(it) : meshShapes.erase(it);
         }
-        world.updateAabbs();
     }
 
     static void SetTransform(Entry& entry, const Collider& c) {
@@ -474,8 +522,7 @@ struct PhysicsWorld::Impl {
     std::map<std::pair<uint64_t, uint64_t>, Pair> FindTouching() {
         world.computeOverlappingPairs();
         std::map<std::pair<uint64_t, uint64_t>, Pair> now;
-        for (auto& [raw, entry] : entries) {
-            if (!entry->isTrigger) continue;
+        for (Entry* entry : triggers) {
             auto* ghost = static_cast<btPairCachingGhostObject*>(entry->object.get());
             for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
                 btCollisionObject* other = ghost->getOverlappingObject(i);
@@ -486,8 +533,8 @@ struct PhysicsWorld::Impl {
                 TouchCallback cb;
                 world.contactPairTest(ghost, other, cb);
                 if (!cb.touching) continue;
-                Entry* first = entry->id < o->id ? entry.get() : o;
-                Entry* second = entry->id < o->id ? o : entry.get();
+                Entry* first = entry->id < o->id ? entry : o;
+                Entry* second = entry->id < o->id ? o : entry;
                 now.emplace(key, Pair{first->id, second->id, first->collider, second->collider});
             }
         }
