@@ -242,9 +242,11 @@ void Animator::Start() {
 void AnimationSystem::OnFrame(FramePhase phase) {
     if (phase != FramePhase::Animation) return;
     const float dt = engine.DeltaTime();
+    // Collected animations are on shown objects and not being destroyed; advancing one runs no
+    // handlers, so that holds for the whole walk and only the enabled flag is left to ask.
     engine.CollectObjectsOfType(animations);
     for (Animation* a : animations)
-        if (a->IsActiveAndEnabled()) a->Advance(dt);
+        if (a->IsEnabled()) a->Advance(dt);
 }
 
 }  // namespace engine

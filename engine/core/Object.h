@@ -136,33 +136,34 @@ private:
     void PoseChanged();
     void UpdateWorldPose() const;
 
+    // What every frame's walks read comes first, so that it shares as few cache lines as it can.
     Engine* engine;
-    const ComponentIndex* index;  // the engine's: answers the type checks of GetComponent
-    std::string name;
-    AliveToken alive;
+    Object* parent = nullptr;
     bool activeSelf = true;
     bool pendingDestroy = false;
     // The root holders of a scene and of the persistent objects are hidden objects: they own the
     // root objects but are never reported as a parent.
     bool isRootHolder = false;
-    Object* parent = nullptr;
-    std::vector<std::unique_ptr<Object>> children;
-    std::vector<std::unique_ptr<Component>> components;
+    // The world pose as last worked out; valid while poseStale is false. An object whose pose is
+    // stale has stale poses below it, so marking can stop at the first stale object it meets.
+    mutable bool poseStale = true;
     // Components on this object (own) and on it and below it (all) that the update walk still
     // has to visit: awake ones not yet started and those with an Update of their own. The walk
     // leaves out the trees without any, which are most of a scene full of placed models.
     uint32_t ownWalkers = 0;
     uint64_t walkers = 0;
+    uint64_t poseVersion = 0;
+    std::vector<std::unique_ptr<Component>> components;
+    std::vector<std::unique_ptr<Object>> children;
     Vec3 localPosition{0.0f};
     Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale{1.0f};
-    // The world pose as last worked out; valid while poseStale is false. An object whose pose is
-    // stale has stale poses below it, so marking can stop at the first stale object it meets.
-    mutable bool poseStale = true;
-    uint64_t poseVersion = 0;
     mutable Mat4 worldMatrix{1.0f};
     mutable Quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 worldScale{1.0f};
+    const ComponentIndex* index;  // the engine's: answers the type checks of GetComponent
+    std::string name;
+    AliveToken alive;
 };
 
 }  // namespace engine

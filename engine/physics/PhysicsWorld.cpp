@@ -43,24 +43,25 @@ struct MeshShapeCache {
 
 struct PhysicsWorld::Impl {
     struct Entry {
+        // What the walk over the colliders reads every frame comes first.
         uint64_t id = 0;
-        Handle<Collider> collider;
         const Collider* raw = nullptr;
         const Rigidbody* body = nullptr;  // compared only, never dereferenced
-        int layer = 0;
-        bool isTrigger = false;
-        std::unique_ptr<btCollisionObject> object;
-        std::unique_ptr<btCollisionShape> shape;
-        // What the shape was built from; a change rebuilds it.
-        ColliderShape kind = ColliderShape::Box;
-        Vec3 size{0.0f}, scale{0.0f};
-        float radius = 0;
-        const Mesh* mesh = nullptr;
-        bool convex = false;
+        uint64_t seenIn = 0;              // the last walk that met the collider
         // The pose the collision object was placed at: the object's pose version and the centre.
         uint64_t poseVersion = 0;
+        int layer = 0;
+        bool isTrigger = false;
+        bool convex = false;
+        // What the shape was built from; a change rebuilds it.
+        ColliderShape kind = ColliderShape::Box;
+        float radius = 0;
+        Vec3 size{0.0f}, scale{0.0f};
         Vec3 center{0.0f};
-        uint64_t seenIn = 0;  // the last walk that met the collider
+        const Mesh* mesh = nullptr;
+        Handle<Collider> collider;
+        std::unique_ptr<btCollisionObject> object;
+        std::unique_ptr<btCollisionShape> shape;
     };
 
     struct Pair {
@@ -188,7 +189,9 @@ struct PhysicsWorld::Impl {
             Collider* c = colliders[i];
             Entry* entry = lastOrderUsable ? lastOrder[i] : nullptr;
             lastOrder[i] = nullptr;
-            if (!c->IsActiveAndEnabled()) continue;
+            // Collected colliders are on shown objects and not being destroyed, and nothing in
+            // this walk changes that: whether each is enabled is all there is left to ask.
+            if (!c->IsEnabled()) continue;
             const Object& o = c->Owner();
             const Rigidbody* body = anyBody ? c->AttachedRigidbody() : nullptr;
             // A moving body's mesh and a trigger mesh act as convex hulls (concave shapes only rest).

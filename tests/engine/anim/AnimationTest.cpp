@@ -149,3 +149,23 @@ TEST(Animation, HiddenObjectsDoNotAnimate) {
     rig.Run(12);
     EXPECT_EQ(rig.arm->LocalPosition().x, x);
 }
+
+TEST(Animation, ClipsFindTheObjectsTheyMoveAgainAfterRenamesAndDestroys) {
+    Rig rig({.clips = {SwingClip("Swing", WrapMode::Loop)}, .defaultClip = "Swing"});
+    rig.Run(30);
+    EXPECT_GT(rig.arm->LocalPosition().x, 0.5f);
+
+    // Renamed away: the clip moves the new "Arm" instead.
+    rig.arm->SetName("OldArm");
+    const Vec3 kept = rig.arm->LocalPosition();
+    Object* fresh = rig.engine.CreateObject("Arm", rig.root);
+    rig.Run(10);
+    EXPECT_EQ(rig.arm->LocalPosition(), kept);
+    EXPECT_GT(fresh->LocalPosition().x, 0.5f);
+
+    // The new one destroyed and the old one named back: the old one moves again.
+    rig.engine.DestroyImmediate(fresh);
+    rig.arm->SetName("Arm");
+    rig.Run(5);
+    EXPECT_NE(rig.arm->LocalPosition(), kept);
+}

@@ -148,3 +148,64 @@ TEST(Object, ComponentsOfHiddenObjectsWakeWhenTheirObjectIsShown) {
     child->SetActive(true);
     EXPECT_EQ(events, (std::vector<std::string>{"panel:Awake", "item:Awake"}));
 }
+
+namespace {
+
+// The world matrix composed from the local values up the chain, as if nothing were kept.
+Mat4 ComposedWorld(const Object& o) {
+    const Mat4 local = o.LocalMatrix();
+    return o.Parent() ? ComposedWorld(*o.Parent()) * local : local;
+}
+
+}  // namespace
+
+TEST(Object, KeptWorldPosesFollowEveryChangeAboveThem) {
+    // A chain top -> middle -> leaf whose world poses are read (and kept) before each change.
+    struct Change {
+        const char* what;
+        void (*apply)(Object& top, Object& middle, Object& leaf, Object& other);
+    };
+    const Change changes[] = {
+        {"top moves", [](Object& t, Object&, Object&, Object&) { t.SetLocalPosition({4, -1, 2}); }},
+        {"top turns", [](Object& t, Object&, Object&, Object&) { t.Rotate({0, 30, 0}); }},
+        {"top grows", [](Object& t, Object&, Object&, Object&) { t.SetLocalScale({2, 1, 3}); }},
+        {"middle turns in world space", [](Object&, Object& m, Object&, Object&) { m.Rotate({10, 0, 5}, Object::Space::World); }},
+        {"leaf placed in world space", [](Object&, Object&, Object& l, Object&) { l.SetPosition({7, 7, 7}); }},
+        {"middle moves under another parent",
+         [](Object&, Object& m, Object&, Object& o) { m.SetParent(&o, false); }},
+        {"the other parent moves then", [](Object&, Object&, Object&, Object& o) { o.SetLocalPosition({-3, 0, 9}); }},
+        {"middle goes back to the root keeping its pose",
+         [](Object&, Object& m, Object&, Object&) { m.SetParent(nullptr, true); }},
+    };
+    Engine engine;
+    Object* top = engine.CreateObject("top");
+    Object* middle = engine.CreateObject("middle", top);
+    Object* leaf = engine.CreateObject("leaf", middle);
+    Object* other = engine.CreateObject("other");
+    other->SetLocalEulerAngles({0, 45, 0});
+    middle->SetLocalPosition({0, 1, 0});
+    leaf->SetLocalPosition({0, 0, 2});
+    for (const Change& change : changes) {
+        (void)leaf->Position();  // kept now
+        const uint64_t before = leaf->PoseVersion();
+        change.apply(*top, *middle, *leaf, *other);
+        const Mat4 expected = ComposedWorld(*leaf);
+        const Mat4 kept = leaf->WorldMatrix();
+        for (int col = 0; col < 4; ++col)
+            EXPECT_NEAR(glm::distance(kept[col], expected[col]), 0.0f, 1e-5f) << change.what;
+        EXPECT_GT(leaf->PoseVersion(), before) << change.what;
+        Quat rotation = leaf->LocalRotation();
+        Vec3 scale = leaf->LocalScale();
+        for (const Object* p = leaf->Parent(); p; p = p->Parent()) {
+            rotation = p->LocalRotation() * rotation;
+            scale *= p->LocalScale();
+        }
+        EXPECT_NEAR(std::abs(glm::dot(leaf->Rotation(), glm::normalize(rotation))), 1.0f, 1e-5f) << change.what;
+        EXPECT_NEAR(glm::distance(leaf->LossyScale(), scale), 0.0f, 1e-5f) << change.what;
+    }
+    // Nothing moved: the kept pose stays, and so does its version.
+    const uint64_t still = leaf->PoseVersion();
+    other->SetName("renamed");
+    engine.Frame(0.1);
+    EXPECT_EQ(leaf->PoseVersion(), still);
+}

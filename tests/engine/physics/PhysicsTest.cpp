@@ -380,3 +380,44 @@ TEST(PhysicsWalking, WallsAndHighLedgesStopTheWalkAndItSlidesAlongThem) {
     EXPECT_NEAR(park.explorer->Position().y, 0, 0.01);
     EXPECT_GT(park.explorer->Position().x, -3.8f);
 }
+
+TEST(Physics, CollidersThatStoodStillAreSeenAgainOnceTheyOrTheirParentsChange) {
+    Engine engine;
+    PhysicsWorld& physics = engine.System<PhysicsWorld>();
+    // What a ray straight down at (x, z) hits first, by object name ("" for nothing).
+    auto below = [&](float x, float z, QueryTriggers triggers = QueryTriggers::Collide) -> std::string {
+        auto hit = physics.Raycast(Ray{Vec3(x, 10, z), Vec3(0, -1, 0)}, RAY_INFINITY, ALL_LAYERS, triggers);
+        return hit ? hit->object->Name() : "";
+    };
+    Object* a = AddBox(engine, "a", Vec3(0, 0, 0));
+    Object* holder = engine.CreateObject("holder");
+    holder->SetPosition({2, 0, 0});
+    Object* b = engine.CreateObject("b", holder);
+    auto* bCollider = b->AddComponent<Collider>(ColliderDef{.size = Vec3(1.0f)});
+    Object* c = AddBox(engine, "c", Vec3(4, 0, 0));
+    engine.Frame(DT);
+    EXPECT_EQ(below(0, 0) + below(2, 0) + below(4, 0), "abc");
+
+    holder->SetPosition({2, 0, 10});  // the parent moves, the collider's own values stay
+    c->GetComponent<Collider>()->center = Vec3(0, 0, -5);
+    EXPECT_EQ(below(2, 0) + below(4, 0), "");
+    EXPECT_EQ(below(2, 10) + below(4, -5), "bc");
+
+    // A collider turned into a trigger is rebuilt; those after it in the walk stay right.
+    a->GetComponent<Collider>()->isTrigger = true;
+    EXPECT_EQ(below(0, 0, QueryTriggers::Ignore) + below(2, 10) + below(4, -5), "bc");
+    EXPECT_EQ(below(0, 0), "a");
+
+    bCollider->SetEnabled(false);
+    EXPECT_EQ(below(2, 10), "");
+    bCollider->SetEnabled(true);
+    engine.Frame(DT);
+    EXPECT_EQ(below(2, 10), "b");
+
+    // A new collider in a destroyed one's place is seen where it is.
+    engine.DestroyImmediate(c);
+    engine.Frame(DT);
+    AddBox(engine, "d", Vec3(6, 0, 0));
+    EXPECT_EQ(below(4, -5) + below(6, 0), "d");
+    EXPECT_EQ(physics.ColliderCount(), 3u);
+}
