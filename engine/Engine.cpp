@@ -113,7 +113,7 @@ void Engine::DeliverHostMessages() {
         }
         std::vector<Handle<Component>> receivers;
         for (const auto& c : target->Components())
-            if (!c->pendingDestroy && c->entryPoints.count(m.method)) receivers.push_back(c->GetHandle());
+            if (!c->pendingDestroy && c->EntryPoints().count(m.method)) receivers.push_back(c->GetHandle());
         if (receivers.empty()) {
             log.Error("Host message: object '" + m.objectName + "' has no method '" + m.method + "'");
             continue;
@@ -121,8 +121,9 @@ void Engine::DeliverHostMessages() {
         for (auto& h : receivers) {
             Component* c = h.Get();
             if (!c) continue;
-            auto it = c->entryPoints.find(m.method);
-            if (it == c->entryPoints.end()) continue;
+            const Component::EntryPointMap& entries = c->EntryPoints();
+            auto it = entries.find(m.method);
+            if (it == entries.end()) continue;
             auto fn = it->second;  // the handler may replace its own registration
             Guarded(log, [&] { return c->TypeName() + "." + m.method; }, [&] { fn(m.arg); });
         }

@@ -43,7 +43,13 @@ void Component::StopAllRoutines() { GetEngine().StopRoutines(*this); }
 void Component::Invoke(double seconds, std::function<void()> fn) { GetEngine().Invoke(*this, seconds, std::move(fn)); }
 
 void Component::RegisterEntryPoint(const std::string& method, std::function<void(const std::string&)> fn) {
-    entryPoints[method] = std::move(fn);
+    if (!entryPoints) entryPoints = std::make_unique<EntryPointMap>();
+    (*entryPoints)[method] = std::move(fn);
+}
+
+const Component::EntryPointMap& Component::EntryPoints() const {
+    static const EntryPointMap none;
+    return entryPoints ? *entryPoints : none;
 }
 
 }  // namespace engine

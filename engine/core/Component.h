@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -64,9 +65,8 @@ public:
 
     // Entry points that the host may call on this component by method name (one text argument).
     void RegisterEntryPoint(const std::string& method, std::function<void(const std::string&)> fn);
-    const std::unordered_map<std::string, std::function<void(const std::string&)>>& EntryPoints() const {
-        return entryPoints;
-    }
+    using EntryPointMap = std::unordered_map<std::string, std::function<void(const std::string&)>>;
+    const EntryPointMap& EntryPoints() const;
 
     // Called by the physics layer.
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -100,7 +100,9 @@ private:
     bool updateIsDefault = false;
     // Counted in its object's walkers (see Object::walkers): the update walk still visits it.
     bool walked = false;
-    std::unordered_map<std::string, std::function<void(const std::string&)>> entryPoints;
+    // Made by the first RegisterEntryPoint: few components take host messages, and a component
+    // without the map inline is smaller for the walks that go over thousands of them each frame.
+    std::unique_ptr<EntryPointMap> entryPoints;
 };
 
 }  // namespace engine

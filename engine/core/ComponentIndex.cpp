@@ -10,6 +10,15 @@ uint32_t ComponentIndex::NewQueryId() {
     return next++;
 }
 
+ComponentIndex::Query& ComponentIndex::NewQuery(uint32_t id, bool (*matches)(const Component&)) const {
+    if (queries.size() <= id) queries.resize(id + 1);
+    if (!queries[id]) {
+        queries[id] = std::make_unique<Query>();
+        queries[id]->matches = matches;
+    }
+    return *queries[id];
+}
+
 void ComponentIndex::Add(Component& c) {
     if (c.indexGroup != NONE) return;
     const std::type_index type(typeid(c));

@@ -75,6 +75,7 @@ private:
     }
     template <class T>
     Query& QueryEntry() const;  // made on first use
+    Query& NewQuery(uint32_t id, bool (*matches)(const Component&)) const;
     template <class T>
     Query& QueryFor() const;  // and brought up to date with the groups
     // Brings the query's verdicts up to date with the groups.
@@ -106,13 +107,12 @@ inline uint64_t ComponentIndex::OrderOf(const Component& c) { return c.indexOrde
 
 template <class T>
 ComponentIndex::Query& ComponentIndex::QueryEntry() const {
+    // Asked on every GetComponent: the look-up of a query made before stays a few instructions;
+    // making one is out of line.
     const uint32_t id = QueryId<T>();
-    if (queries.size() <= id) queries.resize(id + 1);
-    if (!queries[id]) {
-        queries[id] = std::make_unique<Query>();
-        queries[id]->matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    }
-    return *queries[id];
+    if (id < queries.size() && queries[id]) [[likely]]
+        return *queries[id];
+    return NewQuery(id, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
 }
 
 template <class T>

@@ -156,7 +156,11 @@ void Object::PoseChanged() {
     if (poseStale) return;
     poseStale = true;
     ++poseVersion;
+    // Children nobody has read since they were last marked need no visit (a moving object's
+    // hidden parts, say).
+    if (childrenStale) return;
     for (const auto& child : children) child->PoseChanged();
+    childrenStale = true;
 }
 
 void Object::UpdateWorldPose() const {
@@ -167,6 +171,7 @@ void Object::UpdateWorldPose() const {
         worldMatrix = p->worldMatrix * LocalMatrix();
         worldRotation = glm::normalize(p->worldRotation * localRotation);
         worldScale = p->worldScale * localScale;
+        p->childrenStale = false;
     } else {
         worldMatrix = LocalMatrix();
         worldRotation = localRotation;

@@ -147,6 +147,8 @@ private:
     // The world pose as last worked out; valid while poseStale is false. An object whose pose is
     // stale has stale poses below it, so marking can stop at the first stale object it meets.
     mutable bool poseStale = true;
+    // Every child's pose is stale (set when this object marks them, cleared when one is read).
+    mutable bool childrenStale = false;
     // Components on this object (own) and on it and below it (all) that the update walk still
     // has to visit: awake ones not yet started and those with an Update of their own. The walk
     // leaves out the trees without any, which are most of a scene full of placed models.

@@ -279,7 +279,7 @@ struct PhysicsWorld::Impl {
                 SetTransform(*entry, *c);
                 entry->poseVersion = o.PoseVersion();
                 entry->center = c->center;
-                world.updateSingleAabb(entry->object.get());
+                UpdateBounds(*entry);
             }
         }
 
@@ -303,6 +303,22 @@ struct PhysicsWorld::Impl {
             for (auto it = meshShapes.begin(); it != meshShapes.end();)
                 it = std::binary_search(usedMeshes.begin(), usedMeshes.end(), it->first) ? std::next(it) : meshShapes.erase(it);
         }
+    }
+
+    // Tells the broadphase the collision object's bounds, unless they are the ones it has: a
+    // sphere that only turns, or a box turned by a whole quarter, keeps its bounds, and leaving
+    // the broadphase alone then spares it the bookkeeping of a moved proxy.
+    void UpdateBounds(Entry& entry) {
+        btCollisionObject* object = entry.object.get();
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        btVector3 lo, hi;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+        // As the collision world widens them, by the distance at which contacts are kept.
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        lo -= threshold;
+        hi += threshold;
+        if (proxy && proxy->m_aabbMin == lo && proxy->m_aabbMax == hi) return;
+        world.updateSingleAabb(object);
     }
 
     static void SetTransform(Entry& entry, const Collider& c) {
