@@ -327,19 +327,19 @@ private:
                 Warn(what + ": a primitive that is not a triangle list was skipped");
                 continue;
             }
-            if (p.position < 0) {
+            if (!p.position) {
                 Warn(what + ": a primitive without positions was skipped");
                 continue;
             }
-            auto positions = ReadFloats(p.position, gltf::ElementType::Vec3);
+            auto positions = ReadFloats(*p.position, gltf::ElementType::Vec3);
             ORVEX_TRY(positions);
             const size_t vertexCount = positions.Value().size() / 3;
             Mesh part;
             part.positions.resize(vertexCount);
             for (size_t i = 0; i < vertexCount; ++i)
                 part.positions[i] = gltf::Mirror(Vec3(positions.Value()[i * 3], positions.Value()[i * 3 + 1], positions.Value()[i * 3 + 2]));
-            if (p.normal >= 0) {
-                auto normals = ReadFloats(p.normal, gltf::ElementType::Vec3);
+            if (p.normal) {
+                auto normals = ReadFloats(*p.normal, gltf::ElementType::Vec3);
                 ORVEX_TRY(normals);
                 if (normals.Value().size() / 3 == vertexCount) {
                     part.normals.resize(vertexCount);
@@ -347,8 +347,8 @@ private:
                         part.normals[i] = gltf::Mirror(Vec3(normals.Value()[i * 3], normals.Value()[i * 3 + 1], normals.Value()[i * 3 + 2]));
                 }
             }
-            if (p.texcoord0 >= 0) {
-                auto uvs = ReadFloats(p.texcoord0, gltf::ElementType::Vec2);
+            if (p.texcoord0) {
+                auto uvs = ReadFloats(*p.texcoord0, gltf::ElementType::Vec2);
                 ORVEX_TRY(uvs);
                 if (uvs.Value().size() / 2 == vertexCount) {
                     part.uvs.resize(vertexCount);

@@ -1,5 +1,6 @@
 #include "engine/assets/GltfDocument.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -52,12 +53,17 @@ uint32_t ReadU32(const uint8_t* p) {
 // An optional property of the wrong type reads as absent; a required one that is absent or of the
 // wrong type breaks the file.
 
-// An index (or any whole number that fits an int).
+// An index. One beyond the int range stays out of range (it names nothing) rather than wrapping
+// round to an index that exists.
 bool ToInt(dom::element e, int& out) {
+    const dom::element_type t = e.type();
+    if (t == dom::element_type::UINT64) {
+        out = std::numeric_limits<int>::max();
+        return true;
+    }
     int64_t v;
-    if (e.type() != dom::element_type::INT64 || e.get_int64().get(v) != simdjson::SUCCESS) return false;
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-    out = static_cast<int>(v);
+    if (t != dom::element_type::INT64 || e.get_int64().get(v) != simdjson::SUCCESS) return false;
+    out = static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     return true;
 }
 
@@ -411,10 +417,12 @@ private:
                 if (f.value.get_object().get(attributes) != simdjson::SUCCESS) continue;
                 hasAttributes = true;
                 for (dom::key_value_pair a : attributes) {
-                    int* to = a.key == "POSITION" ? &p.position : a.key == "NORMAL" ? &p.normal : a.key == "TEXCOORD_0" ? &p.texcoord0 : nullptr;
-                    if (!to) continue;
-                    if (!ToInt(a.value, *to))
+                    int index;
+                    if (!ToInt(a.value, index))
                         return MakeError("mesh " + std::to_string(meshIndex) + " has an attribute that is not an accessor index");
+                    if (a.key == "POSITION") p.position = index;
+                    else if (a.key == "NORMAL") p.normal = index;
+                    else if (a.key == "TEXCOORD_0") p.texcoord0 = index;
                 }
             }
         }
@@ -479,14 +487,14 @@ private:
         return {};
     }
 
-    // A channel without its sampler or its target's path says nothing and is left out; one
-    // without a target node is kept, for the package reader to skip with a warning.
+    // A channel without a sampler says nothing and is left out; one without a target node or path
+    // is kept, for the package reader to skip with a warning.
     static std::optional<AnimationChannel> ReadChannel(dom::element entry) {
         AnimationChannel channel;
         dom::element sampler, target, node, path;
         if (entry["sampler"].get(sampler) != simdjson::SUCCESS || !ToInt(sampler, channel.sampler)) return std::nullopt;
-        if (entry["target"].get(target) != simdjson::SUCCESS || target.type() != dom::element_type::OBJECT) return std::nullopt;
-        if (target["path"].get(path) != simdjson::SUCCESS || !ToString(path, channel.targetPath)) return std::nullopt;
+        if (entry["target"].get(target) != simdjson::SUCCESS) return channel;
+        if (target["path"].get(path) != simdjson::SUCCESS || !ToString(path, channel.targetPath)) channel.targetPath = {};
         if (target["node"].get(node) != simdjson::SUCCESS || !ToInt(node, channel.targetNode)) channel.targetNode = -1;
         return channel;
     }

@@ -87,9 +87,11 @@ struct Material {
 
 struct Primitive {
     int mode = MODE_TRIANGLES;
-    int position = -1;  // accessors of the attributes the engine draws with, or -1
-    int normal = -1;
-    int texcoord0 = -1;
+    // Accessors of the attributes the engine draws with (any index the file gives, checked where
+    // read), or nothing.
+    std::optional<int> position;
+    std::optional<int> normal;
+    std::optional<int> texcoord0;
     int indices = -1;
     int material = -1;
 };
