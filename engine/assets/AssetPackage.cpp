@@ -201,6 +201,13 @@ private:
         }
         const size_t stride = range.stride;
         out.resize(count * static_cast<size_t>(components));
+        if (a.componentType == gltf::COMPONENT_FLOAT) {  // what packages hold: copied as it lies
+            if (stride == range.elementSize) std::memcpy(out.data(), range.bytes.data(), count * range.elementSize);
+            else
+                for (size_t i = 0; i < count; ++i)
+                    std::memcpy(out.data() + i * static_cast<size_t>(components), range.bytes.data() + i * stride, range.elementSize);
+            return out;
+        }
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* element = range.bytes.data() + i * stride;
             for (int c = 0; c < components; ++c) {
@@ -855,8 +862,15 @@ Object* AssetPackage::Instantiate(Engine& engine, const std::string& templateNam
 Result<std::shared_ptr<const AssetPackage>> OpenAssetPackage(std::span<const uint8_t> bytes) {
     if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0)
         return MakeError("not an asset package (not a glTF binary file)");
-    // One parser per thread, kept between packages: its buffers are made once.
+    // One parser per thread, kept between packages: its buffers are made once. They take about
+    // fifteen times the JSON's size, so those of an unusually large package are let go.
+    constexpr size_t KEEP_PARSER_CAPACITY = 512 * 1024;
     thread_local dom::parser parser;
+    struct Trim {
+        ~Trim() {
+            if (parser.capacity() > KEEP_PARSER_CAPACITY) parser = dom::parser();
+        }
+    } trim;
     gltf::Document model;
     auto data = std::make_unique<AssetPackage::Data>();
     Result<void> read;
