@@ -195,7 +195,7 @@ private:
         const int componentSize = range.componentSize;
         const size_t count = a.count;
         std::vector<float> out;
-        if (a.bufferView < 0) {
+        if (a.bufferView < 0 || count == 0) {
             out.assign(count * static_cast<size_t>(components), 0.0f);
             return out;
         }
@@ -384,13 +384,22 @@ private:
             const uint32_t first = static_cast<uint32_t>(mesh->indices.size());
             if (!part.uvs.empty()) anyUvs = true;
             if (part.uvs.empty()) part.uvs.assign(vertexCount, Vec2(0.0f));
-            mesh->positions.insert(mesh->positions.end(), part.positions.begin(), part.positions.end());
-            mesh->normals.insert(mesh->normals.end(), part.normals.begin(), part.normals.end());
-            mesh->uvs.insert(mesh->uvs.end(), part.uvs.begin(), part.uvs.end());
-            for (uint32_t i : part.indices) mesh->indices.push_back(base + i);
+            const auto indexCount = static_cast<uint32_t>(part.indices.size());
+            if (mesh->positions.empty() && mesh->indices.empty()) {  // the first part, as most meshes have one
+                mesh->positions = std::move(part.positions);
+                mesh->normals = std::move(part.normals);
+                mesh->uvs = std::move(part.uvs);
+                mesh->indices = std::move(part.indices);
+            } else {
+                mesh->positions.insert(mesh->positions.end(), part.positions.begin(), part.positions.end());
+                mesh->normals.insert(mesh->normals.end(), part.normals.begin(), part.normals.end());
+                mesh->uvs.insert(mesh->uvs.end(), part.uvs.begin(), part.uvs.end());
+                mesh->indices.resize(first + indexCount);
+                for (uint32_t i = 0; i < indexCount; ++i) mesh->indices[first + i] = base + part.indices[i];
+            }
             auto material = MaterialOf(p.material);
             ORVEX_TRY(material);
-            mesh->parts.push_back(MeshPart{first, static_cast<uint32_t>(part.indices.size()), std::move(material.Value())});
+            mesh->parts.push_back(MeshPart{first, indexCount, std::move(material.Value())});
         }
         if (!anyUvs) mesh->uvs.clear();
         std::shared_ptr<const Mesh> result;
