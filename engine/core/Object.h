@@ -38,7 +38,7 @@ public:
 
     // --- Active state ---
     bool ActiveSelf() const { return activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
     void SetActive(bool value);
 
     // Marked by Destroy: still in the tree until the end of the frame, but reads as gone to
@@ -135,11 +135,17 @@ private:
     // Marks the world pose of this object and everything below it as out of date.
     void PoseChanged();
     void UpdateWorldPose() const;
+    // Works out activeInHierarchy again after this object's own state or its parent changed, and
+    // passes a change on to the children.
+    void RefreshActiveInHierarchy();
 
     // What every frame's walks read comes first, so that it shares as few cache lines as it can.
     Engine* engine;
     Object* parent = nullptr;
     bool activeSelf = true;
+    // This object and every ancestor active: asked by every find and every frame walk, so it is
+    // kept up to date when an object is shown, hidden or moved instead of walking up each time.
+    bool activeInHierarchy = true;
     bool pendingDestroy = false;
     // The root holders of a scene and of the persistent objects are hidden objects: they own the
     // root objects but are never reported as a parent.
@@ -155,8 +161,9 @@ private:
     uint32_t ownWalkers = 0;
     uint64_t walkers = 0;
     uint64_t poseVersion = 0;
-    std::vector<std::unique_ptr<Component>> components;
+    // Children before components: an object's components go before its children when it is freed.
     std::vector<std::unique_ptr<Object>> children;
+    std::vector<std::unique_ptr<Component>> components;
     Vec3 localPosition{0.0f};
     Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale{1.0f};
