@@ -36,42 +36,13 @@ bool Mismatch(mapping::DecodeFailure& failure, const char* expected, dom::elemen
 
 bool ReadValue(dom::element value, const TypeInfo& type, void* out, mapping::DecodeFailure& failure);
 
-// Keys are short: compared in place, most differ in length or in their first letter.
-inline bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-// One pass over the members of an object in document order: each member whose key is one of the
-// record's properties is read into it, others are skipped. The search for the next key starts
-// after the last one matched, as answers list their keys in the record's order; a key given
-// twice is read twice, so the last one wins.
-bool ReadRecord(dom::object members, const TypeInfo& type, unsigned char* record, mapping::DecodeFailure& failure) {
-    const FieldInfo* fields = type.fields;
-    const std::size_t count = type.fieldCount;
-    std::size_t next = 0;
-    for (auto it = members.begin(); it != members.end(); ++it) {
-        const std::string_view key = it.key();
-        for (std::size_t tried = 0; tried < count; ++tried) {
-            const std::size_t i = next + tried < count ? next + tried : next + tried - count;
-            const FieldInfo& field = fields[i];
-            if (!SameKey(field.key, key)) continue;
-            if (!ReadValue(it.value(), *field.type, record + field.offset, failure)) {
-                failure.path.insert(0, std::string(1, '.').append(key));
-                return false;
-            }
-            next = i + 1 < count ? i + 1 : 0;
-            break;
-        }
-    }
-    return true;
-}
+bool ReadContainer(dom::element value, const TypeInfo& type, void* out, mapping::DecodeFailure& failure);
 
 // Values are read in place: a failure fails the whole decoding, so a half-filled property is
-// never seen.
-bool ReadValue(dom::element value, const TypeInfo& type, void* out, mapping::DecodeFailure& failure) {
+// never seen. Strings, bools and numbers are read here; optionals, lists and records by
+// ReadContainer.
+[[gnu::always_inline]] inline bool ReadMember(dom::element value, const TypeInfo& type, void* out,
+                                              mapping::DecodeFailure& failure) {
     switch (type.shape) {
         case Shape::String: {
             std::string_view text;
@@ -130,6 +101,44 @@ bool ReadValue(dom::element value, const TypeInfo& type, void* out, mapping::Dec
             return true;
         }
         case Shape::Optional:
+        case Shape::List:
+        case Shape::Record: break;
+    }
+    return ReadContainer(value, type, out, failure);
+}
+
+// One pass over the members of an object in document order: each member whose key is one of the
+// record's properties is read into it, others are skipped. The search for the next key starts
+// after the last one matched, as answers list their keys in the record's order; a key given
+// twice is read twice, so the last one wins.
+bool ReadRecord(dom::object members, const TypeInfo& type, unsigned char* record, mapping::DecodeFailure& failure) {
+    const FieldInfo* fields = type.fields;
+    const std::size_t count = type.fieldCount;
+    std::size_t next = 0;
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        const std::string_view key = it.key();
+        for (std::size_t tried = 0; tried < count; ++tried) {
+            const std::size_t i = next + tried < count ? next + tried : next + tried - count;
+            const FieldInfo& field = fields[i];
+            if (field.key != key) continue;
+            if (!ReadMember(it.value(), *field.type, record + field.offset, failure)) {
+                failure.path.insert(0, std::string(1, '.').append(key));
+                return false;
+            }
+            next = i + 1 < count ? i + 1 : 0;
+            break;
+        }
+    }
+    return true;
+}
+
+bool ReadValue(dom::element value, const TypeInfo& type, void* out, mapping::DecodeFailure& failure) {
+    return ReadMember(value, type, out, failure);
+}
+
+bool ReadContainer(dom::element value, const TypeInfo& type, void* out, mapping::DecodeFailure& failure) {
+    switch (type.shape) {
+        case Shape::Optional:
             if (value.is_null()) {
                 type.clear(out);
                 return true;
@@ -157,6 +166,7 @@ bool ReadValue(dom::element value, const TypeInfo& type, void* out, mapping::Dec
             if (value.get_object().get(members) != simdjson::SUCCESS) return Mismatch(failure, "an object", value);
             return ReadRecord(members, type, static_cast<unsigned char*>(out), failure);
         }
+        default: break;
     }
     return false;
 }
