@@ -36,6 +36,27 @@ bool Mismatch(mapping::DecodeFailure& failure, const char* expected, dom::elemen
 
 bool ReadValue(dom::element value, const TypeInfo& type, void* out, mapping::DecodeFailure& failure);
 
+// Keys are short: compared a word at a time in place rather than through a library call, which
+// costs more than the comparison itself at these lengths.
+inline bool SameKey(std::string_view a, std::string_view b) {
+    std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    auto same = [](const char* p, const char* q, auto word) {
+        decltype(word) u, v;
+        std::memcpy(&u, p, sizeof(u));
+        std::memcpy(&v, q, sizeof(v));
+        return u == v;
+    };
+    for (; n >= 8; n -= 8, x += 8, y += 8)
+        if (!same(x, y, uint64_t{})) return false;
+    if (n >= 4) return same(x, y, uint32_t{}) && same(x + n - 4, y + n - 4, uint32_t{});
+    for (; n > 0; --n, ++x, ++y)
+        if (*x != *y) return false;
+    return true;
+}
+
 bool ReadContainer(dom::element value, const TypeInfo& type, void* out, mapping::DecodeFailure& failure);
 
 // Values are read in place: a failure fails the whole decoding, so a half-filled property is
@@ -120,7 +141,7 @@ bool ReadRecord(dom::object members, const TypeInfo& type, unsigned char* record
         for (std::size_t tried = 0; tried < count; ++tried) {
             const std::size_t i = next + tried < count ? next + tried : next + tried - count;
             const FieldInfo& field = fields[i];
-            if (field.key != key) continue;
+            if (!SameKey(field.key, key)) continue;
             if (!ReadMember(it.value(), *field.type, record + field.offset, failure)) {
                 failure.path.insert(0, std::string(1, '.').append(key));
                 return false;
@@ -147,14 +168,15 @@ bool ReadContainer(dom::element value, const TypeInfo& type, void* out, mapping:
         case Shape::List: {
             dom::array elements;
             if (value.get_array().get(elements) != simdjson::SUCCESS) return Mismatch(failure, "an array", value);
-            type.clear(out);
-            type.reserve(out, elements.size());
+            // All elements are made at once, then each is read in place.
+            auto* at = static_cast<unsigned char*>(type.assignDefaults(out, elements.size()));
             std::size_t i = 0;
             for (dom::element element : elements) {
-                if (!ReadValue(element, *type.inner, type.emplace(out), failure)) {
+                if (!ReadValue(element, *type.inner, at, failure)) {
                     failure.path.insert(0, std::string(1, '[').append(std::to_string(i)).append(1, ']'));
                     return false;
                 }
+                at += type.elementSize;
                 ++i;
             }
             return true;

@@ -134,12 +134,14 @@ struct TypeInfo {
     Shape shape = Shape::String;
     // Optional: the held value's type. List: the element's type.
     const TypeInfo* inner = nullptr;
-    // Optional: engages the value and returns it. List: appends an element and returns it.
+    // Optional: engages the value and returns it.
     void* (*emplace)(void* self) = nullptr;
-    // Optional: makes it null. List: empties it.
+    // Optional: makes it null.
     void (*clear)(void* self) = nullptr;
-    // List: room for this many elements.
-    void (*reserve)(void* self, std::size_t count) = nullptr;
+    // List: replaces its elements with `count` default ones and returns the first; the
+    // elements lie `elementSize` bytes apart.
+    void* (*assignDefaults)(void* self, std::size_t count) = nullptr;
+    std::size_t elementSize = 0;
     // Record: its properties in declaration order.
     const FieldInfo* fields = nullptr;
     std::size_t fieldCount = 0;
@@ -210,9 +212,14 @@ json::TypeInfo MakeTypeInfo() {
     } else if constexpr (IsVector<T>::value) {
         info.shape = Shape::List;
         info.inner = &TypeOf<typename T::value_type>();
-        info.emplace = [](void* self) -> void* { return &static_cast<T*>(self)->emplace_back(); };
-        info.clear = [](void* self) { static_cast<T*>(self)->clear(); };
-        info.reserve = [](void* self, std::size_t count) { static_cast<T*>(self)->reserve(count); };
+        static_assert(!std::same_as<typename T::value_type, bool>, "a list of bools has no elements to point at");
+        info.assignDefaults = [](void* self, std::size_t count) -> void* {
+            T& list = *static_cast<T*>(self);
+            list.clear();
+            list.resize(count);
+            return list.data();
+        };
+        info.elementSize = sizeof(typename T::value_type);
     } else if constexpr (Record<T>) {
         constexpr std::size_t count = std::tuple_size_v<decltype(T::Fields())>;
         // The offsets are read off one default record: each property's address within it.
