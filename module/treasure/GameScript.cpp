@@ -33,6 +33,12 @@ void Lay(const Handle<Object>& element, const Row& row) {
     if (Object* obj = element.Get()) ObjLayout(*obj, row.anchorMin, row.anchorMax, row.pivot, {row.position.x, row.position.y, 0}, row.size);
 }
 
+// "+3" or "-3" for a hint chip.
+std::string SignedCount(int num, bool plus) {
+    std::string text(1, plus ? '+' : '-');
+    return text.append(std::to_string(num));
+}
+
 }  // namespace
 
 void GameScript::Awake() { Build(); }
@@ -290,9 +296,9 @@ engine::Routine GameScript::HideAfter(Handle<Object> hint, double seconds) {
     if (Object* obj = hint.Get()) obj->SetActive(false);
 }
 
-void GameScript::BoxHint(int num) { ShowHint(boxChip, "+" + std::to_string(num)); }
-void GameScript::CoinHint(int num, bool plus) { ShowHint(coinChip, (plus ? "+" : "-") + std::to_string(num)); }
-void GameScript::relicHint(int num, bool plus) { ShowHint(relicChip, (plus ? "+" : "-") + std::to_string(num)); }
+void GameScript::BoxHint(int num) { ShowHint(boxChip, SignedCount(num, true)); }
+void GameScript::CoinHint(int num, bool plus) { ShowHint(coinChip, SignedCount(num, plus)); }
+void GameScript::relicHint(int num, bool plus) { ShowHint(relicChip, SignedCount(num, plus)); }
 
 void GameScript::ShowToast(const std::string& toastText) {
     if (Object* root = parentObj.Get()) orvex::ShowToast(*this, *root, textFont, toastText);

@@ -398,8 +398,9 @@ void TSARPlacement::DealRound() {
     }
     if (GameScript* screen = gameScript.Get()) screen->SetLabels(halls);
     gameBegin = static_cast<float>(eng.Time());
-    std::string trace = "deal: " + std::to_string(boxTotal) + " coin boxes, " + std::to_string(bombNum) + " bombs, antique halls";
-    for (int hall : halls) trace += " " + std::to_string(hall);
+    std::string trace = "deal: ";
+    trace.append(std::to_string(boxTotal)).append(" coin boxes, ").append(std::to_string(bombNum)).append(" bombs, antique halls");
+    for (int hall : halls) trace.append(1, ' ').append(std::to_string(hall));
     PlatformManager::Instance(eng).DebugMsg(trace);
 }
 
