@@ -164,6 +164,7 @@ Object* Engine::CreateObject(std::string name, Object* parent) {
     Object* holder = parent ? parent : sceneRoot.get();
     auto object = std::make_unique<Object>(*this, std::move(name));
     object->parent = holder;
+    object->RefreshActiveInHierarchy();
     Object* raw = object.get();
     holder->children.push_back(std::move(object));
     return raw;
@@ -273,6 +274,7 @@ void Engine::DontDestroyOnLoad(Object* object) {
     std::unique_ptr<Object> owned = Detach(*top);
     if (!owned) return;
     owned->parent = persistentRoot.get();
+    owned->RefreshActiveInHierarchy();
     persistentRoot->children.push_back(std::move(owned));
 }
 

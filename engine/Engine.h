@@ -135,6 +135,9 @@ private:
     friend class Object;
     friend class Component;
 
+    template <class T>
+    T& MakeSystem();
+
     struct RoutineEntry {
         RoutineId id;
         std::weak_ptr<const bool> owner;
@@ -262,8 +265,16 @@ T* Engine::FindSystem() const {
 }
 
 template <class T>
-T& Engine::System() {
-    if (T* existing = FindSystem<T>()) return *existing;
+inline T& Engine::System() {
+    // Asked on hot paths (every picture request, every frame of some components): the look-up
+    // stays inline and the first-use construction out of line.
+    if (T* existing = FindSystem<T>()) [[likely]]
+        return *existing;
+    return MakeSystem<T>();
+}
+
+template <class T>
+[[gnu::noinline]] T& Engine::MakeSystem() {
     return InstallSystem(std::make_unique<T>(*this));
 }
 

@@ -8,16 +8,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/GltfConvert.h"
+#include "engine/assets/GltfDocument.h"
 #include "engine/io/Io.h"
 
 namespace engine {
 
-using nlohmann::json;
+namespace dom = simdjson::dom;
 
 struct AssetPackage::Data {
     struct Node {
@@ -49,37 +51,16 @@ namespace {
 // Largest picture a package may hold (per side); larger ones are refused rather than decoded.
 constexpr int MAX_TEXTURE_SIDE = 8192;
 
-// The glTF reader hands every image to this callback while it parses. Nothing is decoded there:
-// for an image in a buffer view the reader passes a range it has not checked against the buffer,
-// so those bytes are not touched; the Reader below takes them from the checked view. An image in a
-// data URI arrives as the reader's own decoded copy, which is kept, still encoded, for the Reader.
-bool KeepImageForLater(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
-                       const unsigned char* bytes, int size, void*) {
-    image->width = image->height = image->component = image->bits = 0;
-    image->image.clear();
-    if (image->bufferView < 0 && bytes && size > 0) image->image.assign(bytes, bytes + size);
-    return true;
-}
-
-// File-system callbacks that refuse everything: a package may not point at other files.
-bool NoFileExists(const std::string&, void*) { return false; }
-std::string NoExpand(const std::string& path, void*) { return path; }
-bool NoReadFile(std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
-    if (err) *err += "external file '" + path + "' is not allowed in an asset package. ";
-    return false;
-}
-bool NoWriteFile(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
-
 class Reader {
 public:
-    // The model's decoded pictures move into the package's textures.
-    Reader(tinygltf::Model& model, AssetPackage::Data& data) : model(model), data(data) {}
+    // `model` is read into `data`; it must stay valid (and its parser unused) while the Reader reads.
+    Reader(const gltf::Document& model, AssetPackage::Data& data) : model(model), data(data) {}
 
     Result<void> Read() {
         if (model.scenes.empty()) return MakeError("the package holds no objects");
         const int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
         if (sceneIndex >= static_cast<int>(model.scenes.size())) return MakeError("the default scene does not exist");
-        const tinygltf::Scene& scene = model.scenes[static_cast<size_t>(sceneIndex)];
+        const gltf::Scene& scene = model.scenes[static_cast<size_t>(sceneIndex)];
         if (scene.nodes.empty()) return MakeError("the package holds no objects");
 
         ORVEX_TRY(CheckLayout());
@@ -99,7 +80,7 @@ public:
     }
 
 private:
-    tinygltf::Model& model;
+    const gltf::Document& model;
     AssetPackage::Data& data;
     std::vector<int> parentOf;
     std::map<int, std::shared_ptr<const Mesh>> meshes;
@@ -124,22 +105,22 @@ private:
     Result<void> CheckLayout() const {
         for (size_t i = 0; i < model.bufferViews.size(); ++i) ORVEX_TRY(ViewBytes(static_cast<int>(i)));
         for (size_t i = 0; i < model.accessors.size(); ++i) {
-            const tinygltf::Accessor& a = model.accessors[i];
+            const gltf::Accessor& a = model.accessors[i];
             const std::string what = "accessor " + std::to_string(i);
             ORVEX_TRY(AccessorBytes(a, what));
-            if (a.sparse.isSparse) {
-                ORVEX_TRY(ViewBytes(a.sparse.indices.bufferView));
-                ORVEX_TRY(ViewBytes(a.sparse.values.bufferView));
+            if (a.isSparse) {
+                ORVEX_TRY(ViewBytes(a.sparseIndicesView));
+                ORVEX_TRY(ViewBytes(a.sparseValuesView));
             }
         }
         for (size_t i = 0; i < model.images.size(); ++i) {
-            const tinygltf::Image& image = model.images[i];
+            const gltf::Image& image = model.images[i];
             // The glTF reader keeps the URI only of an image in another file (never of a data URI).
             if (!image.uri.empty())
-                return MakeError("image " + std::to_string(i) + " names the outside file '" + image.uri +
+                return MakeError("image " + std::to_string(i) + " names the outside file '" + std::string(image.uri) +
                                  "'; pictures must be inside the package");
             if (image.bufferView >= 0) ORVEX_TRY(ViewBytes(image.bufferView));
-            else if (image.image.empty()) return MakeError("image " + std::to_string(i) + " has no picture");
+            else if (image.bytes.empty()) return MakeError("image " + std::to_string(i) + " has no picture");
         }
         return {};
     }
@@ -150,10 +131,10 @@ private:
     Result<std::span<const uint8_t>> ViewBytes(int viewIndex) const {
         if (viewIndex < 0 || viewIndex >= static_cast<int>(model.bufferViews.size()))
             return MakeError("buffer view " + std::to_string(viewIndex) + " does not exist");
-        const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(viewIndex)];
+        const gltf::BufferView& view = model.bufferViews[static_cast<size_t>(viewIndex)];
         if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size()))
             return MakeError("buffer view " + std::to_string(viewIndex) + " names a missing buffer");
-        const std::vector<unsigned char>& buffer = model.buffers[static_cast<size_t>(view.buffer)].data;
+        const std::span<const uint8_t> buffer = model.buffers[static_cast<size_t>(view.buffer)].data;
         if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset)
             return MakeError("buffer view " + std::to_string(viewIndex) + " lies outside its buffer");
         return std::span<const uint8_t>(buffer.data() + view.byteOffset, view.byteLength);
@@ -171,10 +152,10 @@ private:
 
     // The range of an accessor, checked: its view lies inside its buffer and every element inside
     // its view.
-    Result<ElementRange> AccessorBytes(const tinygltf::Accessor& a, const std::string& what) const {
+    Result<ElementRange> AccessorBytes(const gltf::Accessor& a, const std::string& what) const {
         ElementRange range;
-        range.components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
-        range.componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+        range.components = gltf::ComponentCount(a.type);
+        range.componentSize = gltf::ComponentSize(a.componentType);
         if (range.components <= 0 || range.componentSize <= 0) return MakeError(what + " has an unknown component type");
         range.elementSize = static_cast<size_t>(range.components) * static_cast<size_t>(range.componentSize);
         range.stride = range.elementSize;
@@ -182,7 +163,7 @@ private:
         if (a.bufferView < 0) {
             // Zeros take memory too: no more than the package's own bytes.
             size_t bufferBytes = 0;
-            for (const tinygltf::Buffer& b : model.buffers) bufferBytes += b.data.size();
+            for (const gltf::Buffer& b : model.buffers) bufferBytes += b.data.size();
             if (count > bufferBytes / range.elementSize) return MakeError(what + " claims more elements than the package holds");
             return range;
         }
@@ -200,12 +181,12 @@ private:
     }
 
     // Reads an accessor as floats (integer components normalised when the accessor says so).
-    Result<std::vector<float>> ReadFloats(int accessorIndex, int expectedType) const {
+    Result<std::vector<float>> ReadFloats(int accessorIndex, gltf::ElementType expectedType) const {
         if (accessorIndex < 0 || accessorIndex >= static_cast<int>(model.accessors.size()))
             return MakeError("accessor " + std::to_string(accessorIndex) + " does not exist");
-        const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(accessorIndex)];
+        const gltf::Accessor& a = model.accessors[static_cast<size_t>(accessorIndex)];
         const std::string what = "accessor " + std::to_string(accessorIndex);
-        if (a.sparse.isSparse) return MakeError(what + " is sparse, which packages do not use");
+        if (a.isSparse) return MakeError(what + " is sparse, which packages do not use");
         if (a.type != expectedType) return MakeError(what + " has the wrong element type");
         auto checked = AccessorBytes(a, what);
         ORVEX_TRY(checked);
@@ -214,32 +195,39 @@ private:
         const int componentSize = range.componentSize;
         const size_t count = a.count;
         std::vector<float> out;
-        if (a.bufferView < 0) {
+        if (a.bufferView < 0 || count == 0) {
             out.assign(count * static_cast<size_t>(components), 0.0f);
             return out;
         }
         const size_t stride = range.stride;
         out.resize(count * static_cast<size_t>(components));
+        if (a.componentType == gltf::COMPONENT_FLOAT) {  // what packages hold: copied as it lies
+            if (stride == range.elementSize) std::memcpy(out.data(), range.bytes.data(), count * range.elementSize);
+            else
+                for (size_t i = 0; i < count; ++i)
+                    std::memcpy(out.data() + i * static_cast<size_t>(components), range.bytes.data() + i * stride, range.elementSize);
+            return out;
+        }
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* element = range.bytes.data() + i * stride;
             for (int c = 0; c < components; ++c) {
                 const uint8_t* p = element + static_cast<size_t>(c) * static_cast<size_t>(componentSize);
                 float v = 0;
                 switch (a.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, p, 4); break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = a.normalized ? *p / 255.0f : *p; break;
-                case TINYGLTF_COMPONENT_TYPE_BYTE: {
+                case gltf::COMPONENT_FLOAT: std::memcpy(&v, p, 4); break;
+                case gltf::COMPONENT_UNSIGNED_BYTE: v = a.normalized ? *p / 255.0f : *p; break;
+                case gltf::COMPONENT_BYTE: {
                     const auto s = static_cast<int8_t>(*p);
                     v = a.normalized ? std::max(s / 127.0f, -1.0f) : s;
                     break;
                 }
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                case gltf::COMPONENT_UNSIGNED_SHORT: {
                     uint16_t s;
                     std::memcpy(&s, p, 2);
                     v = a.normalized ? s / 65535.0f : s;
                     break;
                 }
-                case TINYGLTF_COMPONENT_TYPE_SHORT: {
+                case gltf::COMPONENT_SHORT: {
                     int16_t s;
                     std::memcpy(&s, p, 2);
                     v = a.normalized ? std::max(s / 32767.0f, -1.0f) : s;
@@ -256,14 +244,14 @@ private:
     Result<std::vector<uint32_t>> ReadIndices(int accessorIndex) const {
         if (accessorIndex < 0 || accessorIndex >= static_cast<int>(model.accessors.size()))
             return MakeError("index accessor " + std::to_string(accessorIndex) + " does not exist");
-        const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(accessorIndex)];
+        const gltf::Accessor& a = model.accessors[static_cast<size_t>(accessorIndex)];
         const std::string what = "index accessor " + std::to_string(accessorIndex);
-        if (a.type != TINYGLTF_TYPE_SCALAR || a.sparse.isSparse || a.bufferView < 0)
+        if (a.type != gltf::ElementType::Scalar || a.isSparse || a.bufferView < 0)
             return MakeError(what + " is not a plain list of indices");
         switch (a.componentType) {
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: break;
+        case gltf::COMPONENT_UNSIGNED_BYTE:
+        case gltf::COMPONENT_UNSIGNED_SHORT:
+        case gltf::COMPONENT_UNSIGNED_INT: break;
         default: return MakeError(what + " has a component type indices cannot have");
         }
         auto checked = AccessorBytes(a, what);
@@ -295,9 +283,9 @@ private:
         if (source < 0 || source >= static_cast<int>(model.images.size())) return std::shared_ptr<const Texture>();
         auto it = textures.find(source);
         if (it != textures.end()) return it->second;
-        const tinygltf::Image& image = model.images[static_cast<size_t>(source)];
+        const gltf::Image& image = model.images[static_cast<size_t>(source)];
         const std::string what = "image " + std::to_string(source);
-        std::span<const uint8_t> encoded(image.image);
+        std::span<const uint8_t> encoded(image.bytes);
         if (image.bufferView >= 0) {
             auto view = ViewBytes(image.bufferView);
             ORVEX_TRY(view);
@@ -308,7 +296,7 @@ private:
         io::Image& pixels = decoded.Value();
         if (pixels.width > MAX_TEXTURE_SIDE || pixels.height > MAX_TEXTURE_SIDE)
             return MakeError(what + " is too large (" + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + ")");
-        auto texture = std::make_shared<const Texture>(Texture{image.name, pixels.width, pixels.height, std::move(pixels.pixels)});
+        auto texture = std::make_shared<const Texture>(Texture{std::string(image.name), pixels.width, pixels.height, std::move(pixels.pixels)});
         textures[source] = texture;
         return std::shared_ptr<const Texture>(texture);
     }
@@ -317,13 +305,13 @@ private:
         if (index < 0 || index >= static_cast<int>(model.materials.size())) return Material{};
         auto it = materials.find(index);
         if (it != materials.end()) return it->second;
-        const tinygltf::Material& m = model.materials[static_cast<size_t>(index)];
+        const gltf::Material& m = model.materials[static_cast<size_t>(index)];
         Material out;
         out.name = m.name;
-        const auto& f = m.pbrMetallicRoughness.baseColorFactor;
-        if (f.size() == 4) out.baseColor = Vec4(static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]), static_cast<float>(f[3]));
-        if (m.pbrMetallicRoughness.baseColorTexture.index >= 0) {
-            auto texture = TextureOf(m.pbrMetallicRoughness.baseColorTexture.index);
+        if (const auto& f = m.baseColorFactor)
+            out.baseColor = Vec4(static_cast<float>((*f)[0]), static_cast<float>((*f)[1]), static_cast<float>((*f)[2]), static_cast<float>((*f)[3]));
+        if (m.baseColorTexture >= 0) {
+            auto texture = TextureOf(m.baseColorTexture);
             ORVEX_TRY(texture);
             out.baseColorTexture = texture.Value();
         }
@@ -336,30 +324,29 @@ private:
         if (cached != meshes.end()) return cached->second;
         if (index < 0 || index >= static_cast<int>(model.meshes.size()))
             return MakeError("mesh " + std::to_string(index) + " does not exist");
-        const tinygltf::Mesh& source = model.meshes[static_cast<size_t>(index)];
-        const std::string what = "mesh '" + source.name + "'";
+        const gltf::Mesh& source = model.meshes[static_cast<size_t>(index)];
+        const std::string what = "mesh '" + std::string(source.name) + "'";
         auto mesh = std::make_shared<Mesh>();
         mesh->name = source.name;
         bool anyUvs = false;
-        for (const tinygltf::Primitive& p : source.primitives) {
-            if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES) {
+        for (const gltf::Primitive& p : source.primitives) {
+            if (p.mode != gltf::MODE_TRIANGLES) {
                 Warn(what + ": a primitive that is not a triangle list was skipped");
                 continue;
             }
-            auto position = p.attributes.find("POSITION");
-            if (position == p.attributes.end()) {
+            if (!p.position) {
                 Warn(what + ": a primitive without positions was skipped");
                 continue;
             }
-            auto positions = ReadFloats(position->second, TINYGLTF_TYPE_VEC3);
+            auto positions = ReadFloats(*p.position, gltf::ElementType::Vec3);
             ORVEX_TRY(positions);
             const size_t vertexCount = positions.Value().size() / 3;
             Mesh part;
             part.positions.resize(vertexCount);
             for (size_t i = 0; i < vertexCount; ++i)
                 part.positions[i] = gltf::Mirror(Vec3(positions.Value()[i * 3], positions.Value()[i * 3 + 1], positions.Value()[i * 3 + 2]));
-            if (auto n = p.attributes.find("NORMAL"); n != p.attributes.end()) {
-                auto normals = ReadFloats(n->second, TINYGLTF_TYPE_VEC3);
+            if (p.normal) {
+                auto normals = ReadFloats(*p.normal, gltf::ElementType::Vec3);
                 ORVEX_TRY(normals);
                 if (normals.Value().size() / 3 == vertexCount) {
                     part.normals.resize(vertexCount);
@@ -367,8 +354,8 @@ private:
                         part.normals[i] = gltf::Mirror(Vec3(normals.Value()[i * 3], normals.Value()[i * 3 + 1], normals.Value()[i * 3 + 2]));
                 }
             }
-            if (auto t = p.attributes.find("TEXCOORD_0"); t != p.attributes.end()) {
-                auto uvs = ReadFloats(t->second, TINYGLTF_TYPE_VEC2);
+            if (p.texcoord0) {
+                auto uvs = ReadFloats(*p.texcoord0, gltf::ElementType::Vec2);
                 ORVEX_TRY(uvs);
                 if (uvs.Value().size() / 2 == vertexCount) {
                     part.uvs.resize(vertexCount);
@@ -397,13 +384,22 @@ private:
             const uint32_t first = static_cast<uint32_t>(mesh->indices.size());
             if (!part.uvs.empty()) anyUvs = true;
             if (part.uvs.empty()) part.uvs.assign(vertexCount, Vec2(0.0f));
-            mesh->positions.insert(mesh->positions.end(), part.positions.begin(), part.positions.end());
-            mesh->normals.insert(mesh->normals.end(), part.normals.begin(), part.normals.end());
-            mesh->uvs.insert(mesh->uvs.end(), part.uvs.begin(), part.uvs.end());
-            for (uint32_t i : part.indices) mesh->indices.push_back(base + i);
+            const auto indexCount = static_cast<uint32_t>(part.indices.size());
+            if (mesh->positions.empty() && mesh->indices.empty()) {  // the first part, as most meshes have one
+                mesh->positions = std::move(part.positions);
+                mesh->normals = std::move(part.normals);
+                mesh->uvs = std::move(part.uvs);
+                mesh->indices = std::move(part.indices);
+            } else {
+                mesh->positions.insert(mesh->positions.end(), part.positions.begin(), part.positions.end());
+                mesh->normals.insert(mesh->normals.end(), part.normals.begin(), part.normals.end());
+                mesh->uvs.insert(mesh->uvs.end(), part.uvs.begin(), part.uvs.end());
+                mesh->indices.resize(first + indexCount);
+                for (uint32_t i = 0; i < indexCount; ++i) mesh->indices[first + i] = base + part.indices[i];
+            }
             auto material = MaterialOf(p.material);
             ORVEX_TRY(material);
-            mesh->parts.push_back(MeshPart{first, static_cast<uint32_t>(part.indices.size()), std::move(material.Value())});
+            mesh->parts.push_back(MeshPart{first, indexCount, std::move(material.Value())});
         }
         if (!anyUvs) mesh->uvs.clear();
         std::shared_ptr<const Mesh> result;
@@ -418,35 +414,73 @@ private:
     }
 
     // ---- extras ----
+    //
+    // Extras are JSON the content tools write. A value of the wrong type is skipped with a warning;
+    // a missing or null one takes its default.
+
+    static std::optional<dom::element> Member(dom::element object, const char* key) {
+        dom::element value;
+        if (object[key].get(value) != simdjson::SUCCESS) return std::nullopt;
+        return value;
+    }
+
+    // The list `e` is (a copy: a range-for over a parser result would outlive it).
+    static dom::array ArrayOf(dom::element e) {
+        dom::array list;
+        if (e.get_array().get(list) != simdjson::SUCCESS) return {};
+        return list;
+    }
+
+    static bool IsInteger(dom::element e) {
+        return e.type() == dom::element_type::INT64 || e.type() == dom::element_type::UINT64;
+    }
+
+    static bool IsNumber(dom::element e) { return IsInteger(e) || e.type() == dom::element_type::DOUBLE; }
 
     template <class T>
-    T Get(const json& object, const char* key, T fallback, const std::string& where) {
-        auto it = object.find(key);
-        if (it == object.end() || it->is_null()) return fallback;
+    T Get(dom::element object, const char* key, T fallback, const std::string& where) {
+        const auto value = Member(object, key);
+        if (!value || value->is_null()) return fallback;
         if constexpr (std::is_same_v<T, bool>) {
-            if (it->is_boolean()) return it->get<bool>();
+            if (value->is_bool()) return value->get_bool().value_unsafe();
         } else if constexpr (std::is_same_v<T, std::string>) {
-            if (it->is_string()) return it->get<std::string>();
+            if (value->is_string()) return std::string(value->get_string().value_unsafe());
         } else if constexpr (std::is_integral_v<T>) {
-            if (it->is_number_integer()) return it->get<T>();
+            int64_t v = 0;
+            if (IsInteger(*value)) {
+                // Past the 64-bit range a count is as large as it gets.
+                if (value->get_int64().get(v) != simdjson::SUCCESS) v = std::numeric_limits<int64_t>::max();
+                return static_cast<T>(std::clamp<int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+            }
         } else {
-            if (it->is_number()) return it->get<T>();
+            if (IsNumber(*value)) return static_cast<T>(value->get_double().value_unsafe());
         }
         Warn(where + ": \"" + key + "\" has the wrong type and was ignored");
         return fallback;
     }
 
-    std::optional<Vec3> GetVec3(const json& object, const char* key, const std::string& where) {
-        auto it = object.find(key);
-        if (it == object.end()) return std::nullopt;
-        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number()) {
+    std::optional<Vec3> GetVec3(dom::element object, const char* key, const std::string& where) {
+        const auto value = Member(object, key);
+        if (!value) return std::nullopt;
+        dom::array list;
+        bool ok = value->get_array().get(list) == simdjson::SUCCESS && list.size() == 3;
+        float v[3] = {0, 0, 0};
+        if (ok) {
+            size_t i = 0;
+            for (dom::element e : list) {
+                if (!IsNumber(e)) ok = false;
+                else v[i] = static_cast<float>(e.get_double().value_unsafe());
+                ++i;
+            }
+        }
+        if (!ok) {
             Warn(where + ": \"" + key + "\" is not three numbers and was ignored");
             return std::nullopt;
         }
-        return Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+        return Vec3(v[0], v[1], v[2]);
     }
 
-    void ReadCollider(const json& c, AssetPackage::Data::Node& node, const std::string& where) {
+    void ReadCollider(dom::element c, AssetPackage::Data::Node& node, const std::string& where) {
         if (!c.is_object()) {
             Warn(where + ": a collider that is not an object was ignored");
             return;
@@ -475,8 +509,9 @@ private:
     }
 
     void ReadExtras(int index, AssetPackage::Data::Node& node) {
-        const json extras = gltf::ToJson(model.nodes[static_cast<size_t>(index)].extras);
-        if (extras.is_null()) return;
+        const gltf::Extras& found = model.nodes[static_cast<size_t>(index)].extras;
+        if (!found || found->is_null()) return;
+        const dom::element extras = *found;
         const std::string where = "node '" + node.name + "'";
         if (!extras.is_object()) {
             Warn(where + ": extras that are not an object were ignored");
@@ -486,14 +521,14 @@ private:
         node.tag = Get<std::string>(extras, "tag", node.tag, where);
         if (node.tag.empty()) node.tag = "Untagged";
         node.layer = std::clamp(Get<int>(extras, "layer", 0, where), 0, 31);
-        if (auto it = extras.find("colliders"); it != extras.end()) {
-            if (it->is_array())
-                for (const json& c : *it) ReadCollider(c, node, where);
+        if (auto colliders = Member(extras, "colliders")) {
+            if (colliders->is_array())
+                for (dom::element c : ArrayOf(*colliders)) ReadCollider(c, node, where);
             else
                 Warn(where + ": \"colliders\" is not a list and was ignored");
         }
-        if (auto it = extras.find("collider"); it != extras.end()) ReadCollider(*it, node, where);
-        if (auto it = extras.find("audioSource"); it != extras.end() && it->is_object()) {
+        if (auto collider = Member(extras, "collider")) ReadCollider(*collider, node, where);
+        if (auto it = Member(extras, "audioSource"); it && it->is_object()) {
             PackageAudioSource a;
             a.clip = Get<std::string>(*it, "clip", "", where);
             a.loop = Get<bool>(*it, "loop", false, where);
@@ -501,24 +536,24 @@ private:
             a.playOnAwake = Get<bool>(*it, "playOnAwake", true, where);
             node.audio = a;
         }
-        if (auto it = extras.find("animation"); it != extras.end() && it->is_object()) {
+        if (auto it = Member(extras, "animation"); it && it->is_object()) {
             AnimationDef def;
             def.defaultClip = Get<std::string>(*it, "defaultClip", "", where);
             def.playAutomatically = Get<bool>(*it, "playAutomatically", true, where);
             std::vector<std::string> names;
-            if (auto clips = it->find("clips"); clips != it->end() && clips->is_array())
-                for (const json& n : *clips)
-                    if (n.is_string()) names.push_back(n.get<std::string>());
+            if (auto clips = Member(*it, "clips"); clips && clips->is_array())
+                for (dom::element n : ArrayOf(*clips))
+                    if (n.is_string()) names.emplace_back(n.get_string().value_unsafe());
             if (!def.defaultClip.empty() && std::find(names.begin(), names.end(), def.defaultClip) == names.end())
                 names.push_back(def.defaultClip);
             for (const std::string& n : names) claimed.insert(n);
             requestedClips[index] = names;
             node.animation = std::move(def);
         }
-        if (auto it = extras.find("animator"); it != extras.end() && it->is_object()) {
+        if (auto it = Member(extras, "animator"); it && it->is_object()) {
             AnimatorDef def;
-            if (auto bools = it->find("bools"); bools != it->end() && bools->is_array())
-                for (const json& b : *bools) {
+            if (auto bools = Member(*it, "bools"); bools && bools->is_array())
+                for (dom::element b : ArrayOf(*bools)) {
                     if (!b.is_object()) continue;
                     def.bools.push_back(AnimatorBool{Get<std::string>(b, "name", "", where), Get<bool>(b, "default", false, where),
                                                      Get<std::string>(b, "clipWhenTrue", "", where),
@@ -526,7 +561,7 @@ private:
                 }
             node.animator = std::move(def);
         }
-        if (auto it = extras.find("body"); it != extras.end() && it->is_object()) {
+        if (auto it = Member(extras, "body"); it && it->is_object()) {
             RigidbodyDef def;
             def.useGravity = Get<bool>(*it, "useGravity", true, where);
             def.isKinematic = Get<bool>(*it, "isKinematic", false, where);
@@ -543,27 +578,24 @@ private:
         if (parentOf[static_cast<size_t>(index)] != -2)
             return MakeError("node " + std::to_string(index) + " appears twice in the hierarchy");
         parentOf[static_cast<size_t>(index)] = parent;
-        const tinygltf::Node& source = model.nodes[static_cast<size_t>(index)];
+        const gltf::Node& source = model.nodes[static_cast<size_t>(index)];
         AssetPackage::Data::Node& node = data.nodes[static_cast<size_t>(index)];
-        node.name = source.name.empty() ? "Node" + std::to_string(index) : source.name;
+        node.name = source.name.empty() ? "Node" + std::to_string(index) : std::string(source.name);
 
         Vec3 t(0.0f), s(1.0f);
         Quat r(1, 0, 0, 0);
-        if (source.matrix.size() == 16) {
+        if (source.matrix) {
             Mat4 m;
             for (int c = 0; c < 4; ++c)
-                for (int k = 0; k < 4; ++k) m[c][k] = static_cast<float>(source.matrix[static_cast<size_t>(c * 4 + k)]);
+                for (int k = 0; k < 4; ++k) m[c][k] = static_cast<float>((*source.matrix)[static_cast<size_t>(c * 4 + k)]);
             Vec3 skew;
             Vec4 perspective;
             if (!glm::decompose(m, s, r, t, skew, perspective)) Warn("node '" + node.name + "': its matrix could not be read");
         } else {
-            if (source.translation.size() == 3)
-                t = Vec3(static_cast<float>(source.translation[0]), static_cast<float>(source.translation[1]), static_cast<float>(source.translation[2]));
-            if (source.rotation.size() == 4)
-                r = glm::normalize(Quat(static_cast<float>(source.rotation[3]), static_cast<float>(source.rotation[0]),
-                                        static_cast<float>(source.rotation[1]), static_cast<float>(source.rotation[2])));
-            if (source.scale.size() == 3)
-                s = Vec3(static_cast<float>(source.scale[0]), static_cast<float>(source.scale[1]), static_cast<float>(source.scale[2]));
+            if (const auto& v = source.translation) t = Vec3(static_cast<float>((*v)[0]), static_cast<float>((*v)[1]), static_cast<float>((*v)[2]));
+            if (const auto& v = source.rotation)
+                r = glm::normalize(Quat(static_cast<float>((*v)[3]), static_cast<float>((*v)[0]), static_cast<float>((*v)[1]), static_cast<float>((*v)[2])));
+            if (const auto& v = source.scale) s = Vec3(static_cast<float>((*v)[0]), static_cast<float>((*v)[1]), static_cast<float>((*v)[2]));
         }
         node.position = gltf::Mirror(t);
         node.rotation = gltf::Mirror(r);
@@ -585,35 +617,34 @@ private:
 
     Result<void> ReadAnimations() {
         for (size_t i = 0; i < model.animations.size(); ++i) {
-            const tinygltf::Animation& a = model.animations[i];
+            const gltf::Animation& a = model.animations[i];
             RawAnimation raw;
-            raw.name = a.name.empty() ? "Animation" + std::to_string(i) : a.name;
-            const json extras = gltf::ToJson(a.extras);
-            if (extras.is_object()) {
-                const std::string mode = Get<std::string>(extras, "wrapMode", "once", "animation '" + raw.name + "'");
+            raw.name = a.name.empty() ? "Animation" + std::to_string(i) : std::string(a.name);
+            if (a.extras && a.extras->is_object()) {
+                const std::string mode = Get<std::string>(*a.extras, "wrapMode", "once", "animation '" + raw.name + "'");
                 if (auto m = ParseWrapMode(mode)) raw.wrapMode = *m;
                 else Warn("animation '" + raw.name + "': unknown wrap mode \"" + mode + "\"");
             }
-            for (const tinygltf::AnimationChannel& ch : a.channels) {
+            for (const gltf::AnimationChannel& ch : a.channels) {
                 const std::string where = "animation '" + raw.name + "'";
-                if (ch.target_node < 0 || ch.target_node >= static_cast<int>(model.nodes.size())) {
+                if (ch.targetNode < 0 || ch.targetNode >= static_cast<int>(model.nodes.size())) {
                     Warn(where + ": a channel without a target was skipped");
                     continue;
                 }
                 if (ch.sampler < 0 || ch.sampler >= static_cast<int>(a.samplers.size()))
                     return MakeError(where + ": a channel names a missing sampler");
-                const tinygltf::AnimationSampler& sampler = a.samplers[static_cast<size_t>(ch.sampler)];
+                const gltf::AnimationSampler& sampler = a.samplers[static_cast<size_t>(ch.sampler)];
                 Interpolation interpolation = Interpolation::Linear;
                 if (sampler.interpolation == "STEP") interpolation = Interpolation::Step;
                 else if (sampler.interpolation == "CUBICSPLINE") interpolation = Interpolation::CubicSpline;
-                const bool isRotation = ch.target_path == "rotation";
-                if (!isRotation && ch.target_path != "translation" && ch.target_path != "scale") {
-                    Warn(where + ": a \"" + ch.target_path + "\" channel was skipped");
+                const bool isRotation = ch.targetPath == "rotation";
+                if (!isRotation && ch.targetPath != "translation" && ch.targetPath != "scale") {
+                    Warn(where + ": a \"" + std::string(ch.targetPath) + "\" channel was skipped");
                     continue;
                 }
-                auto times = ReadFloats(sampler.input, TINYGLTF_TYPE_SCALAR);
+                auto times = ReadFloats(sampler.input, gltf::ElementType::Scalar);
                 ORVEX_TRY(times);
-                auto values = ReadFloats(sampler.output, isRotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3);
+                auto values = ReadFloats(sampler.output, isRotation ? gltf::ElementType::Vec4 : gltf::ElementType::Vec3);
                 ORVEX_TRY(values);
                 const size_t keys = times.Value().size();
                 const size_t per = interpolation == Interpolation::CubicSpline ? 3 : 1;
@@ -626,7 +657,7 @@ private:
                     Warn(where + ": a channel whose times go backwards was skipped");
                     continue;
                 }
-                NodeCurves& curves = raw.byNode[ch.target_node];
+                NodeCurves& curves = raw.byNode[ch.targetNode];
                 const std::vector<float>& v = values.Value();
                 if (isRotation) {
                     QuatCurve c{interpolation, times.Value(), {}};
@@ -635,7 +666,7 @@ private:
                     curves.rotation = std::move(c);
                 } else {
                     Vec3Curve c{interpolation, times.Value(), {}};
-                    const bool translation = ch.target_path == "translation";
+                    const bool translation = ch.targetPath == "translation";
                     for (size_t k = 0; k < keys * per; ++k) {
                         const Vec3 value(v[k * 3], v[k * 3 + 1], v[k * 3 + 2]);
                         c.values.push_back(translation ? gltf::Mirror(value) : value);
@@ -732,22 +763,24 @@ private:
     // ---- sounds ----
 
     Result<void> ReadSounds() {
-        const json extras = gltf::ToJson(model.extras);
-        if (!extras.is_object()) return {};
-        auto it = extras.find("audioClips");
-        if (it == extras.end()) return {};
-        if (!it->is_array()) return MakeError("\"audioClips\" is not a list");
-        for (const json& entry : *it) {
-            if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("bufferView") ||
-                !entry["bufferView"].is_number_integer())
+        if (!model.extras || !model.extras->is_object()) return {};
+        const auto clips = Member(*model.extras, "audioClips");
+        if (!clips) return {};
+        if (!clips->is_array()) return MakeError("\"audioClips\" is not a list");
+        for (dom::element entry : ArrayOf(*clips)) {
+            const auto name = entry.is_object() ? Member(entry, "name") : std::nullopt;
+            const auto view = entry.is_object() ? Member(entry, "bufferView") : std::nullopt;
+            if (!name || !name->is_string() || !view || !IsInteger(*view))
                 return MakeError("an entry of \"audioClips\" lacks its name or buffer view");
-            const std::string name = entry["name"].get<std::string>();
-            auto bytes = ViewBytes(entry["bufferView"].get<int>());
+            const std::string clipName(name->get_string().value_unsafe());
+            int64_t viewIndex = -1;
+            if (view->get_int64().get(viewIndex) != simdjson::SUCCESS || viewIndex > std::numeric_limits<int>::max()) viewIndex = -1;
+            auto bytes = ViewBytes(static_cast<int>(std::max<int64_t>(viewIndex, -1)));
             ORVEX_TRY(bytes);
             // Decoded when first played: opening a package with long sounds stays quick.
-            auto clip = DeferMp3(std::vector<uint8_t>(bytes->begin(), bytes->end()), name);
-            if (!clip) return MakeError("sound '" + name + "': " + clip.ErrorMessage());
-            data.sounds[name] = clip.Value();
+            auto clip = DeferMp3(std::vector<uint8_t>(bytes->begin(), bytes->end()), clipName);
+            if (!clip) return MakeError("sound '" + clipName + "': " + clip.ErrorMessage());
+            data.sounds[clipName] = clip.Value();
         }
         return {};
     }
@@ -838,25 +871,21 @@ Object* AssetPackage::Instantiate(Engine& engine, const std::string& templateNam
 Result<std::shared_ptr<const AssetPackage>> OpenAssetPackage(std::span<const uint8_t> bytes) {
     if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0)
         return MakeError("not an asset package (not a glTF binary file)");
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(KeepImageForLater, nullptr);
-    loader.SetFsCallbacks(tinygltf::FsCallbacks{NoFileExists, NoExpand, NoReadFile, NoWriteFile, nullptr});
-    tinygltf::Model model;
-    std::string err, warn;
-    bool ok = false;
-    try {
-        ok = loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()));
-    } catch (const std::exception& e) {
-        return MakeError(std::string("broken asset package: ") + e.what());
-    }
-    if (!ok) return MakeError("broken asset package: " + (err.empty() ? std::string("unreadable") : err));
-
+    // One parser per thread, kept between packages: its buffers are made once. They take about
+    // fifteen times the JSON's size, so those of an unusually large package are let go.
+    constexpr size_t KEEP_PARSER_CAPACITY = 512 * 1024;
+    thread_local dom::parser parser;
+    struct Trim {
+        ~Trim() {
+            if (parser.capacity() > KEEP_PARSER_CAPACITY) parser = dom::parser();
+        }
+    } trim;
+    gltf::Document model;
     auto data = std::make_unique<AssetPackage::Data>();
-    if (!warn.empty()) data->warnings.push_back(warn);
-    Reader reader(model, *data);
     Result<void> read;
     try {
-        read = reader.Read();
+        read = gltf::ReadGlb(parser, bytes, model);
+        if (read) read = Reader(model, *data).Read();
     } catch (const std::exception& e) {  // out of memory on a package too large for the device
         return MakeError(std::string("broken asset package: ") + e.what());
     }

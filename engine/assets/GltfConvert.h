@@ -1,6 +1,6 @@
 #pragma once
-// Private to engine/assets: conversions between the engine's space and glTF's, and between glTF
-// extras values and JSON.
+// Private to engine/assets: conversions between the engine's space and glTF's, and from JSON to
+// the extras values the package writer stores.
 //
 // The engine is left-handed (x right, y up, z forward); glTF is right-handed with the same up and
 // forward, so a package is the mirror image of the scene along x. Positions and directions negate
@@ -17,26 +17,6 @@ namespace engine::gltf {
 
 inline Vec3 Mirror(const Vec3& v) { return Vec3(-v.x, v.y, v.z); }
 inline Quat Mirror(const Quat& q) { return Quat(q.w, q.x, -q.y, -q.z); }
-
-inline nlohmann::json ToJson(const tinygltf::Value& v) {
-    switch (v.Type()) {
-    case tinygltf::BOOL_TYPE: return v.Get<bool>();
-    case tinygltf::INT_TYPE: return v.GetNumberAsInt();
-    case tinygltf::REAL_TYPE: return v.GetNumberAsDouble();
-    case tinygltf::STRING_TYPE: return v.Get<std::string>();
-    case tinygltf::ARRAY_TYPE: {
-        nlohmann::json out = nlohmann::json::array();
-        for (size_t i = 0; i < v.ArrayLen(); ++i) out.push_back(ToJson(v.Get(static_cast<int>(i))));
-        return out;
-    }
-    case tinygltf::OBJECT_TYPE: {
-        nlohmann::json out = nlohmann::json::object();
-        for (const std::string& key : v.Keys()) out[key] = ToJson(v.Get(key));
-        return out;
-    }
-    default: return nullptr;
-    }
-}
 
 inline tinygltf::Value FromJson(const nlohmann::json& j) {
     if (j.is_boolean()) return tinygltf::Value(j.get<bool>());

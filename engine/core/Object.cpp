@@ -20,15 +20,18 @@ std::string Object::Path() const {
     return path;
 }
 
-bool Object::ActiveInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent)
-        if (!o->activeSelf) return false;
-    return true;
+void Object::RefreshActiveInHierarchy() {
+    const bool now = activeSelf && (!parent || parent->activeInHierarchy);
+    // Unchanged here means unchanged below: every child already agrees with this object.
+    if (now == activeInHierarchy) return;
+    activeInHierarchy = now;
+    for (const auto& child : children) child->RefreshActiveInHierarchy();
 }
 
 void Object::SetActive(bool value) {
     if (activeSelf == value) return;
     activeSelf = value;
+    RefreshActiveInHierarchy();
     // Components of an object that was never active are woken when it first becomes active.
     if (value && ActiveInHierarchy() && !engine->buildingScene) {
         std::vector<Component*> all;
@@ -65,6 +68,7 @@ void Object::SetParent(Object* newParent, bool keepWorldPose) {
     std::unique_ptr<Object> self = engine->Detach(*this);
     parent = holder;
     holder->children.push_back(std::move(self));
+    RefreshActiveInHierarchy();
     if (keepWorldPose) {
         const Mat4 parentWorld = Parent() ? Parent()->WorldMatrix() : Mat4(1.0f);
         const Mat4 local = glm::inverse(parentWorld) * world;

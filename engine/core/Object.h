@@ -38,7 +38,7 @@ public:
 
     // --- Active state ---
     bool ActiveSelf() const { return activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
     void SetActive(bool value);
 
     // Marked by Destroy: still in the tree until the end of the frame, but reads as gone to
@@ -112,12 +112,18 @@ private:
     friend class Component;
     void AttachComponent(std::unique_ptr<Component> component);
     void CollectComponents(std::vector<Component*>& out) const;
+    // Works out activeInHierarchy again after this object's own state or its parent changed, and
+    // passes a change on to the children.
+    void RefreshActiveInHierarchy();
 
     Engine* engine;
     const ComponentIndex* index;  // the engine's: answers the type checks of GetComponent
     std::string name;
     AliveToken alive;
     bool activeSelf = true;
+    // This object and every ancestor active: asked by every find and every frame walk, so it is
+    // kept up to date when an object is shown, hidden or moved instead of walking up each time.
+    bool activeInHierarchy = true;
     bool pendingDestroy = false;
     // The root holders of a scene and of the persistent objects are hidden objects: they own the
     // root objects but are never reported as a parent.

@@ -52,43 +52,43 @@ void ImageLoader::LoadImageThen(engine::Engine& engine, const std::optional<std:
         engine.GetLog().Error("ImageLoader instance not found in the scene.");
         return;
     }
-    if (const engine::ui::PicturePtr* known = cache.FindByUrl(*url)) {
+    // Screens ask for pictures already in memory far more often than for new ones: this path
+    // stays small, and everything else is left to LoadNotInMemory.
+    if (const engine::ui::PicturePtr* known = cache.FindByUrl(*url)) [[likely]] {
         if (callBack) callBack(*known);
         return;
     }
-    std::string path = CachePathOf(engine, *url);
+    LoadNotInMemory(engine, *loader, *url, callBack);
+}
+
+void ImageLoader::LoadNotInMemory(engine::Engine& engine, ImageLoader& loader, const std::string& url, const ImageCallback& callBack) {
+    ImageCache& cache = engine.System<ImageCache>();
+    std::string path = CachePathOf(engine, url);
     // Without a cache directory pictures are kept in memory only, under their URL.
-    const std::string key = path.empty() ? *url : path;
+    const std::string key = path.empty() ? url : path;
     auto& loads = cache.m_TextureLoads;
     if (auto it = loads.find(key); it != loads.end()) {
         // Another URL with the same cache path brought this picture in.
-        cache.RememberUrl(*url, it->second);
+        cache.RememberUrl(url, it->second);
         if (callBack) callBack(it->second);
         return;
     }
     if (!path.empty() && engine::io::FileExists(path)) {
         LoadFromDisk(engine, path, callBack);
         if (auto it = loads.find(path); it != loads.end()) {
-            cache.RememberUrl(*url, it->second);
+            cache.RememberUrl(url, it->second);
             return;
         }
         // A disk copy that does not decode is fetched again, and replaced.
     }
-    loader->StartRoutine(loader->FetchImage(*url, path, callBack));
-}
-
-const engine::ui::PicturePtr* ImageCache::FindByUrl(const std::string& url) const {
-    auto it = byUrl.find(url);
-    return it == byUrl.end() ? nullptr : &it->second;
+    loader.StartRoutine(loader.FetchImage(url, path, callBack));
 }
 
 void ImageCache::RememberUrl(const std::string& url, const engine::ui::PicturePtr& picture) {
     byUrl.try_emplace(url, picture);
 }
 
-ImageLoader* ImageCache::Loader() {
-    if (ImageLoader* known = loader.Get(); known && !known->IsPendingDestroy() && known->Owner().ActiveInHierarchy())
-        return known;
+ImageLoader* ImageCache::FindLoader() {
     ImageLoader* found = engine.FindObjectOfType<ImageLoader>();
     loader = found ? found->HandleAs<ImageLoader>() : engine::Handle<ImageLoader>();
     return found;

@@ -34,12 +34,17 @@ public:
 
     // The picture already handed out for this URL, or null. A screen asks for the same covers and
     // avatars over and over; this answers without building the URL's cache path.
-    const engine::ui::PicturePtr* FindByUrl(const std::string& url) const;
+    const engine::ui::PicturePtr* FindByUrl(const std::string& url) const {
+        auto it = byUrl.find(url);
+        return it == byUrl.end() ? nullptr : &it->second;
+    }
     void RememberUrl(const std::string& url, const engine::ui::PicturePtr& picture);
     // The loader of the running scene, looked up once per scene; null when there is none.
     ImageLoader* Loader();
 
 private:
+    ImageLoader* FindLoader();
+
     engine::Engine& engine;
     std::unordered_map<std::string, engine::ui::PicturePtr> byUrl;
     engine::Handle<ImageLoader> loader;
@@ -63,8 +68,18 @@ public:
     static std::string CachePathOf(engine::Engine& engine, std::string_view url);
 
 private:
+    [[gnu::noinline]] static void LoadNotInMemory(engine::Engine& engine, ImageLoader& loader, const std::string& url,
+                                                  const ImageCallback& callBack);
     static void LoadFromDisk(engine::Engine& engine, const std::string& path, const ImageCallback& callBack);
     engine::Routine FetchImage(std::string url, std::string path, ImageCallback callBack);
 };
+
+// Every picture request asks for the loader first: the one found before answers inline while it
+// is still in the scene and shown.
+inline ImageLoader* ImageCache::Loader() {
+    if (ImageLoader* known = loader.Get(); known && !known->IsPendingDestroy() && known->Owner().ActiveInHierarchy())
+        [[likely]] return known;
+    return FindLoader();
+}
 
 }  // namespace orvex

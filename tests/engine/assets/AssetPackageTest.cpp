@@ -520,3 +520,99 @@ TEST(AssetPackage, ASoundThatIsNotMp3StopsThePackageFromOpening) {
     ASSERT_FALSE(package);
     EXPECT_NE(package.ErrorMessage().find("Sound/intro"), std::string::npos) << package.ErrorMessage();
 }
+
+namespace {
+
+std::string Base64(std::span<const uint8_t> bytes) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = bytes.size() - i;
+        const uint32_t v = (bytes[i] << 16) | ((n > 1 ? bytes[i + 1] : 0) << 8) | (n > 2 ? bytes[i + 2] : 0);
+        text += digits[(v >> 18) & 63];
+        text += digits[(v >> 12) & 63];
+        text += n > 1 ? digits[(v >> 6) & 63] : '=';
+        text += n > 2 ? digits[v & 63] : '=';
+    }
+    return text;
+}
+
+// The package with its binary chunk moved into a data URI of buffer 0: the file ends with its JSON.
+std::vector<uint8_t> WithBufferInDataUri(const std::vector<uint8_t>& glb) {
+    uint32_t jsonLength = 0, binLength = 0;
+    std::memcpy(&jsonLength, glb.data() + 12, 4);
+    std::memcpy(&binLength, glb.data() + 20 + jsonLength, 4);
+    const std::span<const uint8_t> bin(glb.data() + 28 + jsonLength, binLength);
+    nlohmann::json doc = nlohmann::json::parse(JsonChunk(glb));
+    doc["buffers"][0]["uri"] = "data:application/octet-stream;base64," + Base64(bin.first(doc["buffers"][0]["byteLength"].get<size_t>()));
+    std::string json = doc.dump();
+    while (json.size() % 4) json += ' ';
+    std::vector<uint8_t> out = {'g', 'l', 'T', 'F', 2, 0, 0, 0, 0, 0, 0, 0};
+    const uint32_t length = static_cast<uint32_t>(json.size());
+    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&length), reinterpret_cast<const uint8_t*>(&length) + 4);
+    out.insert(out.end(), {'J', 'S', 'O', 'N'});
+    out.insert(out.end(), json.begin(), json.end());
+    const uint32_t total = static_cast<uint32_t>(out.size());
+    std::memcpy(out.data() + 8, &total, 4);
+    return out;
+}
+
+}  // namespace
+
+TEST(AssetPackage, ABufferInADataUriReadsLikeTheBinaryChunk) {
+    TempDir dir;
+    Sample sample(MakeMp3(dir, 0.5));
+    const std::vector<uint8_t> glb = sample.builder.ToGlb().Value();
+    const std::vector<uint8_t> inUri = WithBufferInDataUri(glb);
+    auto a = OpenAssetPackage(glb);
+    auto b = OpenAssetPackage(inUri);
+    ASSERT_TRUE(a) << a.ErrorMessage();
+    ASSERT_TRUE(b) << b.ErrorMessage();
+    EXPECT_EQ(b.Value()->Templates(), a.Value()->Templates());
+    EXPECT_EQ(b.Value()->ClipNames(), a.Value()->ClipNames());
+    ASSERT_TRUE(b.Value()->FindAudioClip("Sound/intro"));
+    EXPECT_EQ(b.Value()->FindAudioClip("Sound/intro")->sampleRate, 44100);
+
+    Engine engine;
+    Object* x = a.Value()->Instantiate(engine, 0);
+    Object* y = b.Value()->Instantiate(engine, 0);
+    const Mesh& mx = *x->GetComponent<MeshRenderer>()->mesh;
+    const Mesh& my = *y->GetComponent<MeshRenderer>()->mesh;
+    EXPECT_EQ(my.positions, mx.positions);
+    EXPECT_EQ(my.indices, mx.indices);
+    EXPECT_EQ(my.parts.front().material.baseColorTexture->rgba, Checker()->rgba);
+    EXPECT_NEAR(y->GetComponent<Animation>()->GetClip("Spin")->length, 2.0f, 1e-5);
+
+    // The URI must hold exactly the buffer's bytes.
+    auto shortened = OpenAssetPackage(EditJson(glb, [](nlohmann::json& d) {
+        d["buffers"][0] = {{"byteLength", 8}, {"uri", "data:application/octet-stream;base64,AAAA"}};
+    }));
+    ASSERT_FALSE(shortened);
+    EXPECT_NE(shortened.ErrorMessage().find("does not hold its 8 bytes"), std::string::npos) << shortened.ErrorMessage();
+}
+
+// What a glTF file must say, and indices that would wrap round to an object that exists when cut to
+// 32 bits: each is refused with what is wrong.
+TEST(AssetPackage, MissingRequiredPropertiesAndIndicesBeyondRangeAreRefused) {
+    const std::vector<uint8_t> good = TexturedGlb();
+    const CraftedCase cases[] = {
+        {"no glTF version", [](nlohmann::json& d) { d.erase("asset"); }, "glTF version"},
+        {"accessor without a count", [](nlohmann::json& d) { d["accessors"][0].erase("count"); }, "accessor 0 lacks its \"count\""},
+        {"accessor of an unknown type", [](nlohmann::json& d) { d["accessors"][0]["type"] = "VEC5"; }, "unknown element type"},
+        {"view without a length", [](nlohmann::json& d) { d["bufferViews"][0].erase("byteLength"); }, "buffer view 0 lacks its \"byteLength\""},
+        {"view with an odd stride", [](nlohmann::json& d) { d["bufferViews"][0]["byteStride"] = 6; }, "stride"},
+        {"buffer longer than the binary chunk",
+         [](nlohmann::json& d) { d["buffers"][0]["byteLength"] = d["buffers"][0]["byteLength"].get<size_t>() + 4; },
+         "longer than the binary chunk"},
+        {"mesh 2^32", [](nlohmann::json& d) { d["nodes"][0]["mesh"] = 1ull << 32; }, "mesh 2147483647 does not exist"},
+        {"child that is not an index", [](nlohmann::json& d) { d["nodes"][0]["children"] = {"Box"}; }, "not an index"},
+        {"node that is not an object", [](nlohmann::json& d) { d["nodes"].push_back(7); }, "node 1 is not an object"},
+        {"JSON that is not an object", [](nlohmann::json& d) { d = nlohmann::json::array({1, 2}); }, "not an object"},
+    };
+    for (const CraftedCase& c : cases) {
+        auto result = OpenAssetPackage(EditJson(good, c.edit));
+        ASSERT_FALSE(result) << c.what;
+        EXPECT_NE(result.ErrorMessage().find("broken asset package: "), std::string::npos) << c.what;
+        EXPECT_NE(result.ErrorMessage().find(c.message), std::string::npos) << c.what << ": " << result.ErrorMessage();
+    }
+}

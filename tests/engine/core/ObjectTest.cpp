@@ -148,3 +148,34 @@ TEST(Object, ComponentsOfHiddenObjectsWakeWhenTheirObjectIsShown) {
     child->SetActive(true);
     EXPECT_EQ(events, (std::vector<std::string>{"panel:Awake", "item:Awake"}));
 }
+
+TEST(Object, ActiveInHierarchyFollowsEveryAncestorThroughHidingAndMoving) {
+    Engine engine;
+    Object* panel = engine.CreateObject("panel");
+    Object* row = engine.CreateObject("row", panel);
+    Object* icon = engine.CreateObject("icon", row);
+    Object* shelf = engine.CreateObject("shelf");
+    shelf->SetActive(false);
+    auto shown = [&] {
+        return std::vector<bool>{panel->ActiveInHierarchy(), row->ActiveInHierarchy(), icon->ActiveInHierarchy(),
+                                 shelf->ActiveInHierarchy()};
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, false}));
+
+    panel->SetActive(false);  // hides the whole branch
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false}));
+    row->SetActive(false);
+    panel->SetActive(true);  // the row stays hidden by itself, and so its icon
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false}));
+    row->SetActive(true);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, false}));
+
+    icon->SetParent(shelf);  // under a hidden parent, and back out
+    EXPECT_FALSE(icon->ActiveInHierarchy());
+    EXPECT_FALSE(engine.CreateObject("label", shelf)->ActiveInHierarchy());
+    shelf->SetActive(true);
+    EXPECT_TRUE(icon->ActiveInHierarchy());
+    shelf->SetActive(false);
+    icon->SetParent(nullptr);
+    EXPECT_TRUE(icon->ActiveInHierarchy());
+}

@@ -1,0 +1,158 @@
+#pragma once
+// Private to engine/assets: the parts of a glTF binary file the package reader uses, read from the
+// file's JSON chunk in one pass.
+//
+// Nothing here is checked beyond its JSON shape: indices may point anywhere and ranges may lie
+// outside their buffers; the package reader checks every one before it reads through it. Names,
+// paths and extras are views into the parser's document, so a Document is only valid while the
+// parser that filled it has not parsed anything else; buffers are views into the file's bytes
+// (or into the document's own storage, for a buffer in a data URI).
+
+#include <simdjson.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Result.h"
+
+namespace engine::gltf {
+
+// Accessor component types, as glTF numbers them.
+enum ComponentType : int {
+    COMPONENT_BYTE = 5120,
+    COMPONENT_UNSIGNED_BYTE = 5121,
+    COMPONENT_SHORT = 5122,
+    COMPONENT_UNSIGNED_SHORT = 5123,
+    COMPONENT_INT = 5124,
+    COMPONENT_UNSIGNED_INT = 5125,
+    COMPONENT_FLOAT = 5126,
+    COMPONENT_DOUBLE = 5130,
+};
+
+// Bytes of one component, or 0 for a type glTF does not define.
+int ComponentSize(int componentType);
+
+enum class ElementType { Scalar, Vec2, Vec3, Vec4, Mat2, Mat3, Mat4 };
+
+int ComponentCount(ElementType type);
+
+inline constexpr int MODE_TRIANGLES = 4;
+
+// Extras: any JSON value, or nothing when the key is absent.
+using Extras = std::optional<simdjson::dom::element>;
+
+struct Buffer {
+    std::span<const uint8_t> data;
+};
+
+struct BufferView {
+    int buffer = -1;
+    size_t byteOffset = 0;
+    size_t byteLength = 0;
+    size_t byteStride = 0;  // 0: elements are packed
+};
+
+struct Accessor {
+    int bufferView = -1;  // none: the elements are zeros
+    size_t byteOffset = 0;
+    bool normalized = false;
+    int componentType = 0;
+    size_t count = 0;
+    ElementType type = ElementType::Scalar;
+    bool isSparse = false;
+    int sparseIndicesView = -1;
+    int sparseValuesView = -1;
+};
+
+struct Image {
+    std::string_view name;
+    int bufferView = -1;
+    std::string_view uri;        // set only when the picture is in another file
+    std::vector<uint8_t> bytes;  // the picture of a data URI, still encoded
+};
+
+struct Texture {
+    int source = -1;
+};
+
+struct Material {
+    std::string_view name;
+    std::optional<std::array<double, 4>> baseColorFactor;
+    int baseColorTexture = -1;
+};
+
+struct Primitive {
+    int mode = MODE_TRIANGLES;
+    // Accessors of the attributes the engine draws with (any index the file gives, checked where
+    // read), or nothing.
+    std::optional<int> position;
+    std::optional<int> normal;
+    std::optional<int> texcoord0;
+    int indices = -1;
+    int material = -1;
+};
+
+struct Mesh {
+    std::string_view name;
+    std::vector<Primitive> primitives;
+};
+
+struct Node {
+    std::string_view name;
+    int mesh = -1;
+    std::vector<int> children;
+    std::optional<std::array<double, 16>> matrix;  // column by column
+    std::optional<std::array<double, 3>> translation;
+    std::optional<std::array<double, 4>> rotation;  // x, y, z, w
+    std::optional<std::array<double, 3>> scale;
+    Extras extras;
+};
+
+struct Scene {
+    std::vector<int> nodes;
+};
+
+struct AnimationSampler {
+    int input = -1;
+    int output = -1;
+    std::string_view interpolation = "LINEAR";
+};
+
+struct AnimationChannel {
+    int sampler = -1;
+    int targetNode = -1;
+    std::string_view targetPath;
+};
+
+struct Animation {
+    std::string_view name;
+    std::vector<AnimationChannel> channels;
+    std::vector<AnimationSampler> samplers;
+    Extras extras;
+};
+
+struct Document {
+    std::vector<Buffer> buffers;
+    std::vector<BufferView> bufferViews;
+    std::vector<Accessor> accessors;
+    std::vector<Image> images;
+    std::vector<Texture> textures;
+    std::vector<Material> materials;
+    std::vector<Mesh> meshes;
+    std::vector<Node> nodes;
+    std::vector<Scene> scenes;
+    std::vector<Animation> animations;
+    int defaultScene = -1;
+    Extras extras;
+    std::vector<std::vector<uint8_t>> ownBuffers;  // buffers decoded from data URIs
+};
+
+// Reads the container and the JSON chunk of a glTF binary file. `bytes` must stay alive and
+// unchanged while the document is used. The error says what is wrong with the file.
+Result<void> ReadGlb(simdjson::dom::parser& parser, std::span<const uint8_t> bytes, Document& document);
+
+}  // namespace engine::gltf
