@@ -39,10 +39,29 @@ void Reference(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// Copying records already decoded: the allocations and copies of their own strings and lists alone,
+// which any reading of the answer into these records pays on top of the parse.
+template <class T>
+void RecordsCopy(benchmark::State& state, const std::string& text) {
+    const auto decoded = orvex::DecodeEnvelope<T>(text);
+    if (!decoded) {
+        state.SkipWithError(decoded.ErrorMessage().c_str());
+        return;
+    }
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        auto copy = decoded.Value();
+        benchmark::DoNotOptimize(copy);
+    }
+    state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+
 void ModelListProject(benchmark::State& s) { Project<orvex::ModelListBean>(s, bench::Answers().modelListPage); }
 void ModelListReference(benchmark::State& s) { Reference(s, bench::Answers().modelListPage); }
 void ModelDetailProject(benchmark::State& s) { Project<orvex::ModelDetailBean>(s, bench::Answers().modelDetail); }
 void ModelDetailReference(benchmark::State& s) { Reference(s, bench::Answers().modelDetail); }
+void ModelListRecordsCopy(benchmark::State& s) { RecordsCopy<orvex::ModelListBean>(s, bench::Answers().modelListPage); }
+void ModelDetailRecordsCopy(benchmark::State& s) { RecordsCopy<orvex::ModelDetailBean>(s, bench::Answers().modelDetail); }
 
 }  // namespace
 
@@ -50,3 +69,5 @@ BENCHMARK(ModelListProject)->Name("json/model_list_page/project");
 BENCHMARK(ModelListReference)->Name("json/model_list_page/reference");
 BENCHMARK(ModelDetailProject)->Name("json/model_detail/project");
 BENCHMARK(ModelDetailReference)->Name("json/model_detail/reference");
+BENCHMARK(ModelListRecordsCopy)->Name("json/model_list_page/records_copy");
+BENCHMARK(ModelDetailRecordsCopy)->Name("json/model_detail/records_copy");

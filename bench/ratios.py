@@ -69,7 +69,10 @@ def main():
 
     ratio_row("model list page of 10 entries into records", "json/model_list_page/project",
               "json/model_list_page/reference", 2.0)
+    ratio_row("  copying those records alone", "json/model_list_page/records_copy",
+              "json/model_list_page/reference", None)
     ratio_row("model detail into records", "json/model_detail/project", "json/model_detail/reference", 2.0)
+    ratio_row("  copying that record alone", "json/model_detail/records_copy", "json/model_detail/reference", None)
     ratio_row("opening a cached package (128 KB)", "package/open/project", "package/open/reference", 1.2)
     ratio_row("  the same with the templates made", "package/open_and_copy/project", "package/open/reference", None)
     ratio_row("image-cache memory hit in the showcase", "image_cache_hit/project", "image_cache_hit/reference", 2.0)

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -195,6 +196,32 @@ void OnCurrent(const std::function<void(Connections::State&, Slot&)>& change) {
     if (currentSlot && currentState) change(*currentState, *currentSlot);
 }
 
+// How long, and for how many bytes, a refused connection still takes in what its client sends.
+constexpr std::chrono::milliseconds LINGER_TIME{1'000};
+constexpr size_t LINGER_BYTES = 8u << 20;
+
+// Ends a connection after its refusal was written. The client may still be sending the body
+// that was refused; closing with its bytes unread would reset the connection, and the reset can
+// reach the client before it has read the answer, which it then never sees. So the server stops
+// writing (the answer and the end of the stream go out), reads and drops what still comes for a
+// short while, and only then closes the reading side too.
+void LingeringClose(int fd) {
+    ::shutdown(fd, SHUT_WR);
+    const auto until = SteadyClock::now() + LINGER_TIME;
+    std::vector<char> dropped(64 * 1024);
+    size_t total = 0;
+    while (total < LINGER_BYTES) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now());
+        if (left.count() <= 0) break;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        const ssize_t n = recv(fd, dropped.data(), dropped.size(), 0);
+        if (n <= 0) break;  // the client has finished, or the connection is gone
+        total += static_cast<size_t>(n);
+    }
+    ::shutdown(fd, SHUT_RD);
+}
+
 }  // namespace
 
 Connections::Connections(Limits limits, ExpiryLog log) : state(std::make_shared<State>()) {
@@ -228,10 +255,12 @@ void Connections::RequestRead() {
 }
 
 void Connections::AnswerWritten() {
-    OnCurrent([](State& s, Slot& slot) {
+    int lingering = -1;
+    OnCurrent([&lingering](State& s, Slot& slot) {
         std::lock_guard lock(s.mutex);
         if (slot.closeAfterAnswer) {
-            if (slot.fd >= 0) ::shutdown(slot.fd, SHUT_RDWR);
+            // The socket stays open while this worker lingers: only the worker releases it.
+            lingering = slot.fd;
             slot.closed = true;
             slot.deadline = NEVER;
             slot.phase = Phase::Idle;
@@ -242,6 +271,7 @@ void Connections::AnswerWritten() {
         slot.phase = Phase::Headers;
         slot.deadline = SteadyClock::now() + s.limits.keepAliveIdle + s.limits.requestDeadline;
     });
+    if (lingering >= 0) LingeringClose(lingering);
 }
 
 bool Connections::Closed() {

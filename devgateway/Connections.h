@@ -47,7 +47,9 @@ public:
     // fresh deadline (after the keep-alive wait).
     static void AnswerWritten();
     // Closes the current connection once its answer is written, because what the client still
-    // sends (an unread body) cannot be told apart from a next request.
+    // sends (an unread body) cannot be told apart from a next request. The worker first stops
+    // writing and drops what still arrives for up to a second (8 MB at most), so that a client
+    // still sending reads the answer rather than a reset connection.
     static void CloseAfterAnswer();
     // The current connection was closed by the server, at its deadline (logged then) or after a
     // refusal: what the library still makes of bytes it had already taken in (a request cut

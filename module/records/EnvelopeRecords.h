@@ -157,9 +157,12 @@ struct EnvelopeHead {
 // answer is not read, and stays at its default.
 template <class T>
 engine::Result<BaseResponse<T>> DecodeEnvelope(std::string_view text) {
-    engine::Result<EnvelopeHead> head = DecodeJson<EnvelopeHead>(text);
+    // The text is parsed once; the head and then the whole envelope are read from it.
+    engine::Result<json::Document> document = json::Document::Parse(text);
+    if (!document) return document.GetError();
+    engine::Result<EnvelopeHead> head = DecodeJson<EnvelopeHead>(document.Value());
     if (!head) return head.GetError();
-    if (head.Value().code == "0") return DecodeJson<BaseResponse<T>>(text);
+    if (head.Value().code == "0") return DecodeJson<BaseResponse<T>>(document.Value());
     BaseResponse<T> answer;
     answer.code = std::move(head.Value().code);
     answer.message = std::move(head.Value().message);

@@ -2,7 +2,8 @@
 
 #include <charconv>
 #include <cstring>
-#include <type_traits>
+#include <limits>
+#include <string>
 
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
@@ -11,124 +12,137 @@ namespace orvex::json {
 
 namespace dom = simdjson::dom;
 
-// Values and cursors hold the parser's own small handles in their storage.
-static_assert(sizeof(dom::element) <= 16 && std::is_trivially_copyable_v<dom::element>);
-static_assert(sizeof(dom::array::iterator) <= 16 && std::is_trivially_copyable_v<dom::array::iterator>);
-static_assert(sizeof(dom::object::iterator) <= 16 && std::is_trivially_copyable_v<dom::object::iterator>);
+namespace {
 
-struct Access {
-    static Value Wrap(dom::element element) {
-        Value value;
-        value.kind = KindOf(element.type());
-        std::memcpy(value.storage, &element, sizeof(element));
-        return value;
+// The JSON form of a value, as the failure messages name it.
+const char* KindName(dom::element_type type) {
+    switch (type) {
+        case dom::element_type::NULL_VALUE: return "null";
+        case dom::element_type::BOOL: return "a bool";
+        case dom::element_type::INT64:
+        case dom::element_type::UINT64: return "an integer";
+        case dom::element_type::DOUBLE: return "a fractional number";
+        case dom::element_type::STRING: return "a string";
+        case dom::element_type::ARRAY: return "an array";
+        case dom::element_type::OBJECT: return "an object";
     }
-    static Kind KindOf(dom::element_type type) {
-        switch (type) {
-            case dom::element_type::BOOL: return Kind::Bool;
-            case dom::element_type::INT64:
-            case dom::element_type::UINT64: return Kind::Integer;
-            case dom::element_type::DOUBLE: return Kind::Float;
-            case dom::element_type::STRING: return Kind::String;
-            case dom::element_type::ARRAY: return Kind::Array;
-            case dom::element_type::OBJECT: return Kind::Object;
-            case dom::element_type::NULL_VALUE: return Kind::Null;
-        }
-        return Kind::Null;
-    }
-    static dom::element Element(const Value& value) {
-        dom::element element;
-        std::memcpy(&element, value.storage, sizeof(element));
-        return element;
-    }
-    template <class Iterator>
-    static void Store(unsigned char* to, const Iterator& it) {
-        std::memcpy(to, &it, sizeof(it));
-    }
-    template <class Iterator>
-    static Iterator Load(const unsigned char* from) {
-        Iterator it;
-        std::memcpy(&it, from, sizeof(it));
-        return it;
-    }
-};
+    return "an unknown value";
+}
 
-bool Value::AsBool() const { return Access::Element(*this).get_bool().value_unsafe(); }
+bool Mismatch(mapping::DecodeFailure& failure, const char* expected, dom::element value) {
+    failure.reason.assign("expected ").append(expected).append(", got ").append(KindName(value.type()));
+    return false;
+}
 
-bool Value::AsInt64(int64_t& out) const {
-    const dom::element element = Access::Element(*this);
-    // An unsigned value is one above the signed range; get_int64 refuses it.
-    int64_t value = 0;
-    if (element.get_int64().get(value) != simdjson::SUCCESS) return false;
-    out = value;
+bool ReadValue(dom::element value, const TypeInfo& type, void* out, mapping::DecodeFailure& failure);
+
+// Keys are short: compared a word at a time in place rather than through a library call, which
+// costs more than the comparison itself at these lengths.
+inline bool SameKey(std::string_view a, std::string_view b) {
+    std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    auto same = [](const char* p, const char* q, auto word) {
+        decltype(word) u, v;
+        std::memcpy(&u, p, sizeof(u));
+        std::memcpy(&v, q, sizeof(v));
+        return u == v;
+    };
+    for (; n >= 8; n -= 8, x += 8, y += 8)
+        if (!same(x, y, uint64_t{})) return false;
+    if (n >= 4) return same(x, y, uint32_t{}) && same(x + n - 4, y + n - 4, uint32_t{});
+    for (; n > 0; --n, ++x, ++y)
+        if (*x != *y) return false;
     return true;
 }
 
-double Value::AsDouble() const {
-    double value = 0;
-    // Integers convert too; the value is 0 only for a non-number, which callers never ask.
-    if (Access::Element(*this).get_double().get(value) != simdjson::SUCCESS) return 0.0;
-    return value;
-}
+bool ReadContainer(dom::element value, const TypeInfo& type, void* out, mapping::DecodeFailure& failure);
 
-std::string_view Value::AsString() const { return Access::Element(*this).get_string().value_unsafe(); }
-
-std::size_t Value::Size() const {
-    const dom::element element = Access::Element(*this);
-    if (kind == Kind::Array) return element.get_array().value_unsafe().size();
-    if (kind == Kind::Object) return element.get_object().value_unsafe().size();
-    return 0;
-}
-
-Members::Members(const Value& container) {
-    const dom::element element = Access::Element(container);
-    isObject = container.GetKind() == Kind::Object;
-    if (isObject) {
-        const dom::object object = element.get_object().value_unsafe();
-        Access::Store(at, object.begin());
-        Access::Store(end, object.end());
-    } else {
-        const dom::array array = element.get_array().value_unsafe();
-        Access::Store(at, array.begin());
-        Access::Store(end, array.end());
+// Values are read in place: a failure fails the whole decoding, so a half-filled property is
+// never seen. Strings, bools and numbers are read here; optionals, lists and records by
+// ReadContainer.
+[[gnu::always_inline]] inline bool ReadMember(dom::element value, const TypeInfo& type, void* out,
+                                              mapping::DecodeFailure& failure) {
+    switch (type.shape) {
+        case Shape::String: {
+            std::string_view text;
+            if (value.get_string().get(text) != simdjson::SUCCESS) return Mismatch(failure, "a string", value);
+            static_cast<std::string*>(out)->assign(text);
+            return true;
+        }
+        case Shape::NullableString: {
+            auto& held = *static_cast<NullableString*>(out);
+            std::string_view text;
+            if (value.get_string().get(text) == simdjson::SUCCESS) {
+                if (held) held->assign(text);
+                else held.emplace(text);
+                return true;
+            }
+            if (!value.is_null()) return Mismatch(failure, "a string", value);
+            held.reset();
+            return true;
+        }
+        case Shape::Bool: {
+            bool flag = false;
+            if (value.get_bool().get(flag) != simdjson::SUCCESS) return Mismatch(failure, "true or false", value);
+            *static_cast<bool*>(out) = flag;
+            return true;
+        }
+        case Shape::Int32:
+        case Shape::Int64: {
+            const dom::element_type kind = value.type();
+            if (kind != dom::element_type::INT64 && kind != dom::element_type::UINT64)
+                return Mismatch(failure, "an integer", value);
+            // An unsigned value lies above the signed range: the parser keeps only those apart.
+            int64_t wide = 0;
+            const bool fits = kind == dom::element_type::INT64 && value.get_int64().get(wide) == simdjson::SUCCESS;
+            if (type.shape == Shape::Int32) {
+                if (!fits || wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()) {
+                    failure.reason = "integer out of the 32-bit range";
+                    return false;
+                }
+                *static_cast<int32_t*>(out) = static_cast<int32_t>(wide);
+            } else {
+                if (!fits) {
+                    failure.reason = "integer out of the 64-bit range";
+                    return false;
+                }
+                *static_cast<int64_t*>(out) = wide;
+            }
+            return true;
+        }
+        case Shape::Float:
+        case Shape::Double: {
+            // Integers convert too.
+            double number = 0;
+            if (value.get_double().get(number) != simdjson::SUCCESS) return Mismatch(failure, "a number", value);
+            if (type.shape == Shape::Float) *static_cast<float*>(out) = static_cast<float>(number);
+            else *static_cast<double*>(out) = number;
+            return true;
+        }
+        case Shape::Optional:
+        case Shape::List:
+        case Shape::Record: break;
     }
+    return ReadContainer(value, type, out, failure);
 }
 
-bool Members::Done() const {
-    if (isObject)
-        return !(Access::Load<dom::object::iterator>(at) != Access::Load<dom::object::iterator>(end));
-    return !(Access::Load<dom::array::iterator>(at) != Access::Load<dom::array::iterator>(end));
-}
-
-void Members::Next() {
-    if (isObject) {
-        auto it = Access::Load<dom::object::iterator>(at);
-        ++it;
-        Access::Store(at, it);
-    } else {
-        auto it = Access::Load<dom::array::iterator>(at);
-        ++it;
-        Access::Store(at, it);
-    }
-}
-
-Value Members::Current() const {
-    if (isObject) return Access::Wrap(Access::Load<dom::object::iterator>(at).value());
-    return Access::Wrap(*Access::Load<dom::array::iterator>(at));
-}
-
-std::string_view Members::Key() const { return Access::Load<dom::object::iterator>(at).key(); }
-
-bool DecodeObject(const Value& object, const FieldEntry* fields, std::size_t count, void* record,
-                  mapping::DecodeFailure& failure) {
-    const dom::object members = Access::Element(object).get_object().value_unsafe();
+// One pass over the members of an object in document order: each member whose key is one of the
+// record's properties is read into it, others are skipped. The search for the next key starts
+// after the last one matched, as answers list their keys in the record's order; a key given
+// twice is read twice, so the last one wins.
+bool ReadRecord(dom::object members, const TypeInfo& type, unsigned char* record, mapping::DecodeFailure& failure) {
+    const FieldInfo* fields = type.fields;
+    const std::size_t count = type.fieldCount;
     std::size_t next = 0;
     for (auto it = members.begin(); it != members.end(); ++it) {
         const std::string_view key = it.key();
         for (std::size_t tried = 0; tried < count; ++tried) {
             const std::size_t i = next + tried < count ? next + tried : next + tried - count;
-            if (fields[i].key != key) continue;
-            if (!fields[i].decode(Access::Wrap(it.value()), record, failure)) {
+            const FieldInfo& field = fields[i];
+            if (!SameKey(field.key, key)) continue;
+            if (!ReadMember(it.value(), *field.type, record + field.offset, failure)) {
                 failure.path.insert(0, std::string(1, '.').append(key));
                 return false;
             }
@@ -138,6 +152,48 @@ bool DecodeObject(const Value& object, const FieldEntry* fields, std::size_t cou
     }
     return true;
 }
+
+bool ReadValue(dom::element value, const TypeInfo& type, void* out, mapping::DecodeFailure& failure) {
+    return ReadMember(value, type, out, failure);
+}
+
+bool ReadContainer(dom::element value, const TypeInfo& type, void* out, mapping::DecodeFailure& failure) {
+    switch (type.shape) {
+        case Shape::Optional:
+            if (value.is_null()) {
+                type.clear(out);
+                return true;
+            }
+            return ReadValue(value, *type.inner, type.emplace(out), failure);
+        case Shape::List: {
+            dom::array elements;
+            if (value.get_array().get(elements) != simdjson::SUCCESS) return Mismatch(failure, "an array", value);
+            // All elements are made at once, then each is read in place.
+            auto* at = static_cast<unsigned char*>(type.assignDefaults(out, elements.size()));
+            std::size_t i = 0;
+            for (dom::element element : elements) {
+                if (!ReadValue(element, *type.inner, at, failure)) {
+                    failure.path.insert(0, std::string(1, '[').append(std::to_string(i)).append(1, ']'));
+                    return false;
+                }
+                at += type.elementSize;
+                ++i;
+            }
+            return true;
+        }
+        case Shape::Record: {
+            // Keys the record does not declare are skipped; a declared key that is missing leaves
+            // the property at its default.
+            dom::object members;
+            if (value.get_object().get(members) != simdjson::SUCCESS) return Mismatch(failure, "an object", value);
+            return ReadRecord(members, type, static_cast<unsigned char*>(out), failure);
+        }
+        default: break;
+    }
+    return false;
+}
+
+}  // namespace
 
 struct Document::Impl {
     dom::document document;
@@ -259,19 +315,8 @@ engine::Result<Document> Document::Parse(std::string_view text) {
     return Document(std::move(impl));
 }
 
-Value Document::Root() const { return Access::Wrap(impl->root); }
-
-const char* KindName(Kind kind) {
-    switch (kind) {
-        case Kind::Null: return "null";
-        case Kind::Bool: return "a bool";
-        case Kind::Integer: return "an integer";
-        case Kind::Float: return "a fractional number";
-        case Kind::String: return "a string";
-        case Kind::Array: return "an array";
-        case Kind::Object: return "an object";
-    }
-    return "an unknown value";
+bool Document::Read(const TypeInfo& type, void* out, mapping::DecodeFailure& failure) const {
+    return ReadValue(impl->root, type, out, failure);
 }
 
 void AppendQuoted(std::string& out, std::string_view s) {

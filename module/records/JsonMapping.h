@@ -113,49 +113,38 @@ namespace mapping {
 struct DecodeFailure;
 }
 
-// ---- Reading: a borrowed view into a parsed JSON document ---------------------------------
+// ---- Reading: a parsed JSON document and the shapes of the values read from it ------------
 namespace json {
 
-enum class Kind { Null, Bool, Integer, Float, String, Array, Object };
+// How a property is held, as the reader sees it: one of the JSON forms of the table above.
+enum class Shape : unsigned char { String, NullableString, Bool, Int32, Int64, Float, Double, Optional, List, Record };
 
-struct Access;
+struct TypeInfo;
 
-// Points into a Document and is valid as long as the Document lives.
-class Value {
-public:
-    Kind GetKind() const { return kind; }
-    // Each accessor requires the matching kind.
-    bool AsBool() const;
-    // False when the integer does not fit in 64 signed bits.
-    bool AsInt64(int64_t& out) const;
-    double AsDouble() const;  // Integer or Float
-    std::string_view AsString() const;  // valid as long as the Document lives
-    std::size_t Size() const;  // Array
-
-private:
-    friend struct Access;
-    Value() = default;
-    Kind kind = Kind::Null;
-    // The parser's own handle on the value (a position in the parsed document).
-    alignas(8) unsigned char storage[16];
+// One property of a record: its JSON key, where it lies in the record and what it holds.
+struct FieldInfo {
+    std::string_view key;
+    std::size_t offset = 0;
+    const TypeInfo* type = nullptr;
 };
 
-// Walks the elements of an array or the members of an object in document order:
-//     for (json::Members m(value); !m.Done(); m.Next()) use(m.Key(), m.Current());
-class Members {
-public:
-    // `container` must be an array or an object.
-    explicit Members(const Value& container);
-    bool Done() const;
-    void Next();
-    Value Current() const;
-    std::string_view Key() const;  // objects only
-
-private:
-    friend struct Access;
-    bool isObject;
-    alignas(8) unsigned char at[16];
-    alignas(8) unsigned char end[16];
+// What the reader needs to know of a property type to fill one in place. Scalars and strings
+// are written directly; optionals and lists are reached through their own small operations.
+struct TypeInfo {
+    Shape shape = Shape::String;
+    // Optional: the held value's type. List: the element's type.
+    const TypeInfo* inner = nullptr;
+    // Optional: engages the value and returns it.
+    void* (*emplace)(void* self) = nullptr;
+    // Optional: makes it null.
+    void (*clear)(void* self) = nullptr;
+    // List: replaces its elements with `count` default ones and returns the first; the
+    // elements lie `elementSize` bytes apart.
+    void* (*assignDefaults)(void* self, std::size_t count) = nullptr;
+    std::size_t elementSize = 0;
+    // Record: its properties in declaration order.
+    const FieldInfo* fields = nullptr;
+    std::size_t fieldCount = 0;
 };
 
 class Document {
@@ -167,7 +156,9 @@ public:
     Document& operator=(Document&&) noexcept;
     ~Document();
 
-    Value Root() const;
+    // Fills `out`, a value of the described type, from the root of the document. False on the
+    // first mismatch, with its key path and reason in `failure`.
+    bool Read(const TypeInfo& type, void* out, mapping::DecodeFailure& failure) const;
 
     // The parser's side of a document (opaque here).
     struct Impl;
@@ -176,21 +167,6 @@ private:
     explicit Document(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
 };
-
-const char* KindName(Kind kind);
-
-// One property of a record for DecodeObject: its key and how to decode a value into it.
-struct FieldEntry {
-    std::string_view key;
-    bool (*decode)(Value value, void* record, mapping::DecodeFailure& failure);
-};
-
-// One pass over the members of `object` (an object) in document order: each member whose key is
-// one of `fields` is decoded into `record` through it, others are skipped. The search for the
-// next key starts after the last one matched, as answers list their keys in the record's order.
-// False on the first failure, with the member's key put in front of the failure's path.
-bool DecodeObject(const Value& object, const FieldEntry* fields, std::size_t count, void* record,
-                  mapping::DecodeFailure& failure);
 
 // Appends s as a JSON string literal (quoted and escaped; invalid UTF-8 becomes U+FFFD).
 void AppendQuoted(std::string& out, std::string_view s);
@@ -206,96 +182,78 @@ struct DecodeFailure {
     std::string reason;
 };
 
-inline bool Mismatch(DecodeFailure& failure, const char* expected, json::Value value) {
-    failure.reason = std::string("expected ") + expected + ", got " + json::KindName(value.GetKind());
-    return false;
-}
+template <class T>
+const json::TypeInfo& TypeOf();
 
 template <class T>
-bool DecodeValue(json::Value value, T& out, DecodeFailure& failure);
-
-// The properties of record R as a table: each key with the function that decodes its value.
-template <Record R>
-struct FieldTable {
-    static constexpr std::size_t SIZE = std::tuple_size_v<decltype(R::Fields())>;
-
-    template <std::size_t... I>
-    static constexpr std::array<json::FieldEntry, SIZE> Make(std::index_sequence<I...>) {
-        return {json::FieldEntry{std::get<I>(R::Fields()).key, [](json::Value value, void* record, DecodeFailure& failure) {
-                                     constexpr auto field = std::get<I>(R::Fields());
-                                     return DecodeValue(value, static_cast<R*>(record)->*(field.member), failure);
-                                 }}...};
-    }
-    static constexpr std::array<json::FieldEntry, SIZE> entries = Make(std::make_index_sequence<SIZE>{});
-};
-
-// Keys the record does not declare are skipped; a declared key that is missing leaves the
-// property at its default.
-template <Record R>
-bool DecodeRecord(json::Value value, R& out, DecodeFailure& failure) {
-    if (value.GetKind() != json::Kind::Object) return Mismatch(failure, "an object", value);
-    return json::DecodeObject(value, FieldTable<R>::entries.data(), FieldTable<R>::SIZE, &out, failure);
-}
-
-template <class T>
-bool DecodeValue(json::Value value, T& out, DecodeFailure& failure) {
-    // Values are decoded in place: a failure fails the whole decoding, so a half-filled property
-    // is never seen.
-    if constexpr (IsOptional<T>::value) {
-        if (value.GetKind() == json::Kind::Null) {
-            out.reset();
-            return true;
-        }
-        if constexpr (std::same_as<typename T::value_type, std::string>) {
-            if (value.GetKind() != json::Kind::String) return Mismatch(failure, "a string", value);
-            out.emplace(value.AsString());
-            return true;
-        } else {
-            out.emplace();
-            return DecodeValue(value, *out, failure);
-        }
+json::TypeInfo MakeTypeInfo() {
+    using json::Shape;
+    json::TypeInfo info;
+    if constexpr (std::same_as<T, NullableString>) {
+        // The most common property of all, read without a detour through its value's shape.
+        info.shape = Shape::NullableString;
+    } else if constexpr (IsOptional<T>::value) {
+        info.shape = Shape::Optional;
+        info.inner = &TypeOf<typename T::value_type>();
+        info.emplace = [](void* self) -> void* { return &static_cast<T*>(self)->emplace(); };
+        info.clear = [](void* self) { static_cast<T*>(self)->reset(); };
     } else if constexpr (std::same_as<T, std::string>) {
-        if (value.GetKind() != json::Kind::String) return Mismatch(failure, "a string", value);
-        out = value.AsString();
-        return true;
+        info.shape = Shape::String;
     } else if constexpr (std::same_as<T, bool>) {
-        if (value.GetKind() != json::Kind::Bool) return Mismatch(failure, "true or false", value);
-        out = value.AsBool();
-        return true;
-    } else if constexpr (JsonInteger<T>) {
-        if (value.GetKind() != json::Kind::Integer) return Mismatch(failure, "an integer", value);
-        int64_t wide = 0;
-        if (!value.AsInt64(wide) || wide < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-            wide > static_cast<int64_t>(std::numeric_limits<T>::max())) {
-            failure.reason = sizeof(T) == 4 ? "integer out of the 32-bit range"
-                                            : "integer out of the 64-bit range";
-            return false;
-        }
-        out = static_cast<T>(wide);
-        return true;
-    } else if constexpr (JsonFloat<T>) {
-        if (value.GetKind() != json::Kind::Integer && value.GetKind() != json::Kind::Float) {
-            return Mismatch(failure, "a number", value);
-        }
-        out = static_cast<T>(value.AsDouble());
-        return true;
+        info.shape = Shape::Bool;
+    } else if constexpr (std::same_as<T, int32_t>) {
+        info.shape = Shape::Int32;
+    } else if constexpr (std::same_as<T, int64_t>) {
+        info.shape = Shape::Int64;
+    } else if constexpr (std::same_as<T, float>) {
+        info.shape = Shape::Float;
+    } else if constexpr (std::same_as<T, double>) {
+        info.shape = Shape::Double;
     } else if constexpr (IsVector<T>::value) {
-        if (value.GetKind() != json::Kind::Array) return Mismatch(failure, "an array", value);
-        out.clear();
-        out.reserve(value.Size());
-        std::size_t i = 0;
-        for (json::Members element(value); !element.Done(); element.Next(), ++i) {
-            if (!DecodeValue(element.Current(), out.emplace_back(), failure)) {
-                failure.path.insert(0, "[" + std::to_string(i) + "]");
-                return false;
-            }
-        }
-        return true;
+        info.shape = Shape::List;
+        info.inner = &TypeOf<typename T::value_type>();
+        static_assert(!std::same_as<typename T::value_type, bool>, "a list of bools has no elements to point at");
+        info.assignDefaults = [](void* self, std::size_t count) -> void* {
+            T& list = *static_cast<T*>(self);
+            list.clear();
+            list.resize(count);
+            return list.data();
+        };
+        info.elementSize = sizeof(typename T::value_type);
     } else if constexpr (Record<T>) {
-        return DecodeRecord(value, out, failure);
+        constexpr std::size_t count = std::tuple_size_v<decltype(T::Fields())>;
+        // The offsets are read off one default record: each property's address within it.
+        static const std::array<json::FieldInfo, count> fields = [] {
+            std::array<json::FieldInfo, count> out{};
+            const T probe{};
+            const auto* base = reinterpret_cast<const unsigned char*>(&probe);
+            std::size_t i = 0;
+            std::apply(
+                [&](const auto&... field) {
+                    auto one = [&](const auto& f) {
+                        using M = std::remove_cvref_t<decltype(probe.*(f.member))>;
+                        const auto* at = reinterpret_cast<const unsigned char*>(&(probe.*(f.member)));
+                        out[i++] = json::FieldInfo{f.key, static_cast<std::size_t>(at - base), &TypeOf<M>()};
+                    };
+                    (one(field), ...);
+                },
+                T::Fields());
+            return out;
+        }();
+        info.shape = Shape::Record;
+        info.fields = fields.data();
+        info.fieldCount = count;
     } else {
         static_assert(sizeof(T) == 0, "type has no JSON mapping");
     }
+    return info;
+}
+
+// The shape of T, made once. A record may not hold itself (directly or through a list).
+template <class T>
+const json::TypeInfo& TypeOf() {
+    static const json::TypeInfo info = MakeTypeInfo<T>();
+    return info;
 }
 
 // ---- Encoding ------------------------------------------------------------------------------
@@ -421,6 +379,22 @@ void AppendText(const T& value, std::string& out) {
 
 }  // namespace mapping
 
+// Reads the root of a parsed document as a T. Never throws; the error names the key path of the
+// first mismatch. One document can be read more than once, as different types.
+template <class T>
+engine::Result<T> DecodeJson(const json::Document& document) {
+    try {
+        T value{};
+        mapping::DecodeFailure failure;
+        if (!document.Read(mapping::TypeOf<T>(), &value, failure)) {
+            return engine::MakeError("JSON decoding failed at $" + failure.path + ": " + failure.reason);
+        }
+        return value;
+    } catch (const std::exception& e) {
+        return engine::MakeError(std::string("JSON decoding failed: ") + e.what());
+    }
+}
+
 // Reads JSON text as a T (a record, a list, a string, a number, a bool, or an optional of one
 // of them). Never throws; the error names the key path of the first mismatch.
 template <class T>
@@ -428,12 +402,7 @@ engine::Result<T> DecodeJson(std::string_view text) {
     try {
         engine::Result<json::Document> document = json::Document::Parse(text);
         if (!document) return document.GetError();
-        T value{};
-        mapping::DecodeFailure failure;
-        if (!mapping::DecodeValue(document->Root(), value, failure)) {
-            return engine::MakeError("JSON decoding failed at $" + failure.path + ": " + failure.reason);
-        }
-        return value;
+        return DecodeJson<T>(document.Value());
     } catch (const std::exception& e) {
         return engine::MakeError(std::string("JSON decoding failed: ") + e.what());
     }

@@ -222,6 +222,68 @@ TEST(JsonMapping, NonRecordTopLevelValues) {
     EXPECT_FALSE(*nullable);
 }
 
+// Shapes the sample record lacks: a record held without null, lists of lists, a list of fractional
+// numbers and a number that can be null, each after members of other sizes and alignments.
+struct Nested {
+    bool first = false;
+    Inner plain;
+    std::string name;
+    std::vector<std::vector<int64_t>> grid;
+    std::vector<float> weights;
+    std::optional<int32_t> maybe;
+    bool last = false;
+
+    ORVEX_RECORD(Nested,
+        first,
+        plain,
+        name,
+        grid,
+        weights,
+        maybe,
+        last)
+};
+
+TEST(JsonMapping, EveryShapeIsReadIntoItsOwnMember) {
+    auto result = orvex::DecodeJson<Nested>(
+        R"({"last":true,"maybe":-4,"weights":[0.5,2],"grid":[[1,2],[],[3]],"name":"n",)"
+        R"("plain":{"count":9,"name":"p"},"first":true})");
+    ASSERT_TRUE(result.Ok()) << result.ErrorMessage();
+    EXPECT_TRUE(result->first);
+    EXPECT_EQ(result->plain.count, 9);
+    EXPECT_EQ(result->plain.name, "p");
+    EXPECT_EQ(result->name, "n");
+    EXPECT_EQ(result->grid, (std::vector<std::vector<int64_t>>{{1, 2}, {}, {3}}));
+    EXPECT_EQ(result->weights, (std::vector<float>{0.5f, 2.0f}));
+    EXPECT_EQ(result->maybe, -4);
+    EXPECT_TRUE(result->last);
+
+    // A record without null keeps what an earlier twin set; a nullable one starts afresh.
+    auto twins = orvex::DecodeJson<Nested>(R"({"plain":{"name":"a"},"plain":{"count":2},"maybe":1,"maybe":null})");
+    ASSERT_TRUE(twins.Ok()) << twins.ErrorMessage();
+    EXPECT_EQ(twins->plain.name, "a");
+    EXPECT_EQ(twins->plain.count, 2);
+    EXPECT_FALSE(twins->maybe);
+
+    const struct {
+        const char* json;
+        const char* error;
+    } failures[] = {
+        {R"({"plain":null})", "at $.plain: expected an object, got null"},
+        {R"({"plain":{"count":"9"}})", "at $.plain.count: expected an integer, got a string"},
+        {R"({"name":null})", "at $.name: expected a string, got null"},
+        {R"({"grid":[[1],[2,0.5]]})", "at $.grid[1][1]: expected an integer, got a fractional number"},
+        {R"({"grid":[[1],null]})", "at $.grid[1]: expected an array, got null"},
+        {R"({"weights":[1,true]})", "at $.weights[1]: expected a number, got a bool"},
+        {R"({"maybe":3000000000})", "at $.maybe: integer out of the 32-bit range"},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.json);
+        auto failed = orvex::DecodeJson<Nested>(c.json);
+        ASSERT_FALSE(failed.Ok());
+        EXPECT_NE(failed.ErrorMessage().find(c.error), std::string::npos) << failed.ErrorMessage();
+    }
+}
+
 TEST(JsonMapping, EncodesEveryPropertyInDeclarationOrder) {
     EXPECT_EQ(orvex::EncodeJson(Sample{}),
               R"({"text":null,"flag":false,"small":0,"big":0,"ratio":0,"scale":0,"inner":null,)"
