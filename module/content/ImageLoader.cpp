@@ -42,23 +42,27 @@ std::string ImageLoader::CachePathOf(engine::Engine& engine, std::string_view ur
 }
 
 void ImageLoader::LoadImageThen(engine::Engine& engine, const std::optional<std::string>& url, const ImageCallback& callBack) {
+    // Screens ask for pictures already in memory far more often than for new ones: this path
+    // stays small, and everything else is left to functions of its own.
+    if (url && !url->empty()) [[likely]] {
+        ImageCache& cache = engine.System<ImageCache>();
+        if (ImageLoader* loader = cache.Loader()) [[likely]] {
+            if (const engine::ui::PicturePtr* known = cache.FindByUrl(*url)) [[likely]] {
+                if (callBack) callBack(*known);
+                return;
+            }
+            return LoadNotInMemory(engine, *loader, *url, callBack);
+        }
+    }
+    Refuse(engine, url);
+}
+
+void ImageLoader::Refuse(engine::Engine& engine, const std::optional<std::string>& url) {
     if (!url || url->empty()) {
         engine.GetLog().Warning("URL is empty or null.");
         return;
     }
-    ImageCache& cache = engine.System<ImageCache>();
-    ImageLoader* loader = cache.Loader();
-    if (!loader) {
-        engine.GetLog().Error("ImageLoader instance not found in the scene.");
-        return;
-    }
-    // Screens ask for pictures already in memory far more often than for new ones: this path
-    // stays small, and everything else is left to LoadNotInMemory.
-    if (const engine::ui::PicturePtr* known = cache.FindByUrl(*url)) [[likely]] {
-        if (callBack) callBack(*known);
-        return;
-    }
-    LoadNotInMemory(engine, *loader, *url, callBack);
+    engine.GetLog().Error("ImageLoader instance not found in the scene.");
 }
 
 void ImageLoader::LoadNotInMemory(engine::Engine& engine, ImageLoader& loader, const std::string& url, const ImageCallback& callBack) {

@@ -68,6 +68,8 @@ public:
     static std::string CachePathOf(engine::Engine& engine, std::string_view url);
 
 private:
+    // Logs why a request calls nothing: no URL, or no loader in the scene.
+    [[gnu::cold, gnu::noinline]] static void Refuse(engine::Engine& engine, const std::optional<std::string>& url);
     [[gnu::noinline]] static void LoadNotInMemory(engine::Engine& engine, ImageLoader& loader, const std::string& url,
                                                   const ImageCallback& callBack);
     static void LoadFromDisk(engine::Engine& engine, const std::string& path, const ImageCallback& callBack);
