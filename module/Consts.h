@@ -32,6 +32,8 @@ struct GatewayConfig {
     std::string USER_ID;
     std::string BASE_URL_DEBUG;
     std::string BASE_URL_RELEASE;
+    // The host's debug flag of the session: the test stage, and the bridge's debug toasts.
+    bool isDebug = false;
 
     // The endpoint of the current stage, evaluated afresh for every request.
     const std::string& NETWORK_BASE_URL() const { return CURRENT_ENV == ENV_TEST ? BASE_URL_DEBUG : BASE_URL_RELEASE; }
@@ -44,10 +46,18 @@ struct GatewayConfig {
         TOKEN = session.token;
         USER_ID = session.userId;
     }
+
+    // The session the host hands over: its debug flag chooses the stage, and its token and user
+    // sign and fill every later request (null reads as "").
+    void ApplySession(const UserInfoBean& session) {
+        isDebug = session.isDebug;
+        CURRENT_ENV = isDebug ? ENV_TEST : ENV_PROD;
+        TOKEN = session.token.value_or("");
+        USER_ID = session.userId.value_or("");
+    }
 };
 
 struct Consts : GatewayConfig {
-    bool isDebug = false;
     bool popupIsShowing = false;
     bool startLoad = false;
     std::optional<ModelDetailBean> modelDetailBean;
@@ -69,8 +79,6 @@ struct WWConst : GatewayConfig {
     std::optional<WorldSceneBean> nowWorldBean;
     // The development sample scene description (SetJsonData of the world window); nothing reads it.
     std::optional<::orvex::WWModelBean> WWModelBean;
-    // The host's debug flag of the world-window session; it also gates the bridge's debug toasts.
-    bool isDebug = false;
 };
 
 // Applying an option whose key is the one applied removes it (the field becomes ""); another key

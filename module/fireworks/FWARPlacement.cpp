@@ -59,11 +59,7 @@ void FWARPlacement::FireworksSceneAboutInfo(const std::string& jsonStr) {
         return;
     }
     userInfoBean = std::move(parsed.Value());
-    Consts& consts = Mod(*this).consts;
-    consts.isDebug = userInfoBean->isDebug;
-    consts.CURRENT_ENV = consts.isDebug ? consts.ENV_TEST : consts.ENV_PROD;
-    consts.TOKEN = userInfoBean->token.value_or("");
-    consts.USER_ID = userInfoBean->userId.value_or("");
+    Mod(*this).consts.ApplySession(*userInfoBean);
     GetFireworksList();
 }
 

@@ -164,10 +164,7 @@ void TSARPlacement::TreasurSceneAboutInfo(const std::string& jsonStr) {
         return;
     }
     userInfoBean = std::move(session.Value());
-    consts.isDebug = userInfoBean->isDebug;
-    consts.CURRENT_ENV = consts.isDebug ? consts.ENV_TEST : consts.ENV_PROD;
-    consts.TOKEN = userInfoBean->token.value_or("");
-    consts.USER_ID = userInfoBean->userId.value_or("");
+    consts.ApplySession(*userInfoBean);
     GetGameDetail();
 }
 

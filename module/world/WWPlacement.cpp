@@ -44,11 +44,7 @@ void WWPlacement::WorldWindowSceneAboutInfo(const std::string& jsonStr) {
         return;
     }
     userInfoBean = std::move(parsed.Value());
-    WWConst& state = Mod(*this).wwconst;
-    state.isDebug = userInfoBean->isDebug;
-    state.CURRENT_ENV = state.isDebug ? state.ENV_TEST : state.ENV_PROD;
-    state.TOKEN = userInfoBean->token.value_or("");
-    state.USER_ID = userInfoBean->userId.value_or("");
+    Mod(*this).wwconst.ApplySession(*userInfoBean);
     GetSceneList();
 }
 
