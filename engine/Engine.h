@@ -87,6 +87,10 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // Points `reference` at FindObjectOfType<T>(includeInactive); without one it stays as it was
+    // (a reference the scene's builder set is kept). The way components find their peers in Awake.
+    template <class T>
+    void FindInto(Handle<T>& reference, bool includeInactive = false) const;
     // The earliest added T on a shown object (or any object) for which pred(T&) holds, or null.
     template <class T, class Pred>
     T* FindObjectOfType(Pred&& pred, bool includeInactive = false) const;
@@ -246,6 +250,11 @@ private:
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
     return componentIndex.First<T>([includeInactive](const Component& c) { return Findable(c, includeInactive); });
+}
+
+template <class T>
+void Engine::FindInto(Handle<T>& reference, bool includeInactive) const {
+    if (T* found = FindObjectOfType<T>(includeInactive)) reference = found->template HandleAs<T>();
 }
 
 template <class T, class Pred>

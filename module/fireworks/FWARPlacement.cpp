@@ -23,8 +23,7 @@ FWARPlacement::FWARPlacement() : FloorPlacement({.downloadReport = DownloadRepor
 
 void FWARPlacement::Awake() {
     FloorPlacement::Awake();
-    if (auto* screen = GetEngine().FindObjectOfType<FWCanvasScript>(true))
-        fwCanvasScript = screen->HandleAs<FWCanvasScript>();
+    GetEngine().FindInto(fwCanvasScript, true);
     RegisterEntryPoint("FireworksSceneAboutInfo", [this](const std::string& arg) { FireworksSceneAboutInfo(arg); });
     RegisterEntryPoint("FireworksSceneErrorMessage", [this](const std::string& arg) { FireworksSceneErrorMessage(arg); });
     RegisterEntryPoint("ShowAlertViewWithMessage", [this](const std::string& arg) { ShowAlertViewWithMessage(arg); });

@@ -47,13 +47,10 @@ constexpr ui::Color CLEAR{1, 1, 1, 0};
 
 void FWCanvasScript::Awake() {
     Engine& engine = GetEngine();
-    if (auto* controller = engine.FindObjectOfType<FWARPlacement>(true))
-        fwARPlacement = controller->HandleAs<FWARPlacement>();
-    if (auto* popup = engine.FindObjectOfType<PopupWindow>(true)) popupWindow = popup->HandleAs<PopupWindow>();
-    if (auto* strip = engine.FindObjectOfType<GenerateSlidingList>(true))
-        generateSlidingList = strip->HandleAs<GenerateSlidingList>();
-    if (auto* player = engine.FindObjectOfType<OnlineAudioPlayer>(true))
-        onlineAudioPlayer = player->HandleAs<OnlineAudioPlayer>();
+    engine.FindInto(fwARPlacement, true);
+    engine.FindInto(popupWindow, true);
+    engine.FindInto(generateSlidingList, true);
+    engine.FindInto(onlineAudioPlayer, true);
     RegisterEntryPoint("editText", [this](const std::string& value) { editText(value); });
 }
 

@@ -33,10 +33,8 @@ const std::string* AppliedKey(const Consts& consts, const std::string& type) {
 
 void GenerateSlidingList::Awake() {
     Engine& engine = GetEngine();
-    if (auto* controller = engine.FindObjectOfType<ModelOptionTarget>(true))
-        arPlacement = controller->HandleAs<ModelOptionTarget>();
-    if (auto* player = engine.FindObjectOfType<OnlineAudioPlayer>(true))
-        onlineAudioPlayer = player->HandleAs<OnlineAudioPlayer>();
+    engine.FindInto(arPlacement, true);
+    engine.FindInto(onlineAudioPlayer, true);
 }
 
 void GenerateSlidingList::loadAsset(const std::string& kind) {

@@ -7,8 +7,7 @@
 namespace orvex {
 
 void PopupWindow::Awake() {
-    if (auto* strip = GetEngine().FindObjectOfType<GenerateSlidingList>(true))
-        generateSlidingList = strip->HandleAs<GenerateSlidingList>();
+    GetEngine().FindInto(generateSlidingList, true);
 }
 
 void PopupWindow::ShowPopup(const std::string& type) {

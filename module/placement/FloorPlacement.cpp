@@ -62,9 +62,8 @@ void FloorPlacement::Awake() {
             planeManager = manager->HandleAs<engine::ARPlaneManager>();
     if (auto* raycaster = eng.FindObjectOfType<engine::ARRaycastManager>(true))
         raycastManager = raycaster->HandleAs<engine::ARRaycastManager>();
-    if (auto* popup = eng.FindObjectOfType<PopupWindow>(true)) popupWindow = popup->HandleAs<PopupWindow>();
-    if (auto* countDown = eng.FindObjectOfType<GameCountDownScreen>(true))
-        gameCountDownScreen = countDown->HandleAs<GameCountDownScreen>();
+    eng.FindInto(popupWindow, true);
+    eng.FindInto(gameCountDownScreen, true);
     if (auto* source = Owner().GetComponent<engine::AudioSource>()) audioSource = source->HandleAs<engine::AudioSource>();
 }
 

@@ -20,7 +20,7 @@ using placement::Contains;
 
 void ARPlacement::Awake() {
     FloorPlacement::Awake();
-    if (auto* screen = GetEngine().FindObjectOfType<CanvasScript>(true)) canvasScript = screen->HandleAs<CanvasScript>();
+    GetEngine().FindInto(canvasScript, true);
 
     RegisterEntryPoint("ShowModelUrl", [this](const std::string& arg) { ShowModelUrl(arg); });
     RegisterEntryPoint("ShowAlertViewWithMessage", [this](const std::string& arg) { ShowAlertViewWithMessage(arg); });

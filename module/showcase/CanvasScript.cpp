@@ -68,12 +68,10 @@ std::string Percentage(float value) {
 
 void CanvasScript::Awake() {
     Engine& engine = GetEngine();
-    if (auto* controller = engine.FindObjectOfType<ARPlacement>(true)) arPlacement = controller->HandleAs<ARPlacement>();
-    if (auto* popup = engine.FindObjectOfType<PopupWindow>(true)) popupWindow = popup->HandleAs<PopupWindow>();
-    if (auto* strip = engine.FindObjectOfType<GenerateSlidingList>(true))
-        generateSlidingList = strip->HandleAs<GenerateSlidingList>();
-    if (auto* player = engine.FindObjectOfType<OnlineAudioPlayer>(true))
-        onlineAudioPlayer = player->HandleAs<OnlineAudioPlayer>();
+    engine.FindInto(arPlacement, true);
+    engine.FindInto(popupWindow, true);
+    engine.FindInto(generateSlidingList, true);
+    engine.FindInto(onlineAudioPlayer, true);
     RegisterEntryPoint("editText", [this](const std::string& value) { editText(value); });
 }
 

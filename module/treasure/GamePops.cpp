@@ -132,7 +132,7 @@ void PageView::Update() {
 // ---- Hall introduction -------------------------------------------------------------------------------
 
 void PalaceIntroducePop::Awake() {
-    if (auto* info = GetEngine().FindObjectOfType<GameInfoScript>(true)) gameInfoScript = info->HandleAs<GameInfoScript>();
+    GetEngine().FindInto(gameInfoScript, true);
 }
 
 void PalaceIntroducePop::ShowPop(const PlaceListBean& place, bool hasRelic) {
@@ -214,7 +214,7 @@ void PalaceIntroducePop::HiddenPop() { Close(); }
 // ---- Antique detail ----------------------------------------------------------------------------------
 
 void GameInfoScript::Awake() {
-    if (auto* controller = GetEngine().FindObjectOfType<TSARPlacement>(true)) placement = controller->HandleAs<TSARPlacement>();
+    GetEngine().FindInto(placement, true);
 }
 
 void GameInfoScript::ShowTreasureInfoView(const std::string& placeId) {
@@ -323,7 +323,7 @@ Object* PanelButton(engine::Engine& eng, const char* name, Object* panel, const 
 }  // namespace
 
 void ToviArtifactPop::Awake() {
-    if (auto* controller = GetEngine().FindObjectOfType<TSARPlacement>(true)) placement = controller->HandleAs<TSARPlacement>();
+    GetEngine().FindInto(placement, true);
 }
 
 void ToviArtifactPop::ShowPop(const std::vector<BoxAntiqueInfo>& list) {

@@ -45,16 +45,13 @@ void GameScript::Awake() { Build(); }
 
 void GameScript::Start() {
     engine::Engine& eng = GetEngine();
-    auto find = [&eng]<class T>(Handle<T>& out) {
-        if (T* found = eng.FindObjectOfType<T>(true)) out = found->template HandleAs<T>();
-    };
-    find(treasureRuleScript);
-    find(coinRankScript);
-    find(toviNoArtifactPop);
-    find(placement);
-    find(gameBackPop);
-    find(palaceIntroducePop);
-    find(onlineAudioPlayer);
+    eng.FindInto(treasureRuleScript, true);
+    eng.FindInto(coinRankScript, true);
+    eng.FindInto(toviNoArtifactPop, true);
+    eng.FindInto(placement, true);
+    eng.FindInto(gameBackPop, true);
+    eng.FindInto(palaceIntroducePop, true);
+    eng.FindInto(onlineAudioPlayer, true);
 }
 
 // ---- Building --------------------------------------------------------------------------------------

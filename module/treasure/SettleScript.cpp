@@ -139,7 +139,7 @@ const std::vector<RankItem>& Items(const GameRankDetailBean& detail) {
 
 void SettleScript::Start() {
     if (!placement)
-        if (auto* controller = GetEngine().FindObjectOfType<TSARPlacement>(true)) placement = controller->HandleAs<TSARPlacement>();
+        GetEngine().FindInto(placement, true);
 }
 
 void SettleScript::SetGameSettleDetailInfo(const GameRankDetailBean& detail, bool haveChange, int roundCoins) {

@@ -105,19 +105,16 @@ TSARPlacement::TSARPlacement()
 void TSARPlacement::Awake() {
     FloorPlacement::Awake();
     engine::Engine& eng = GetEngine();
-    auto find = [&eng]<class T>(Handle<T>& out) {
-        if (T* found = eng.FindObjectOfType<T>(true)) out = found->template HandleAs<T>();
-    };
-    find(gameScript);
-    find(gameInfoScript);
-    find(gameLoadScreen);
-    find(onlineAudioPlayer);
-    find(gameRestartPop);
-    find(gameBackPop);
-    find(settleScript);
-    find(toviAllArtifactPop);
-    find(toviNoArtifactPop);
-    find(toviArtifactPop);
+    eng.FindInto(gameScript, true);
+    eng.FindInto(gameInfoScript, true);
+    eng.FindInto(gameLoadScreen, true);
+    eng.FindInto(onlineAudioPlayer, true);
+    eng.FindInto(gameRestartPop, true);
+    eng.FindInto(gameBackPop, true);
+    eng.FindInto(settleScript, true);
+    eng.FindInto(toviAllArtifactPop, true);
+    eng.FindInto(toviNoArtifactPop, true);
+    eng.FindInto(toviArtifactPop, true);
 
     RegisterEntryPoint("TreasurSceneAboutInfo", [this](const std::string& arg) { TreasurSceneAboutInfo(arg); });
     RegisterEntryPoint("TreasurSceneErrorMessage", [this](const std::string& arg) { TreasurSceneErrorMessage(arg); });

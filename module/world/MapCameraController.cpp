@@ -51,8 +51,8 @@ Vec3 MapCameraController::TargetSize(const Object& target) {
 
 void MapCameraController::Start() {
     engine::Engine& engine = GetEngine();
-    if (auto* joystick = engine.FindObjectOfType<MovementJoystick>(true)) movementJoystick = joystick->HandleAs<MovementJoystick>();
-    if (auto* screen = engine.FindObjectOfType<WWCanvasController>(true)) wWCanvasController = screen->HandleAs<WWCanvasController>();
+    engine.FindInto(movementJoystick, true);
+    engine.FindInto(wWCanvasController, true);
     if (auto* route = engine.FindObjectOfType<RoteTo>(true)) m_roteTo = route->HandleAs<engine::Component>();
     m_RayHitPoint = Vec3(0.0f);
     Object* camera = m_Camera.Get();

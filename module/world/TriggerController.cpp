@@ -12,8 +12,8 @@ namespace orvex {
 
 void TriggerController::Start() {
     engine::Engine& engine = GetEngine();
-    if (auto* screen = engine.FindObjectOfType<WWCanvasController>(true)) m_WWCanvasController = screen->HandleAs<WWCanvasController>();
-    if (auto* camera = engine.FindObjectOfType<MapCameraController>(true)) m_MapCameraController = camera->HandleAs<MapCameraController>();
+    engine.FindInto(m_WWCanvasController, true);
+    engine.FindInto(m_MapCameraController, true);
     PlayMusic(ROAMING_MUSIC);
 }
 

@@ -36,9 +36,9 @@ using namespace wwparts;
 
 void WWCanvasController::Start() {
     engine::Engine& engine = GetEngine();
-    if (auto* camera = engine.FindObjectOfType<MapCameraController>(true)) m_MapCameraController = camera->HandleAs<MapCameraController>();
-    if (auto* player = engine.FindObjectOfType<OnlineAudioPlayer>(true)) onlineAudioPlayer = player->HandleAs<OnlineAudioPlayer>();
-    if (auto* placement = engine.FindObjectOfType<WWPlacement>(true)) m_WWPlacement = placement->HandleAs<WWPlacement>();
+    engine.FindInto(m_MapCameraController, true);
+    engine.FindInto(onlineAudioPlayer, true);
+    engine.FindInto(m_WWPlacement, true);
 
     CloseMap();
     if (Object* big = m_maxMap.Get()) OnClick(*this, *big, [](WWCanvasController& s) { s.CloseMap(); });

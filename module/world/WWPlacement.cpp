@@ -21,8 +21,8 @@ void WWPlacement::Awake() {
 
 void WWPlacement::Start() {
     engine::Engine& engine = GetEngine();
-    if (auto* camera = engine.FindObjectOfType<MapCameraController>(true)) mapCameraController = camera->HandleAs<MapCameraController>();
-    if (auto* screen = engine.FindObjectOfType<WWCanvasController>(true)) wWCanvasController = screen->HandleAs<WWCanvasController>();
+    engine.FindInto(mapCameraController, true);
+    engine.FindInto(wWCanvasController, true);
     PlatformManager::Instance(engine).SceneIsOKMessage(READY_MESSAGE);
     if (isTest) GetSceneList();
 }
