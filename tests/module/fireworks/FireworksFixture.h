@@ -28,6 +28,7 @@
 #include "module/fireworks/FWCanvasScript.h"
 #include "module/host/ColorUtil.h"
 #include "module/overlays/GameOverlays.h"
+#include "support/FixedStep.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
@@ -58,7 +59,7 @@ private:
     std::unique_ptr<testsupport::DevGatewayProcess> process;
 };
 
-struct FireworksFixture {
+struct FireworksFixture : testsupport::FixedStepFrames<FireworksFixture> {
     explicit FireworksFixture(PlatformKind kind = PlatformKind::Android)
         : engine(EngineSettings{.platform = {.kind = kind,
                                              .cacheDir = (temp.Path() / "cache").string(),
@@ -85,12 +86,6 @@ struct FireworksFixture {
     }
 
     orvex::Consts& Consts() { return orvex::Mod(engine).consts; }
-    void Frame() { engine.Frame(STEP); }
-    void Run(double seconds) {
-        const int frames = static_cast<int>(seconds / STEP + 0.5);
-        for (int i = 0; i < frames; ++i) Frame();
-    }
-    bool RunUntil(const std::function<bool()>& done) { return testsupport::RunUntil([this] { Frame(); }, done); }
 
     // The host hands the development session over; the show list arrives.
     void HandOver() {

@@ -30,6 +30,7 @@
 #include "module/treasure/GameScript.h"
 #include "module/treasure/SettleScript.h"
 #include "module/treasure/TSARPlacement.h"
+#include "support/FixedStep.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 #include "tools/content/Packages.h"
@@ -95,7 +96,7 @@ inline json Round(std::vector<std::pair<int, int>> coins, std::vector<std::pair<
     return {{"gameRound", {{"roundId", "r1"}, {"treasureHuntDetail", {{"rule", rule}}}}}};
 }
 
-struct TreasureFixture {
+struct TreasureFixture : testsupport::FixedStepFrames<TreasureFixture> {
     explicit TreasureFixture(json deployment = {}, uint64_t seed = 5)
         : dir(temp.Path()),
           engine(EngineSettings{.platform = {.kind = PlatformKind::Android,
@@ -120,12 +121,6 @@ struct TreasureFixture {
     }
     orvex::Consts& Consts() { return orvex::Mod(engine).consts; }
 
-    void Frame() { engine.Frame(STEP); }
-    void Run(double seconds) {
-        const int frames = static_cast<int>(seconds / STEP + 0.5);
-        for (int i = 0; i < frames; ++i) Frame();
-    }
-    bool RunUntil(const std::function<bool()>& done) { return testsupport::RunUntil([this] { Frame(); }, done); }
 
     // The palace in the persistent folder under the game's cache name.
     void CachePalace(const contentgen::PalaceValues& values = {{10, 20, 50}, {10, 20, 30}}) {

@@ -29,6 +29,7 @@
 #include "module/world/MovementJoystick.h"
 #include "module/world/WWCanvasController.h"
 #include "module/world/WWPlacement.h"
+#include "support/FixedStep.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
@@ -109,7 +110,7 @@ inline std::vector<uint8_t> ParkPackage(const std::string& rootName = "TestPark"
 
 constexpr double STEP = 1.0 / 60;
 
-struct WorldFixture {
+struct WorldFixture : testsupport::FixedStepFrames<WorldFixture> {
     explicit WorldFixture(PlatformKind kind = PlatformKind::IOS)
         : gateway({ORVEX_DEVGATEWAY_BIN, temp.Path() / "gateway", temp.Path() / "content",
                    testsupport::TestCertificate::Get().certFile, testsupport::TestCertificate::Get().keyFile}),
@@ -141,12 +142,6 @@ struct WorldFixture {
     }
 
     orvex::WWConst& State() { return orvex::Mod(engine).wwconst; }
-    void Frame() { engine.Frame(STEP); }
-    void Run(double seconds) {
-        const int frames = static_cast<int>(seconds / STEP + 0.5);
-        for (int i = 0; i < frames; ++i) Frame();
-    }
-    bool RunUntil(const std::function<bool()>& done) { return testsupport::RunUntil([this] { Frame(); }, done); }
 
     // The package the gateway serves for a seeded park (iOS and other platforms).
     void Serve(const std::string& sceneId, const std::vector<uint8_t>& bytes = ParkPackage()) {

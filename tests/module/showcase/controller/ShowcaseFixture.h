@@ -33,6 +33,7 @@
 #include "module/ModuleInstance.h"
 #include "module/scenes/Scenes.h"
 #include "module/showcase/ARPlacement.h"
+#include "support/FixedStep.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
@@ -158,7 +159,7 @@ private:
 
 constexpr double STEP = 1.0 / 60;
 
-struct ShowcaseFixture {
+struct ShowcaseFixture : testsupport::FixedStepFrames<ShowcaseFixture> {
     explicit ShowcaseFixture(PlatformKind kind = PlatformKind::IOS, nlohmann::json config = nlohmann::json::object())
         : dir(MakeModuleFolders(temp)),
           engine(EngineSettings{.platform = {.kind = kind,
@@ -175,15 +176,6 @@ struct ShowcaseFixture {
     }
     orvex::Consts& Consts() { return orvex::Mod(engine).consts; }
 
-    void Frame() { engine.Frame(STEP); }
-    void Run(double seconds) {
-        const int frames = static_cast<int>(seconds / STEP + 0.5);
-        for (int i = 0; i < frames; ++i) Frame();
-    }
-    // Runs frames until `done` holds (network transfers take real time); false after 20 s.
-    bool RunUntil(const std::function<bool()>& done) {
-        return testsupport::RunUntil([this] { Frame(); }, done);
-    }
 
     void Cache(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream out(dir / "cache" / name, std::ios::binary);
