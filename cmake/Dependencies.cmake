@@ -21,6 +21,10 @@ pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Compressed package contents: WebP pictures, meshopt and Draco geometry.
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+find_package(meshoptimizer CONFIG REQUIRED)
+find_package(draco CONFIG REQUIRED)
 
 # Debian's Bullet config file has broken relative paths: use module mode and wrap it.
 find_package(Bullet MODULE REQUIRED)

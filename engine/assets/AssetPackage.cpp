@@ -7,12 +7,14 @@
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <set>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/CompressedGeometry.h"
 #include "engine/assets/GltfConvert.h"
 #include "engine/assets/GltfDocument.h"
 #include "engine/io/Io.h"
@@ -50,6 +52,8 @@ namespace {
 
 // Largest picture a package may hold (per side); larger ones are refused rather than decoded.
 constexpr int MAX_TEXTURE_SIDE = 8192;
+// The most bytes a package's compressed views may decode to, in all.
+constexpr size_t MAX_DECODED_BYTES = 512u << 20;
 
 class Reader {
 public:
@@ -86,6 +90,9 @@ private:
     std::map<int, std::shared_ptr<const Mesh>> meshes;
     std::map<int, std::shared_ptr<const Texture>> textures;
     std::map<int, Material> materials;
+    std::map<int, std::vector<uint8_t>> decodedViews;  // meshopt-compressed views, decoded
+    size_t decodedBytes = 0;
+    std::set<int> dracoAccessors;  // accessors that describe the output of a Draco decoder
 
     struct RawAnimation {
         std::string name;
@@ -102,11 +109,21 @@ private:
 
     // Every buffer view, accessor and picture of the package is checked before anything reads
     // through one, used or not: a range outside its buffer refuses the whole package.
-    Result<void> CheckLayout() const {
+    // Compressed views are decoded here, so that the checks below and every read apply to their
+    // decoded bytes.
+    Result<void> CheckLayout() {
+        for (size_t i = 0; i < model.bufferViews.size(); ++i) ORVEX_TRY(DecodeView(static_cast<int>(i)));
         for (size_t i = 0; i < model.bufferViews.size(); ++i) ORVEX_TRY(ViewBytes(static_cast<int>(i)));
+        for (const gltf::Mesh& mesh : model.meshes)
+            for (const gltf::Primitive& p : mesh.primitives)
+                if (p.dracoView >= 0)
+                    for (std::optional<int> a : {p.position, p.normal, p.texcoord0, p.texcoord1, std::optional<int>(p.indices)})
+                        if (a && *a >= 0) dracoAccessors.insert(*a);
         for (size_t i = 0; i < model.accessors.size(); ++i) {
             const gltf::Accessor& a = model.accessors[i];
             const std::string what = "accessor " + std::to_string(i);
+            // The accessors of a Draco primitive are checked against what its decoder gives.
+            if (a.bufferView < 0 && dracoAccessors.count(static_cast<int>(i))) continue;
             ORVEX_TRY(AccessorBytes(a, what));
             if (a.isSparse) {
                 ORVEX_TRY(ViewBytes(a.sparseIndicesView));
@@ -127,17 +144,43 @@ private:
 
     // ---- accessors ----
 
-    // The bytes of a buffer view, checked against its buffer.
+    // `length` bytes at `offset` of a buffer, checked.
+    Result<std::span<const uint8_t>> BufferRange(int bufferIndex, size_t offset, size_t length, const std::string& what) const {
+        if (bufferIndex < 0 || bufferIndex >= static_cast<int>(model.buffers.size())) return MakeError(what + " names a missing buffer");
+        const gltf::Buffer& buffer = model.buffers[static_cast<size_t>(bufferIndex)];
+        const size_t size = buffer.fallback ? buffer.byteLength : buffer.data.size();
+        if (offset > size || length > size - offset) return MakeError(what + " lies outside its buffer");
+        if (buffer.fallback) return MakeError(what + " lies in a buffer that holds no data");
+        return std::span<const uint8_t>(buffer.data.data() + offset, length);
+    }
+
+    // A meshopt-compressed view, decoded once: its compressed range is checked against the buffer
+    // it names, its decoded size against the view's own range.
+    Result<void> DecodeView(int viewIndex) {
+        const gltf::BufferView& view = model.bufferViews[static_cast<size_t>(viewIndex)];
+        if (!view.meshopt) return {};
+        const std::string what = "buffer view " + std::to_string(viewIndex);
+        if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) return MakeError(what + " names a missing buffer");
+        const gltf::Buffer& target = model.buffers[static_cast<size_t>(view.buffer)];
+        const size_t size = target.fallback ? target.byteLength : target.data.size();
+        if (view.byteOffset > size || view.byteLength > size - view.byteOffset) return MakeError(what + " lies outside its buffer");
+        auto compressed = BufferRange(view.meshopt->buffer, view.meshopt->byteOffset, view.meshopt->byteLength, what + "'s compressed data");
+        ORVEX_TRY(compressed);
+        auto decoded = gltf::DecodeMeshoptView(*view.meshopt, view.byteLength, compressed.Value());
+        if (!decoded) return MakeError(what + ": " + decoded.ErrorMessage());
+        decodedBytes += decoded.Value().size();
+        if (decodedBytes > MAX_DECODED_BYTES) return MakeError(what + ": the package decodes to more than it may hold");
+        decodedViews[viewIndex] = std::move(decoded).Value();
+        return {};
+    }
+
+    // The bytes of a buffer view, checked against its buffer (decoded, for a compressed view).
     Result<std::span<const uint8_t>> ViewBytes(int viewIndex) const {
         if (viewIndex < 0 || viewIndex >= static_cast<int>(model.bufferViews.size()))
             return MakeError("buffer view " + std::to_string(viewIndex) + " does not exist");
+        if (auto it = decodedViews.find(viewIndex); it != decodedViews.end()) return std::span<const uint8_t>(it->second);
         const gltf::BufferView& view = model.bufferViews[static_cast<size_t>(viewIndex)];
-        if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size()))
-            return MakeError("buffer view " + std::to_string(viewIndex) + " names a missing buffer");
-        const std::span<const uint8_t> buffer = model.buffers[static_cast<size_t>(view.buffer)].data;
-        if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset)
-            return MakeError("buffer view " + std::to_string(viewIndex) + " lies outside its buffer");
-        return std::span<const uint8_t>(buffer.data() + view.byteOffset, view.byteLength);
+        return BufferRange(view.buffer, view.byteOffset, view.byteLength, "buffer view " + std::to_string(viewIndex));
     }
 
     // Where an accessor's elements lie: `count` elements of `elementSize` bytes, `stride` apart,
@@ -187,6 +230,7 @@ private:
         const gltf::Accessor& a = model.accessors[static_cast<size_t>(accessorIndex)];
         const std::string what = "accessor " + std::to_string(accessorIndex);
         if (a.isSparse) return MakeError(what + " is sparse, which packages do not use");
+        if (a.bufferView < 0 && dracoAccessors.count(accessorIndex)) return MakeError(what + " holds Draco output and is read only there");
         if (a.type != expectedType) return MakeError(what + " has the wrong element type");
         auto checked = AccessorBytes(a, what);
         ORVEX_TRY(checked);
@@ -279,7 +323,8 @@ private:
     // picture that does not decode, or is larger than a package may hold, breaks the package.
     Result<std::shared_ptr<const Texture>> TextureOf(int textureIndex) {
         if (textureIndex < 0 || textureIndex >= static_cast<int>(model.textures.size())) return std::shared_ptr<const Texture>();
-        const int source = model.textures[static_cast<size_t>(textureIndex)].source;
+        const gltf::Texture& t = model.textures[static_cast<size_t>(textureIndex)];
+        const int source = t.webpSource >= 0 ? t.webpSource : t.source;
         if (source < 0 || source >= static_cast<int>(model.images.size())) return std::shared_ptr<const Texture>();
         auto it = textures.find(source);
         if (it != textures.end()) return it->second;
@@ -319,6 +364,100 @@ private:
         return out;
     }
 
+    // The attributes of one primitive as floats (glTF space), and its indices when it has some.
+    struct Geometry {
+        std::vector<float> positions, normals, uv0, uv1;
+        std::vector<uint32_t> indices;
+        bool hasIndices = false;
+    };
+
+    // An attribute of `vertexCount` elements, or nothing when the accessor has another count.
+    Result<std::vector<float>> Attribute(std::optional<int> accessor, gltf::ElementType type, size_t width, size_t vertexCount) const {
+        if (!accessor) return std::vector<float>();
+        auto values = ReadFloats(*accessor, type);
+        ORVEX_TRY(values);
+        if (values.Value().size() != vertexCount * width) return std::vector<float>();
+        return values;
+    }
+
+    Result<Geometry> PrimitiveGeometry(const gltf::Primitive& p, const std::string& what) const {
+        Geometry g;
+        if (p.dracoView < 0) {
+            auto positions = ReadFloats(*p.position, gltf::ElementType::Vec3);
+            ORVEX_TRY(positions);
+            g.positions = std::move(positions).Value();
+            const size_t vertexCount = g.positions.size() / 3;
+            auto normals = Attribute(p.normal, gltf::ElementType::Vec3, 3, vertexCount);
+            ORVEX_TRY(normals);
+            auto uv0 = Attribute(p.texcoord0, gltf::ElementType::Vec2, 2, vertexCount);
+            ORVEX_TRY(uv0);
+            auto uv1 = Attribute(p.texcoord1, gltf::ElementType::Vec2, 2, vertexCount);
+            ORVEX_TRY(uv1);
+            g.normals = std::move(normals).Value();
+            g.uv0 = std::move(uv0).Value();
+            g.uv1 = std::move(uv1).Value();
+            if (p.indices >= 0) {
+                auto indices = ReadIndices(p.indices);
+                ORVEX_TRY(indices);
+                g.indices = std::move(indices).Value();
+                g.hasIndices = true;
+            }
+            return g;
+        }
+        // Draco: the decoder gives the geometry; the accessors only describe it, and must describe
+        // what it gave.
+        if (!p.dracoPosition) return MakeError(what + ": its Draco compression lacks the positions");
+        auto bytes = ViewBytes(p.dracoView);
+        ORVEX_TRY(bytes);
+        auto decoded = gltf::DecodeDracoPrimitive(p, bytes.Value());
+        if (!decoded) return MakeError(what + ": " + decoded.ErrorMessage());
+        gltf::DracoGeometry& d = decoded.Value();
+        auto claims = [&](std::optional<int> accessor, gltf::ElementType type, size_t count) -> Result<void> {
+            if (!accessor) return {};
+            if (*accessor < 0 || *accessor >= static_cast<int>(model.accessors.size()))
+                return MakeError(what + ": accessor " + std::to_string(*accessor) + " does not exist");
+            const gltf::Accessor& a = model.accessors[static_cast<size_t>(*accessor)];
+            if (a.type != type || a.count != count)
+                return MakeError(what + ": accessor " + std::to_string(*accessor) + " claims " + std::to_string(a.count) +
+                                 " elements where its Draco mesh has " + std::to_string(count));
+            return {};
+        };
+        ORVEX_TRY(claims(p.position, gltf::ElementType::Vec3, d.points));
+        if (p.indices >= 0) ORVEX_TRY(claims(p.indices, gltf::ElementType::Scalar, d.indices.size()));
+        // Attributes the extension does not name are stored plainly beside it.
+        auto pick = [&](std::optional<int> id, std::optional<int> accessor, std::vector<float>& decodedValues, gltf::ElementType type,
+                        size_t width) -> Result<std::vector<float>> {
+            if (id) {
+                ORVEX_TRY(claims(accessor, type, d.points));
+                return std::move(decodedValues);
+            }
+            return Attribute(accessor, type, width, d.points);
+        };
+        g.positions = std::move(d.positions);
+        auto normals = pick(p.dracoNormal, p.normal, d.normals, gltf::ElementType::Vec3, 3);
+        ORVEX_TRY(normals);
+        auto uv0 = pick(p.dracoTexcoord0, p.texcoord0, d.uv0, gltf::ElementType::Vec2, 2);
+        ORVEX_TRY(uv0);
+        auto uv1 = pick(p.dracoTexcoord1, p.texcoord1, d.uv1, gltf::ElementType::Vec2, 2);
+        ORVEX_TRY(uv1);
+        g.normals = std::move(normals).Value();
+        g.uv0 = std::move(uv0).Value();
+        g.uv1 = std::move(uv1).Value();
+        g.indices = std::move(d.indices);
+        g.hasIndices = true;
+        return g;
+    }
+
+    // uv' = translate(offset) * rotate(rotation) * scale(scale) * uv, as the texture transform
+    // extension defines it; the renderer draws the carried coordinates as they are.
+    static void ApplyTextureTransform(const gltf::TextureTransform& t, std::vector<Vec2>& uvs) {
+        const double c = std::cos(t.rotation), s = std::sin(t.rotation);
+        for (Vec2& uv : uvs) {
+            const double x = uv.x * t.scale[0], y = uv.y * t.scale[1];
+            uv = Vec2(static_cast<float>(c * x + s * y + t.offset[0]), static_cast<float>(-s * x + c * y + t.offset[1]));
+        }
+    }
+
     Result<std::shared_ptr<const Mesh>> MeshOf(int index) {
         auto cached = meshes.find(index);
         if (cached != meshes.end()) return cached->second;
@@ -338,35 +477,33 @@ private:
                 Warn(what + ": a primitive without positions was skipped");
                 continue;
             }
-            auto positions = ReadFloats(*p.position, gltf::ElementType::Vec3);
-            ORVEX_TRY(positions);
-            const size_t vertexCount = positions.Value().size() / 3;
+            auto geometry = PrimitiveGeometry(p, what);
+            ORVEX_TRY(geometry);
+            Geometry& g = geometry.Value();
+            const size_t vertexCount = g.positions.size() / 3;
             Mesh part;
             part.positions.resize(vertexCount);
             for (size_t i = 0; i < vertexCount; ++i)
-                part.positions[i] = gltf::Mirror(Vec3(positions.Value()[i * 3], positions.Value()[i * 3 + 1], positions.Value()[i * 3 + 2]));
-            if (p.normal) {
-                auto normals = ReadFloats(*p.normal, gltf::ElementType::Vec3);
-                ORVEX_TRY(normals);
-                if (normals.Value().size() / 3 == vertexCount) {
-                    part.normals.resize(vertexCount);
-                    for (size_t i = 0; i < vertexCount; ++i)
-                        part.normals[i] = gltf::Mirror(Vec3(normals.Value()[i * 3], normals.Value()[i * 3 + 1], normals.Value()[i * 3 + 2]));
-                }
+                part.positions[i] = gltf::Mirror(Vec3(g.positions[i * 3], g.positions[i * 3 + 1], g.positions[i * 3 + 2]));
+            if (g.normals.size() == vertexCount * 3) {
+                part.normals.resize(vertexCount);
+                for (size_t i = 0; i < vertexCount; ++i)
+                    part.normals[i] = gltf::Mirror(Vec3(g.normals[i * 3], g.normals[i * 3 + 1], g.normals[i * 3 + 2]));
             }
-            if (p.texcoord0) {
-                auto uvs = ReadFloats(*p.texcoord0, gltf::ElementType::Vec2);
-                ORVEX_TRY(uvs);
-                if (uvs.Value().size() / 2 == vertexCount) {
-                    part.uvs.resize(vertexCount);
-                    for (size_t i = 0; i < vertexCount; ++i) part.uvs[i] = Vec2(uvs.Value()[i * 2], uvs.Value()[i * 2 + 1]);
-                }
+            // The uv set the material's picture uses, carried by its texture transform.
+            const gltf::Material* sourceMaterial =
+                p.material >= 0 && p.material < static_cast<int>(model.materials.size()) ? &model.materials[static_cast<size_t>(p.material)] : nullptr;
+            int uvSet = sourceMaterial ? sourceMaterial->baseColorTexCoord : 0;
+            if (sourceMaterial && sourceMaterial->baseColorTransform && sourceMaterial->baseColorTransform->texCoord)
+                uvSet = *sourceMaterial->baseColorTransform->texCoord;
+            const std::vector<float>& uvs = uvSet == 1 ? g.uv1 : g.uv0;
+            if (uvs.size() == vertexCount * 2) {
+                part.uvs.resize(vertexCount);
+                for (size_t i = 0; i < vertexCount; ++i) part.uvs[i] = Vec2(uvs[i * 2], uvs[i * 2 + 1]);
+                if (sourceMaterial && sourceMaterial->baseColorTransform) ApplyTextureTransform(*sourceMaterial->baseColorTransform, part.uvs);
             }
-            if (p.indices >= 0) {
-                auto indices = ReadIndices(p.indices);
-                ORVEX_TRY(indices);
-                part.indices = std::move(indices.Value());
-            } else {
+            if (g.hasIndices) part.indices = std::move(g.indices);
+            else {
                 part.indices.resize(vertexCount);
                 for (size_t i = 0; i < vertexCount; ++i) part.indices[i] = static_cast<uint32_t>(i);
             }
@@ -889,6 +1026,9 @@ Result<std::shared_ptr<const AssetPackage>> OpenAssetPackage(std::span<const uin
     } catch (const std::exception& e) {  // out of memory on a package too large for the device
         return MakeError(std::string("broken asset package: ") + e.what());
     }
+    if (!read && !model.unreadableExtension.empty())
+        return MakeError("unreadable asset package: it requires the glTF extension \"" + std::string(model.unreadableExtension) +
+                         "\", which this module does not read");
     if (!read) return MakeError("broken asset package: " + read.ErrorMessage());
     return std::shared_ptr<const AssetPackage>(std::make_shared<AssetPackage>(std::move(data)));
 }

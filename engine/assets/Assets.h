@@ -109,6 +109,8 @@ public:
     Bounds LocalBounds() const { return mesh ? mesh->bounds : Bounds{}; }
     // The world-space box around what this renderer draws.
     Bounds WorldBounds() const;
+
+    void Describe(nlohmann::ordered_json& out) const override;
 };
 
 // Drawing a line: what a route line through the world needs.

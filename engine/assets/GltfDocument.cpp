@@ -36,6 +36,11 @@ int ComponentCount(ElementType type) {
     return 0;
 }
 
+bool IsReadableExtension(std::string_view name) {
+    return name == "KHR_mesh_quantization" || name == "EXT_meshopt_compression" || name == "KHR_draco_mesh_compression" ||
+           name == "KHR_texture_transform" || name == "EXT_texture_webp";
+}
+
 namespace {
 
 constexpr uint32_t CHUNK_JSON = 0x4E4F534A;  // "JSON", little-endian
@@ -168,6 +173,22 @@ public:
         dom::object top;
         if (root.get_object().get(top) != simdjson::SUCCESS) return MakeError("its JSON is not an object");
         ORVEX_TRY(CheckAsset(top));
+        // What the file requires is checked first: an extension the reader does not know may change
+        // the meaning of everything else.
+        dom::element required;
+        if (top["extensionsRequired"].get(required) == simdjson::SUCCESS) {
+            dom::array list;
+            if (required.get_array().get(list) != simdjson::SUCCESS) return MakeError("\"extensionsRequired\" is not a list");
+            for (dom::element e : list) {
+                std::string_view name;
+                if (!ToString(e, name)) return MakeError("\"extensionsRequired\" holds something that is not a name");
+                doc.extensionsRequired.push_back(name);
+                if (!IsReadableExtension(name)) {
+                    doc.unreadableExtension = name;
+                    return MakeError("it requires the glTF extension \"" + std::string(name) + "\", which this reader does not implement");
+                }
+            }
+        }
         for (dom::key_value_pair field : top) {
             const std::string_view key = field.key;
             const dom::element value = field.value;
@@ -243,8 +264,17 @@ private:
                 if (ToSize(f.value, n)) byteLength = n;
             } else if (f.key == "uri")
                 ToString(f.value, uri);
+            else if (f.key == "extensions") {
+                dom::element meshopt, fallback;
+                bool isFallback = false;
+                if (f.value["EXT_meshopt_compression"].get(meshopt) == simdjson::SUCCESS &&
+                    meshopt["fallback"].get(fallback) == simdjson::SUCCESS && ToBool(fallback, isFallback))
+                    buffer.fallback = isFallback;
+            }
         }
         if (!byteLength) return Missing("buffer", index, "byteLength");
+        buffer.byteLength = *byteLength;
+        if (buffer.fallback && uri.empty()) return {};  // holds nothing; its views are decoded
         if (uri.empty()) {
             // A buffer without a URI is the file's binary chunk.
             if (!hasBin) return MakeError("buffer " + std::to_string(index) + " is the binary chunk, which the file lacks");
@@ -275,12 +305,55 @@ private:
                 hasLength = ToSize(f.value, view.byteLength);
             else if (f.key == "byteStride") {
                 if (!ToSize(f.value, view.byteStride)) view.byteStride = 0;
+            } else if (f.key == "extensions") {
+                dom::element meshopt;
+                if (f.value["EXT_meshopt_compression"].get(meshopt) == simdjson::SUCCESS) {
+                    view.meshopt.emplace();
+                    ORVEX_TRY(ReadMeshoptView(meshopt, index, *view.meshopt));
+                }
             }
         }
         if (!hasBuffer) return Missing("buffer view", index, "buffer");
         if (!hasLength) return Missing("buffer view", index, "byteLength");
         if (view.byteStride > 252 || view.byteStride % 4 != 0)
             return MakeError("buffer view " + std::to_string(index) + " has a stride that is not a multiple of 4 up to 252");
+        return {};
+    }
+
+    static Result<void> ReadMeshoptView(dom::element e, size_t index, MeshoptView& m) {
+        const std::string what = "buffer view " + std::to_string(index) + ": its meshopt compression";
+        dom::object o;
+        if (e.get_object().get(o) != simdjson::SUCCESS) return MakeError(what + " is not an object");
+        bool hasBuffer = false, hasLength = false, hasStride = false, hasCount = false, hasMode = false;
+        for (dom::key_value_pair f : o) {
+            if (f.key == "buffer") hasBuffer = ToInt(f.value, m.buffer);
+            else if (f.key == "byteOffset") {
+                if (!ToSize(f.value, m.byteOffset)) return MakeError(what + " has a broken offset");
+            } else if (f.key == "byteLength")
+                hasLength = ToSize(f.value, m.byteLength);
+            else if (f.key == "byteStride")
+                hasStride = ToSize(f.value, m.byteStride);
+            else if (f.key == "count")
+                hasCount = ToSize(f.value, m.count);
+            else if (f.key == "mode") {
+                std::string_view mode;
+                hasMode = ToString(f.value, mode);
+                if (mode == "ATTRIBUTES") m.mode = MeshoptMode::Attributes;
+                else if (mode == "TRIANGLES") m.mode = MeshoptMode::Triangles;
+                else if (mode == "INDICES") m.mode = MeshoptMode::Indices;
+                else return MakeError(what + " has an unknown mode");
+            } else if (f.key == "filter") {
+                std::string_view filter;
+                if (!ToString(f.value, filter)) return MakeError(what + " has a broken filter");
+                if (filter == "NONE") m.filter = MeshoptFilter::None;
+                else if (filter == "OCTAHEDRAL") m.filter = MeshoptFilter::Octahedral;
+                else if (filter == "QUATERNION") m.filter = MeshoptFilter::Quaternion;
+                else if (filter == "EXPONENTIAL") m.filter = MeshoptFilter::Exponential;
+                else return MakeError(what + " has an unknown filter");
+            }
+        }
+        if (!hasBuffer || !hasLength || !hasStride || !hasCount || !hasMode)
+            return MakeError(what + " lacks its buffer, byteLength, byteStride, count or mode");
         return {};
     }
 
@@ -364,8 +437,10 @@ private:
     }
 
     Result<void> ReadTexture(dom::object o, size_t, Texture& texture) {
-        dom::element source;
+        dom::element source, webp;
         if (o["source"].get(source) == simdjson::SUCCESS && !ToInt(source, texture.source)) texture.source = -1;
+        if (o["extensions"]["EXT_texture_webp"]["source"].get(webp) == simdjson::SUCCESS && !ToInt(webp, texture.webpSource))
+            texture.webpSource = -1;
         return {};
     }
 
@@ -381,9 +456,30 @@ private:
                 if (pbr["baseColorTexture"].get(texture) == simdjson::SUCCESS && texture["index"].get(textureIndex) == simdjson::SUCCESS &&
                     !ToInt(textureIndex, material.baseColorTexture))
                     material.baseColorTexture = -1;
+                if (material.baseColorTexture >= 0) {
+                    dom::element texCoord, transform;
+                    if (texture["texCoord"].get(texCoord) == simdjson::SUCCESS && !ToInt(texCoord, material.baseColorTexCoord))
+                        material.baseColorTexCoord = 0;
+                    if (texture["extensions"]["KHR_texture_transform"].get(transform) == simdjson::SUCCESS)
+                        material.baseColorTransform = ReadTextureTransform(transform);
+                }
             }
         }
         return {};
+    }
+
+    static TextureTransform ReadTextureTransform(dom::element e) {
+        TextureTransform t;
+        dom::element v;
+        if (e["offset"].get(v) == simdjson::SUCCESS)
+            if (auto n = ToNumbers<2>(v)) t.offset = *n;
+        if (e["scale"].get(v) == simdjson::SUCCESS)
+            if (auto n = ToNumbers<2>(v)) t.scale = *n;
+        double rotation;
+        if (e["rotation"].get(v) == simdjson::SUCCESS && v.get_double().get(rotation) == simdjson::SUCCESS) t.rotation = rotation;
+        int texCoord;
+        if (e["texCoord"].get(v) == simdjson::SUCCESS && ToInt(v, texCoord)) t.texCoord = texCoord;
+        return t;
     }
 
     Result<void> ReadMesh(dom::object o, size_t index, Mesh& mesh) {
@@ -423,10 +519,33 @@ private:
                     if (a.key == "POSITION") p.position = index;
                     else if (a.key == "NORMAL") p.normal = index;
                     else if (a.key == "TEXCOORD_0") p.texcoord0 = index;
+                    else if (a.key == "TEXCOORD_1") p.texcoord1 = index;
                 }
+            } else if (f.key == "extensions") {
+                dom::element draco;
+                if (f.value["KHR_draco_mesh_compression"].get(draco) == simdjson::SUCCESS) ORVEX_TRY(ReadDraco(draco, meshIndex, p));
             }
         }
         if (!hasAttributes) return MakeError("mesh " + std::to_string(meshIndex) + " has a primitive without attributes");
+        return {};
+    }
+
+    static Result<void> ReadDraco(dom::element e, size_t meshIndex, Primitive& p) {
+        const std::string what = "mesh " + std::to_string(meshIndex) + ": its Draco compression";
+        dom::element view, attributes;
+        if (e["bufferView"].get(view) != simdjson::SUCCESS || !ToInt(view, p.dracoView) || p.dracoView < 0)
+            return MakeError(what + " lacks its buffer view");
+        dom::object list;
+        if (e["attributes"].get(attributes) != simdjson::SUCCESS || attributes.get_object().get(list) != simdjson::SUCCESS)
+            return MakeError(what + " lacks its attributes");
+        for (dom::key_value_pair a : list) {
+            int id;
+            if (!ToInt(a.value, id) || id < 0) return MakeError(what + " has an attribute id that is not a number");
+            if (a.key == "POSITION") p.dracoPosition = id;
+            else if (a.key == "NORMAL") p.dracoNormal = id;
+            else if (a.key == "TEXCOORD_0") p.dracoTexcoord0 = id;
+            else if (a.key == "TEXCOORD_1") p.dracoTexcoord1 = id;
+        }
         return {};
     }
 
@@ -506,6 +625,7 @@ private:
                 if (p.indices < 0) continue;
                 if (static_cast<size_t>(p.indices) >= doc.accessors.size())
                     return MakeError("mesh " + std::to_string(m) + " names a missing index accessor");
+                if (p.dracoView >= 0) continue;  // decoded from the Draco mesh
                 const int view = doc.accessors[static_cast<size_t>(p.indices)].bufferView;
                 if (view < 0 || static_cast<size_t>(view) >= doc.bufferViews.size())
                     return MakeError("mesh " + std::to_string(m) + " has indices outside any buffer view");

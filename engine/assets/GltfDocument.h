@@ -47,6 +47,24 @@ using Extras = std::optional<simdjson::dom::element>;
 
 struct Buffer {
     std::span<const uint8_t> data;
+    // A buffer that holds nothing itself: its views are all compressed elsewhere (meshopt), and
+    // `byteLength` is the size their decoded bytes take.
+    bool fallback = false;
+    size_t byteLength = 0;
+};
+
+// How a meshopt-compressed buffer view is decoded (EXT_meshopt_compression).
+enum class MeshoptMode { Attributes, Triangles, Indices };
+enum class MeshoptFilter { None, Octahedral, Quaternion, Exponential };
+
+struct MeshoptView {
+    int buffer = -1;  // where the compressed bytes lie
+    size_t byteOffset = 0;
+    size_t byteLength = 0;
+    size_t byteStride = 0;  // of one decoded element
+    size_t count = 0;
+    MeshoptMode mode = MeshoptMode::Attributes;
+    MeshoptFilter filter = MeshoptFilter::None;
 };
 
 struct BufferView {
@@ -54,6 +72,7 @@ struct BufferView {
     size_t byteOffset = 0;
     size_t byteLength = 0;
     size_t byteStride = 0;  // 0: elements are packed
+    std::optional<MeshoptView> meshopt;
 };
 
 struct Accessor {
@@ -77,12 +96,23 @@ struct Image {
 
 struct Texture {
     int source = -1;
+    int webpSource = -1;  // EXT_texture_webp: preferred over `source`
+};
+
+// KHR_texture_transform: uv' = translate(offset) * rotate(rotation) * scale(scale) * uv.
+struct TextureTransform {
+    std::array<double, 2> offset{0, 0};
+    double rotation = 0;
+    std::array<double, 2> scale{1, 1};
+    std::optional<int> texCoord;  // overrides the texture reference's set
 };
 
 struct Material {
     std::string_view name;
     std::optional<std::array<double, 4>> baseColorFactor;
     int baseColorTexture = -1;
+    int baseColorTexCoord = 0;
+    std::optional<TextureTransform> baseColorTransform;
 };
 
 struct Primitive {
@@ -92,8 +122,13 @@ struct Primitive {
     std::optional<int> position;
     std::optional<int> normal;
     std::optional<int> texcoord0;
+    std::optional<int> texcoord1;
     int indices = -1;
     int material = -1;
+    // KHR_draco_mesh_compression: the primitive's geometry is the Draco mesh in `dracoView`; its
+    // attributes are the Draco attributes with these unique ids.
+    int dracoView = -1;
+    std::optional<int> dracoPosition, dracoNormal, dracoTexcoord0, dracoTexcoord1;
 };
 
 struct Mesh {
@@ -148,8 +183,14 @@ struct Document {
     std::vector<Animation> animations;
     int defaultScene = -1;
     Extras extras;
+    std::vector<std::string_view> extensionsRequired;
+    // Set when the file was refused for requiring an extension the reader does not implement.
+    std::string_view unreadableExtension;
     std::vector<std::vector<uint8_t>> ownBuffers;  // buffers decoded from data URIs
 };
+
+// The extensions the reader implements; a file requiring any other one is refused.
+bool IsReadableExtension(std::string_view name);
 
 // Reads the container and the JSON chunk of a glTF binary file. `bytes` must stay alive and
 // unchanged while the document is used. The error says what is wrong with the file.

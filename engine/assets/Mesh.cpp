@@ -2,7 +2,10 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Assets.h"
+#include "engine/core/SceneDump.h"
 
 namespace engine {
 
@@ -26,6 +29,19 @@ Bounds Bounds::Transformed(const Mat4& m) const {
 Bounds MeshRenderer::WorldBounds() const {
     if (!mesh) return Bounds{Owner().Position(), Vec3(0.0f)};
     return mesh->bounds.Transformed(Owner().WorldMatrix());
+}
+
+// What the mesh holds, so that a package read wrongly shows in the dump: its vertex and triangle
+// counts and the box around its vertices in the object's own space (and in the world's).
+void MeshRenderer::Describe(nlohmann::ordered_json& out) const {
+    out["mesh"] = mesh ? nlohmann::ordered_json(mesh->name) : nlohmann::ordered_json();
+    out["vertexCount"] = mesh ? mesh->positions.size() : 0;
+    out["triangleCount"] = mesh ? mesh->indices.size() / 3 : 0;
+    const Bounds local = LocalBounds();
+    out["bounds"] = {{"min", DumpVec(local.Min())}, {"max", DumpVec(local.Max())}};
+    const Bounds world = WorldBounds();
+    out["worldBounds"] = {{"min", DumpVec(world.Min())}, {"max", DumpVec(world.Max())}};
+    out["visible"] = visible;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <webp/decode.h>
 
 #include "engine/io/Io.h"
 
@@ -28,6 +29,10 @@ bool IsPng(std::span<const std::uint8_t> bytes) {
 
 bool IsJpeg(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+bool IsWebp(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
 }
 
 std::atomic<std::int64_t> maxImagePixels{DEFAULT_MAX_IMAGE_PIXELS};
@@ -194,6 +199,33 @@ bool DecodeJpegInto(const std::uint8_t* data, std::size_t size, JpegOutput* out)
     return true;
 }
 
+// ---- WebP decode ---------------------------------------------------------------------------
+
+// The size comes from the header (WebPGetInfo) and is checked against the pixel limit before any
+// pixel memory is taken.
+Result<Image> DecodeWebp(std::span<const std::uint8_t> bytes, PixelLayout layout) {
+    int width = 0, height = 0;
+    if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) return MakeError("WebP: not a readable WebP header");
+    if (TooLarge(width, height)) return MakeError(TooLargeMessage("WebP", width, height));
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK) return MakeError("WebP: broken header");
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.channels = features.has_alpha || layout == PixelLayout::Rgba ? 4 : 3;
+    try {
+        image.pixels.resize(image.RowBytes() * std::size_t(height));
+    } catch (const std::bad_alloc&) {
+        return MakeError("WebP: out of memory");
+    }
+    const int stride = static_cast<int>(image.RowBytes());
+    const std::uint8_t* done = image.channels == 4
+                                   ? WebPDecodeRGBAInto(bytes.data(), bytes.size(), image.pixels.data(), image.pixels.size(), stride)
+                                   : WebPDecodeRGBInto(bytes.data(), bytes.size(), image.pixels.data(), image.pixels.size(), stride);
+    if (!done) return MakeError("WebP: the picture data is damaged");
+    return image;
+}
+
 // ---- PNG encode ------------------------------------------------------------------------------
 
 struct PngWriteContext {
@@ -271,7 +303,8 @@ Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layou
         }
         return std::move(output.image);
     }
-    return MakeError("not a PNG or JPEG image");
+    if (IsWebp(bytes)) return DecodeWebp(bytes, layout);
+    return MakeError("not a PNG, JPEG or WebP image");
 }
 
 Result<std::vector<std::uint8_t>> EncodePng(const Image& image, int compressionLevel) {

@@ -94,8 +94,8 @@ enum class PixelLayout {
     Rgba,      // always RGBA (opaque pictures get alpha 255)
 };
 
-// Decodes a PNG or JPEG file's bytes through libpng or libjpeg, the one picture decoder of the
-// system: downloaded pictures, app resources and package textures all come through here. With
+// Decodes a PNG, JPEG or WebP file's bytes through libpng, libjpeg or libwebp, the one picture
+// decoder of the system: downloaded pictures, app resources and package textures all come through here. With
 // `PixelLayout::AsStored`, grey images come out as RGB; images with an alpha channel or PNG
 // transparency as RGBA; CMYK JPEGs as RGB. Other formats, truncated or corrupt data, and pictures
 // over `MaxImagePixels()` give an error.

@@ -166,7 +166,14 @@ Result<std::vector<std::string>> ConfiguredUserIds(const std::string& configPath
 
 std::vector<ContentJob> ContentJobs(const std::vector<std::string>& userIds) {
     std::vector<ContentJob> jobs;
-    auto add = [&](std::vector<std::string> paths, Maker make) { jobs.push_back({std::move(paths), std::move(make)}); };
+    auto add = [&](std::vector<std::string> paths, Maker make) { jobs.push_back({std::move(paths), std::move(make), std::nullopt}); };
+    // An asset package, plain or encoded as content pipelines ship them.
+    auto addPackage = [&](std::vector<std::string> paths, Maker make, PackageEncoding encoding = {}) {
+        jobs.push_back({std::move(paths), std::move(make), encoding});
+    };
+    constexpr PackageEncoding MESHOPT_WEBP{.geometry = GeometryEncoding::Meshopt, .webp = true};
+    constexpr PackageEncoding DRACO_WEBP{.geometry = GeometryEncoding::Draco, .webp = true};
+    constexpr PackageEncoding QUANTIZED{.geometry = GeometryEncoding::Quantize};
 
     // Fireworks: three shows (fw002 counts down), their covers and music, wishes, firing sounds.
     const struct {
@@ -176,7 +183,9 @@ std::vector<ContentJob> ContentJobs(const std::vector<std::string>& userIds) {
     } SHOWS[] = {{"fw001", ShowLook::GoldenDragon, true}, {"fw002", ShowLook::Countdown, true}, {"fw003", ShowLook::Blossom, false}};
     for (const auto& s : SHOWS) {
         const std::string stem = std::string("fireworks/") + s.modelId;
-        add(Platforms(stem), Glb([look = s.look] { return FireworkShow(look); }));
+        // The blossom show comes Draco-compressed.
+        addPackage(Platforms(stem), Glb([look = s.look] { return FireworkShow(look); }),
+                   s.look == ShowLook::Blossom ? DRACO_WEBP : PackageEncoding{});
         add({stem + "_cover.png"}, Png([look = s.look] { return ShowCover(look); }));
         if (s.music) add({stem + "_music.mp3"}, MusicFor(s.modelId, s.look == ShowLook::Countdown ? 233.1f : 220.0f, 104, 0.7f));
     }
@@ -187,14 +196,14 @@ std::vector<ContentJob> ContentJobs(const std::vector<std::string>& userIds) {
     for (const auto& w : WISHES) {
         const std::string stem = std::string("fireworks/wishes/") + w.key;
         // Over a firework rack the banner floats low, in front of the shells' path.
-        add(Platforms(stem), Glb([w] { return Wish(w.key, w.look, 0.35f); }));
+        addPackage(Platforms(stem), Glb([w] { return Wish(w.key, w.look, 0.35f); }));
         add({stem + "_cover.png"}, Png([look = w.look] { return WishCover(look); }));
     }
     add({"fireworks/Sound/Fireworks.mp3"}, Mp3([] { return FireworkBangs(6.0f); }, EFFECT_KBPS));
     add({"fireworks/Sound/Burn_Fireworks.mp3"}, Mp3([] { return BurningFuse(4.0f); }, EFFECT_KBPS));
 
     // Showcase: the carriage, its option pictures, the marble tray, a wish and action sounds.
-    add(Platforms("showcase/sc001"), Glb([](const std::string& work, const std::string& stem) -> Result<engine::PackageBuilder> {
+    addPackage(Platforms("showcase/sc001"), Glb([](const std::string& work, const std::string& stem) -> Result<engine::PackageBuilder> {
             auto intro = EncodeMp3(Speech(Seed("carriage_intro"), 2.5f, 190.0f), VOICE_KBPS, work, stem + "_intro");
             ORVEX_TRY(intro);
             auto chime = EncodeMp3(Chime(1.5f), EFFECT_KBPS, work, stem + "_chime");
@@ -210,14 +219,16 @@ std::vector<ContentJob> ContentJobs(const std::vector<std::string>& userIds) {
                    {"Tray_red", OptionLook::TrayRed},        {"tray_marble", OptionLook::TrayMarble},
                    {"Run", OptionLook::ActionRun},           {"Turn", OptionLook::ActionTurn}};
     for (const auto& o : OPTIONS) add({std::string("showcase/options/") + o.key + "_cover.png"}, Png([look = o.look] { return OptionCover(look); }));
-    add(Platforms("showcase/options/tray_marble"), Glb([] { return MarbleTray(); }));
-    add(Platforms("showcase/wishes/wish_xinchun"), Glb([] { return Wish("wish_xinchun", WishLook::NewSpring, 0.55f); }));
+    // The marble tray comes meshopt-compressed with WebP pictures.
+    addPackage(Platforms("showcase/options/tray_marble"), Glb([] { return MarbleTray(); }), MESHOPT_WEBP);
+    addPackage(Platforms("showcase/wishes/wish_xinchun"), Glb([] { return Wish("wish_xinchun", WishLook::NewSpring, 0.55f); }));
     add({"showcase/wishes/wish_xinchun_cover.png"}, Png([] { return WishCover(WishLook::NewSpring); }));
     add({"showcase/sounds/Run.mp3"}, Mp3([] { return Hoofbeats(3.0f); }, EFFECT_KBPS));
     add({"showcase/sounds/Turn.mp3"}, Mp3([] { return TurnWhoosh(3.0f); }, EFFECT_KBPS));
 
     // Treasure hunt: the palace, its share icon, music, hall and antique pictures.
-    add(Platforms("treasure/palace"), Glb([] { return Palace(PALACE_VALUES); }));
+    // The palace comes quantized.
+    addPackage(Platforms("treasure/palace"), Glb([] { return Palace(PALACE_VALUES); }), QUANTIZED);
     add({"treasure/share_icon.png"}, Png([] { return ShareIcon(); }));
     add({"treasure/music/background.mp3"}, MusicFor("treasure", 261.6f, 112, 0.6f));
     for (int p = 1; p <= PLACE_COUNT; ++p)
@@ -236,7 +247,7 @@ std::vector<ContentJob> ContentJobs(const std::vector<std::string>& userIds) {
             plan.landmarks.emplace_back(l.suffix, l.look);
             looks.push_back(l.look);
         }
-        add(Platforms(stem), Glb([plan] { return WorldScene(plan); }));
+        addPackage(Platforms(stem), Glb([plan] { return WorldScene(plan); }));
         add({stem + "_icon.png"}, Png([looks, s = scene] { return SceneIcon(looks, s.skyTop, s.skyBottom); }));
         add({stem + "_music.mp3"}, MusicFor(scene.sceneId, scene.musicRoot, 92, 0.5f));
         for (const LandmarkEntry& l : scene.landmarks) {
@@ -259,7 +270,10 @@ std::vector<ContentJob> ContentJobs(const std::vector<std::string>& userIds) {
             plan.landmarks.emplace_back(l.suffix, l.look);
             looks.push_back(l.look);
         }
-        add(Platforms(stem), Glb([plan] { return WorldScene(plan); }));
+        // Two of the further parks come compressed: ws03 with meshopt and WebP, ws04 with Draco.
+        const std::string id = park.sceneId;
+        addPackage(Platforms(stem), Glb([plan] { return WorldScene(plan); }),
+                   id == "ws03" ? MESHOPT_WEBP : id == "ws04" ? DRACO_WEBP : PackageEncoding{});
         add({stem + "_icon.png"}, Png([looks, park] { return SceneIcon(looks, park.skyTop, park.skyBottom); }));
     }
 
@@ -294,6 +308,11 @@ Result<GenerateReport> GenerateContent(const GenerateOptions& options) {
             std::string stem = job.paths.front();
             std::replace(stem.begin(), stem.end(), '/', '_');
             auto bytes = job.make(scratch, stem);
+            if (bytes && job.package) {
+                auto encoded = EncodePackage(bytes.Value(), options.encoding ? *options.encoding : *job.package);
+                if (encoded) bytes = std::move(encoded);
+                else bytes = encoded.GetError();
+            }
             std::vector<std::string> written, unchanged;
             std::optional<engine::Error> error;
             if (!bytes) error = engine::MakeError(job.paths.front() + ": " + bytes.ErrorMessage());

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "tools/content/PackageEncoding.h"
 
 namespace contentgen {
 
@@ -22,6 +24,8 @@ struct ContentJob {
     std::vector<std::string> paths;  // relative to the content folder, '/'-separated
     // Makes the bytes; `work` is a scratch folder of the run, `stem` a name unique to the job.
     std::function<engine::Result<std::vector<std::uint8_t>>(const std::string& work, const std::string& stem)> make;
+    // For an asset package: how it is written (the bytes `make` gives are the plain package).
+    std::optional<PackageEncoding> package;
 };
 
 // The users whose avatars are served: the configured ones (from the configuration file) come
@@ -36,6 +40,8 @@ struct GenerateOptions {
     std::vector<std::string> userIds;
     std::vector<std::string> only;  // path prefixes; empty: every file
     int jobs = 0;                   // threads; 0: one per processor
+    // When set, every asset package is written this way instead of the way its job says.
+    std::optional<PackageEncoding> encoding;
 };
 
 struct GenerateReport {

@@ -1,11 +1,13 @@
 // orvex-contentgen: writes the sample content that the development gateway serves.
 //
 //   orvex-contentgen [--out DIR] [--config FILE] [--only PREFIX]... [--jobs N] [--list] [--verbose]
+//                    [--geometry plain|quantize|meshopt|draco] [--pictures png|webp]
 //
 // --out defaults to build/content of the source tree (the development gateway's default content
 // folder), --config to config/development.json (its configured users get avatars). --only limits
 // the run to files whose paths start with PREFIX ("world/", "treasure/palace"). --list prints the
-// file names and writes nothing.
+// file names and writes nothing. --geometry and --pictures write every asset package that way
+// (without them, each package as the sample content has it: most plain, some compressed).
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +19,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: orvex-contentgen [--out DIR] [--config FILE] [--only PREFIX]... [--jobs N] [--list] [--verbose]\n");
+                 "usage: orvex-contentgen [--out DIR] [--config FILE] [--only PREFIX]... [--jobs N] [--list] [--verbose]\n"
+                 "                        [--geometry plain|quantize|meshopt|draco] [--pictures png|webp]\n");
     return 2;
 }
 
@@ -41,7 +44,19 @@ int main(int argc, char** argv) {
             if (hasInline) return inlineValue.c_str();
             return i + 1 < argc ? argv[++i] : nullptr;
         };
-        if (arg == "--out" || arg == "--config" || arg == "--only" || arg == "--jobs") {
+        if (arg == "--geometry" || arg == "--pictures") {
+            const char* v = value();
+            if (!v) return Usage();
+            if (!options.encoding) options.encoding = contentgen::PackageEncoding{};
+            if (arg == "--geometry") {
+                auto geometry = contentgen::ParseGeometryEncoding(v);
+                if (!geometry) return Usage();
+                options.encoding->geometry = *geometry;
+            } else if (std::string(v) == "webp" || std::string(v) == "png") {
+                options.encoding->webp = std::string(v) == "webp";
+            } else
+                return Usage();
+        } else if (arg == "--out" || arg == "--config" || arg == "--only" || arg == "--jobs") {
             const char* v = value();
             if (!v || !*v) return Usage();
             if (arg == "--out") options.outDirectory = v;

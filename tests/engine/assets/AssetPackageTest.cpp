@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/assets/Assets.h"
+#include "support/GlbJson.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
@@ -17,6 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::EditJson;
+using testsupport::JsonChunk;
 using testsupport::TempDir;
 
 // A 660 Hz tone encoded to MP3 at lame's default bit rate.
@@ -70,11 +73,6 @@ struct Sample {
     }
 };
 
-std::string JsonChunk(const std::vector<uint8_t>& glb) {
-    uint32_t length = 0;
-    std::memcpy(&length, glb.data() + 12, 4);
-    return std::string(reinterpret_cast<const char*>(glb.data() + 20), length);
-}
 
 }  // namespace
 
@@ -371,24 +369,6 @@ namespace {
 
 // A package's JSON changed by `edit` and written back around the same binary chunk, so that
 // ranges can point anywhere.
-std::vector<uint8_t> EditJson(const std::vector<uint8_t>& glb, const std::function<void(nlohmann::json&)>& edit) {
-    uint32_t jsonLength = 0;
-    std::memcpy(&jsonLength, glb.data() + 12, 4);
-    nlohmann::json doc = nlohmann::json::parse(JsonChunk(glb));
-    edit(doc);
-    std::string json = doc.dump();
-    while (json.size() % 4) json += ' ';
-    const auto binary = glb.begin() + 20 + jsonLength;
-    std::vector<uint8_t> out = {'g', 'l', 'T', 'F', 2, 0, 0, 0, 0, 0, 0, 0};
-    const uint32_t length = static_cast<uint32_t>(json.size());
-    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&length), reinterpret_cast<const uint8_t*>(&length) + 4);
-    out.insert(out.end(), {'J', 'S', 'O', 'N'});
-    out.insert(out.end(), json.begin(), json.end());
-    out.insert(out.end(), binary, glb.end());
-    const uint32_t total = static_cast<uint32_t>(out.size());
-    std::memcpy(out.data() + 8, &total, 4);
-    return out;
-}
 
 std::vector<uint8_t> TexturedGlb() {
     PackageBuilder b;
