@@ -907,15 +907,28 @@ private:
         for (dom::element entry : ArrayOf(*clips)) {
             const auto name = entry.is_object() ? Member(entry, "name") : std::nullopt;
             const auto view = entry.is_object() ? Member(entry, "bufferView") : std::nullopt;
-            if (!name || !name->is_string() || !view || !IsInteger(*view))
-                return MakeError("an entry of \"audioClips\" lacks its name or buffer view");
+            const auto uri = entry.is_object() ? Member(entry, "uri") : std::nullopt;
+            if (!name || !name->is_string() || !((view && IsInteger(*view)) || (uri && uri->is_string())))
+                return MakeError("an entry of \"audioClips\" lacks its name, buffer view or data URI");
             const std::string clipName(name->get_string().value_unsafe());
-            int64_t viewIndex = -1;
-            if (view->get_int64().get(viewIndex) != simdjson::SUCCESS || viewIndex > std::numeric_limits<int>::max()) viewIndex = -1;
-            auto bytes = ViewBytes(static_cast<int>(std::max<int64_t>(viewIndex, -1)));
-            ORVEX_TRY(bytes);
+            std::vector<uint8_t> bytes;
+            if (view) {
+                int64_t viewIndex = -1;
+                if (view->get_int64().get(viewIndex) != simdjson::SUCCESS || viewIndex > std::numeric_limits<int>::max()) viewIndex = -1;
+                auto inView = ViewBytes(static_cast<int>(std::max<int64_t>(viewIndex, -1)));
+                ORVEX_TRY(inView);
+                bytes.assign(inView->begin(), inView->end());
+            } else {
+                // A sound in a data URI of the extras survives tools that rewrite the file's buffers.
+                const std::string_view text = uri->get_string().value_unsafe();
+                if (text.substr(0, 5) != "data:")
+                    return MakeError("sound '" + clipName + "' names the outside file '" + std::string(text) + "'; sounds must be inside the package");
+                auto decoded = gltf::DecodeDataUri(text);
+                if (!decoded) return MakeError("sound '" + clipName + "': its data URI cannot be read");
+                bytes = std::move(*decoded);
+            }
             // Decoded when first played: opening a package with long sounds stays quick.
-            auto clip = DeferMp3(std::vector<uint8_t>(bytes->begin(), bytes->end()), clipName);
+            auto clip = DeferMp3(std::move(bytes), clipName);
             if (!clip) return MakeError("sound '" + clipName + "': " + clip.ErrorMessage());
             data.sounds[clipName] = clip.Value();
         }

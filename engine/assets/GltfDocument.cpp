@@ -131,8 +131,8 @@ int Base64Digit(char c) {
 
 bool IsDataUri(std::string_view uri) { return uri.substr(0, 5) == "data:"; }
 
-// The bytes of a base64 data URI ("data:<type>;base64,<digits>"); nothing when it is not one or
-// its digits are broken.
+}  // namespace
+
 std::optional<std::vector<uint8_t>> DecodeDataUri(std::string_view uri) {
     const size_t comma = uri.find(',');
     if (comma == std::string_view::npos || comma < 7 || uri.substr(comma - 7, 7) != ";base64") return std::nullopt;
@@ -162,6 +162,23 @@ std::optional<std::vector<uint8_t>> DecodeDataUri(std::string_view uri) {
     }
     return out;
 }
+
+std::string EncodeDataUri(std::string_view mimeType, std::span<const uint8_t> bytes) {
+    static constexpr char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out = "data:" + std::string(mimeType) + ";base64,";
+    out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t n = (uint32_t(bytes[i]) << 16) | (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+                           (i + 2 < bytes.size() ? uint32_t(bytes[i + 2]) : 0);
+        out += DIGITS[(n >> 18) & 63];
+        out += DIGITS[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? DIGITS[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? DIGITS[n & 63] : '=';
+    }
+    return out;
+}
+
+namespace {
 
 // ---- the parts of the file ----
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -188,6 +189,11 @@ struct Document {
     std::string_view unreadableExtension;
     std::vector<std::vector<uint8_t>> ownBuffers;  // buffers decoded from data URIs
 };
+
+// The bytes of a base64 data URI ("data:<type>;base64,<digits>"); nothing when it is not one or
+// its digits are broken.
+std::optional<std::vector<uint8_t>> DecodeDataUri(std::string_view uri);
+std::string EncodeDataUri(std::string_view mimeType, std::span<const uint8_t> bytes);
 
 // The extensions the reader implements; a file requiring any other one is refused.
 bool IsReadableExtension(std::string_view name);

@@ -9,6 +9,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/GltfConvert.h"
+#include "engine/assets/GltfDocument.h"
 #include "engine/io/Io.h"
 
 namespace engine {
@@ -329,7 +330,9 @@ Result<std::vector<uint8_t>> PackageBuilder::ToGlb() const {
     if (!sounds.empty()) {
         json list = json::array();
         for (const auto& [name, bytes] : sounds)
-            list.push_back({{"name", name}, {"bufferView", w.AddView(bytes.data(), bytes.size())}, {"mimeType", "audio/mpeg"}});
+            // In a data URI rather than a buffer view: tools that rewrite a package's buffers (and
+            // know nothing of these extras) keep the sounds.
+            list.push_back({{"name", name}, {"uri", gltf::EncodeDataUri("audio/mpeg", bytes)}, {"mimeType", "audio/mpeg"}});
         w.model.extras = gltf::FromJson(json{{"audioClips", list}});
     }
     if (w.model.buffers[0].data.empty()) w.model.buffers.clear();

@@ -185,7 +185,8 @@ public:
             for (json& i : doc["images"])
                 if (i.contains("bufferView")) refs.push_back(&i["bufferView"]);
         if (doc.contains("extras") && doc["extras"].contains("audioClips"))
-            for (json& c : doc["extras"]["audioClips"]) refs.push_back(&c["bufferView"]);
+            for (json& c : doc["extras"]["audioClips"])
+                if (c.contains("bufferView")) refs.push_back(&c["bufferView"]);
         EachPrimitive([&](json& p) {
             if (p.contains("extensions") && p["extensions"].contains("KHR_draco_mesh_compression"))
                 refs.push_back(&p["extensions"]["KHR_draco_mesh_compression"]["bufferView"]);

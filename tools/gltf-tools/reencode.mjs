@@ -15,11 +15,15 @@ const [dumper, outDir, ...inputs] = process.argv.slice(2);
 const cli = join(dirname(fileURLToPath(import.meta.url)), 'node_modules', '.bin', 'gltf-transform');
 
 // Each encoding with the tolerance its geometry keeps, as a fraction of the mesh's extent
-// (quantize: 14-bit positions by default; Draco: 14 bits as well, after its own prediction).
+// (quantize and meshopt: 14-bit positions by default; Draco: 14 bits as well, after its own
+// prediction). Quantizing moves the dequantization into node transforms: the nodes holding meshes
+// get another pose (or an unnamed child holding the mesh), so there the geometry is compared in
+// world space. Every tool here may drop vertices no triangle uses; Draco drops triangles with two
+// corners alike (a sphere's poles).
 const ENCODINGS = [
-    { name: 'meshopt', args: ['meshopt'], tolerance: 1 / 4096 },
-    { name: 'quantize', args: ['quantize'], tolerance: 1 / 4096, movesMeshes: true },
-    { name: 'draco', args: ['draco'], tolerance: 1 / 4096, reordersVertices: true },
+    { name: 'meshopt', args: ['meshopt'], tolerance: 1 / 4096, movesMeshes: true, reordersVertices: true },
+    { name: 'quantize', args: ['quantize'], tolerance: 1 / 4096, movesMeshes: true, reordersVertices: true },
+    { name: 'draco', args: ['draco'], tolerance: 1 / 4096, reordersVertices: true, dropsDegenerate: true },
     { name: 'weld', args: ['weld'], tolerance: 0, reordersVertices: true },
     { name: 'dedup', args: ['dedup'], tolerance: 0 },
     { name: 'resize', args: ['resize', '--width', '64', '--height', '64'], tolerance: 0 },
@@ -59,14 +63,17 @@ function compare(original, encoded, e) {
             if (strip(o) !== strip(b[i])) problems.push(`object ${o.path} differs`);
         });
     } else {
-        // Quantization may move a mesh into an unnamed child and change its node's scale; the named
-        // objects keep their world poses.
-        const key = (o) => `${o.path}`;
-        const byPath = new Map(b.map((o) => [key(o), o]));
+        // The objects keep their names, flags and components (a mesh renderer may have moved to an
+        // unnamed child); those without a mesh keep their world poses.
+        const byPath = new Map(b.map((o) => [o.path, o]));
+        const without = (list) => list.filter((c) => c !== 'MeshRenderer').join(',');
         for (const o of a) {
-            const m = byPath.get(key(o));
+            const m = byPath.get(o.path);
             if (!m) problems.push(`object ${o.path} is missing`);
-            else if (!close(o.position, m.position, 0, 1)) problems.push(`object ${o.path} moved`);
+            else if (o.activeSelf !== m.activeSelf || o.tag !== m.tag || o.layer !== m.layer || without(o.components) !== without(m.components))
+                problems.push(`object ${o.path} differs`);
+            else if (!o.components.includes('MeshRenderer') && (!close(o.position, m.position, 0, 1) || !close(o.rotation, m.rotation, 0, 1)))
+                problems.push(`object ${o.path} moved`);
         }
     }
     const ma = meshes(original), mb = meshes(encoded);
@@ -77,7 +84,8 @@ function compare(original, encoded, e) {
     sa.forEach((m, i) => {
         const n = sb[i];
         if (!n) return;
-        if (m.triangleCount !== n.triangleCount) problems.push(`${m.path}: ${n.triangleCount} triangles instead of ${m.triangleCount}`);
+        const triangles = e.dropsDegenerate ? n.triangleCount <= m.triangleCount && n.triangleCount > 0 : n.triangleCount === m.triangleCount;
+        if (!triangles) problems.push(`${m.path}: ${n.triangleCount} triangles instead of ${m.triangleCount}`);
         if (!e.reordersVertices && m.vertexCount !== n.vertexCount)
             problems.push(`${m.path}: ${n.vertexCount} vertices instead of ${m.vertexCount}`);
         const extent = Math.max(...m.worldBounds.max.map((v, k) => v - m.worldBounds.min[k]), 1e-6);

@@ -1,6 +1,12 @@
 #include "GltfPackage.h"
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/io/Io.h"
+#include "tools/content/ContentGenerator.h"
+#include "support/TestSupport.h"
 
 namespace contenttest {
 
@@ -28,6 +34,28 @@ json ToJson(const tinygltf::Value& v) {
     }
 }
 
+// The plain package a compressed sample package was encoded from, made again by its content job;
+// the file must be exactly that package encoded as the job says. Nothing when it is not one.
+std::optional<std::vector<uint8_t>> PlainOf(const std::string& relativePath, const std::vector<uint8_t>& file, std::string& error) {
+    for (const contentgen::ContentJob& job : contentgen::ContentJobs({})) {
+        if (!job.package || std::find(job.paths.begin(), job.paths.end(), relativePath) == job.paths.end()) continue;
+        testsupport::TempDir work;
+        auto plain = job.make(work.Path().string(), "plain");
+        if (!plain) {
+            error = relativePath + ": " + plain.ErrorMessage();
+            return std::nullopt;
+        }
+        auto encoded = contentgen::EncodePackage(plain.Value(), *job.package);
+        if (!encoded || encoded.Value() != file) {
+            error = relativePath + ": not the encoding of its plain package";
+            return std::nullopt;
+        }
+        return plain.Value();
+    }
+    error = relativePath + ": requires extensions, and no content job encodes it";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string ContentDir() { return ORVEX_SAMPLE_CONTENT_DIR; }
@@ -36,7 +64,24 @@ std::optional<GltfPackage> GltfPackage::Load(const std::string& relativePath, st
     GltfPackage p;
     tinygltf::TinyGLTF loader;
     std::string err, warn;
-    if (!loader.LoadBinaryFromFile(&p.model, &err, &warn, ContentDir() + "/" + relativePath) || !err.empty() || !warn.empty()) {
+    auto file = engine::io::ReadAllBytes(ContentDir() + "/" + relativePath);
+    if (!file) {
+        error = relativePath + ": " + file.ErrorMessage();
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes = std::move(file).Value();
+    // tinygltf reads no compressed geometry: a compressed package is read as the plain package it
+    // was encoded from (the engine reads the compressed file itself in the other tests).
+    uint32_t jsonLength = 0;
+    if (bytes.size() >= 20) std::memcpy(&jsonLength, bytes.data() + 12, 4);
+    if (bytes.size() >= 20 + size_t(jsonLength) &&
+        std::string_view(reinterpret_cast<const char*>(bytes.data()) + 20, jsonLength).find("\"extensionsRequired\"") != std::string_view::npos) {
+        auto plain = PlainOf(relativePath, bytes, error);
+        if (!plain) return std::nullopt;
+        bytes = std::move(*plain);
+    }
+    if (!loader.LoadBinaryFromMemory(&p.model, &err, &warn, bytes.data(), static_cast<unsigned>(bytes.size())) || !err.empty() ||
+        !warn.empty()) {
         error = relativePath + ": " + err + warn;
         return std::nullopt;
     }
