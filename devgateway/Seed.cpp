@@ -49,7 +49,7 @@ const std::vector<ModelSeed>& Models() {
           {"wishList", "wish_jixiang", "吉祥如意", true, false}}},
         {"fw002", 2, "fireworks", "倒数迎新", "三、二、一，烟花随倒数齐放，迎接新年。", true,
          {{"wishList", "wish_xinchun", "新春快乐", true, false}}},
-        {"fw003", 2, "fireworks", "繁花似锦", "层层花火如繁花盛开，点亮夜空。", false, {}},
+        {"fw003", 2, "fireworks", "繁花似锦", "层层花火如繁花盛开，点亮夜空。（Draco 压缩模型）", false, {}},
         {"sc001", 1, "showcase", "宫廷马车", "仿清代宫廷样式制作的马车模型。", true,
          {{"cameraList", "point_front", "正面", false, false},
           {"cameraList", "point_side", "侧面", false, false},
@@ -136,7 +136,7 @@ struct ExtraParkSeed {
     const char* landmarksOf;
 };
 constexpr ExtraParkSeed EXTRA_PARKS[] = {
-    {"ws03", "塞纳河畔", "沿河走访欧洲名胜", "ws01"},   {"ws04", "丝路绿洲", "穿越沙漠寻访古迹", "ws02"},
+    {"ws03", "塞纳河畔", "沿河走访欧洲名胜 · meshopt 压缩", "ws01"},   {"ws04", "丝路绿洲", "穿越沙漠寻访古迹 · Draco 压缩", "ws02"},
     {"ws05", "罗马假日", "古城里的慢时光", "ws01"},     {"ws06", "尼罗河谷", "金字塔下的黄昏", "ws02"},
     {"ws07", "泰晤士码头", "钟声里的港口", "ws01"},     {"ws08", "恒河晨曦", "白色陵墓的清晨", "ws02"},
     {"ws09", "托斯卡纳", "斜塔边的葡萄园", "ws01"},     {"ws10", "丛林神庙", "密林深处的石阶", "ws02"},

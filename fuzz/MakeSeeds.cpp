@@ -4,6 +4,12 @@
 // records from the development settings.
 //
 //     build/fuzz/fuzz/fuzz_seeds fuzz/corpus/records_fuzz
+//
+// With --packages, writes the compressed seeds of package_fuzz and picture_fuzz instead: the plain
+// package seeds encoded the ways content pipelines ship them (quantized, meshopt and Draco
+// geometry, WebP pictures), so that fuzzing reaches every decoder the package reader uses.
+//
+//     build/fuzz/fuzz/fuzz_seeds --packages fuzz/corpus
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +24,8 @@
 #include "devgateway/Gateway.h"
 #include "devgateway/Signature.h"
 #include "devgateway/Store.h"
+#include "engine/io/Io.h"
+#include "tools/content/PackageEncoding.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -36,11 +44,43 @@ void Save(const fs::path& dir, const std::string& name, Selector selector, const
     out << text;
 }
 
+int PackageSeeds(const fs::path& corpus) {
+    using contentgen::GeometryEncoding;
+    const struct {
+        const char* plain;
+        const char* name;
+        contentgen::PackageEncoding encoding;
+    } seeds[] = {
+        {"tray.glb", "tray.meshopt.glb", {.geometry = GeometryEncoding::Meshopt, .webp = true}},
+        {"wish.glb", "wish.meshopt.glb", {.geometry = GeometryEncoding::Meshopt}},
+        {"wish.glb", "wish.draco.glb", {.geometry = GeometryEncoding::Draco, .webp = true}},
+        {"wish.glb", "wish.quantize.glb", {.geometry = GeometryEncoding::Quantize}},
+    };
+    for (const auto& seed : seeds) {
+        auto plain = engine::io::ReadAllBytes((corpus / "package_fuzz" / seed.plain).string());
+        auto encoded = plain ? contentgen::EncodePackage(plain.Value(), seed.encoding) : plain;
+        if (!encoded || !engine::io::WriteAllBytes((corpus / "package_fuzz" / seed.name).string(), encoded.Value())) {
+            std::cerr << seed.name << ": " << (encoded ? "cannot be written" : encoded.ErrorMessage()) << "\n";
+            return 1;
+        }
+    }
+    // A WebP picture: the lossless form of a PNG seed, as packages carry them.
+    auto png = engine::io::ReadAllBytes((corpus / "picture_fuzz" / "cover.png").string());
+    auto pixels = png ? engine::io::DecodeImage(png.Value(), engine::io::PixelLayout::Rgba) : engine::Result<engine::io::Image>(png.GetError());
+    auto webp = pixels ? contentgen::EncodeWebp(pixels.Value()) : engine::Result<std::vector<uint8_t>>(pixels.GetError());
+    if (!webp || !engine::io::WriteAllBytes((corpus / "picture_fuzz" / "cover.webp").string(), webp.Value())) {
+        std::cerr << "cover.webp: " << (webp ? "cannot be written" : webp.ErrorMessage()) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--packages") return PackageSeeds(argv[2]);
     if (argc != 2) {
-        std::cerr << "usage: fuzz_seeds OUT_DIR\n";
+        std::cerr << "usage: fuzz_seeds OUT_DIR | fuzz_seeds --packages CORPUS_DIR\n";
         return 2;
     }
     const fs::path out = argv[1];

@@ -479,12 +479,9 @@ Result<void> Webp(Package& pkg) {
         Bytes& bytes = pkg.views[image["bufferView"].get<size_t>()];
         auto decoded = engine::io::DecodeImage(bytes, engine::io::PixelLayout::Rgba);
         ORVEX_TRY(decoded);
-        const engine::io::Image& pixels = decoded.Value();
-        std::uint8_t* out = nullptr;
-        const size_t size = WebPEncodeLosslessRGBA(pixels.pixels.data(), pixels.width, pixels.height, pixels.width * 4, &out);
-        if (!size) return MakeError("a picture could not be encoded as WebP");
-        bytes.assign(out, out + size);
-        WebPFree(out);
+        auto webp = EncodeWebp(decoded.Value());
+        ORVEX_TRY(webp);
+        bytes = std::move(webp).Value();
         image["mimeType"] = "image/webp";
     }
     for (json& texture : pkg.doc["textures"]) {
@@ -497,6 +494,19 @@ Result<void> Webp(Package& pkg) {
 }
 
 }  // namespace
+
+Result<Bytes> EncodeWebp(const engine::io::Image& image) {
+    if ((image.channels != 3 && image.channels != 4) || image.pixels.size() != image.RowBytes() * size_t(image.height))
+        return MakeError("WebP: the image's pixels do not match its size");
+    std::uint8_t* out = nullptr;
+    const int stride = static_cast<int>(image.RowBytes());
+    const size_t size = image.channels == 4 ? WebPEncodeLosslessRGBA(image.pixels.data(), image.width, image.height, stride, &out)
+                                            : WebPEncodeLosslessRGB(image.pixels.data(), image.width, image.height, stride, &out);
+    if (!size) return MakeError("WebP: the picture could not be encoded");
+    Bytes bytes(out, out + size);
+    WebPFree(out);
+    return bytes;
+}
 
 Result<Bytes> EncodePackage(std::span<const std::uint8_t> glb, const PackageEncoding& encoding) {
     if (encoding.geometry == GeometryEncoding::Plain && !encoding.webp) return Bytes(glb.begin(), glb.end());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "engine/io/Io.h"
 
 namespace contentgen {
 
@@ -28,6 +29,9 @@ struct PackageEncoding {
 
 // "plain", "quantize", "meshopt", "draco"; nothing for another name.
 std::optional<GeometryEncoding> ParseGeometryEncoding(const std::string& name);
+
+// A picture as lossless WebP (what the WebP encoding stores), RGB or RGBA as the image has it.
+engine::Result<std::vector<std::uint8_t>> EncodeWebp(const engine::io::Image& image);
 
 engine::Result<std::vector<std::uint8_t>> EncodePackage(std::span<const std::uint8_t> glb, const PackageEncoding& encoding);
 

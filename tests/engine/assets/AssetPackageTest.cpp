@@ -463,7 +463,8 @@ TEST(AssetPackage, RegressionInputsAreRefused) {
         auto result = OpenAssetPackage(entry.path());
         EXPECT_FALSE(result) << entry.path().filename() << " opened";
         if (!result) {
-            EXPECT_NE(result.ErrorMessage().find("broken asset package"), std::string::npos) << result.ErrorMessage();
+            const std::string& m = result.ErrorMessage();
+            EXPECT_TRUE(m.find("broken asset package") != std::string::npos || m.find("unreadable asset package") != std::string::npos) << m;
         }
         ++seen;
     }

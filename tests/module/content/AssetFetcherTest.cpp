@@ -293,6 +293,9 @@ TEST_F(FetchTest, AFailedFetchLeavesNothingAndCanBeTriedAgain) {
                                                                 "tests/engine/assets/regressions/image-view-far-offset.glb")}},
         {"picture-in-an-outside-file", Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) /
                                                                 "tests/engine/assets/regressions/image-outside-file.glb")}},
+        // A package that requires a glTF extension the reader does not implement.
+        {"requires-an-unknown-extension", Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) /
+                                                                   "tests/engine/assets/regressions/requires-unknown-extension.glb")}},
         {"unreachable", std::nullopt, FailureCase::Unreachable},
         {"empty-url", std::nullopt, FailureCase::EmptyUrl},
     };
