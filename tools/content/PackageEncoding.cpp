@@ -323,6 +323,9 @@ void Quantize(Package& pkg) {
 
 // ---- meshopt ----
 
+// What the description of one compressed view adds to the JSON, about.
+constexpr size_t MESHOPT_VIEW_COST = 120;
+
 Result<void> Meshopt(Package& pkg) {
     // Normals go through the octahedral filter (from their floats); the rest is compressed as it is.
     std::map<int, std::string> role;  // accessor → "attribute", "normal", "triangles", "animation"
@@ -373,6 +376,8 @@ Result<void> Meshopt(Package& pkg) {
         if (out.empty()) return MakeError("meshopt could not encode a buffer view");
         // The decoded form of a filtered view is what the filter gives back, not its input.
         if (m.value("filter", "") == "OCTAHEDRAL") meshopt_decodeFilterOct(bytes.data(), count, 4);
+        // A view too small to gain (a few animation keys) stays as it is.
+        if (out.size() + MESHOPT_VIEW_COST >= bytes.size()) continue;
         pkg.meshopt[viewIndex] = m;
         pkg.compressed[viewIndex] = std::move(out);
     }
