@@ -377,4 +377,32 @@ JNIEXPORT jdouble JNICALL Java_org_orvex_OrvexModule_nativeTime(JNIEnv*, jclass,
     return orvex_time(FromHandle(handle)->module);
 }
 
+JNIEXPORT jfloatArray JNICALL Java_org_orvex_OrvexModule_nativeUiElementCenter(JNIEnv* env, jclass, jlong handle,
+                                                                               jstring nameOrPath) {
+    Bridge* bridge = FromHandle(handle);
+    const std::string name = FromJava(env, nameOrPath);
+    float xy[2] = {0, 0};
+    {
+        InCall call(bridge, env);
+        if (orvex_ui_element_center(bridge->module, name.c_str(), &xy[0], &xy[1]) != ORVEX_OK) return nullptr;
+    }
+    jfloatArray out = env->NewFloatArray(2);
+    if (ClearException(env, "NewFloatArray")) return nullptr;
+    env->SetFloatArrayRegion(out, 0, 2, xy);
+    if (ClearException(env, "SetFloatArrayRegion")) return nullptr;
+    return out;
+}
+
+JNIEXPORT jstring JNICALL Java_org_orvex_OrvexModule_nativeDumpUi(JNIEnv* env, jclass, jlong handle) {
+    Bridge* bridge = FromHandle(handle);
+    char* text = nullptr;
+    {
+        InCall call(bridge, env);
+        text = orvex_dump_ui(bridge->module);
+    }
+    jstring out = ToJava(env, text);
+    orvex_free_string(text);
+    return out;
+}
+
 }  // extern "C"

@@ -104,13 +104,39 @@ public final class JavaHost {
         require(host.calls.contains(call), "no " + call + " within " + seconds + " s; calls: " + host.calls);
     }
 
+    // Frames until the module's web requests (the gateway's lists) have ended.
+    static void settle(OrvexModule module, double seconds) throws InterruptedException {
+        module.frame(1.0 / 30.0);
+        for (int i = 0; i < seconds * 30 && module.pendingRequests() > 0; ++i) {
+            module.frame(1.0 / 30.0);
+            Thread.sleep(5);
+        }
+        require(module.pendingRequests() == 0, "web requests still in flight after " + seconds + " s");
+        module.frame(1.0 / 30.0);
+    }
+
+    // A tap on the active UI element of that name, once it is there: two frames, as on a phone.
+    static void tap(OrvexModule module, String element, double seconds) throws InterruptedException {
+        float[] at = module.uiElementCenter(element);
+        for (int i = 0; i < seconds * 30 && at == null; ++i) {
+            module.frame(1.0 / 30.0);
+            Thread.sleep(5);
+            at = module.uiElementCenter(element);
+        }
+        require(at != null, "no UI element " + element + " within " + seconds + " s");
+        module.touch(0, OrvexModule.TouchPhase.BEGAN, at[0], at[1]);
+        module.frame(1.0 / 30.0);
+        module.touch(0, OrvexModule.TouchPhase.ENDED, at[0], at[1]);
+        module.frame(1.0 / 30.0);
+    }
+
     static String session(String user) {
         String[] idAndToken = user.split(":", 2);
         return "{\"userId\":\"" + idAndToken[0] + "\",\"token\":\"" + idAndToken[1] + "\",\"isDebug\":true}";
     }
 
     // Opens one experience by its row of the scene table and hands the session over.
-    static Recorder open(Map<String, String> o, String sceneName, String user, String contentCall) throws Exception {
+    static Recorder open(Map<String, String> o, String sceneName, String user, String[] taps) throws Exception {
         OrvexModule.SceneInfo scene = null;
         for (OrvexModule.SceneInfo s : OrvexModule.scenes()) if (s.name.equals(sceneName)) scene = s;
         require(scene != null, "no scene " + sceneName + " in " + OrvexModule.scenes());
@@ -160,10 +186,12 @@ public final class JavaHost {
             };
             framesUntil(module, host, scene.readyMessage, 10, onLandscape);
             module.sendMessage(scene.controllerObject, scene.entryPoint, session(user));
-            module.touch(0, OrvexModule.TouchPhase.BEGAN, 585, 1266);
             module.setPlatform(OrvexModule.Platform.ANDROID);
-            framesUntil(module, host, contentCall, 30, onLandscape);
-            module.touch(0, OrvexModule.TouchPhase.ENDED, 585, 1266);
+            // The user picks what to see from the list the module fetched from the gateway; the
+            // content downloads, and the module lets the host take its holding page down.
+            settle(module, 20);
+            for (String element : taps) tap(module, element, 20);
+            framesUntil(module, host, "hideLoading", 30, onLandscape);
             for (int i = 0; i < 30; ++i) module.frame(1.0 / 30.0);
             if (host.count("SetLandscape") > 0) require(turned[0] > 0, "SetLandscape was not answered");
         }
@@ -185,7 +213,7 @@ public final class JavaHost {
             require(OrvexModule.contract(OrvexModule.ContractList.ACTIVITY_METHODS).contains("hideLoading"),
                     "the host contract does not name hideLoading");
 
-            Recorder fireworks = open(o, "Fireworks", o.get("--user"), "hideLoading");
+            Recorder fireworks = open(o, "Fireworks", o.get("--user"), new String[] {"fw002", "startBtn"});
             require(fireworks.count("StartSceneIsOk") == 1 && fireworks.count("FireworksSceneIsOk") == 1,
                     "fireworks calls: " + fireworks.calls);
             require(fireworks.systemLogs >= 2, "the module stopped calling the listener after it threw: " + fireworks.systemLogs + " system log lines");
@@ -193,7 +221,7 @@ public final class JavaHost {
             for (String e : fireworks.errors) reported |= e.contains("the listener's onSystemLog threw java.lang.IllegalArgumentException");
             require(reported, "the listener's exception was not reported; errors: " + fireworks.errors);
 
-            Recorder world = open(o, "WorldWindow", o.get("--world-user"), "hideLoading");
+            Recorder world = open(o, "WorldWindow", o.get("--world-user"), new String[] {"SceneImage"});
             require(world.calls.indexOf("SetLandscape") >= 0 && world.calls.indexOf("SetLandscape") < world.calls.indexOf("WorldWindowSceneIsOK"),
                     "world window calls: " + world.calls);
             System.out.println("PASS");

@@ -230,6 +230,23 @@ public final class OrvexModule implements AutoCloseable {
     }
 
     /**
+     * The screen-pixel centre (x, y; origin bottom-left) of the active UI element with this name or
+     * path, or {@code null} when no such element is active: for hosts that test or automate the
+     * module (tap what the user would tap).
+     */
+    public float[] uiElementCenter(String nameOrPath) {
+        enter("uiElementCenter");
+        if (nameOrPath == null) throw new IllegalArgumentException("nameOrPath is required");
+        return nativeUiElementCenter(handle, nameOrPath);
+    }
+
+    /** Every UI element as JSON text (the format of the headless player's UI dumps, docs/scenarios.md). */
+    public String dumpUi() {
+        enter("dumpUi");
+        return nativeDumpUi(handle);
+    }
+
+    /**
      * Frees the module (its web requests are cancelled). On the module's thread, never from inside a
      * listener callback. Afterwards every method except {@code close} and {@code destroy} throws
      * {@link IllegalStateException}.
@@ -372,4 +389,8 @@ public final class OrvexModule implements AutoCloseable {
     private static native long nativeFrameCount(long handle);
 
     private static native double nativeTime(long handle);
+
+    private static native float[] nativeUiElementCenter(long handle, String nameOrPath);
+
+    private static native String nativeDumpUi(long handle);
 }
