@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     if (auto problem = devgateway::ContentFolderProblem(commandLine->settings.contentDir))
         std::cerr << "orvex-devgateway: warning: " << *problem
                   << ": every content file will answer 404. Generate the sample content with "
-                     "`cmake --build BUILD --target orvex_sample_content` (it writes BUILD/content) and pass "
-                     "--content-dir BUILD/content"
+                     "`cmake --build BUILD --target orvex_sample_content` (it writes BUILD/content, the default "
+                     "folder of a gateway built in BUILD), or pass --content-dir with the folder that holds it"
                   << std::endl;
 
     int received = 0;
