@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
-# headers_and_exports.sh BUILD "SANITIZE_FLAGS" CC NM OBJDUMP CLANG [EMULATOR...]
+# headers_and_exports.sh BUILD "CFLAGS" CC NM OBJDUMP CLANG [EMULATOR...]
 # Installs the module from BUILD into a temporary prefix and checks that what a host reads matches
 # what it links: every function the installed headers declare is exported by liborvex.so and every
 # exported function is declared (whatever headers are installed); a host that takes every one of
 # them links through pkg-config against the shared library (and runs with the run path the docs
 # give) and against the static archive; the module map imports with clang -fmodules; the list of
-# what to ship names every library liborvex.so needs. EMULATOR runs the host when cross-compiled.
+# what to ship names every library liborvex.so needs. CFLAGS go to every compile and link of a host
+# (the sanitizer flags, a cross build's --sysroot); EMULATOR runs the hosts when cross-compiled.
 set -euo pipefail
-build="$1" sanitize="$2" cc="$3" nm="$4" objdump="$5" clang="$6"
+build="$1" cflags="$2" cc="$3" nm="$4" objdump="$5" clang="$6"
 shift 6
 emulator=("$@")
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/sdk_fixture.sh"
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" --component sdk >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
+sdk_install "$build"
 headers=("$prefix"/include/orvex/*.h)
 [ -e "${headers[0]}" ] || fail "no headers installed in include/orvex"
 so="$(readlink -f "$prefix/lib/liborvex.so")"
@@ -28,10 +26,10 @@ includes="$work/all.c"
 for h in "${headers[@]}"; do
   echo "#include <orvex/$(basename "$h")>" >>"$includes"
   # Each header also compiles on its own.
-  printf '#include <orvex/%s>\n' "$(basename "$h")" | "$cc" -x c -std=c99 -Wall -Werror -fsyntax-only -I"$prefix/include" - ||
+  printf '#include <orvex/%s>\n' "$(basename "$h")" | "$cc" $cflags -x c -std=c99 -Wall -Werror -fsyntax-only -I"$prefix/include" - ||
     fail "$(basename "$h") does not compile on its own"
 done
-"$cc" -fsyntax-only -I"$prefix/include" -aux-info "$work/aux.txt" "$includes" || fail "the installed headers do not compile"
+"$cc" $cflags -fsyntax-only -I"$prefix/include" -aux-info "$work/aux.txt" "$includes" || fail "the installed headers do not compile"
 grep -F "/* $prefix/include/orvex/" "$work/aux.txt" | sed -E 's/.*[ *]([A-Za-z_][A-Za-z0-9_]*) \(.*/\1/' | sort -u >"$work/declared"
 [ -s "$work/declared" ] || fail "no function found in the installed headers"
 "$nm" -D --defined-only "$so" | awk '$2 ~ /^[TW]$/ {print $3}' | sed 's/@.*//' | sort -u >"$work/exported"
@@ -58,10 +56,10 @@ host="$work/host.c"
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 libdir="$(pkg-config --variable=libdir orvex)"
 # shellcheck disable=SC2046,SC2086
-"$cc" $sanitize -Wall -Werror "$host" -o "$work/host-shared" $(pkg-config --cflags --libs orvex) -Wl,-rpath,"$libdir" ||
+"$cc" $cflags -Wall -Werror "$host" -o "$work/host-shared" $(pkg-config --cflags --libs orvex) -Wl,-rpath,"$libdir" ||
   fail "a host of every function does not link with pkg-config --libs orvex"
 # shellcheck disable=SC2046,SC2086
-"$cc" $sanitize -Wall -Werror "$host" -o "$work/host-static" $(pkg-config --static --cflags --libs orvex-static) ||
+"$cc" $cflags -Wall -Werror "$host" -o "$work/host-static" $(pkg-config --static --cflags --libs orvex-static) ||
   fail "a host of every function does not link with pkg-config --static --libs orvex-static"
 "$objdump" -p "$work/host-static" | grep -q 'NEEDED *liborvex' && fail "the orvex-static host still needs liborvex.so"
 "$objdump" -p "$work/host-shared" | grep -q 'NEEDED *liborvex.so.0' || fail "the orvex host does not use liborvex.so.0"

@@ -6,14 +6,9 @@
 # host's FAIL and on any warning of the JVM's JNI checks.
 set -euo pipefail
 src="$1" build="$2" gateway="$3" content="$4" sanitize="$5" cc="$6"
-work="$(mktemp -d)"
-gateway_pid=""
-cleanup() { [ -n "$gateway_pid" ] && kill "$gateway_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/sdk_fixture.sh"
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" --component sdk >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
+sdk_install "$build"
 jar="$prefix/share/orvex/java/orvex.jar"
 [ -f "$jar" ] || fail "not installed: share/orvex/java/orvex.jar"
 [ -f "$prefix/lib/liborvex_jni.so" ] || fail "not installed: lib/liborvex_jni.so"
@@ -27,16 +22,7 @@ javac -encoding UTF-8 -Xlint:all -Werror -cp "$jar" -d "$work/classes" "$src/tes
   fail "the Java host does not compile against the installed orvex.jar"
 
 # The development gateway on a free loopback port; the settings point at it.
-bash "$src/scripts/devgateway-certs" "$work/certs" >/dev/null
-"$gateway" --config "$src/config/development.json" --port 0 --db "$work/gateway.db" --content-dir "$content" \
-  --cert "$work/certs/server.pem" --key "$work/certs/server.key" >"$work/gateway.out" 2>"$work/gateway.log" &
-gateway_pid=$!
-for _ in $(seq 200); do grep -q '^listening' "$work/gateway.out" 2>/dev/null && break; sleep 0.05; done
-origin="$(sed -n 's/^listening //p' "$work/gateway.out" | head -1)"
-[ -n "$origin" ] || { cat "$work/gateway.log"; fail "the development gateway did not start"; }
-port="${origin##*:}"
-settings="$prefix/share/orvex/config/development.json"
-sed "s/127.0.0.1:18443/127.0.0.1:$port/g; s/localhost:18443/localhost:$port/g" "$settings" >"$work/settings.json"
+sdk_start_gateway "$src" "$gateway" "$content"
 field() { python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(d[sys.argv[2]][sys.argv[3]])' "$settings" "$1" "$2"; }
 
 # A sanitizer build of the libraries needs its runtime loaded before the JVM; the JVM uses SIGSEGV
@@ -48,7 +34,7 @@ if [ -n "$sanitize" ]; then
 fi
 out="$work/java.txt"
 env "${env_args[@]}" java -Xcheck:jni -cp "$jar:$work/classes" -Djava.library.path="$prefix/lib" JavaHost \
-  --config "$work/settings.json" --ca-file "$work/certs/ca.pem" --resources "$prefix/share/orvex/resources" \
+  --config "$settings" --ca-file "$work/certs/ca.pem" --resources "$prefix/share/orvex/resources" \
   --cache "$work/cache" --user "$(field consts userId):$(field consts token)" \
   --world-user "$(field wwconst userId):$(field wwconst token)" >"$out" 2>&1 || { cat "$out"; fail "the Java host failed"; }
 grep -qx PASS "$out" || { cat "$out"; fail "the Java host did not finish"; }

@@ -94,9 +94,11 @@ public final class JavaHost {
         return out;
     }
 
-    // Frames of 1/30 s until the call has arrived, at most `seconds` of game time.
+    // Frames of 1/30 s until the call has arrived, for at most `seconds` of real time (the network
+    // sets the pace, not the frames).
     static void framesUntil(OrvexModule module, Recorder host, String call, double seconds, Runnable afterFrame) throws InterruptedException {
-        for (int i = 0; i < seconds * 30 && !host.calls.contains(call); ++i) {
+        long deadline = System.nanoTime() + (long) (seconds * 1e9);
+        while (!host.calls.contains(call) && System.nanoTime() < deadline) {
             module.frame(1.0 / 30.0);
             if (afterFrame != null) afterFrame.run();
             Thread.sleep(5);
@@ -106,8 +108,9 @@ public final class JavaHost {
 
     // Frames until the module's web requests (the gateway's lists) have ended.
     static void settle(OrvexModule module, double seconds) throws InterruptedException {
+        long deadline = System.nanoTime() + (long) (seconds * 1e9);
         module.frame(1.0 / 30.0);
-        for (int i = 0; i < seconds * 30 && module.pendingRequests() > 0; ++i) {
+        while (module.pendingRequests() > 0 && System.nanoTime() < deadline) {
             module.frame(1.0 / 30.0);
             Thread.sleep(5);
         }
@@ -117,8 +120,9 @@ public final class JavaHost {
 
     // A tap on the active UI element of that name, once it is there: two frames, as on a phone.
     static void tap(OrvexModule module, String element, double seconds) throws InterruptedException {
+        long deadline = System.nanoTime() + (long) (seconds * 1e9);
         float[] at = module.uiElementCenter(element);
-        for (int i = 0; i < seconds * 30 && at == null; ++i) {
+        while (at == null && System.nanoTime() < deadline) {
             module.frame(1.0 / 30.0);
             Thread.sleep(5);
             at = module.uiElementCenter(element);
@@ -155,7 +159,7 @@ public final class JavaHost {
         try (OrvexModule module = new OrvexModule(settings, host)) {
             kept = module;
             host.module = module;
-            framesUntil(module, host, "StartSceneIsOk", 5, null);
+            framesUntil(module, host, "StartSceneIsOk", 20, null);
             require(host.reentryResult.equals("refused"), "a call from inside a callback: " + host.reentryResult);
 
             // Another thread may not touch the module; nothing runs inside it.
@@ -184,14 +188,14 @@ public final class JavaHost {
                     m.setOrientation(OrvexModule.Orientation.LANDSCAPE_LEFT);
                 }
             };
-            framesUntil(module, host, scene.readyMessage, 10, onLandscape);
+            framesUntil(module, host, scene.readyMessage, 20, onLandscape);
             module.sendMessage(scene.controllerObject, scene.entryPoint, session(user));
             module.setPlatform(OrvexModule.Platform.ANDROID);
             // The user picks what to see from the list the module fetched from the gateway; the
             // content downloads, and the module lets the host take its holding page down.
-            settle(module, 20);
+            settle(module, 60);
             for (String element : taps) tap(module, element, 20);
-            framesUntil(module, host, "hideLoading", 30, onLandscape);
+            framesUntil(module, host, "hideLoading", 60, onLandscape);
             for (int i = 0; i < 30; ++i) module.frame(1.0 / 30.0);
             if (host.count("SetLandscape") > 0) require(turned[0] > 0, "SetLandscape was not answered");
         }
