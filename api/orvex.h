@@ -129,7 +129,7 @@ ORVEX_API int orvex_pending_requests(const OrvexModule* module);
  * player): advances the web requests in flight, waiting up to waitMs for network activity, and
  * holds the answers that arrive for the next orvex_frame, which hands them to the module first.
  * Returns the requests still waiting for the network (0 once every request in flight has ended). */
-int orvex_wait_network(OrvexModule* module, int waitMs);
+ORVEX_API int orvex_wait_network(OrvexModule* module, int waitMs);
 
 /* Frame counter and game time of the module. */
 ORVEX_API int64_t orvex_frame_count(const OrvexModule* module);
@@ -164,9 +164,9 @@ typedef struct OrvexSceneInfo {
     const char* controllerObject; /* the object that takes the host's hand-over... */
     const char* entryPoint;       /* ...through this method */
 } OrvexSceneInfo;
-size_t orvex_scene_count(void);
+ORVEX_API size_t orvex_scene_count(void);
 /* ORVEX_ERROR_NOT_FOUND past the end. */
-OrvexResult orvex_scene_info(size_t index, OrvexSceneInfo* info);
+ORVEX_API OrvexResult orvex_scene_info(size_t index, OrvexSceneInfo* info);
 
 /* The host contract: every name the module may call on the host app, by kind. Static texts; needs
  * no module. */
@@ -175,9 +175,9 @@ typedef enum OrvexContractList {
     ORVEX_CONTRACT_IOS_FUNCTIONS = 1,    /* iOS host functions */
     ORVEX_CONTRACT_IOS_LOG_NOTICES = 2   /* notifications an iOS host receives as the text of iOSLog */
 } OrvexContractList;
-size_t orvex_contract_count(OrvexContractList list);
+ORVEX_API size_t orvex_contract_count(OrvexContractList list);
 /* NULL past the end or for an unknown list. */
-const char* orvex_contract_name(OrvexContractList list, size_t index);
+ORVEX_API const char* orvex_contract_name(OrvexContractList list, size_t index);
 
 #ifdef __cplusplus
 }

@@ -85,8 +85,24 @@ set(ORVEX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/OrvexAR)
 install(TARGETS orvex EXPORT OrvexARTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT sdk NAMELINK_COMPONENT sdk)
 install(FILES ${PROJECT_BINARY_DIR}/liborvex.a DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT sdk)
-install(FILES ${PROJECT_SOURCE_DIR}/api/orvex.h ${PROJECT_SOURCE_DIR}/api/orvex_render.h
-              ${PROJECT_SOURCE_DIR}/api/orvex_device.h ${PROJECT_BINARY_DIR}/api/orvex_version.h
+# The public headers are api/orvex*.h (the capitalised files there are the interface's inside), with
+# a module map for hosts that import them as a module (Swift, clang -fmodules).
+file(GLOB ORVEX_PUBLIC_HEADERS RELATIVE ${PROJECT_SOURCE_DIR}/api CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/api/orvex*.h)
+list(APPEND ORVEX_PUBLIC_HEADERS orvex_version.h)
+list(SORT ORVEX_PUBLIC_HEADERS)
+set(modulemap "module OrvexAR {\n")
+set(header_files "")
+foreach(h IN LISTS ORVEX_PUBLIC_HEADERS)
+  string(APPEND modulemap "  header \"${h}\"\n")
+  if(EXISTS ${PROJECT_SOURCE_DIR}/api/${h})
+    list(APPEND header_files ${PROJECT_SOURCE_DIR}/api/${h})
+  else()
+    list(APPEND header_files ${PROJECT_BINARY_DIR}/api/${h})
+  endif()
+endforeach()
+string(APPEND modulemap "  link \"orvex\"\n  export *\n}\n")
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/api/module.modulemap CONTENT "${modulemap}")
+install(FILES ${header_files} ${PROJECT_BINARY_DIR}/api/module.modulemap
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvex COMPONENT sdk)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/module/resources/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/orvex/resources COMPONENT sdk)
@@ -102,35 +118,28 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/OrvexARConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/OrvexARConfig.cmake ${PROJECT_BINARY_DIR}/OrvexARConfigVersion.cmake
   DESTINATION ${ORVEX_CMAKE_DIR} COMPONENT sdk)
 
-# What the static form needs besides itself are exactly the shared libraries the shared form was
-# linked against: read them from it when installing, for the CMake package and pkg-config.
-install(CODE "
-  execute_process(COMMAND ${CMAKE_OBJDUMP} -p \"$<TARGET_FILE:orvex>\" OUTPUT_VARIABLE dynamic)
-  string(REGEX MATCHALL \"NEEDED +[^\\n]+\" needed \"\${dynamic}\")
-  set(libs \"\")
-  foreach(n IN LISTS needed)
-    string(REGEX REPLACE \"NEEDED +\" \"\" n \"\${n}\")
-    string(STRIP \"\${n}\" n)
-    if(NOT n MATCHES \"^(libc|ld-linux.*|libasan|libubsan)\\\\.so\")
-      list(APPEND libs \"-l:\${n}\")
-    endif()
-  endforeach()
-  list(JOIN libs \" \" flat)
-  set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
-  file(WRITE \"\$ENV{DESTDIR}\${prefix}/${ORVEX_CMAKE_DIR}/OrvexARStaticLibs.cmake\"
-    \"set(OrvexAR_STATIC_LIBS \${libs})\\n\")
-  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${prefix}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
-  file(WRITE \"\$ENV{DESTDIR}\${prefix}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/orvex.pc\"
-\"prefix=\${prefix}
-libdir=\\\${prefix}/${CMAKE_INSTALL_LIBDIR}
-includedir=\\\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}
-datadir=\\\${prefix}/${CMAKE_INSTALL_DATADIR}/orvex
+# The Java bridge (orvex.jar, liborvex_jni.so); there is no JVM for a cross-compiled target here.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/sdk/java ${PROJECT_BINARY_DIR}/sdk/java)
+endif()
 
-Name: orvex
-Description: Orvex AR, the native AR/3D module a host app embeds (C interface)
-Version: ${PROJECT_VERSION}
-Cflags: -I\\\${includedir}
-Libs: -L\\\${libdir} -lorvex
-Libs.private: -Wl,--undefined=orvexsdk_renderer_anchor \${flat}
-\")
-" COMPONENT sdk)
+# Written when installing, from what the shared library was linked against (its NEEDED entries):
+# what the static form needs besides itself (the CMake package, pkg-config's orvex-static) and the
+# list of what an app ships with the library (share/orvex/what-to-ship.txt).
+set(jni_library "")
+if(TARGET orvex_jni)
+  set(jni_library "$<TARGET_FILE:orvex_jni>")
+endif()
+set(ORVEX_INSTALL_VARS "
+  set(ORVEX_OBJDUMP \"${CMAKE_OBJDUMP}\")
+  set(ORVEX_LIBRARY \"$<TARGET_FILE:orvex>\")
+  set(ORVEX_JNI_LIBRARY \"${jni_library}\")
+  set(ORVEX_CROSSCOMPILING \"${CMAKE_CROSSCOMPILING}\")
+  set(ORVEX_LIBRARY_ARCHITECTURE \"${CMAKE_LIBRARY_ARCHITECTURE}\")
+  set(ORVEX_VERSION \"${PROJECT_VERSION}\")
+  set(ORVEX_CMAKE_DIR \"${ORVEX_CMAKE_DIR}\")
+  set(ORVEX_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+  set(ORVEX_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+  set(ORVEX_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+")
+install(CODE "${ORVEX_INSTALL_VARS}\n  include(\"${PROJECT_SOURCE_DIR}/sdk/InstallManifest.cmake\")" COMPONENT sdk)

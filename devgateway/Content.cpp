@@ -72,4 +72,14 @@ ContentLookup FindContent(const fs::path& root, std::string_view relative) {
     return lookup;
 }
 
+std::optional<std::string> ContentFolderProblem(const fs::path& root) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(root, ec);
+    if (!fs::exists(status)) return "the content folder " + root.string() + " does not exist";
+    if (!fs::is_directory(status)) return "the content folder " + root.string() + " is not a folder";
+    if (fs::directory_iterator(root, ec) == fs::directory_iterator())
+        return "the content folder " + root.string() + " is empty";
+    return std::nullopt;
+}
+
 }  // namespace devgateway

@@ -104,7 +104,7 @@ Result<Settings> LoadSettings(const std::string& configPath) {
     }
 
     settings.databasePath = SourceDir() + "/build/devgateway/devgateway.db";
-    settings.contentDir = SourceDir() + "/build/content";
+    settings.contentDir = ORVEX_DEVGATEWAY_CONTENT_DIR;
     const std::string certDir = DefaultCertDir();
     settings.certFile = certDir + "/server.pem";
     settings.keyFile = certDir + "/server.key";
@@ -121,8 +121,8 @@ std::string Usage() {
            "  --listen ADDR      address to listen on (default: devgateway.listen)\n"
            "  --db FILE          SQLite database, created and seeded when new\n"
            "                     (default: " + SourceDir() + "/build/devgateway/devgateway.db)\n"
-           "  --content-dir DIR  folder served under /content/ (default: " + SourceDir() +
-           "/build/content)\n"
+           "  --content-dir DIR  folder served under /content/ (default: this build's sample content,\n"
+           "                     " ORVEX_DEVGATEWAY_CONTENT_DIR ")\n"
            "  --cert FILE        server certificate, PEM (default: " + DefaultCertDir() +
            "/server.pem)\n"
            "  --key FILE         server private key, PEM (default: " + DefaultCertDir() +

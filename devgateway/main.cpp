@@ -3,6 +3,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "devgateway/Content.h"
 #include "devgateway/DevGateway.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +35,12 @@ int main(int argc, char** argv) {
     std::cerr << "orvex-devgateway: gateway " << (*server)->Origin() << "/gateway/api, content "
               << (*server)->Origin() << "/content/ from " << commandLine->settings.contentDir
               << ", database " << commandLine->settings.databasePath << std::endl;
+    if (auto problem = devgateway::ContentFolderProblem(commandLine->settings.contentDir))
+        std::cerr << "orvex-devgateway: warning: " << *problem
+                  << ": every content file will answer 404. Generate the sample content with "
+                     "`cmake --build BUILD --target orvex_sample_content` (it writes BUILD/content, the default "
+                     "folder of a gateway built in BUILD), or pass --content-dir with the folder that holds it"
+                  << std::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -1,7 +1,9 @@
 /* A minimal host app: it creates the Orvex AR module, opens the AR model showcase the way a phone
  * app does (wait for "StartSceneIsOk", name the scene, wait for its ready message, hand over the
- * model description), drives frames until the model has loaded or a time limit passes, and prints
- * every call the module makes to it.
+ * model description), drives frames until the model is on the screen or a time limit passes, and
+ * prints every call the module makes to it. The model is on the screen once "hideLoading" has
+ * arrived and the showcase's loading sheet (the UI element "loadScreen") has gone: on Android the
+ * sheet stays a few seconds after "hideLoading".
  *
  *   orvex-minimal-host [--config FILE] [--resources DIR] [--ca-file FILE] [--cache DIR]
  *                      [--content URL] [--seconds N] [--screenshot FILE.png]
@@ -21,7 +23,8 @@
 typedef struct Host {
     int started;      /* "StartSceneIsOk" arrived */
     int sceneReady;   /* the showcase's ready message arrived */
-    int contentShown; /* "hideLoading" arrived */
+    int loaded;       /* "hideLoading" arrived: the host takes down its own holding page */
+    int contentShown; /* ...and the module's loading sheet has gone too */
     int calls;
 } Host;
 
@@ -31,7 +34,7 @@ static int OnActivity(void* user, const char* method, const char* arg) {
     printf("host call: %s(%s)\n", method, arg ? arg : "");
     if (strcmp(method, "StartSceneIsOk") == 0) host->started = 1;
     if (strcmp(method, "CarOuterSceneIsOk") == 0) host->sceneReady = 1;
-    if (strcmp(method, "hideLoading") == 0) host->contentShown = 1;
+    if (strcmp(method, "hideLoading") == 0) host->loaded = 1;
     return 0;
 }
 
@@ -61,10 +64,18 @@ static void Sleep(long milliseconds) {
     nanosleep(&t, NULL);
 }
 
+/* After "hideLoading": whether the loading sheet is still up (the element is found while active). */
+static void NoteLoadingSheet(OrvexModule* module, Host* host) {
+    float x, y;
+    if (host->loaded && !host->contentShown && orvex_ui_element_center(module, "loadScreen", &x, &y) == ORVEX_ERROR_NOT_FOUND)
+        host->contentShown = 1;
+}
+
 /* Runs frames of 1/60 s (sleeping like a display would) until *flag is set or the time is up. */
-static int FramesUntil(OrvexModule* module, const int* flag, double seconds) {
+static int FramesUntil(OrvexModule* module, Host* host, const int* flag, double seconds) {
     for (int i = 0; i < (int)(seconds * 60) && !*flag; ++i) {
         if (orvex_frame(module, 1.0 / 60.0) != ORVEX_OK) return 0;
+        NoteLoadingSheet(module, host);
         Sleep(16);
     }
     return *flag;
@@ -120,10 +131,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "no off-screen renderer here: no screenshot\n");
         screenshot = NULL;
     }
-    int ok = FramesUntil(module, &host.started, 5);
+    int ok = FramesUntil(module, &host, &host.started, 5);
     if (ok) {
         orvex_send_message(module, "StartScenePlacement", "StartSceneName", "Showcase");
-        ok = FramesUntil(module, &host.sceneReady, 5);
+        ok = FramesUntil(module, &host, &host.sceneReady, 5);
     }
     if (ok) {
         char model[2048];
@@ -132,10 +143,10 @@ int main(int argc, char** argv) {
                  "\"config\":{\"modelUrl\":\"%sshowcase/sc001_ios.glb\",\"modelUrlForAndroid\":\"%sshowcase/sc001_android.glb\"}}",
                  content, content);
         orvex_send_message(module, "ARPlacement", "ShowModelUrl", model);
-        FramesUntil(module, &host.contentShown, seconds);
+        ok = FramesUntil(module, &host, &host.contentShown, seconds);
     }
     printf("%d host calls; scene %s, content %s\n", host.calls, host.sceneReady ? "ready" : "not ready",
-           host.contentShown ? "shown" : "not shown");
+           host.contentShown ? "shown" : host.loaded ? "loaded, loading sheet still up" : "not shown");
     if (screenshot) {
         if (orvex_write_screenshot(module, screenshot) == ORVEX_OK)
             printf("screenshot: %s\n", screenshot);

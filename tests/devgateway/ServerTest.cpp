@@ -14,6 +14,7 @@
 #include <regex>
 
 #include "GatewayClient.h"
+#include "devgateway/Content.h"
 
 extern char** environ;
 
@@ -342,6 +343,30 @@ TEST(DevGatewayCommandLine, OptionsOverrideTheConfigurationFile) {
                                                {"x", "--config", "/nonexistent.json"}}) {
         EXPECT_FALSE(devgateway::ParseCommandLine(static_cast<int>(bad.size()), bad.data()).Ok())
             << bad[1];
+    }
+}
+
+// The server starts with any content folder; what is wrong with it is said at start, since every
+// content request of a wrong folder answers 404.
+TEST(DevGatewayContentFolder, AMissingEmptyOrFileFolderIsNamedAndAFilledOneIsNot) {
+    TempDir dir;
+    fs::create_directories(dir.Path() / "empty");
+    fs::create_directories(dir.Path() / "filled/showcase");
+    std::ofstream(dir.Path() / "filled/showcase/sc001_android.glb") << "glb";
+    std::ofstream(dir.Path() / "a-file") << "x";
+    const struct {
+        const char* folder;
+        const char* problem;
+    } cases[] = {{"missing", "does not exist"}, {"empty", "is empty"}, {"a-file", "is not a folder"}, {"filled", nullptr}};
+    for (const auto& c : cases) {
+        const auto problem = devgateway::ContentFolderProblem(dir.Path() / c.folder);
+        if (!c.problem) {
+            EXPECT_FALSE(problem.has_value()) << c.folder << ": " << *problem;
+            continue;
+        }
+        ASSERT_TRUE(problem.has_value()) << c.folder;
+        EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+        EXPECT_NE(problem->find((dir.Path() / c.folder).string()), std::string::npos) << *problem;
     }
 }
 
