@@ -8,6 +8,7 @@
 #include "desktop/render/GlRenderer.h"
 #include "engine/Engine.h"
 #include "engine/ar/AR.h"
+#include "engine/ar/ARSimulation.h"
 #include "engine/assets/Assets.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
