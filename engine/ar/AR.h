@@ -124,7 +124,7 @@ public:
     // --- Anchors: placed content and the plane it stands on ---
     // Content keeps its place in the world whatever happens to the plane; a merged plane hands its
     // content to the plane it merged into, a removed one lets it go.
-    void Anchor(const Object& content, TrackableId plane);
+    void Anchor(Object& content, TrackableId plane);
     std::optional<TrackableId> AnchorPlane(const Object& content) const;
 
     // --- The simulated room, feeding the session until a host feeds it (null afterwards) ---

@@ -173,7 +173,7 @@ bool ARSession::PlaneDetectionWanted() const {
            nullptr;
 }
 
-void ARSession::Anchor(const Object& content, TrackableId plane) {
+void ARSession::Anchor(Object& content, TrackableId plane) {
     std::erase_if(anchors, [&](const AnchorEntry& a) { return !a.content || a.content.Get() == &content; });
     if (planes.count(plane)) anchors.push_back({content.GetHandle(), plane});
 }

@@ -119,7 +119,7 @@ std::optional<engine::Pose> FloorPlacement::CentreFloorHit() {
     return pose;
 }
 
-void FloorPlacement::AnchorOnFloor(const Object& placed) {
+void FloorPlacement::AnchorOnFloor(Object& placed) {
     GetEngine().System<engine::ARSession>().Anchor(placed, centreHitPlane);
 }
 

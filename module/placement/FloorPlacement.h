@@ -216,7 +216,7 @@ protected:
     std::optional<engine::Pose> CentreFloorHit();
     // Anchors content just placed at CentreFloorHit's pose on the plane it hit: the content keeps
     // its place when that plane merges into another or goes.
-    void AnchorOnFloor(const engine::Object& placed);
+    void AnchorOnFloor(engine::Object& placed);
     void RecordInitStatus();
     void SetStatus(const std::string& text);
     // Attaches a copy of a tray or wish template under the pivot, at the model's current size.
