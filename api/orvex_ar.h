@@ -130,9 +130,9 @@ ORVEX_API OrvexResult orvex_ar_feed_light(OrvexModule* module, float ambientInte
 
 /* How the camera picture gets behind AR scenes. */
 typedef enum OrvexArCameraPicture {
-    /* The host draws the camera picture into the frame the module draws into, before
-     * orvex_frame; the renderer then leaves the colour it finds in AR scenes (it clears depth only)
-     * and draws the scene over it. The default once a host feeds. */
+    /* The host draws the camera picture itself: the renderer draws none behind AR scenes (AR
+     * cameras clear depth only). The default once a host feeds. Composing the module's frame over
+     * the host's picture in the host's framebuffer is not available yet (docs/ar-feed.md). */
     ORVEX_AR_PICTURE_HOST_DRAWS = 0,
     /* Nothing behind AR scenes but the clear colour. */
     ORVEX_AR_PICTURE_NONE = 1,

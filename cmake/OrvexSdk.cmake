@@ -86,7 +86,8 @@ install(TARGETS orvex EXPORT OrvexARTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT sdk NAMELINK_COMPONENT sdk)
 install(FILES ${PROJECT_BINARY_DIR}/liborvex.a DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT sdk)
 install(FILES ${PROJECT_SOURCE_DIR}/api/orvex.h ${PROJECT_SOURCE_DIR}/api/orvex_render.h
-              ${PROJECT_SOURCE_DIR}/api/orvex_device.h ${PROJECT_BINARY_DIR}/api/orvex_version.h
+              ${PROJECT_SOURCE_DIR}/api/orvex_device.h ${PROJECT_SOURCE_DIR}/api/orvex_ar.h
+              ${PROJECT_BINARY_DIR}/api/orvex_version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvex COMPONENT sdk)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/module/resources/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/orvex/resources COMPONENT sdk)
