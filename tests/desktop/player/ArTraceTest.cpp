@@ -74,7 +74,8 @@ protected:
     // World positions of the active objects at `path` in a scene dump.
     static std::vector<json> Positions(const fs::path& dump, const std::string& path) {
         std::vector<json> out;
-        for (const json& o : json::parse(ReadText(dump))["objects"])
+        const json scene = json::parse(ReadText(dump));
+        for (const json& o : scene["objects"])
             if (o["path"] == path && o["activeInHierarchy"].get<bool>()) out.push_back(o["position"]);
         return out;
     }
