@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "api/OrvexModule.h"
@@ -24,15 +26,19 @@ engine::ARSimulation* Simulation(OrvexModule* module, const char* what) {
     return simulation;
 }
 
-// A feed call of the host: the simulated room ends, the session takes the feed or says why not.
-OrvexResult HostFeed(OrvexModule* module, const char* what, const std::function<engine::Result<void>(engine::ARSession&)>& feed) {
+// A feed call of the host: the simulated room ends, the session takes the feed or says why not
+// (ORVEX_ERROR_NOT_FOUND when one of `planes` was never fed or is gone, else ORVEX_ERROR_ARGUMENT).
+OrvexResult HostFeed(OrvexModule* module, const char* what, const std::function<engine::Result<void>(engine::ARSession&)>& feed,
+                     std::initializer_list<uint64_t> planes = {}) {
     return orvexapi::Guard(module, what, [&] {
         engine::ARSession& session = Session(module);
         session.EndSimulation();
         const engine::Result<void> fed = feed(session);
         if (fed) return ORVEX_OK;
         module->engine->GetLog().Error(std::string(what) + ": " + fed.ErrorMessage());
-        return fed.ErrorMessage().find("no plane") != std::string::npos ? ORVEX_ERROR_NOT_FOUND : ORVEX_ERROR_ARGUMENT;
+        for (uint64_t id : planes)
+            if (!session.FindPlane(id)) return ORVEX_ERROR_NOT_FOUND;
+        return ORVEX_ERROR_ARGUMENT;
     });
 }
 
@@ -121,7 +127,7 @@ OrvexResult orvex_ar_feed_plane(OrvexModule* module, const OrvexArPlane* plane) 
 OrvexResult orvex_ar_feed_plane_removed(OrvexModule* module, uint64_t id) {
     if (!module) return ORVEX_ERROR_ARGUMENT;
     return HostFeed(module, "orvex_ar_feed_plane_removed",
-                    [&](engine::ARSession& session) { return session.FeedPlaneRemoved(id); });
+                    [&](engine::ARSession& session) { return session.FeedPlaneRemoved(id); }, {id});
 }
 
 OrvexResult orvex_ar_feed_plane_merged(OrvexModule* module, uint64_t id, uint64_t intoId) {
@@ -131,7 +137,7 @@ OrvexResult orvex_ar_feed_plane_merged(OrvexModule* module, uint64_t id, uint64_
         return ORVEX_ERROR_ARGUMENT;
     }
     return HostFeed(module, "orvex_ar_feed_plane_merged",
-                    [&](engine::ARSession& session) { return session.FeedPlaneMerged(id, intoId); });
+                    [&](engine::ARSession& session) { return session.FeedPlaneMerged(id, intoId); }, {id, intoId});
 }
 
 OrvexResult orvex_ar_feed_light(OrvexModule* module, float ambientIntensity, float red, float green, float blue) {

@@ -115,7 +115,7 @@ Result<void> ARSession::FeedFrame(const ARFrameFeed& frame) {
 }
 
 Result<void> ARSession::FeedPlane(const ARPlaneFeed& plane) {
-    if (plane.id == 0) return Fail("plane: id 0 is no plane");
+    if (plane.id == 0) return Fail("plane: 0 is not a plane id");
     if (auto checked = CheckPose(plane.pose, "plane pose"); !checked) return checked;
     if (!Finite(plane.extents.x) || !Finite(plane.extents.y)) return Fail("plane extents: a number that is not finite");
     if (!(plane.extents.x > 0) || !(plane.extents.y > 0)) return Fail("plane extents: both above zero");
