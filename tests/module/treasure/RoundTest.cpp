@@ -9,7 +9,6 @@
 #include <regex>
 
 #include "TreasureFixture.h"
-#include "engine/ar/ARSimulation.h"
 
 using namespace treasure_test;
 
