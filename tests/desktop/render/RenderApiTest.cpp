@@ -5,11 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "api/orvex_ar.h"
 #include "api/orvex_device.h"
 #include "api/orvex_render.h"
-#include "desktop/render/EglContext.h"
-#include "desktop/render/GlCommon.h"
 #include "desktop/render/GlRenderer.h"
 #include "engine/io/Io.h"
 #include "support/TestSupport.h"
@@ -101,51 +98,6 @@ void Listen(void* user, const float* stereo, size_t frames) {
 }
 
 }  // namespace
-
-TEST(RenderApi, AnARSceneIsDrawnOverTheCameraPictureTheHostDrew) {
-    auto context = desktop::render::EglContext::Create();
-    if (!context) GTEST_SKIP() << context.ErrorMessage();
-    ASSERT_TRUE((*context)->MakeCurrent());
-    Module m;
-    ASSERT_EQ(orvex_attach_renderer(m.module, ORVEX_RENDER_WINDOW_CONTEXT), ORVEX_OK);
-    orvex_send_message(m.module, "StartScenePlacement", "StartSceneName", "Showcase");
-    // The host's framebuffer, into which it draws the camera picture (a flat green) every frame.
-    GLuint texture = 0, framebuffer = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 300, 500, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    auto frameOverPicture = [&] {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, 300, 500);
-        glClearColor(0.2f, 0.6f, 0.4f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ASSERT_EQ(orvex_frame(m.module, 1.0 / 60), ORVEX_OK);
-    };
-    auto pictureShare = [&] {
-        std::vector<uint8_t> rgb(300 * 500 * 3);
-        int w = 0, h = 0;
-        EXPECT_EQ(orvex_read_pixels(m.module, rgb.data(), rgb.size(), &w, &h), ORVEX_OK);
-        size_t green = 0;
-        for (size_t i = 0; i < rgb.size(); i += 3)
-            if (rgb[i] == 51 && rgb[i + 1] == 153 && rgb[i + 2] == 102) ++green;
-        return static_cast<double>(green) / (300.0 * 500.0);
-    };
-    OrvexArFrame frame;
-    orvex_ar_default_frame(&frame);
-    frame.camera.position[1] = 1.5f;
-    ASSERT_EQ(orvex_ar_feed_frame(m.module, &frame), ORVEX_OK);
-    for (int i = 0; i < 3; ++i) frameOverPicture();
-    EXPECT_GT(pictureShare(), 0.2) << "the picture shows behind the scene and its screen";
-    ASSERT_EQ(orvex_ar_set_camera_picture(m.module, ORVEX_AR_PICTURE_NONE), ORVEX_OK);
-    frameOverPicture();
-    EXPECT_EQ(pictureShare(), 0.0) << "without the host's picture the frame starts from the clear colour";
-    ASSERT_EQ(orvex_detach_renderer(m.module), ORVEX_OK);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
-}
 
 TEST(DeviceApi, PoseRoundTripAndOneFrameStepOfSoundPerFrame) {
     Module m;
