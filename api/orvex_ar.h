@@ -130,9 +130,11 @@ ORVEX_API OrvexResult orvex_ar_feed_light(OrvexModule* module, float ambientInte
 
 /* How the camera picture gets behind AR scenes. */
 typedef enum OrvexArCameraPicture {
-    /* The host draws the camera picture itself: the renderer draws none behind AR scenes (AR
-     * cameras clear depth only). The default once a host feeds. Composing the module's frame over
-     * the host's picture in the host's framebuffer is not available yet (docs/ar-feed.md). */
+    /* The host draws the camera picture before orvex_frame into the framebuffer bound in its GL
+     * context (the module's screen size, from the bottom-left corner). A renderer in the host's
+     * context (ORVEX_RENDER_WINDOW_CONTEXT) starts an AR scene's frame from that picture, leaving
+     * its colour as found (depth cleared only), and draws the scene over it. The default once a
+     * host feeds. */
     ORVEX_AR_PICTURE_HOST_DRAWS = 0,
     /* Nothing behind AR scenes but the clear colour. */
     ORVEX_AR_PICTURE_NONE = 1,
