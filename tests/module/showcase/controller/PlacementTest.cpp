@@ -509,3 +509,24 @@ TEST(ShowcaseUnderARuntime, AMergedFloorHandsTheModelOverAndARemovedOneLeavesItW
     EXPECT_EQ(session.AnchorPlane(*f.Pivot()), std::nullopt);
     EXPECT_TRUE(Near(f.Model()->Position(), FLOOR_UNDER_CENTRE));
 }
+
+TEST(ShowcaseUnderARuntime, AWallUnderTheScreenCentreTakesNoModel) {
+    ShowcaseFixture f;
+    ARSession& session = f.engine.System<ARSession>();
+    session.EndSimulation();
+    ASSERT_TRUE(session.FeedFrame(RuntimeFrame(TrackingState::Tracking)));
+    // A wall 1 m ahead, facing the device (its normal, the pose's +y, points back at it).
+    ASSERT_TRUE(session.FeedPlane({.id = 5,
+                                   .pose = {{0, 1.0f, 1.0f}, EulerToQuat({-90, 0, 0})},
+                                   .extents = {3, 3},
+                                   .alignment = PlaneAlignment::Vertical}));
+    f.LoadModel();
+    f.Tap({585.0f, 1266.0f});
+    EXPECT_EQ(f.Model(), nullptr);
+    // The wall goes; the floor behind it takes the model at the next touch.
+    ASSERT_TRUE(session.FeedPlaneRemoved(5));
+    ASSERT_TRUE(session.FeedPlane(RuntimeFloor(6, {0, 0, 1.5f})));
+    f.Tap({585.0f, 1266.0f});
+    ASSERT_NE(f.Model(), nullptr);
+    EXPECT_TRUE(Near(f.Model()->Position(), FLOOR_UNDER_CENTRE));
+}
