@@ -135,12 +135,14 @@ ORVEX_API int orvex_wait_network(OrvexModule* module, int waitMs);
 ORVEX_API int64_t orvex_frame_count(const OrvexModule* module);
 ORVEX_API double orvex_time(const OrvexModule* module);
 
-/* The simulated AR room, for hosts without an AR runtime (the desktop host, the headless player).
+/* The simulated AR room, for hosts without an AR runtime (the desktop host, the headless player); it
+ * feeds the module through the AR feed of orvex_ar.h, which hosts with a runtime call instead (their
+ * first feed call ends the simulated room: these calls then give ORVEX_ERROR_NOT_FOUND).
  * The room starts with a level floor plane, id 1, centred on the origin at y = 0, 8 m square; the
  * device stands at (0, 1.5, 0) looking forward and 45 degrees down (orvex_device.h moves it).
  * Positions in metres (y up),
  * rotations in Euler degrees (the engine's convention: roll about z, then pitch about x, then yaw
- * about y). Planes are detected a moment after detection is switched on (0.5 s by default). */
+ * about y). Planes are found a moment after the scene starts looking for them (0.5 s by default). */
 ORVEX_API OrvexResult orvex_ar_add_plane(OrvexModule* module, float cx, float cy, float cz, float rotX, float rotY, float rotZ,
                                float width, float depth, uint64_t* idOut);
 ORVEX_API OrvexResult orvex_ar_move_plane(OrvexModule* module, uint64_t id, float cx, float cy, float cz);

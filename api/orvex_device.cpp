@@ -4,6 +4,7 @@
 
 #include "api/OrvexModule.h"
 #include "engine/ar/AR.h"
+#include "engine/ar/ARSimulation.h"
 #include "engine/audio/Audio.h"
 
 namespace {
@@ -30,8 +31,12 @@ extern "C" {
 OrvexResult orvex_set_device_pose(OrvexModule* module, float x, float y, float z, float pitch, float yaw, float roll) {
     if (!module) return ORVEX_ERROR_ARGUMENT;
     return orvexapi::Guard(module, "orvex_set_device_pose", [&] {
-        module->engine->System<engine::ARSession>().SetDevicePose(
-            engine::Pose{engine::Vec3(x, y, z), engine::EulerToQuat(engine::Vec3(pitch, yaw, roll))});
+        engine::ARSimulation* simulation = module->engine->System<engine::ARSession>().Simulation();
+        if (!simulation) {
+            module->engine->GetLog().Error("orvex_set_device_pose: the host feeds the AR session; there is no simulated device");
+            return ORVEX_ERROR_NOT_FOUND;
+        }
+        simulation->SetDevicePose(engine::Pose{engine::Vec3(x, y, z), engine::EulerToQuat(engine::Vec3(pitch, yaw, roll))});
         return ORVEX_OK;
     });
 }
@@ -40,7 +45,9 @@ OrvexResult orvex_get_device_pose(OrvexModule* module, float* x, float* y, float
                                   float* roll) {
     if (!module || !x || !y || !z || !pitch || !yaw || !roll) return ORVEX_ERROR_ARGUMENT;
     return orvexapi::Guard(module, "orvex_get_device_pose", [&] {
-        const engine::Pose& pose = module->engine->System<engine::ARSession>().DevicePose();
+        // The simulated device, or the camera pose the host fed last.
+        const engine::ARSession& session = module->engine->System<engine::ARSession>();
+        const engine::Pose& pose = session.Simulation() ? session.Simulation()->DevicePose() : session.CameraPose();
         const engine::Vec3 euler = engine::QuatToEuler(pose.rotation);
         *x = pose.position.x;
         *y = pose.position.y;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/orvex.h"
+#include "api/orvex_ar.h"
 #include "api/orvex_device.h"
 #include "api/orvex_render.h"
 #include "desktop/player/PlayerHost.h"
@@ -142,10 +143,37 @@ void WriteDump(char* text, const fs::path& file, const std::string& failure) {
     WriteText(file, body + "\n");
 }
 
+// One line of an AR trace and the game time it acts at.
+struct TraceLine {
+    double t = 0;
+    std::string text;
+    size_t number = 0;
+};
+
+// The lines of an AR trace file, in order; blank lines are skipped.
+std::vector<TraceLine> ReadTrace(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScenarioError("cannot read the AR trace " + path);
+    std::vector<TraceLine> lines;
+    std::string text;
+    for (size_t number = 1; std::getline(in, text); ++number) {
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const json line = json::parse(text, nullptr, false);
+        const std::string where = path + " line " + std::to_string(number);
+        if (line.is_discarded() || !line.is_object()) throw ScenarioError(where + ": not a JSON object");
+        const double t = Number(Require(line, "t", where), where);
+        if (!lines.empty() && t < lines.back().t) throw ScenarioError(where + ": \"t\" goes back in time");
+        lines.push_back({t, text, number});
+    }
+    return lines;
+}
+
 class Runner {
 public:
-    Runner(OrvexModule* module, double step, fs::path outDir, long maxFrames)
-        : module(module), step(step), outDir(std::move(outDir)), maxFrames(maxFrames) {}
+    Runner(OrvexModule* module, double step, fs::path outDir, long maxFrames, std::vector<TraceLine> trace,
+           std::string tracePath)
+        : module(module), step(step), outDir(std::move(outDir)), maxFrames(maxFrames), trace(std::move(trace)),
+          tracePath(std::move(tracePath)) {}
 
     void Run(const json& steps) {
         if (!steps.is_array()) throw ScenarioError("\"steps\" must be an array");
@@ -163,7 +191,20 @@ private:
         if (maxFrames > 0 && ++framesRun > maxFrames)
             throw ScenarioError("the run takes more than " + std::to_string(maxFrames) + " frames");
         (void)AwaitNetwork(SteadyClock::now() + FRAME_NETWORK_WAIT);
+        FeedTrace();
         if (orvex_frame(module, step) != ORVEX_OK) throw ScenarioError("the module failed to run a frame");
+    }
+
+    // The trace's lines up to the game time of the frame about to run, as the AR runtime's feed.
+    void FeedTrace() {
+        if (tracePath.empty()) return;
+        const double frameTime = orvex_time(module) + step;
+        for (; nextTraceLine < trace.size() && trace[nextTraceLine].t <= frameTime + 1e-9; ++nextTraceLine) {
+            const TraceLine& line = trace[nextTraceLine];
+            if (orvex_ar_feed_trace_line(module, line.text.c_str()) != ORVEX_OK)
+                throw ScenarioError(tracePath + " line " + std::to_string(line.number) +
+                                    ": the module refused it (see the log)");
+        }
     }
 
     // False when requests are still on the network at `until`.
@@ -209,7 +250,8 @@ private:
                 Frame();
             }
         } else if (kind == "ar") {
-            RunArStep(v, at);
+            // With a trace the trace is the AR runtime: the simulated room's steps do not apply.
+            if (tracePath.empty()) RunArStep(v, at);
         } else if (kind == "frames") {
             const int n = FrameCountOf(v, at);
             for (int i = 0; i < n; ++i) Frame();
@@ -350,6 +392,9 @@ private:
     fs::path outDir;
     long maxFrames = 0;
     long framesRun = 0;
+    std::vector<TraceLine> trace;
+    std::string tracePath;
+    size_t nextTraceLine = 0;
 };
 
 // Drawing costs time, so the player draws only for scenarios that take screenshots (or when told).
@@ -452,10 +497,17 @@ int RunScenario(const PlayerOptions& options) {
         for (const auto& line : host.LogLines()) std::cerr << line << "\n";
         orvex_destroy(module);
         exitCode = 3;
+    } else if (!options.recordArPath.empty() && orvex_ar_record_trace(module, options.recordArPath.c_str()) != ORVEX_OK) {
+        std::cerr << "orvex-player: cannot write the AR trace " << options.recordArPath << "\n";
+        orvex_destroy(module);
+        exitCode = 2;
     } else {
         host.Attach(module);
         try {
-            Runner(module, 1.0 / fps, outDir, options.maxFrames).Run(scenario["steps"]);
+            std::vector<TraceLine> trace;
+            if (!options.arTracePath.empty()) trace = ReadTrace(options.arTracePath);
+            Runner(module, 1.0 / fps, outDir, options.maxFrames, std::move(trace), options.arTracePath)
+                .Run(scenario["steps"]);
         } catch (const std::exception& e) {
             std::cerr << "orvex-player: " << e.what() << "\n";
             exitCode = 2;

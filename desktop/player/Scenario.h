@@ -20,6 +20,10 @@ struct PlayerOptions {
     std::string caFile;       // optional CA file for the gateway
     std::string cacheDir;     // default: OUT/cache
     bool render = false;      // draw every frame (otherwise only when the scenario takes screenshots)
+    // An AR trace to feed the module as its AR runtime (the scenario's "ar" steps are then left
+    // out), and a file to record the module's AR feed into (docs/scenarios.md, "AR traces").
+    std::string arTracePath;
+    std::string recordArPath;
     // Runs that must stay short (fuzzing the scenario format): the most frames a run may take
     // (0: no limit; more stop the run like a failed step), and whether a renderer may be attached
     // (without one, screenshot steps fail).

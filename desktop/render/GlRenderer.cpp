@@ -9,6 +9,7 @@
 #include "desktop/render/GpuCache.h"
 #include "desktop/render/ScenePass.h"
 #include "desktop/render/UiPass.h"
+#include "engine/ar/AR.h"
 
 namespace desktop::render {
 
@@ -143,6 +144,18 @@ engine::Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(GlRendererDef def
     return out;
 }
 
+namespace {
+
+// An AR scene (an active AR camera) whose camera picture the host draws.
+bool HostDrawsCameraPicture(const engine::Engine& engine) {
+    const auto* session = engine.FindSystem<engine::ARSession>();
+    if (!session || session->Picture() != engine::CameraPicture::HostDraws) return false;
+    const auto* camera = engine.FindObjectOfType<engine::ARCamera>();
+    return camera && camera->IsActiveAndEnabled();
+}
+
+}  // namespace
+
 void GlRenderer::Draw(engine::Engine& engine) {
     Impl& r = *impl;
     if (!r.MakeCurrent()) {
@@ -152,6 +165,9 @@ void GlRenderer::Draw(engine::Engine& engine) {
     const engine::Platform& platform = engine.GetPlatform();
     const int w = std::clamp(platform.ScreenWidth(), 1, MAX_SIDE);
     const int h = std::clamp(platform.ScreenHeight(), 1, MAX_SIDE);
+    // The host's framebuffer, where a host that draws the camera picture has just drawn it.
+    GLint hostFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &hostFramebuffer);
     r.EnsureTarget(w, h);
 
     glBindFramebuffer(GL_FRAMEBUFFER, r.framebuffer.Get());
@@ -159,10 +175,18 @@ void GlRenderer::Draw(engine::Engine& engine) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    std::uint8_t clear[3] = {0, 0, 0};
-    if (auto* system = engine.FindSystem<engine::render::RenderSystem>()) std::memcpy(clear, system->clearRgb, 3);
-    glClearColor(clear[0] / 255.0f, clear[1] / 255.0f, clear[2] / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (r.def.context == ContextKind::CurrentContext && HostDrawsCameraPicture(engine)) {
+        // An AR scene over the host's camera picture: its colour is kept, the scene drawn over it.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(hostFramebuffer));
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, r.framebuffer.Get());
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else {
+        std::uint8_t clear[3] = {0, 0, 0};
+        if (auto* system = engine.FindSystem<engine::render::RenderSystem>()) std::memcpy(clear, system->clearRgb, 3);
+        glClearColor(clear[0] / 255.0f, clear[1] / 255.0f, clear[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
 
     r.scene.Draw(engine, w, h, r.cache, r.def.cameraImage);
     r.ui.Draw(engine, w, h, r.cache);

@@ -34,7 +34,8 @@ void main() {
 
 // One light from above, front left, and an ambient share so nothing turns black. Colours are
 // linear (materials and sRGB textures) and written sRGB-encoded, as the screen shows them. Faces
-// are lit from whichever side the camera sees.
+// are lit from whichever side the camera sees. uAmbient is the AR runtime's light estimate
+// (intensity times colour correction; white without one); the camera picture is drawn without it.
 const char* MESH_FRAGMENT = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -44,6 +45,7 @@ uniform bool uHasTexture;
 uniform sampler2D uTexture;
 uniform vec3 uEye;
 uniform vec3 uLight;
+uniform vec3 uAmbient;
 out vec4 fragColor;
 vec3 ToSrgb(vec3 c) {
     return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
@@ -54,7 +56,7 @@ void main() {
     vec3 n = length(vNormal) > 1e-6 ? normalize(vNormal) : uLight;
     if (dot(n, uEye - vWorld) < 0.0) n = -n;
     float light = 0.5 + 0.6 * max(dot(n, uLight), 0.0);
-    fragColor = vec4(ToSrgb(clamp(base.rgb * light, 0.0, 1.0)), clamp(base.a, 0.0, 1.0));
+    fragColor = vec4(ToSrgb(clamp(base.rgb * light * uAmbient, 0.0, 1.0)), clamp(base.a, 0.0, 1.0));
 }
 )";
 
@@ -102,6 +104,7 @@ engine::Result<void> ScenePass::Init() {
     hasTextureLocation = glGetUniformLocation(p, "uHasTexture");
     eyeLocation = glGetUniformLocation(p, "uEye");
     lightLocation = glGetUniformLocation(p, "uLight");
+    ambientLocation = glGetUniformLocation(p, "uAmbient");
 
     auto skyBuilt = gl::BuildProgram(SKY_VERTEX, SKY_FRAGMENT, "sky");
     if (!skyBuilt) return skyBuilt.GetError();
@@ -288,23 +291,30 @@ void ScenePass::Draw(engine::Engine& engine, int width, int height, GpuCache& ca
     glUseProgram(program.Get());
     glUniform1i(glGetUniformLocation(program.Get(), "uTexture"), 0);
     glUniform3fv(lightLocation, 1, &LIGHT_DIRECTION[0]);
+    const Vec3 white(1.0f);
+    glUniform3fv(ambientLocation, 1, &white[0]);
     glActiveTexture(GL_TEXTURE0);
     std::vector<Item> items;
 
     // The camera image, seen from the AR camera; the scene is then drawn over it whatever its depth.
-    if (cameraImage == CameraImage::SimulatedRoom) {
+    auto* session = engine.FindSystem<engine::ARSession>();
+    if (cameraImage == CameraImage::SimulatedRoom && session && session->Picture() == engine::CameraPicture::Simulated) {
         auto* arCamera = engine.FindObjectOfType<engine::ARCamera>();
-        auto* session = engine.FindSystem<engine::ARSession>();
         engine::Camera* camera = arCamera && arCamera->IsActiveAndEnabled()
                                      ? arCamera->Owner().GetComponent<engine::Camera>()
                                      : nullptr;
-        if (camera && session) {
+        if (camera && session->Simulation()) {
             if (!room) room = std::make_unique<SimulatedRoom>();
             const View view = ViewOf(*camera);
-            for (const SimulatedRoom::Piece& piece : room->Pieces(*session))
+            for (const SimulatedRoom::Piece& piece : room->Pieces(*session->Simulation()))
                 AddItems(piece.mesh, piece.model, Vec4(1.0f), view, cache, items);
             DrawItems(items, view);
         }
+    }
+    if (session) {
+        const engine::ARLightEstimate& estimate = session->Light();
+        const Vec3 ambient = estimate.colorCorrection * estimate.ambientIntensity;
+        glUniform3fv(ambientLocation, 1, &ambient[0]);
     }
 
     Scene scene;

@@ -53,7 +53,7 @@ private:
 
     gl::Program program;
     GLint modelLocation = -1, viewProjectionLocation = -1, normalLocation = -1, colorLocation = -1,
-          hasTextureLocation = -1, eyeLocation = -1, lightLocation = -1;
+          hasTextureLocation = -1, eyeLocation = -1, lightLocation = -1, ambientLocation = -1;
     std::unique_ptr<SimulatedRoom> room;
     gl::Program sky;
     gl::VertexArray skyVao;

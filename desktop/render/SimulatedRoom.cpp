@@ -235,7 +235,7 @@ const SimulatedRoom::FloorSet& SimulatedRoom::FloorFor(Vec2 size) {
     return floor;
 }
 
-std::vector<SimulatedRoom::Piece> SimulatedRoom::Pieces(const engine::ARSession& session) {
+std::vector<SimulatedRoom::Piece> SimulatedRoom::Pieces(const engine::ARSimulation& session) {
     std::vector<Piece> pieces;
     const std::vector<engine::TrackableId> ids = session.PlaneIds();
     for (auto it = slabs.begin(); it != slabs.end();) {

@@ -1,5 +1,5 @@
 #pragma once
-// The camera image of AR scenes: the room the simulated AR session stands in for, as the phone's
+// The camera image of AR scenes without a runtime: the simulated room (engine::ARSimulation), as the phone's
 // camera would film it. The session's floor plane is a wooden floor inside four walls, with a navy
 // rug where the phone first looks (red and gold content stands out on it), a door and a window (so
 // the viewer can tell where the phone looks); every further plane of the room is a light wooden
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ar/AR.h"
+#include "engine/ar/ARSimulation.h"
 #include "engine/assets/Assets.h"
 
 namespace desktop::render {
@@ -23,8 +23,8 @@ public:
         std::shared_ptr<const engine::Mesh> mesh;
         engine::Mat4 model{1.0f};
     };
-    // What the camera sees of the room as the session has it now.
-    std::vector<Piece> Pieces(const engine::ARSession& session);
+    // What the camera sees of the room as the simulation has it now (found or not).
+    std::vector<Piece> Pieces(const engine::ARSimulation& simulation);
 
     static constexpr float WALL_HEIGHT = 2.8f;
 

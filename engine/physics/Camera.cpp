@@ -36,6 +36,13 @@ Ray Camera::ScreenPointToRay(Vec2 pixel) const {
     const Object& o = Owner();
     const Quat rotation = o.Rotation();
     const float aspect = s.width / s.height;
+    if (fedProjection) {
+        const Mat4 inverse = glm::inverse(*fedProjection);
+        const Vec4 nearPoint = inverse * Vec4(ndcX, ndcY, -1.0f, 1.0f);
+        const Vec4 farPoint = inverse * Vec4(ndcX, ndcY, 1.0f, 1.0f);
+        const Vec3 local = Vec3(farPoint) / farPoint.w - Vec3(nearPoint) / nearPoint.w;
+        return Ray{o.Position(), glm::normalize(rotation * local)};
+    }
     if (orthographic) {
         const Vec3 offset(ndcX * orthographicSize * aspect, ndcY * orthographicSize, 0.0f);
         return Ray{o.Position() + rotation * offset, glm::normalize(rotation * VEC_FORWARD)};
@@ -51,7 +58,12 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
     const Vec3 local = glm::inverse(o.Rotation()) * (world - o.Position());
     const float aspect = s.width / s.height;
     float ndcX, ndcY;
-    if (orthographic) {
+    if (fedProjection) {
+        const Vec4 clip = *fedProjection * Vec4(local, 1.0f);
+        const float w = std::abs(clip.w) < 1e-6f ? (clip.w < 0 ? -1e-6f : 1e-6f) : clip.w;
+        ndcX = clip.x / w;
+        ndcY = clip.y / w;
+    } else if (orthographic) {
         ndcX = local.x / (orthographicSize * aspect);
         ndcY = local.y / orthographicSize;
     } else {
@@ -70,7 +82,13 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
     const float ndcY = 2.0f * screen.y / s.height - 1.0f;
     const float aspect = s.width / s.height;
     Vec3 local;
-    if (orthographic) {
+    if (fedProjection) {
+        // The point of the pixel's ray at depth z.
+        const Mat4 inverse = glm::inverse(*fedProjection);
+        const Vec4 farPoint = inverse * Vec4(ndcX, ndcY, 1.0f, 1.0f);
+        const Vec3 direction = Vec3(farPoint) / farPoint.w;
+        local = std::abs(direction.z) < 1e-9f ? Vec3(0.0f) : direction * (screen.z / direction.z);
+    } else if (orthographic) {
         local = Vec3(ndcX * orthographicSize * aspect, ndcY * orthographicSize, screen.z);
     } else {
         const float tanHalf = std::tan(fieldOfView * 0.5f * DEG2RAD);
@@ -86,6 +104,7 @@ Mat4 Camera::ViewMatrix() const {
 }
 
 Mat4 Camera::ProjectionMatrix() const {
+    if (fedProjection) return *fedProjection;
     const float aspect = Aspect();
     if (orthographic) {
         const float h = orthographicSize, w = orthographicSize * aspect;
@@ -110,6 +129,12 @@ void Camera::Describe(nlohmann::ordered_json& out) const {
                                                                   {"width", targetTexture->width},
                                                                   {"height", targetTexture->height}}
                                          : nlohmann::ordered_json(nullptr);
+    if (fedProjection) {
+        nlohmann::ordered_json m = nlohmann::ordered_json::array();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) m.push_back(DumpNumber((*fedProjection)[c][r]));
+        out["projection"] = std::move(m);
+    }
 }
 
 Camera* Camera::Main(const Engine& engine) {

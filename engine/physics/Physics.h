@@ -92,6 +92,9 @@ public:
 
     // For the renderer: world → view (left-handed, +z forward) and view → clip (OpenGL depth).
     Mat4 ViewMatrix() const;
+    // The projection of an AR runtime's camera (set by the AR session); it replaces the field of
+    // view in the projection and in every screen-point conversion.
+    std::optional<Mat4> fedProjection;
     Mat4 ProjectionMatrix() const;
 
     // The active enabled camera on an object tagged "MainCamera", else the first active enabled

@@ -115,7 +115,12 @@ std::optional<engine::Pose> FloorPlacement::CentreFloorHit() {
     if (!raycaster->Raycast(centre, hits)) return std::nullopt;
     const engine::Pose pose = hits.front().pose;
     if (!JudgeIsHorizontal(pose)) return std::nullopt;
+    centreHitPlane = hits.front().trackableId;
     return pose;
+}
+
+void FloorPlacement::AnchorOnFloor(Object& placed) {
+    GetEngine().System<engine::ARSession>().Anchor(placed, centreHitPlane);
 }
 
 void FloorPlacement::ARPlaceObject() {
@@ -127,6 +132,7 @@ void FloorPlacement::ARPlaceObject() {
 
     SetStatus(tmp->Name());
     Object* placedPivot = engine::Instantiate(*pivot, pose->position, pose->rotation);
+    AnchorOnFloor(*placedPivot);
     outer = placedPivot->GetHandle();
     Object* model = engine::Instantiate(*tmp, placedPivot);
     model->SetLocalPosition(Vec3(0.0f));

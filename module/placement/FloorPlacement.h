@@ -212,8 +212,11 @@ protected:
     void loaded(engine::Object& tmp);
     void RealLoad(const NullableString& url, const std::string& name, std::function<void(engine::Object&)> callBack);
     // The pose of the floor where the middle of the screen looks, when there is one and it is
-    // horizontal.
+    // horizontal (none while the AR runtime is not tracking).
     std::optional<engine::Pose> CentreFloorHit();
+    // Anchors content just placed at CentreFloorHit's pose on the plane it hit: the content keeps
+    // its place when that plane merges into another or goes.
+    void AnchorOnFloor(engine::Object& placed);
     void RecordInitStatus();
     void SetStatus(const std::string& text);
     // Attaches a copy of a tray or wish template under the pivot, at the model's current size.
@@ -236,6 +239,8 @@ protected:
     static std::string NumberText(float value);
 
     PhotoFolder photoFolder;
+    // The plane of the last CentreFloorHit.
+    uint64_t centreHitPlane = 0;
     // Parts of a child's name that hide it when the model is placed.
     std::vector<std::string> hiddenChildParts{"Effect", "Tray", "point"};
 

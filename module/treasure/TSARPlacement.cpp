@@ -319,6 +319,7 @@ void TSARPlacement::ARPlaceObject() {
 
     // Straight at the floor's pose: the palace has no pivot of its own.
     Object* palace = engine::Instantiate(*tmp, pose->position, pose->rotation);
+    AnchorOnFloor(*palace);
     palace->SetActive(true);
     spawnedObject = palace->GetHandle();
     RecordInitStatus();

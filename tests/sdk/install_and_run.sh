@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" --component sdk >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
-for f in include/orvex/orvex.h include/orvex/orvex_render.h include/orvex/orvex_device.h include/orvex/orvex_version.h \
+for f in include/orvex/orvex.h include/orvex/orvex_render.h include/orvex/orvex_device.h include/orvex/orvex_ar.h include/orvex/orvex_version.h \
          lib/liborvex.a lib/cmake/OrvexAR/OrvexARConfig.cmake lib/pkgconfig/orvex.pc share/orvex/resources/Sound/click.mp3 \
          share/orvex/config/development.json; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"

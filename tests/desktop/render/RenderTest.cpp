@@ -5,9 +5,12 @@
 #include <array>
 #include <cmath>
 
+#include "desktop/render/EglContext.h"
+#include "desktop/render/GlCommon.h"
 #include "desktop/render/GlRenderer.h"
 #include "engine/Engine.h"
 #include "engine/ar/AR.h"
+#include "engine/ar/ARSimulation.h"
 #include "engine/assets/Assets.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
@@ -231,6 +234,67 @@ TEST(GlRenderer, DrawsTextGlyphsInTheirColoursInsideTheTextsRectangle) {
     EXPECT_GT(red, 100);
     EXPECT_EQ(other, 0);
     EXPECT_EQ(r.CountLit(ui::EnsureRect(*empty).ScreenRect(), 30), 0);
+}
+
+TEST(GlRenderer, ARScenesAreDrawnOverTheHostsCameraPictureAndLitByTheFedLight) {
+    auto context = desktop::render::EglContext::Create();
+    if (!context) GTEST_SKIP() << context.ErrorMessage();
+    ASSERT_TRUE((*context)->MakeCurrent());
+    Engine e(EngineSettings{.platform = {.screenWidth = 300, .screenHeight = 500}});
+    auto& rendering = e.System<render::RenderSystem>();
+    auto renderer = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::CurrentContext});
+    ASSERT_TRUE(renderer) << renderer.ErrorMessage();
+    rendering.SetBackend(std::move(renderer).Value());
+    Object* cameraObj = e.CreateObject("AR Camera");
+    cameraObj->AddComponent<Camera>();
+    cameraObj->AddComponent<ARCamera>();
+    ARSession& session = e.System<ARSession>();
+    session.EndSimulation();
+    ASSERT_TRUE(session.FeedFrame({.camera = ARSession::DefaultDevicePose()}));
+    Object* box = e.CreateObject("box");
+    box->AddComponent<MeshRenderer>(MeshRendererDef{
+        .mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(0.4f), Material{.baseColor = {0.8f, 0.8f, 0.8f, 1.0f}}))});
+    box->SetPosition({0, 0.2f, 1.5f});
+
+    // The host's framebuffer, into which it draws the camera picture (a flat green) every frame.
+    GLuint texture = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 300, 500, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    auto frameOverPicture = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, 300, 500);
+        glClearColor(0.2f, 0.6f, 0.4f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        e.Frame(DT);
+        render::FramePixels frame = rendering.ReadScreen();
+        auto at = [&](int x, int y) {
+            const size_t i = (static_cast<size_t>(frame.height - 1 - y) * frame.width + x) * 3;
+            return Rgb{frame.rgb[i], frame.rgb[i + 1], frame.rgb[i + 2]};
+        };
+        return std::pair{at(10, 490), at(150, 250)};
+    };
+    const Rgb picture{51, 153, 102};
+
+    const auto [corner, lit] = frameOverPicture();
+    ExpectColor(corner, picture, 1, "the host's picture behind the scene");
+    EXPECT_GT(lit[0], 120) << "the box over it";
+    // Half the ambient intensity halves the box's light; the picture is not relit.
+    ASSERT_TRUE(session.FeedLight({.ambientIntensity = 0.5f}));
+    const auto [corner2, dimmed] = frameOverPicture();
+    ExpectColor(corner2, picture, 1, "the picture under a dim light");
+    EXPECT_LT(dimmed[0], lit[0] * 0.85) << dimmed[0] << " vs " << lit[0];
+    // Without the host's picture the frame starts from the clear colour.
+    session.SetCameraPicture(CameraPicture::None);
+    const auto [corner3, unused] = frameOverPicture();
+    (void)unused;
+    ExpectColor(corner3, {0, 0, 0}, 1, "no picture");
+    rendering.SetBackend(nullptr);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
 }
 
 TEST(GlRenderer, DrawsDetectedPlanesAndMeshesOverTheCameraImage) {

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ar/AR.h"
+#include "engine/ar/ARSimulation.h"
 #include "engine/assets/Assets.h"
 
 using namespace engine;
@@ -20,6 +21,7 @@ struct ARScene {
     Object* cameraObj = engine.CreateObject("AR Camera", sessionObj);
     Camera* camera = cameraObj->AddComponent<Camera>();
     ARSession& session = engine.System<ARSession>();
+    ARSimulation& room = *session.Simulation();
 
     ARScene() {
         cameraObj->tag = "MainCamera";
@@ -83,9 +85,9 @@ class PlaneHit : public ::testing::TestWithParam<PlaneCase> {};
 TEST_P(PlaneHit, HitsOnlyWithinTheOutlineWithThePlanesPose) {
     const PlaneCase& c = GetParam();
     ARScene s;
-    s.session.RemovePlane(ARSession::FLOOR_PLANE_ID);
-    const TrackableId id = s.session.AddPlane({.center = c.center, .size = c.size});
-    s.session.TiltPlane(id, c.tilt);
+    s.room.RemovePlane(ARSession::FLOOR_PLANE_ID);
+    const TrackableId id = s.room.AddPlane({.center = c.center, .size = c.size});
+    s.room.TiltPlane(id, c.tilt);
     s.Run(0.6);
     ASSERT_EQ(s.planes->TrackableCount(), 1u);
     auto hits = s.raycaster->Raycast(s.Centre());
@@ -110,11 +112,11 @@ TEST(ARSession, ScenariosMoveAndRemovePlanesAndTheDevice) {
     s.Run(0.6);
     ASSERT_EQ(s.planes->TrackableCount(), 1u);
 
-    s.session.MovePlane(ARSession::FLOOR_PLANE_ID, {0, -0.5f, 0});
+    s.room.MovePlane(ARSession::FLOOR_PLANE_ID, {0, -0.5f, 0});
     s.Run(DT);
     EXPECT_NEAR(s.planes->Trackables().front()->Center().y, -0.5f, 1e-6);
 
-    s.session.SetDevicePose({Vec3(2, 1.5f, 0), EulerToQuat({90, 0, 0})});  // looking straight down
+    s.room.SetDevicePose({Vec3(2, 1.5f, 0), EulerToQuat({90, 0, 0})});  // looking straight down
     s.Run(DT);
     EXPECT_NEAR(glm::length(s.cameraObj->Position() - Vec3(2, 1.5f, 0)), 0.0f, 1e-5);
     auto hits = s.raycaster->Raycast(s.Centre());
@@ -123,7 +125,7 @@ TEST(ARSession, ScenariosMoveAndRemovePlanesAndTheDevice) {
 
     // A disabled manager keeps its planes but detects nothing new.
     s.planes->SetEnabled(false);
-    const TrackableId table = s.session.AddPlane({.center = {2, 0.2f, 0}, .size = {1, 1}});
+    const TrackableId table = s.room.AddPlane({.center = {2, 0.2f, 0}, .size = {1, 1}});
     s.Run(1.0);
     EXPECT_EQ(s.planes->TrackableCount(), 1u);
     s.planes->SetEnabled(true);
@@ -131,7 +133,7 @@ TEST(ARSession, ScenariosMoveAndRemovePlanesAndTheDevice) {
     EXPECT_EQ(s.planes->TrackableCount(), 2u);
     EXPECT_EQ(s.raycaster->Raycast(s.Centre()).front().trackableId, table);  // the nearer plane first
 
-    s.session.RemovePlane(table);
+    s.room.RemovePlane(table);
     s.Run(DT);
     EXPECT_EQ(s.planes->TrackableCount(), 1u);
     EXPECT_EQ(s.planes->GetPlane(table), nullptr);

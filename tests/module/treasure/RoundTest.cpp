@@ -53,7 +53,7 @@ protected:
     void StartAndPlace(TreasureFixture& f) {
         f.Click("btn_start");
         ASSERT_TRUE(f.RunUntil([&] { return f.controller->loadFinished && f.controller->arObjectToSpawn && !f.Visible("background"); }));
-        f.engine.System<ARSession>().SetDevicePose(ARSession::DefaultDevicePose());
+        f.engine.System<ARSession>().Simulation()->SetDevicePose(ARSession::DefaultDevicePose());
         f.Run(0.6);
         f.Tap(f.Centre());
         ASSERT_NE(f.Palace(), nullptr);

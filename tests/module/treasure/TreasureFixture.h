@@ -20,6 +20,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ar/AR.h"
+#include "engine/ar/ARSimulation.h"
 #include "engine/net/NetSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
@@ -181,7 +182,7 @@ struct TreasureFixture : testsupport::FixedStepFrames<TreasureFixture> {
 
     // The device held `height` metres over a point of the floor, looking straight down.
     void LookDownAt(Vec3 point, float height) {
-        engine.System<ARSession>().SetDevicePose({point + Vec3(0.0f, height, 0.0f), EulerToQuat({90.0f, 0.0f, 0.0f})});
+        engine.System<ARSession>().Simulation()->SetDevicePose({point + Vec3(0.0f, height, 0.0f), EulerToQuat({90.0f, 0.0f, 0.0f})});
         Frame();
     }
     // Taps a box (or any part) of the palace from above.

@@ -2,6 +2,7 @@
 // module: the AR session's floor, the screen built by its component, real touches.
 
 #include "ShowcaseFixture.h"
+#include "engine/ar/ARSimulation.h"
 #include "module/content/SoundResources.h"
 #include "module/showcase/CanvasScript.h"
 
@@ -71,7 +72,7 @@ TEST(ShowcasePlacement, TheFloorPointIsTheOneTheScreenCentreLooksAtWhereverTheDe
     ShowcaseFixture f;
     Pose device = ARSession::DefaultDevicePose();
     device.position += Vec3(1.0f, 0.0f, 0.5f);
-    f.engine.System<ARSession>().SetDevicePose(device);
+    f.engine.System<ARSession>().Simulation()->SetDevicePose(device);
     f.LoadModel();
     f.Tap({1100.0f, 2400.0f});
     ASSERT_NE(f.Model(), nullptr);
@@ -84,12 +85,12 @@ TEST(ShowcasePlacement, NothingIsPlacedBeforeTheModelHasLoadedOrTheFloorIsFound)
     EXPECT_EQ(f.Model(), nullptr) << "no template yet";
 
     // The floor is detected half a second after detection starts; the room below has none.
-    f.engine.System<ARSession>().RemovePlane(ARSession::FLOOR_PLANE_ID);
+    f.engine.System<ARSession>().Simulation()->RemovePlane(ARSession::FLOOR_PLANE_ID);
     f.LoadModel();
     f.Tap({585.0f, 1266.0f});
     EXPECT_EQ(f.Model(), nullptr) << "no plane under the screen centre";
 
-    f.engine.System<ARSession>().AddPlane({.size = {8, 8}});
+    f.engine.System<ARSession>().Simulation()->AddPlane({.size = {8, 8}});
     f.Run(0.6);
     f.Tap({585.0f, 1266.0f});
     EXPECT_NE(f.Model(), nullptr) << "the next touch tries again";
@@ -108,7 +109,7 @@ TEST(ShowcasePlacement, OnlyAFloorWithinTwentyDegreesOfLevelTakesTheModel) {
     };
     for (const Case& c : cases) {
         ShowcaseFixture f;
-        f.engine.System<ARSession>().TiltPlane(ARSession::FLOOR_PLANE_ID, c.tilt);
+        f.engine.System<ARSession>().Simulation()->TiltPlane(ARSession::FLOOR_PLANE_ID, c.tilt);
         f.LoadModel();
         f.Tap({585.0f, 1266.0f});
         EXPECT_EQ(f.Model() != nullptr, c.placed) << "tilt " << c.tilt.x << ", " << c.tilt.y << ", " << c.tilt.z;
@@ -436,4 +437,96 @@ TEST(ShowcaseGestures, AngleIsSignedAboutTheVerticalAxis) {
     };
     for (const Case& c : cases)
         EXPECT_NEAR(orvex::ARPlacement::Angle(c.cen, c.first, c.second), c.degrees, 1e-3f) << c.degrees;
+}
+
+// ---- Under a phone's AR runtime: the host feeds the session -------------------------------------
+
+namespace {
+
+// The runtime's frame: the default device pose (1.5 m up, 45 degrees down) with a tracking state.
+ARFrameFeed RuntimeFrame(TrackingState tracking) {
+    return {.tracking = tracking, .reason = tracking == TrackingState::Limited ? TrackingReason::ExcessiveMotion
+                                                                               : TrackingReason::None,
+            .camera = ARSession::DefaultDevicePose()};
+}
+
+// A level floor plane of the runtime, `size` metres square, centred at `center`.
+ARPlaneFeed RuntimeFloor(TrackableId id, Vec3 center, float size = 2.0f) {
+    return {.id = id, .pose = {center}, .extents = {size, size}};
+}
+
+}  // namespace
+
+TEST(ShowcaseUnderARuntime, PlacementWaitsWhileTrackingIsLimitedAndTheModelKeepsItsPlaceThroughALoss) {
+    ShowcaseFixture f;
+    ARSession& session = f.engine.System<ARSession>();
+    session.EndSimulation();
+    ASSERT_TRUE(session.FeedPlane(RuntimeFloor(7, {0, 0, 1.5f})));
+    ASSERT_TRUE(session.FeedFrame(RuntimeFrame(TrackingState::Limited)));
+    f.LoadModel();
+    f.Tap({585.0f, 1266.0f});
+    EXPECT_EQ(f.Model(), nullptr) << "no ray cast hits while tracking is limited";
+
+    ASSERT_TRUE(session.FeedFrame(RuntimeFrame(TrackingState::Tracking)));
+    f.Tap({585.0f, 1266.0f});
+    ASSERT_NE(f.Model(), nullptr) << "placed once tracking is back";
+    EXPECT_TRUE(Near(f.Model()->Position(), FLOOR_UNDER_CENTRE));
+    EXPECT_EQ(session.AnchorPlane(*f.Pivot()), TrackableId{7});
+
+    // Lost: the runtime's pose is garbage and the camera stays; the model stays where it was.
+    ARFrameFeed lost = RuntimeFrame(TrackingState::NotTracking);
+    lost.camera.position = Vec3(5, 5, 5);
+    ASSERT_TRUE(session.FeedFrame(lost));
+    f.Run(2.0);
+    EXPECT_TRUE(Near(f.Model()->Position(), FLOOR_UNDER_CENTRE));
+    EXPECT_TRUE(Near(Camera::Main(f.engine)->Owner().Position(), ARSession::DefaultDevicePose().position));
+    ASSERT_TRUE(session.FeedFrame(RuntimeFrame(TrackingState::Tracking)));
+    f.Run(0.1);
+    EXPECT_TRUE(Near(f.Model()->Position(), FLOOR_UNDER_CENTRE));
+}
+
+TEST(ShowcaseUnderARuntime, AMergedFloorHandsTheModelOverAndARemovedOneLeavesItWhereItWas) {
+    ShowcaseFixture f;
+    ARSession& session = f.engine.System<ARSession>();
+    session.EndSimulation();
+    ASSERT_TRUE(session.FeedFrame(RuntimeFrame(TrackingState::Tracking)));
+    ASSERT_TRUE(session.FeedPlane(RuntimeFloor(3, {0, 0, 1.5f}, 1.0f)));
+    ASSERT_TRUE(session.FeedPlane(RuntimeFloor(4, {1.2f, 0.01f, 1.5f}, 1.0f)));
+    f.LoadModel();
+    f.Tap({585.0f, 1266.0f});
+    ASSERT_NE(f.Model(), nullptr);
+    ASSERT_EQ(session.AnchorPlane(*f.Pivot()), TrackableId{3});
+
+    // The runtime grows plane 4 over plane 3 (a little higher) and reports the merge.
+    ASSERT_TRUE(session.FeedPlane(RuntimeFloor(4, {0.6f, 0.01f, 1.5f}, 3.0f)));
+    ASSERT_TRUE(session.FeedPlaneMerged(3, 4));
+    f.Run(0.1);
+    EXPECT_EQ(session.AnchorPlane(*f.Pivot()), TrackableId{4});
+    EXPECT_TRUE(Near(f.Model()->Position(), FLOOR_UNDER_CENTRE)) << "no jump to the surviving plane";
+
+    ASSERT_TRUE(session.FeedPlaneRemoved(4));
+    f.Run(0.1);
+    EXPECT_EQ(session.AnchorPlane(*f.Pivot()), std::nullopt);
+    EXPECT_TRUE(Near(f.Model()->Position(), FLOOR_UNDER_CENTRE));
+}
+
+TEST(ShowcaseUnderARuntime, AWallUnderTheScreenCentreTakesNoModel) {
+    ShowcaseFixture f;
+    ARSession& session = f.engine.System<ARSession>();
+    session.EndSimulation();
+    ASSERT_TRUE(session.FeedFrame(RuntimeFrame(TrackingState::Tracking)));
+    // A wall 1 m ahead, facing the device (its normal, the pose's +y, points back at it).
+    ASSERT_TRUE(session.FeedPlane({.id = 5,
+                                   .pose = {{0, 1.0f, 1.0f}, EulerToQuat({-90, 0, 0})},
+                                   .extents = {3, 3},
+                                   .alignment = PlaneAlignment::Vertical}));
+    f.LoadModel();
+    f.Tap({585.0f, 1266.0f});
+    EXPECT_EQ(f.Model(), nullptr);
+    // The wall goes; the floor behind it takes the model at the next touch.
+    ASSERT_TRUE(session.FeedPlaneRemoved(5));
+    ASSERT_TRUE(session.FeedPlane(RuntimeFloor(6, {0, 0, 1.5f})));
+    f.Tap({585.0f, 1266.0f});
+    ASSERT_NE(f.Model(), nullptr);
+    EXPECT_TRUE(Near(f.Model()->Position(), FLOOR_UNDER_CENTRE));
 }
