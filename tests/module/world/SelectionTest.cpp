@@ -41,12 +41,12 @@ TEST(WorldSelection, ACachedParkFillsTheBarOverFiveSecondsAndTheLoadScreenGoesAt
     EXPECT_TRUE(f.Shown("loadScreen"));
     EXPECT_EQ(f.State().WWmodel->Name(), "CachedPark");
     EXPECT_EQ(f.controller->bundleName, name);
-    EXPECT_FALSE(f.controller->startLoad);
-    EXPECT_TRUE(f.controller->hadAB);
+    EXPECT_FALSE(f.controller->fetcher.StartLoad());
+    EXPECT_TRUE(f.controller->fetcher.hadAB);
     EXPECT_TRUE(f.host.Called("iOSLog(hideLoading)"));
 
     // The bar follows the elapsed time, linearly, and stops short of 100 %.
-    const double begin = f.controller->beiginTime;
+    const double begin = f.controller->fetcher.beiginTime;
     float last = -1;
     for (double at : {1.0, 2.5, 4.0, 4.9, 5.5}) {
         f.Run(at - (f.engine.Time() - begin));
@@ -74,7 +74,7 @@ TEST(WorldSelection, ANewChangeStampGivesANewCacheFileAndTheOldOneStays) {
     EXPECT_EQ(f.State().WWmodel->Name(), "TestPark") << "the new version was downloaded";
     EXPECT_TRUE(fs::exists(f.CacheFile(current)));
     EXPECT_TRUE(fs::exists(f.CacheFile(older)));
-    EXPECT_TRUE(f.controller->hadLoadInfo || f.controller->hadAB);
+    EXPECT_TRUE(f.controller->fetcher.hadLoadInfo || f.controller->fetcher.hadAB);
 }
 
 TEST(WorldSelection, AFailedDownloadLowersTheFlagTellsTheUserAndReturnsToTheSameParkInTheSelection) {
@@ -85,7 +85,7 @@ TEST(WorldSelection, AFailedDownloadLowersTheFlagTellsTheUserAndReturnsToTheSame
     f.Click("SceneImage");
     EXPECT_FALSE(f.Shown("SelectingScreen"));
     ASSERT_TRUE(f.RunUntil([&] { return f.Shown("SelectingScreen"); })) << "the user is left on the load screen";
-    EXPECT_FALSE(f.controller->startLoad);
+    EXPECT_FALSE(f.controller->fetcher.StartLoad());
     EXPECT_EQ(f.screen->nowSelect, 1);
     bool toast = false;
     const auto dump = ui::DumpUi(f.engine);
@@ -136,7 +136,7 @@ TEST(WorldSelection, APackageWithoutObjectsAlsoReturnsToTheSelectionWithTheFlagL
     WriteFile(f.CacheFile(f.CacheName(0)), empty.Value());
     f.Click("SceneImage");
     ASSERT_TRUE(f.RunUntil([&] { return f.Shown("SelectingScreen"); }));
-    EXPECT_FALSE(f.controller->startLoad);
+    EXPECT_FALSE(f.controller->fetcher.StartLoad());
     EXPECT_EQ(f.State().WWmodel.Get(), nullptr);
     EXPECT_EQ(f.screen->nowSelect, 0);
 }
