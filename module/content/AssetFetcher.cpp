@@ -211,6 +211,13 @@ std::vector<engine::Object*> AssetFetcher::MakeTemplates(const engine::AssetPack
     return templates;
 }
 
+void AssetFetcher::ReleaseTemplates() {
+    engine::Object* templates = holder.Get();
+    if (!templates) return;
+    engine::Engine& engine = controller.GetEngine();
+    for (const auto& made : templates->Children()) engine.Destroy(made.get());
+}
+
 engine::Object& AssetFetcher::TemplateHolder() {
     if (engine::Object* existing = holder.Get()) return *existing;
     engine::Object* made = controller.GetEngine().CreateObject(TEMPLATE_HOLDER_NAME, &controller.Owner());

@@ -125,6 +125,11 @@ public:
     // The same with every template, in the package's order; empty on failure.
     std::vector<engine::Object*> LoadABAll(const std::string& savePath);
 
+    // Destroys the templates made so far (at the end of the frame), with what only they hold of
+    // their packages (meshes, textures, sounds). For a controller that copies a template once and
+    // fetches again on the next visit (the world window), so that visits do not pile up.
+    void ReleaseTemplates();
+
     // The cache file for `name`, or the reason it is refused.
     engine::Result<std::string> CachePath(const std::string& name) const;
     // The cache folder of this controller's packages.

@@ -41,6 +41,7 @@ std::string FloorPlacement::NumberText(float value) {
 FloorPlacement::FloorPlacement(FloorPlacementSetup setup)
     : fetcher{*this,
               {.cacheFolder = setup.cacheFolder,
+               .diagnostics = setup.diagnostics,
                .flagAfterLoad = setup.flagAfterLoad,
                .inFlight = setup.inFlight,
                .statueText = &statueText,

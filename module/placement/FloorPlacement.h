@@ -69,6 +69,8 @@ enum class DownloadReport { ProgressAndEnd, EndOnly, None };
 struct FloorPlacementSetup {
     DownloadReport downloadReport = DownloadReport::ProgressAndEnd;
     CacheFolder cacheFolder = CacheFolder::TemporaryCache;
+    // The status line and the host's "开始加载" of a fetch, or neither.
+    FetchDiagnostics diagnostics = FetchDiagnostics::StatusAndHostLog;
     FlagAfterLoad flagAfterLoad = FlagAfterLoad::Lower;
     // The module's shared in-flight flag, or the fetcher's own.
     InFlightFlag inFlight = InFlightFlag::Shared;

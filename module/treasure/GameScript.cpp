@@ -10,6 +10,7 @@
 #include "module/treasure/GamePops.h"
 #include "module/treasure/SettleScript.h"
 #include "module/treasure/TreasureRound.h"
+#include "module/treasure/TreasureRules.h"
 #include "module/treasure/TreasureUi.h"
 
 namespace orvex {
@@ -217,6 +218,14 @@ void GameScript::ApplyPortraitLayout() {
 void GameScript::Update() {
     if (LayoutTableFor(GetEngine().GetPlatform().Orientation()) == LayoutTable::Portrait) ApplyPortraitLayout();
     ReadRound();
+    ShowCounters();
+}
+
+void GameScript::ShowCounters() {
+    const std::array<int, 5> now{boxNum, coinNum, relicNum, boxTotal, relicTotal};
+    if (countersWritten && now == shownCounters) return;
+    countersWritten = true;
+    shownCounters = now;
     if (ui::Text* text = boxChip.number.Get()) text->text = std::to_string(boxNum);
     if (ui::Text* text = coinChip.number.Get()) text->text = std::to_string(coinNum);
     if (ui::Text* text = relicChip.number.Get()) text->text = std::to_string(relicNum);
@@ -238,7 +247,11 @@ void GameScript::ReadRound() {
         shownRevision = shown->detailRevision;
         if (ui::Text* count = txt_start.Get()) count->text = shown->CountText();
     }
-    if (ui::Text* reset = txt_resetTime.Get()) reset->text = shown->ResetText();
+    // The countdown's text changes once a second; it is formatted only then.
+    if (const int64_t seconds = ResetWholeSeconds(shown->timeLeft); seconds != shownResetSeconds) {
+        shownResetSeconds = seconds;
+        if (ui::Text* reset = txt_resetTime.Get()) reset->text = shown->ResetText();
+    }
 }
 
 // ---- Hall labels -------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,9 +111,15 @@ private:
     engine::Routine HideAfter(engine::Handle<engine::Object> hint, double seconds);
     void ApplyPortraitLayout();
     void OpenRanking();
-    // The counters and the start button's texts from the round.
+    // The counters and the start button's texts from the round; a text is written only when what
+    // it shows has changed.
     void ReadRound();
+    void ShowCounters();
     int shownRevision = 0;
+    int64_t shownResetSeconds = -1;
+    // boxNum, coinNum, relicNum, boxTotal, relicTotal as last written; nothing written yet.
+    std::array<int, 5> shownCounters{};
+    bool countersWritten = false;
 
     std::array<engine::Handle<engine::Object>, 8> tagLabels;
     Chip boxChip, coinChip, relicChip;

@@ -129,6 +129,7 @@ private:
 TSARPlacement::TSARPlacement()
     : FloorPlacement({.downloadReport = DownloadReport::ProgressAndEnd,
                       .cacheFolder = CacheFolder::PersistentData,
+                      .diagnostics = FetchDiagnostics::None,
                       .flagAfterLoad = FlagAfterLoad::Keep,
                       .inFlight = InFlightFlag::Own,
                       .photoFolder = PhotoFolder::PersistentData}) {}
@@ -151,6 +152,7 @@ void TSARPlacement::Awake() {
     events.debugToast = [&eng](const std::string& text) { PlatformManager::Instance(eng).ShowToastForDebug(text); };
     events.warning = [&eng](const std::string& text) { eng.GetLog().Warning(text); };
     events.described = [this](const GameDetailBean& detail) { OnGameDetail(detail); };
+    events.canStart = [this] { return PalaceAvailable(); };
     events.started = [this] { LoadPalace(); };
 
     RegisterEntryPoint(HAND_OVER_ENTRY, [this](const std::string& arg) { TreasurSceneAboutInfo(arg); });
@@ -216,6 +218,24 @@ void TSARPlacement::OnGameDetail(const GameDetailBean& detail) {
 }
 
 // ---- Round start and loading ----------------------------------------------------------------------
+
+bool TSARPlacement::PalaceAvailable() {
+    if (currentBundleURL) return true;
+    // Starting the round would spend a round of the day on a palace that cannot load.
+    GetEngine().GetLog().Warning("TSARPlacement: the game has no palace package for this platform; no round is started");
+    ShowScreenToast(AssetFetcher::FETCH_FAILED_TOAST);
+    return false;
+}
+
+PalaceCapacity TSARPlacement::CapacityOf(const Object& palace) {
+    int coinSlots = 0, bombSlots = 0;
+    for (const auto& child : palace.Children()) {
+        if (Contains(child->Name(), "Gold")) ++coinSlots;
+        if (Contains(child->Name(), "Bomb")) ++bombSlots;
+    }
+    // The last bomb slot is never dealt.
+    return {.coinSlots = coinSlots, .bombSlots = std::max(0, bombSlots - 1)};
+}
 
 void TSARPlacement::LoadPalace() {
     if (!currentBundleURL || fetcher.StartLoad()) return;
@@ -306,7 +326,7 @@ void TSARPlacement::ARPlaceObject() {
     RecordInitStatus();
     SetAllPlaneActive(false);
 
-    round->DealRound();
+    round->DealRound(CapacityOf(*palace));
     chestCollected.clear();
     children.clear();
     treasure.clear();
@@ -377,10 +397,8 @@ void TSARPlacement::GetChildren() {
     }
 
     // Bomb boxes, never the last bomb slot and never over a coin box that is shown.
+    // (The deal dealt no more bombs than these slots.)
     const int bombSlots = static_cast<int>(bomb.size()) - 1;
-    if (bombNum > std::max(0, bombSlots))
-        eng.GetLog().Warning("TSARPlacement: the bombs want " + std::to_string(bombNum) + " slots and the palace has " +
-                             std::to_string(std::max(0, bombSlots)) + "; it shows what it has");
     bombs = DrawDistinct(eng.GetRandom(), bombSlots, bombNum);
     for (int k : bombs) {
         const size_t slot = static_cast<size_t>(k);

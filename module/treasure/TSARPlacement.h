@@ -154,6 +154,9 @@ private:
     // The palace description of a game description: its package name and this platform's URL.
     void OnGameDetail(const GameDetailBean& detail);
     void Loaded(const std::vector<engine::Object*>& templates);
+    // Whether this platform's palace package is known; tells the user as a failed load does when not.
+    bool PalaceAvailable();
+    static PalaceCapacity CapacityOf(const engine::Object& palace);
     void ShowSimulatedProgress();
     void ApproachTest();
     // False when a finger has lifted: the frame then ends without publishing the counters.

@@ -1,5 +1,8 @@
 #include "module/treasure/TreasureRound.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "module/records/JsonMapping.h"
 #include "module/treasure/TreasureRules.h"
 
@@ -25,13 +28,18 @@ void TreasureRound::OnGameDetail(const GameDetailBean& detail) {
 void TreasureRound::RefreshGameNum() {
     if (!gameDetailBean) return;
     const GameDetailBean& detail = *gameDetailBean;
-    timeLeft = detail.game && detail.game->rule ? static_cast<float>(detail.game->rule->resetSec) : 0.0f;
+    const int64_t resetSec = detail.game && detail.game->rule ? detail.game->rule->resetSec : 0;
+    timeLeft = ClampResetSeconds(resetSec);
+    if (resetSec > static_cast<int64_t>(MAX_RESET_SECONDS))
+        Warn("TSARPlacement: the quota resets in " + std::to_string(resetSec) + " s, more than a day; the countdown shows " +
+             ResetTimeText(timeLeft));
     ++detailRevision;
 }
 
 void TreasureRound::CountDown(float deltaSeconds) {
     if (timeLeft > 0) timeLeft -= deltaSeconds;
-    if (timeLeft <= 0) timeLeft = 0;
+    // Also NaN, which fails every comparison.
+    if (!(timeLeft > 0)) timeLeft = 0;
 }
 
 std::string TreasureRound::CountText() const {
@@ -55,6 +63,7 @@ void TreasureRound::StartGameAction() {
         if (events.toast) events.toast(QUOTA_USED_UP_TOAST);
         return;
     }
+    if (events.canStart && !events.canStart()) return;
     roundStartInFlight = true;
     gateway.RequestGameStartDetail(
         [this](const std::optional<GameStartDetaiBean>& round) {
@@ -89,15 +98,29 @@ std::vector<BoxAntiqueInfo>* TreasureRound::RoundAntiques() {
     return &*rule->boxAntiqueInfo;
 }
 
-void TreasureRound::DealRound() {
+namespace {
+
+// A count of the gateway's as an int: below 0 is 0, beyond the int range is its largest value.
+int Count(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max())); }
+
+}  // namespace
+
+void TreasureRound::DealRound(PalaceCapacity palace) {
     const TreasureHuntDetailRule rule = RoundRule() ? *RoundRule() : TreasureHuntDetailRule{};
-    relicTotal = static_cast<int32_t>(rule.totalBoxAntiqueNum);
-    bombNum = static_cast<int32_t>(rule.totalBoxBombNum);
-    boxTotal = static_cast<int32_t>(rule.totalBoxNum);
+    const int askedBoxes = Count(rule.totalBoxNum);
+    const int askedBombs = Count(rule.totalBoxBombNum);
+    relicTotal = Count(rule.totalBoxAntiqueNum);
+    boxTotal = std::min(askedBoxes, std::max(0, palace.coinSlots));
+    bombNum = std::min(askedBombs, std::max(0, palace.bombSlots));
+    if (boxTotal < askedBoxes || bombNum < askedBombs)
+        Warn("TSARPlacement: the round asks for " + std::to_string(rule.totalBoxNum) + " coin boxes and " +
+             std::to_string(rule.totalBoxBombNum) + " bombs; the palace holds " + std::to_string(palace.coinSlots) + " and " +
+             std::to_string(palace.bombSlots) + ", so it deals " + std::to_string(boxTotal) + " and " + std::to_string(bombNum));
     boxInfolist = rule.boxInfo.value_or(std::vector<BoxInfoBean>{});
     bombInfoList = rule.boxBombInfo.value_or(std::vector<BoxBombInfoBean>{});
-    boxCoinList = DrawDistinct(random, boxTotal, boxTotal);
-    boxBombList = DrawDistinct(random, bombNum, bombNum);
+    // Each box takes a distinct entry of the round's whole deal; drawing stops at the boxes dealt.
+    boxCoinList = DrawDistinct(random, askedBoxes, boxTotal);
+    boxBombList = DrawDistinct(random, askedBombs, bombNum);
 
     // The antiques go to distinct halls among the first seven, in hall order.
     if (relicTotal > ANTIQUE_HALLS)

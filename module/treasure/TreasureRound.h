@@ -52,6 +52,12 @@ public:
     virtual void GetGameRankDetail(CommonRequestBody body, Answer<GameRankDetailBean> onSuccess, Failure onError) = 0;
 };
 
+// What the placed palace can show: its coin-box slots and the bomb slots a deal may use.
+struct PalaceCapacity {
+    int coinSlots = 0;
+    int bombSlots = 0;
+};
+
 // The HUD counters a hint goes with.
 enum class TreasureCounter { Box, Coin, Relic };
 
@@ -69,6 +75,9 @@ struct TreasureRoundEvents {
     std::function<void(TreasureCounter, int amount, bool plus)> hint;
     // The game description has arrived (before the quota's texts change with it).
     std::function<void(const GameDetailBean&)> described;
+    // Whether what the round needs is there (the palace of this platform); asked before a round
+    // is started on the gateway, so that the quota is not spent on a round that cannot load.
+    std::function<bool()> canStart;
     // The gateway has started a round: the palace loads.
     std::function<void()> started;
     // The deal has hidden antiques in these halls (indexes 0 to 6).
@@ -145,7 +154,9 @@ public:
     void OnRoundStart(const GameStartDetaiBean& round);
 
     // --- Deal (when the palace has been placed) ---
-    void DealRound();
+    // Deals at most what `palace` holds, whatever the round's counts say (one line is logged
+    // when they ask for more); the bracket values are drawn over the round's whole count.
+    void DealRound(PalaceCapacity palace);
     // The coins the next coin box and the next bomb box get from the deal.
     int NextBoxValue() const;
     int NextBombValue() const;

@@ -151,6 +151,9 @@ void WWPlacement::Loaded(Object& tmp) {
     Object* world = engine::Instantiate(tmp);
     world->SetName(tmp.Name());
     state.WWmodel = world->GetHandle();
+    // The park is copied once per visit and read again from its cache file on the next one: its
+    // template goes now, and what it shares with the copy goes with the copy when the user leaves.
+    fetcher.ReleaseTemplates();
     PlatformManager::Instance(GetEngine()).HiddenHoldPage();
     Invoke(START_DELAY_SECONDS, [this, created = world->GetHandle()] {
         // A world left through the exit dialog before its start does not start.

@@ -49,16 +49,16 @@ TEST(TreasureDeal, BombsNeverStandOverAShownCoinBoxNorInTheLastBombSlot) {
     }
 }
 
-TEST(TreasureDeal, ADealLargerThanThePalaceShowsWhatThePalaceHasAndPlaysOn) {
+TEST(TreasureDeal, ADealLargerThanThePalaceDealsWhatThePalaceHoldsAndPlaysOn) {
     TreasureFixture f;
     // Three slots per area, eleven usable bomb slots, seven halls: every one of them is asked for
     // more than exists.
     f.StartRound(Round({{40, 10}}, {{20, 5}}, {1, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(f.Shown("Gold").size(), 36u);
     EXPECT_EQ(f.controller->bombs.size(), 11u);
-    EXPECT_TRUE(f.engine.GetLog().Contains("area 1 has 3 coin-box slots for 4 boxes"));
-    EXPECT_FALSE(f.engine.GetLog().Contains("area 5 has"));
-    EXPECT_TRUE(f.engine.GetLog().Contains("the bombs want 20 slots"));
+    EXPECT_EQ(f.controller->round->boxTotal, 36) << "the round can be finished on this palace";
+    EXPECT_TRUE(f.engine.GetLog().Contains("the round asks for 40 coin boxes and 20 bombs; the palace holds 36 and 11, so it deals 36 and 11"));
+    EXPECT_FALSE(f.engine.GetLog().Contains("coin-box slots for"));
     EXPECT_TRUE(f.engine.GetLog().Contains("8 antiques asked for"));
 }
 

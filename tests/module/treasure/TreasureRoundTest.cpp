@@ -93,8 +93,9 @@ struct RoundFixture {
         gateway.Take("detail").answer(GameDetail(quota));
         round.StartGameAction();
         gateway.Take("start").answer(rule);
-        round.DealRound();
+        round.DealRound(PALACE);
     }
+    static constexpr orvex::PalaceCapacity PALACE{.coinSlots = 36, .bombSlots = 11};
 };
 
 TEST(TreasureRound, TheQuotaDecidesWhetherATapStartsARoundAndASecondTapWaitsForTheFirst) {
@@ -193,6 +194,50 @@ TEST(TreasureRound, AWholeRoundScoresItsBoxesOffersItsAntiquesAndUploadsOnce) {
     f.gateway.Take("rank");
 }
 
+TEST(TreasureRound, ARoundThatCannotLoadIsNotStartedOnTheGateway) {
+    RoundFixture f;
+    int asked = 0;
+    f.round.events.canStart = [&] {
+        ++asked;
+        return false;
+    };
+    f.round.GetGameDetail();
+    f.gateway.Take("detail").answer(GameDetail(3));
+    f.round.StartGameAction();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(f.gateway.requests.empty()) << "no round of the day is spent";
+}
+
+TEST(TreasureRound, TheDealNeverGoesBeyondWhatThePalaceHoldsWhateverTheCounts) {
+    struct Case {
+        int64_t boxes, bombs;
+        int dealtBoxes, dealtBombs;
+        bool logged;
+    };
+    const Case cases[] = {
+        {12, 3, 12, 3, false},
+        {36, 11, 36, 11, false},
+        {37, 12, 36, 11, true},
+        {10'000'000, 0, 36, 0, true},
+        {2'000'000'000, 2'000'000'000, 36, 11, true},
+        {int64_t(1) << 62, -5, 36, 0, true},
+    };
+    for (const Case& c : cases) {
+        RoundFixture f;
+        std::vector<std::string> warnings;
+        f.round.events.warning = [&](const std::string& line) { warnings.push_back(line); };
+        json rule = Round({{1, 10}}, {{1, 20}}, {});
+        rule["gameRound"]["treasureHuntDetail"]["rule"]["totalBoxNum"] = c.boxes;
+        rule["gameRound"]["treasureHuntDetail"]["rule"]["totalBoxBombNum"] = c.bombs;
+        f.Start(rule);
+        EXPECT_EQ(f.round.boxTotal, c.dealtBoxes) << c.boxes;
+        EXPECT_EQ(f.round.bombNum, c.dealtBombs) << c.bombs;
+        EXPECT_EQ(f.round.boxCoinList.size(), static_cast<size_t>(c.dealtBoxes));
+        EXPECT_EQ(f.round.boxBombList.size(), static_cast<size_t>(c.dealtBombs));
+        EXPECT_EQ(warnings.size(), c.logged ? 1u : 0u) << c.boxes;
+    }
+}
+
 TEST(TreasureRound, AFailedUploadLeavesTheRoundToBeEndedAgain) {
     RoundFixture f;
     f.Start(Round({{1, 10}}, {}, {}));
@@ -213,7 +258,7 @@ TEST(TreasureRound, AnUndealtRoundNeverEndsByItselfAndResetClearsTheCounters) {
     // Nothing to find, but the palace has not been placed: no end.
     f.round.EndCheck();
     EXPECT_TRUE(f.gateway.requests.empty());
-    f.round.DealRound();
+    f.round.DealRound(RoundFixture::PALACE);
     f.round.Reset();
     EXPECT_EQ(f.round.coinNum, 0);
     f.round.EndCheck();

@@ -1,6 +1,9 @@
 // Choosing a park and loading it, through the world window scene against the development gateway.
 
+#include <set>
+
 #include "WorldFixture.h"
+#include "engine/assets/Assets.h"
 
 using namespace world_test;
 
@@ -126,6 +129,51 @@ TEST(WorldSelection, LeavingAParkReturnsToTheSelectionAndTheSameParkLoadsFromThe
 
     f.ChooseAndWaitForWorld();
     EXPECT_EQ(f.State().WWmodel->Name(), "TestPark");
+}
+
+// Every object of the scene, and the meshes and textures their renderers hold.
+struct SceneCounts {
+    size_t objects = 0;
+    std::set<const Mesh*> meshes;
+    std::set<const Texture*> textures;
+};
+void Count(const Object& object, SceneCounts& counts) {
+    ++counts.objects;
+    if (const auto* renderer = object.GetComponent<MeshRenderer>(); renderer && renderer->mesh) {
+        counts.meshes.insert(renderer->mesh.get());
+        for (const MeshPart& part : renderer->mesh->parts)
+            if (part.material.baseColorTexture) counts.textures.insert(part.material.baseColorTexture.get());
+    }
+    for (const auto& child : object.Children()) Count(*child, counts);
+}
+SceneCounts CountScene(Engine& engine) {
+    SceneCounts counts;
+    for (Object* root : engine.SceneRoots()) Count(*root, counts);
+    for (Object* root : engine.PersistentRoots()) Count(*root, counts);
+    return counts;
+}
+
+TEST(WorldSelection, VisitingAParkTenTimesKeepsNoMoreThanTheFirstVisitDid) {
+    WorldFixture f;
+    f.EnterFirstPark();
+    auto leave = [&] {
+        f.Click("m_back");
+        f.Click("ExitConfirm");
+        f.Run(0.1);
+    };
+    leave();
+    const SceneCounts first = CountScene(f.engine);
+    for (int visit = 2; visit <= 10; ++visit) {
+        f.ChooseAndWaitForWorld();
+        f.Run(orvex::WWPlacement::START_DELAY_SECONDS + 0.5);
+        leave();
+    }
+    const SceneCounts tenth = CountScene(f.engine);
+    EXPECT_EQ(tenth.objects, first.objects);
+    EXPECT_EQ(tenth.meshes.size(), first.meshes.size());
+    EXPECT_EQ(tenth.textures.size(), first.textures.size());
+    const Object* holder = f.controller->Owner().Find(orvex::AssetFetcher::TEMPLATE_HOLDER_NAME);
+    EXPECT_TRUE(!holder || holder->Children().empty()) << "a park's templates stay after it was copied";
 }
 
 TEST(WorldSelection, APackageWithoutObjectsAlsoReturnsToTheSelectionWithTheFlagLowered) {
