@@ -24,6 +24,7 @@
 #include "engine/core/Random.h"
 #include "module/records/JsonMapping.h"
 #include "module/treasure/TreasureRound.h"
+#include "module/treasure/TreasureRules.h"
 
 namespace {
 
