@@ -9,23 +9,6 @@
 
 namespace engine {
 
-bool Bounds::Contains(const Vec3& p) const {
-    const Vec3 lo = Min(), hi = Max();
-    return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
-}
-
-Bounds Bounds::Transformed(const Mat4& m) const {
-    const Vec3 lo = Min(), hi = Max();
-    Vec3 outLo(std::numeric_limits<float>::max()), outHi(std::numeric_limits<float>::lowest());
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-        const Vec3 p = Vec3(m * Vec4(corner, 1.0f));
-        outLo = glm::min(outLo, p);
-        outHi = glm::max(outHi, p);
-    }
-    return FromMinMax(outLo, outHi);
-}
-
 Bounds MeshRenderer::WorldBounds() const {
     if (!mesh) return Bounds{Owner().Position(), Vec3(0.0f)};
     return mesh->bounds.Transformed(Owner().WorldMatrix());

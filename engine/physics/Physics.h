@@ -25,7 +25,7 @@
 
 namespace engine {
 
-struct Mesh;  // engine/assets: the geometry of a mesh collider
+struct Mesh;  // engine/render/Mesh.h: the geometry of a mesh collider
 
 // ---- Rays and cameras ------------------------------------------------------------------------
 

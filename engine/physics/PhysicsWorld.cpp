@@ -12,7 +12,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "engine/assets/Assets.h"
+#include "engine/render/Mesh.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {

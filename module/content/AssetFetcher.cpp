@@ -15,13 +15,18 @@
 
 namespace orvex {
 
-AssetFetcher::AssetFetcher(engine::Component& controller, AssetFetchBindings bindings, AssetFetchOptions options)
-    : controller(controller), bindings(bindings), options(std::move(options)) {}
+AssetFetcher::AssetFetcher(engine::Component& controller, AssetFetchOptions options)
+    : controller(controller), options(std::move(options)) {}
 
 AssetFetcher::~AssetFetcher() = default;
 
-bool& AssetFetcher::StartLoad() const {
-    if (bindings.startLoad) return *bindings.startLoad;
+bool& AssetFetcher::StartLoad() {
+    if (options.inFlight == InFlightFlag::Own) return ownStartLoad;
+    return Mod(controller).consts.startLoad;
+}
+
+bool AssetFetcher::StartLoad() const {
+    if (options.inFlight == InFlightFlag::Own) return ownStartLoad;
     return Mod(controller).consts.startLoad;
 }
 
@@ -67,7 +72,7 @@ void AssetFetcher::Fetch(const std::optional<std::string>& url, const std::strin
     OpenCacheFolder();
     StartLoad() = true;
     SetStatus("start2: " + *url);
-    bindings.beiginTime = static_cast<float>(controller.GetEngine().Time());
+    beiginTime = static_cast<float>(controller.GetEngine().Time());
 
     auto open = [this, savePath, take, callBack = std::move(callBack)] {
         std::vector<engine::Object*> templates = Open(savePath, take);
@@ -78,7 +83,7 @@ void AssetFetcher::Fetch(const std::optional<std::string>& url, const std::strin
         controller.StartRoutine(DownloadAB(*url, savePath, std::move(open)));
         return;
     }
-    bindings.hadAB = true;
+    hadAB = true;
     SetStatus("存在，开始检索");
     open();
 }
@@ -123,14 +128,14 @@ engine::Routine AssetFetcher::DownloadAB(std::string url, std::string savePath, 
     });
     co_await engine::NextFrame();
     while (!request.IsDone()) {
-        bindings.hadLoadInfo = true;
+        hadLoadInfo = true;
         if (options.onProgress) options.onProgress(request.Progress());
         co_await engine::NextFrame();
     }
-    if (bindings.hadLoadInfo) {
+    if (hadLoadInfo) {
         if (options.onDownloadEnd) options.onDownloadEnd();
     } else {
-        bindings.hadAB = true;
+        hadAB = true;
     }
     if (!request.Succeeded()) {
         std::remove(partPath.c_str());
@@ -206,6 +211,13 @@ std::vector<engine::Object*> AssetFetcher::MakeTemplates(const engine::AssetPack
     return templates;
 }
 
+void AssetFetcher::ReleaseTemplates() {
+    engine::Object* templates = holder.Get();
+    if (!templates) return;
+    engine::Engine& engine = controller.GetEngine();
+    for (const auto& made : templates->Children()) engine.Destroy(made.get());
+}
+
 engine::Object& AssetFetcher::TemplateHolder() {
     if (engine::Object* existing = holder.Get()) return *existing;
     engine::Object* made = controller.GetEngine().CreateObject(TEMPLATE_HOLDER_NAME, &controller.Owner());
@@ -215,8 +227,8 @@ engine::Object& AssetFetcher::TemplateHolder() {
 }
 
 void AssetFetcher::SetStatus(const std::string& text) {
-    if (options.diagnostics != FetchDiagnostics::StatusAndHostLog || !bindings.statueText) return;
-    engine::Object* line = bindings.statueText->Get();
+    if (options.diagnostics != FetchDiagnostics::StatusAndHostLog || !options.statueText) return;
+    engine::Object* line = options.statueText->Get();
     if (!line) return;
     if (auto* label = line->GetComponent<engine::ui::Text>()) label->text = text;
 }

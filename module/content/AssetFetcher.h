@@ -6,25 +6,20 @@
 // files stay. docs/content-cache.md lists the cache names and folders of every experience.
 //
 // Every scene controller (`ARPlacement`, `FWARPlacement`, `TSARPlacement`, `WWPlacement`) embeds
-// one `AssetFetcher` as a member, declared after the fields it binds, and calls it from its own
-// `RealLoad`, download routine and `LoadAB`:
+// one `AssetFetcher` as a member and calls it from its own `RealLoad`. The fetcher owns the
+// loading state; the controller and its screen read it from there:
 //
 //     class FWARPlacement : public engine::Component {
-//         bool hadAB = false;
-//         bool hadLoadInfo = false;
-//         float beiginTime = 0;
 //         engine::Handle<engine::Object> statueText;
-//         orvex::AssetFetcher fetcher{*this, {.hadAB = hadAB, .hadLoadInfo = hadLoadInfo,
-//                                             .beiginTime = beiginTime, .statueText = &statueText},
-//                                     {.onFailure = [this](const std::string& t) { ShowToast(t); }}};
-//         void RealLoad(const std::optional<std::string>& url, const std::string& name,
-//                       orvex::AssetFetcher::TemplateCallback callBack) {
-//             fetcher.RealLoad(url, name, std::move(callBack));
+//         orvex::AssetFetcher fetcher{*this, {.statueText = &statueText,
+//                                             .onFailure = [this](const std::string& t) { ShowToast(t); }}};
+//         void Update() override {
+//             if (fetcher.hadAB && orvex::AssetFetcher::SecondsSince(GetEngine(), fetcher.beiginTime) > 5) ...
 //         }
 //     };
 //
-// The fetcher keeps references to the bound fields and to its controller: it must not outlive
-// them, which holds when it is a member of that controller. Its download runs as a routine of
+// The fetcher keeps a reference to its controller (and to the status line handle it is given): it
+// must not outlive them, which holds when it is a member of that controller. Its download runs as a routine of
 // the controller, so it ends with the controller.
 //
 // Templates: opening a package makes its templates as objects under an inactive holder object
@@ -70,29 +65,20 @@ enum class FlagAfterLoad {
     Keep,   // one package per round; the controller's reset lowers it (treasure hunt)
 };
 
-// The controller's fields the fetcher keeps up to date, as the controller's screen logic reads
-// them (the elapsed-time loading bar runs from `beiginTime` while `hadAB` is set).
-struct AssetFetchBindings {
-    // Set on a cache hit, or when a download ended before any progress was reported. Never cleared
-    // by the fetcher.
-    bool& hadAB;
-    // Set on every frame a download is reported in progress. Never cleared by the fetcher.
-    bool& hadLoadInfo;
-    // Engine time (seconds) at which the current fetch started, as a float (timers' type). Read it
-    // with `AssetFetcher::SecondsSince`, never against the engine's double clock directly.
-    float& beiginTime;
-    // The in-flight flag. Null: the module's shared `Consts.startLoad` (showcase and fireworks);
-    // otherwise the controller's own field (treasure hunt, world window).
-    bool* startLoad = nullptr;
-    // The diagnostic status line (an object with a text), written with `FetchDiagnostics::
-    // StatusAndHostLog`. Null or an empty handle: none.
-    engine::Handle<engine::Object>* statueText = nullptr;
+// Which in-flight flag a fetcher raises and honours.
+enum class InFlightFlag {
+    Shared,  // the module's shared `Consts.startLoad` (showcase and fireworks)
+    Own,     // the fetcher's own (treasure hunt, world window)
 };
 
 struct AssetFetchOptions {
     CacheFolder cacheFolder = CacheFolder::TemporaryCache;
     FetchDiagnostics diagnostics = FetchDiagnostics::StatusAndHostLog;
     FlagAfterLoad flagAfterLoad = FlagAfterLoad::Lower;
+    InFlightFlag inFlight = InFlightFlag::Shared;
+    // The diagnostic status line (an object with a text), written with `FetchDiagnostics::
+    // StatusAndHostLog`. Null or an empty handle: none.
+    const engine::Handle<engine::Object>* statueText = nullptr;
     // Download progress from 0 to 1, on every frame a download is in progress.
     std::function<void(float progress)> onProgress{};
     // A download has ended (successfully or not) after progress was reported.
@@ -111,7 +97,7 @@ public:
     static constexpr const char* FETCH_FAILED_TOAST = "加载失败，请重试";
     static constexpr const char* TEMPLATE_HOLDER_NAME = "AssetTemplates";
 
-    AssetFetcher(engine::Component& controller, AssetFetchBindings bindings, AssetFetchOptions options = {});
+    explicit AssetFetcher(engine::Component& controller, AssetFetchOptions options = {});
     AssetFetcher(const AssetFetcher&) = delete;
     AssetFetcher& operator=(const AssetFetcher&) = delete;
     ~AssetFetcher();
@@ -139,12 +125,29 @@ public:
     // The same with every template, in the package's order; empty on failure.
     std::vector<engine::Object*> LoadABAll(const std::string& savePath);
 
+    // Destroys the templates made so far (at the end of the frame), with what only they hold of
+    // their packages (meshes, textures, sounds). For a controller that copies a template once and
+    // fetches again on the next visit (the world window), so that visits do not pile up.
+    void ReleaseTemplates();
+
     // The cache file for `name`, or the reason it is refused.
     engine::Result<std::string> CachePath(const std::string& name) const;
     // The cache folder of this controller's packages.
     std::string CacheDirectory() const;
     // The in-flight flag this fetcher raises and honours.
-    bool& StartLoad() const;
+    bool& StartLoad();
+    bool StartLoad() const;
+
+    // --- The loading state, as the controllers' screen logic reads it (the elapsed-time loading
+    // bar runs from `beiginTime` while `hadAB` is set) ---
+    // Set on a cache hit, or when a download ended before any progress was reported. Never
+    // cleared by the fetcher: the controller lowers it when its bar has run.
+    bool hadAB = false;
+    // Set on every frame a download is reported in progress. Never cleared by the fetcher.
+    bool hadLoadInfo = false;
+    // Engine time (seconds) at which the current fetch started, as a float (timers' type). Read it
+    // with `SecondsSince`, never against the engine's double clock directly.
+    float beiginTime = 0;
 
     // Engine time since `beiginTime`, in the field's own type: the clock is rounded as the field
     // was, so the elapsed-time bar starts at exactly zero and never runs below it.
@@ -164,8 +167,9 @@ private:
     void Fail(const std::string& what, const std::string& reason);
 
     engine::Component& controller;
-    AssetFetchBindings bindings;
     AssetFetchOptions options;
+    // The flag of InFlightFlag::Own.
+    bool ownStartLoad = false;
     engine::Handle<engine::Object> holder;
     // A package the download routine has just checked, handed to LoadAB for the same path so that
     // it is not read back and parsed a second time. Empty outside that hand-over.

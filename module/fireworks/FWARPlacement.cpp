@@ -24,7 +24,7 @@ FWARPlacement::FWARPlacement() : FloorPlacement({.downloadReport = DownloadRepor
 void FWARPlacement::Awake() {
     FloorPlacement::Awake();
     GetEngine().FindInto(fwCanvasScript, true);
-    RegisterEntryPoint("FireworksSceneAboutInfo", [this](const std::string& arg) { FireworksSceneAboutInfo(arg); });
+    RegisterEntryPoint(HAND_OVER_ENTRY, [this](const std::string& arg) { FireworksSceneAboutInfo(arg); });
     RegisterEntryPoint("FireworksSceneErrorMessage", [this](const std::string& arg) { FireworksSceneErrorMessage(arg); });
     RegisterEntryPoint("ShowAlertViewWithMessage", [this](const std::string& arg) { ShowAlertViewWithMessage(arg); });
     RegisterEntryPoint("ChangeTray", [this](const std::string& arg) { ChangeTray(arg); });

@@ -25,6 +25,9 @@ class FWCanvasScript;
 class FWARPlacement : public FloorPlacement {
 public:
     static constexpr const char* READY_MESSAGE = "FireworksSceneIsOk";
+    // The scene object that holds this controller, and the entry point the host hands the scene over to.
+    static constexpr const char* OBJECT_NAME = "FWARPlacement";
+    static constexpr const char* HAND_OVER_ENTRY = "FireworksSceneAboutInfo";
 
     FWARPlacement();
 

@@ -6,7 +6,7 @@
 namespace orvex {
 
 void StartScenePlacement::Awake() {
-    RegisterEntryPoint("StartSceneName", [this](const std::string& name) { StartSceneName(name); });
+    RegisterEntryPoint(HAND_OVER_ENTRY, [this](const std::string& name) { StartSceneName(name); });
 }
 
 void StartScenePlacement::Start() { PlatformManager::Instance(GetEngine()).SceneIsOKMessage(READY_MESSAGE); }

@@ -39,19 +39,20 @@ std::string FloorPlacement::NumberText(float value) {
 }
 
 FloorPlacement::FloorPlacement(FloorPlacementSetup setup)
-    : photoFolder(setup.photoFolder),
-      fetcher{*this,
-              {.hadAB = hadAB, .hadLoadInfo = hadLoadInfo, .beiginTime = beiginTime, .startLoad = setup.startLoad,
-               .statueText = &statueText},
+    : fetcher{*this,
               {.cacheFolder = setup.cacheFolder,
+               .diagnostics = setup.diagnostics,
                .flagAfterLoad = setup.flagAfterLoad,
+               .inFlight = setup.inFlight,
+               .statueText = &statueText,
                .onProgress = setup.downloadReport == DownloadReport::ProgressAndEnd
                                  ? std::function<void(float)>([this](float progress) { ShowLoadProgress(progress); })
                                  : nullptr,
                .onDownloadEnd = setup.downloadReport != DownloadReport::None
                                     ? std::function<void()>([this] { LoadFinished(); })
                                     : nullptr,
-               .onFailure = [this](const std::string& text) { OnFetchFailed(text); }}} {}
+               .onFailure = [this](const std::string& text) { OnFetchFailed(text); }}},
+      photoFolder(setup.photoFolder) {}
 
 // ---- Life --------------------------------------------------------------------------------------
 
@@ -174,8 +175,8 @@ void FloorPlacement::RecordInitStatus() {
 // ---- The frame ---------------------------------------------------------------------------------
 
 void FloorPlacement::UpdateLoadingBar() {
-    if (!hadAB) return;
-    const double elapsed = AssetFetcher::SecondsSince(GetEngine(), beiginTime);
+    if (!fetcher.hadAB) return;
+    const double elapsed = AssetFetcher::SecondsSince(GetEngine(), fetcher.beiginTime);
     if (elapsed <= ELAPSED_BAR_SECONDS)
         ShowLoadProgress(static_cast<float>(elapsed / ELAPSED_BAR_SECONDS));
     else

@@ -18,7 +18,7 @@
 // What it does:
 // - finds the plane manager (on `ARSessionObj`), the AR ray caster, the option popup, the
 //   countdown overlay and its own audio source when it wakes;
-// - fetches packages through its `AssetFetcher` (`RealLoad`) with the loading bookkeeping
+// - fetches packages through its `AssetFetcher` (`RealLoad`), which keeps the loading state
 //   (`hadAB`, `hadLoadInfo`, `beiginTime`), and while `hadAB` is set shows the elapsed-time
 //   loading bar for 5 s, then the screen's load-finished step;
 // - places the template (`arObjectToSpawn`) at the floor where the middle of the screen looks,
@@ -69,9 +69,11 @@ enum class DownloadReport { ProgressAndEnd, EndOnly, None };
 struct FloorPlacementSetup {
     DownloadReport downloadReport = DownloadReport::ProgressAndEnd;
     CacheFolder cacheFolder = CacheFolder::TemporaryCache;
+    // The status line and the host's "开始加载" of a fetch, or neither.
+    FetchDiagnostics diagnostics = FetchDiagnostics::StatusAndHostLog;
     FlagAfterLoad flagAfterLoad = FlagAfterLoad::Lower;
-    // The controller's own in-flight flag; null: the module's shared `Consts.startLoad`.
-    bool* startLoad = nullptr;
+    // The module's shared in-flight flag, or the fetcher's own.
+    InFlightFlag inFlight = InFlightFlag::Shared;
     // Where photos are written.
     PhotoFolder photoFolder = PhotoFolder::TemporaryCache;
 };
@@ -132,12 +134,11 @@ public:
     engine::Handle<engine::Object> newTray;
     engine::Handle<engine::Object> newWish;
 
-    // --- Package fetch state ---
+    // --- Package fetch: what is fetched, and the fetcher with its loading state (`hadAB`,
+    // `hadLoadInfo`, `beiginTime`, the in-flight flag) ---
     NullableString currentBundleURL;
     std::string bundleName;
-    bool hadAB = false;
-    bool hadLoadInfo = false;
-    float beiginTime = 0;
+    AssetFetcher fetcher;
 
     // --- Host entry points ---
     void ShowAlertViewWithMessage(const std::string& message);
@@ -250,9 +251,6 @@ protected:
     std::optional<engine::RoutineId> onlineBackgroundRoutine;
     // The routine of the last PlayBackgroundMusic that streams; StopPendingMusic stops it.
     std::optional<engine::RoutineId> musicRoutine;
-
-    // Declared after the fields it keeps up to date.
-    AssetFetcher fetcher;
 };
 
 }  // namespace orvex

@@ -87,7 +87,7 @@ void BuildFireworks(engine::Engine& engine) {
     screen->loadScreen = loadScreen->GetHandle();
     screen->waitText = waitText;
 
-    Object* controllerObject = engine.CreateObject("FWARPlacement");
+    Object* controllerObject = engine.CreateObject(FWARPlacement::OBJECT_NAME);
     // Background music and firing sounds; nothing plays until a show has loaded.
     controllerObject->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.loop = true, .playOnAwake = false});
     auto* controller = controllerObject->AddComponent<FWARPlacement>();

@@ -24,11 +24,11 @@ namespace {
 
 // name, builder, ready message, controller object, hand-over entry point
 constexpr SceneEntry SCENES[] = {
-    {SCENE_START, scenes::BuildStart, StartScenePlacement::READY_MESSAGE, "StartScenePlacement", "StartSceneName"},
-    {SCENE_SHOWCASE, scenes::BuildShowcase, ARPlacement::READY_MESSAGE, "ARPlacement", "ShowModelUrl"},
-    {SCENE_FIREWORKS, scenes::BuildFireworks, FWARPlacement::READY_MESSAGE, "FWARPlacement", "FireworksSceneAboutInfo"},
-    {SCENE_TREASURE, scenes::BuildTreasure, TSARPlacement::READY_MESSAGE, "TSARPlacement", "TreasurSceneAboutInfo"},
-    {SCENE_WORLD_WINDOW, scenes::BuildWorldWindow, WWPlacement::READY_MESSAGE, "WWPlacement", "WorldWindowSceneAboutInfo"},
+    {SCENE_START, scenes::BuildStart, StartScenePlacement::READY_MESSAGE, StartScenePlacement::OBJECT_NAME, StartScenePlacement::HAND_OVER_ENTRY},
+    {SCENE_SHOWCASE, scenes::BuildShowcase, ARPlacement::READY_MESSAGE, ARPlacement::OBJECT_NAME, ARPlacement::HAND_OVER_ENTRY},
+    {SCENE_FIREWORKS, scenes::BuildFireworks, FWARPlacement::READY_MESSAGE, FWARPlacement::OBJECT_NAME, FWARPlacement::HAND_OVER_ENTRY},
+    {SCENE_TREASURE, scenes::BuildTreasure, TSARPlacement::READY_MESSAGE, TSARPlacement::OBJECT_NAME, TSARPlacement::HAND_OVER_ENTRY},
+    {SCENE_WORLD_WINDOW, scenes::BuildWorldWindow, WWPlacement::READY_MESSAGE, WWPlacement::OBJECT_NAME, WWPlacement::HAND_OVER_ENTRY},
 };
 
 }  // namespace

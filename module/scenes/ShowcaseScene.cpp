@@ -91,7 +91,7 @@ void BuildShowcase(engine::Engine& engine) {
     screen->objParent = canvas->GetHandle();
     screen->textFont = font;
 
-    Object* controllerObject = engine.CreateObject("ARPlacement");
+    Object* controllerObject = engine.CreateObject(ARPlacement::OBJECT_NAME);
     // Background music and action sounds; nothing plays until the model has loaded.
     controllerObject->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.loop = true, .playOnAwake = false});
     auto* controller = controllerObject->AddComponent<ARPlacement>();

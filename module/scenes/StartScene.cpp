@@ -6,6 +6,6 @@
 
 namespace orvex::scenes {
 
-void BuildStart(engine::Engine& engine) { AddNamed<StartScenePlacement>(engine, "StartScenePlacement"); }
+void BuildStart(engine::Engine& engine) { AddNamed<StartScenePlacement>(engine, StartScenePlacement::OBJECT_NAME); }
 
 }  // namespace orvex::scenes

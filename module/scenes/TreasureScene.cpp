@@ -61,6 +61,83 @@ T* AddScreen(engine::Engine& engine, const char* name, Object* canvas, const eng
     return screen;
 }
 
+// What the screens and the round tell each other: the screens read the round and their buttons
+// call the controller or its round; the round's steps show on the screens.
+void ConnectRound(engine::Engine& engine, TSARPlacement& controller) {
+    const engine::Handle<TSARPlacement> owner = controller.HandleAs<TSARPlacement>();
+    auto round = [owner]() -> TreasureRound* {
+        TSARPlacement* c = owner.Get();
+        return c ? c->round.get() : nullptr;
+    };
+    auto startRound = [round] {
+        if (TreasureRound* r = round()) r->StartGameAction();
+    };
+    auto reset = [owner] {
+        if (TSARPlacement* c = owner.Get()) c->Reset();
+    };
+
+    const engine::Handle<GameScript> hud = engine.FindObjectOfType<GameScript>(true)->HandleAs<GameScript>();
+    GameScript* screen = hud.Get();
+    screen->round = round;
+    screen->palaceLoaded = [owner] {
+        const TSARPlacement* c = owner.Get();
+        return c && c->loadFinished;
+    };
+    screen->onStartRound = startRound;
+    screen->onLeaveRound = [round] {
+        if (TreasureRound* r = round()) r->EndTheGameAction();
+    };
+    screen->onResetPalace = [owner] {
+        if (TSARPlacement* c = owner.Get()) c->ResetSpawn();
+    };
+    engine.FindObjectOfType<GameInfoScript>(true)->round = round;
+    engine.FindObjectOfType<ToviArtifactPop>(true)->onExchange = [round] {
+        if (TreasureRound* r = round()) r->ExchangeRelicToCoin();
+    };
+    SettleScript* settle = engine.FindObjectOfType<SettleScript>(true);
+    settle->onAgain = [reset, startRound] {
+        reset();
+        startRound();
+    };
+    settle->onBack = reset;
+
+    const engine::Handle<SettleScript> settlement = settle->HandleAs<SettleScript>();
+    const engine::Handle<ToviAllArtifactPop> lastExchange = engine.FindObjectOfType<ToviAllArtifactPop>(true)->HandleAs<ToviAllArtifactPop>();
+    const engine::Handle<OnlineAudioPlayer> player = engine.FindObjectOfType<OnlineAudioPlayer>(true)->HandleAs<OnlineAudioPlayer>();
+    TreasureRoundEvents& events = controller.screenEvents;
+    events.toast = [hud](const std::string& text) {
+        if (GameScript* s = hud.Get()) s->ShowToast(text);
+    };
+    events.sound = [player](const char* name) {
+        if (OnlineAudioPlayer* p = player.Get()) p->PlayLocalAudio(name, false);
+    };
+    events.hint = [hud](TreasureCounter counter, int amount, bool plus) {
+        GameScript* s = hud.Get();
+        if (!s) return;
+        switch (counter) {
+            case TreasureCounter::Box: s->BoxHint(amount); break;
+            case TreasureCounter::Coin: s->CoinHint(amount, plus); break;
+            case TreasureCounter::Relic: s->relicHint(amount, plus); break;
+        }
+    };
+    events.dealt = [hud](const std::set<int>& halls) {
+        if (GameScript* s = hud.Get()) s->SetLabels(halls);
+    };
+    events.offerExchange = [lastExchange](const std::vector<BoxAntiqueInfo>& offered, std::function<void()> accept,
+                                          std::function<void()> dismiss) {
+        ToviAllArtifactPop* pop = lastExchange.Get();
+        if (!pop) return false;
+        pop->onDismiss = std::move(dismiss);
+        pop->ShowPop(offered, std::move(accept));
+        return true;
+    };
+    // The settlement opens once: a ranking that comes while it is open is dropped.
+    events.ranked = [settlement](const GameRankDetailBean& rank, bool playsLeft, int coins) {
+        SettleScript* s = settlement.Get();
+        if (s && !s->settleView) s->SetGameSettleDetailInfo(rank, playsLeft, coins);
+    };
+}
+
 }  // namespace
 
 void BuildTreasure(engine::Engine& engine) {
@@ -91,7 +168,7 @@ void BuildTreasure(engine::Engine& engine) {
     AddScreen<SettleScript>(engine, "SettleScript", canvas, font);
     AddScreen<CoinRankScript>(engine, "CoinRankScript", canvas, font);
 
-    Object* controllerObject = engine.CreateObject("TSARPlacement");
+    Object* controllerObject = engine.CreateObject(TSARPlacement::OBJECT_NAME);
     // The background sound of a round; nothing plays until the palace is placed.
     controllerObject->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.loop = true, .playOnAwake = false});
     auto* controller = controllerObject->AddComponent<TSARPlacement>();
@@ -102,6 +179,7 @@ void BuildTreasure(engine::Engine& engine) {
     controller->testToken = deployment.testToken;
     controller->testUserId = deployment.testUserId;
     controller->sampleDescription = settings.sampleDescription;
+    ConnectRound(engine, *controller);
 }
 
 }  // namespace orvex::scenes

@@ -239,7 +239,7 @@ void BuildWorldWindow(engine::Engine& engine) {
     // The guide waits until a park has started.
     guide->SetActive(false);
 
-    auto* controller = AddNamed<WWPlacement>(engine, "WWPlacement");
+    auto* controller = AddNamed<WWPlacement>(engine, WWPlacement::OBJECT_NAME);
     controller->routeGuide = guide->GetHandle();
     controller->isTest = settings.isTest;
     controller->sampleDescription = settings.sampleDescription;

@@ -22,7 +22,7 @@ void ARPlacement::Awake() {
     FloorPlacement::Awake();
     GetEngine().FindInto(canvasScript, true);
 
-    RegisterEntryPoint("ShowModelUrl", [this](const std::string& arg) { ShowModelUrl(arg); });
+    RegisterEntryPoint(HAND_OVER_ENTRY, [this](const std::string& arg) { ShowModelUrl(arg); });
     RegisterEntryPoint("ShowAlertViewWithMessage", [this](const std::string& arg) { ShowAlertViewWithMessage(arg); });
     RegisterEntryPoint("ChangeTray", [this](const std::string& arg) { ChangeTray(arg); });
     RegisterEntryPoint("ChangeAction", [this](const std::string& arg) { ChangeAction(arg); });

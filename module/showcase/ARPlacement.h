@@ -21,6 +21,9 @@ class CanvasScript;
 class ARPlacement : public FloorPlacement {
 public:
     static constexpr const char* READY_MESSAGE = "CarOuterSceneIsOk";
+    // The scene object that holds this controller, and the entry point the host hands the scene over to.
+    static constexpr const char* OBJECT_NAME = "ARPlacement";
+    static constexpr const char* HAND_OVER_ENTRY = "ShowModelUrl";
     // How long a "Text" part stays shown when its audio source has no clip.
     static constexpr float TEXT_DEFAULT_SECONDS = 5.0f;
 

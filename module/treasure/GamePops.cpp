@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 #include "module/ModuleInstance.h"
 #include "module/content/ImageLoader.h"
-#include "module/treasure/TSARPlacement.h"
+#include "module/treasure/TreasureRound.h"
 #include "module/treasure/TreasureUi.h"
 
 namespace orvex {
@@ -213,14 +213,10 @@ void PalaceIntroducePop::HiddenPop() { Close(); }
 
 // ---- Antique detail ----------------------------------------------------------------------------------
 
-void GameInfoScript::Awake() {
-    GetEngine().FindInto(placement, true);
-}
-
 void GameInfoScript::ShowTreasureInfoView(const std::string& placeId) {
     engine::Engine& eng = GetEngine();
-    TSARPlacement* controller = placement.Get();
-    const BoxAntiqueInfo* antique = controller ? controller->AntiqueInPlace(placeId) : nullptr;
+    TreasureRound* shown = round ? round() : nullptr;
+    const BoxAntiqueInfo* antique = shown ? shown->AntiqueInPlace(placeId) : nullptr;
     if (!antique) {
         eng.GetLog().Warning("GameInfoScript: no antique of this round lies in place " + placeId);
         return;
@@ -258,7 +254,7 @@ void GameInfoScript::ShowTreasureInfoView(const std::string& placeId) {
     OnClick(*buttonText, [self = HandleAs<GameInfoScript>(), placeId] {
         GameInfoScript* pop = self.Get();
         if (!pop) return;
-        TSARPlacement* round = pop->placement.Get();
+        TreasureRound* round = pop->round ? pop->round() : nullptr;
         if (BoxAntiqueInfo* taken = round ? round->AntiqueInPlace(placeId) : nullptr; taken && !taken->isFound) {
             // Marked found before it is counted: taking the last antique ends the round, and the
             // round-end exchange must offer this one too.
@@ -322,10 +318,6 @@ Object* PanelButton(engine::Engine& eng, const char* name, Object* panel, const 
 
 }  // namespace
 
-void ToviArtifactPop::Awake() {
-    GetEngine().FindInto(placement, true);
-}
-
 void ToviArtifactPop::ShowPop(const std::vector<BoxAntiqueInfo>& list) {
     engine::Engine& eng = GetEngine();
     artifactList = list;
@@ -342,7 +334,7 @@ void ToviArtifactPop::ShowPop(const std::vector<BoxAntiqueInfo>& list) {
     OnClick(*exchange, [self = HandleAs<ToviArtifactPop>()] {
         ToviArtifactPop* pop = self.Get();
         if (!pop) return;
-        if (TSARPlacement* controller = pop->placement.Get()) controller->ExchangeRelicToCoin();
+        if (pop->onExchange) pop->onExchange();
         pop->HiddenPop();
     });
 }

@@ -18,7 +18,7 @@
 
 namespace orvex {
 
-class TSARPlacement;
+class TreasureRound;
 class GameInfoScript;
 
 // What every pop-up shares: its references from the scene and its stack of open panels.
@@ -92,27 +92,23 @@ protected:
 class GameInfoScript : public TreasurePop {
 public:
     GameInfoScript() : TreasurePop(PopupFlag::Raise) {}
-    engine::Handle<TSARPlacement> placement;
+    // The round whose antiques it shows and takes (null when there is none), set by the scene.
+    std::function<TreasureRound*()> round;
 
     void ShowTreasureInfoView(const std::string& placeId);
     void HiddenTreasureInfoView();
-
-protected:
-    void Awake() override;
 };
 
 // The mascot's exchange of found antiques ("立即兑换").
 class ToviArtifactPop : public TreasurePop {
 public:
     ToviArtifactPop() : TreasurePop(PopupFlag::Raise) {}
-    engine::Handle<TSARPlacement> placement;
+    // What "立即兑换" does, set by the scene: the round exchanges its found antiques.
+    std::function<void()> onExchange;
     std::vector<BoxAntiqueInfo> artifactList;
 
     void ShowPop(const std::vector<BoxAntiqueInfo>& list);
     void HiddenPop() { Close(); }
-
-protected:
-    void Awake() override;
 };
 
 // The exchange offered when a round ends with found, unexchanged antiques ("兑换并结算").

@@ -5,10 +5,12 @@
 #include "module/ModuleInstance.h"
 #include "module/content/OnlineAudioPlayer.h"
 #include "module/gateway/ApiService.h"
+#include "module/host/HostContract.h"
 #include "module/host/PlatformManager.h"
 #include "module/treasure/GamePops.h"
 #include "module/treasure/SettleScript.h"
-#include "module/treasure/TSARPlacement.h"
+#include "module/treasure/TreasureRound.h"
+#include "module/treasure/TreasureRules.h"
 #include "module/treasure/TreasureUi.h"
 
 namespace orvex {
@@ -48,7 +50,6 @@ void GameScript::Start() {
     eng.FindInto(treasureRuleScript, true);
     eng.FindInto(coinRankScript, true);
     eng.FindInto(toviNoArtifactPop, true);
-    eng.FindInto(placement, true);
     eng.FindInto(gameBackPop, true);
     eng.FindInto(palaceIntroducePop, true);
     eng.FindInto(onlineAudioPlayer, true);
@@ -112,8 +113,7 @@ void GameScript::Build() {
         if (!pop) return;
         pop->ShowPop(
             [self] {
-                if (GameScript* s = self.Get())
-                    if (TSARPlacement* controller = s->placement.Get()) controller->EndTheGameAction();
+                if (GameScript* s = self.Get(); s && s->onLeaveRound) s->onLeaveRound();
             },
             [] {});
     });
@@ -141,8 +141,7 @@ void GameScript::Build() {
     Object* reset = Element(eng, "resetButton", root, At(BOTTOM_RIGHT, {-20, 40}, {32, 32}));
     Picture(*reset, "game_reset");
     OnClick(*reset, [self] {
-        if (GameScript* screen = self.Get())
-            if (TSARPlacement* controller = screen->placement.Get()) controller->ResetSpawn();
+        if (GameScript* screen = self.Get(); screen && screen->onResetPalace) screen->onResetPalace();
     });
 
     // The start screen over it all.
@@ -156,13 +155,12 @@ void GameScript::Build() {
     column->AddComponent<ui::Image>()->color = {0.0f, 0.0f, 0.0f, 160.0f / 255.0f};
     btnLine = column->GetHandle();
     auto startRound = [self] {
-        if (GameScript* screen = self.Get())
-            if (TSARPlacement* controller = screen->placement.Get()) controller->StartGameAction();
+        if (GameScript* screen = self.Get(); screen && screen->onStartRound) screen->onStartRound();
     };
     Object* gift = MakeElement(eng, "btn_gift", column);
     Picture(*gift, "btn_gift");
     OnClick(*gift, [self] {
-        if (GameScript* screen = self.Get()) PlatformManager::Instance(screen->GetEngine()).SceneIsOKMessage("OpenShoppingPage");
+        if (GameScript* screen = self.Get()) PlatformManager::Instance(screen->GetEngine()).SceneIsOKMessage(HOST_OPEN_SHOPPING_PAGE);
     });
     btn_gift = gift->GetHandle();
     Object* rank = MakeElement(eng, "btn_rank", column);
@@ -219,6 +217,15 @@ void GameScript::ApplyPortraitLayout() {
 
 void GameScript::Update() {
     if (LayoutTableFor(GetEngine().GetPlatform().Orientation()) == LayoutTable::Portrait) ApplyPortraitLayout();
+    ReadRound();
+    ShowCounters();
+}
+
+void GameScript::ShowCounters() {
+    const std::array<int, 5> now{boxNum, coinNum, relicNum, boxTotal, relicTotal};
+    if (countersWritten && now == shownCounters) return;
+    countersWritten = true;
+    shownCounters = now;
     if (ui::Text* text = boxChip.number.Get()) text->text = std::to_string(boxNum);
     if (ui::Text* text = coinChip.number.Get()) text->text = std::to_string(coinNum);
     if (ui::Text* text = relicChip.number.Get()) text->text = std::to_string(relicNum);
@@ -226,12 +233,25 @@ void GameScript::Update() {
     if (ui::Text* text = info2.Get()) text->text = "文物 " + std::to_string(relicTotal);
 }
 
-void GameScript::UpdateNums(int newBoxNum, int newCoinNum, int newRelicNum, int newBoxTotal, int newRelicTotal) {
-    boxNum = newBoxNum;
-    coinNum = newCoinNum;
-    relicNum = newRelicNum;
-    boxTotal = newBoxTotal;
-    relicTotal = newRelicTotal;
+void GameScript::ReadRound() {
+    const TreasureRound* shown = round ? round() : nullptr;
+    if (!shown) return;
+    if (palaceLoaded && palaceLoaded()) {
+        boxNum = shown->boxNum;
+        coinNum = shown->coinNum;
+        relicNum = shown->relicNum;
+        boxTotal = shown->boxTotal;
+        relicTotal = shown->relicTotal;
+    }
+    if (shown->detailRevision != shownRevision) {
+        shownRevision = shown->detailRevision;
+        if (ui::Text* count = txt_start.Get()) count->text = shown->CountText();
+    }
+    // The countdown's text changes once a second; it is formatted only then.
+    if (const int64_t seconds = ResetWholeSeconds(shown->timeLeft); seconds != shownResetSeconds) {
+        shownResetSeconds = seconds;
+        if (ui::Text* reset = txt_resetTime.Get()) reset->text = shown->ResetText();
+    }
 }
 
 // ---- Hall labels -------------------------------------------------------------------------------------
@@ -265,10 +285,10 @@ void GameScript::UpdateLabels(const std::vector<Handle<Object>>& anchors) {
 
 void GameScript::OpenHall(int index) {
     if (index < 0 || index >= static_cast<int>(HALLS.size())) return;
-    TSARPlacement* controller = placement.Get();
+    const TreasureRound* shown = round ? round() : nullptr;
     PalaceIntroducePop* pop = palaceIntroducePop.Get();
-    if (!controller || !pop || !controller->gameDetailBean) return;
-    const GameDetailBean& detail = *controller->gameDetailBean;
+    if (!shown || !pop || !shown->gameDetailBean) return;
+    const GameDetailBean& detail = *shown->gameDetailBean;
     if (!detail.game || !detail.game->config || !detail.game->config->placeList) return;
     for (const PlaceListBean& place : *detail.game->config->placeList) {
         if (place.name != std::optional<std::string>(HALLS[static_cast<size_t>(index)].name)) continue;

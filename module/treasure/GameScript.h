@@ -7,6 +7,8 @@
 // Hiding the start background reveals the game.
 
 #include <array>
+#include <functional>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@
 
 namespace orvex {
 
-class TSARPlacement;
+class TreasureRound;
 class TreasureRuleScript;
 class CoinRankScript;
 class ToviNoArtifactPop;
@@ -53,12 +55,19 @@ public:
     engine::Handle<TreasureRuleScript> treasureRuleScript;
     engine::Handle<CoinRankScript> coinRankScript;
     engine::Handle<ToviNoArtifactPop> toviNoArtifactPop;
-    engine::Handle<TSARPlacement> placement;
     engine::Handle<GameBackPop> gameBackPop;
     engine::Handle<PalaceIntroducePop> palaceIntroducePop;
     engine::Handle<OnlineAudioPlayer> onlineAudioPlayer;
 
-    // Mirrored from the round every frame.
+    // What the scene connects: the round the HUD shows (null when there is none), whether the palace
+    // has loaded (the counters show the round's only from then on), and what its buttons do.
+    std::function<const TreasureRound*()> round;
+    std::function<bool()> palaceLoaded;
+    std::function<void()> onStartRound;
+    std::function<void()> onLeaveRound;
+    std::function<void()> onResetPalace;
+
+    // The counters as shown, read from the round every frame once the palace has loaded.
     int boxNum = 0;
     int coinNum = 0;
     int relicNum = 0;
@@ -72,7 +81,6 @@ public:
     engine::Handle<engine::ui::Text> txt_start;
     engine::Handle<engine::ui::Text> txt_resetTime;
 
-    void UpdateNums(int newBoxNum, int newCoinNum, int newRelicNum, int newBoxTotal, int newRelicTotal);
     void SetLabels(const std::set<int>& halls);
     void DestoryLabels();
     // Moves each hall label over its anchor's screen point.
@@ -103,6 +111,15 @@ private:
     engine::Routine HideAfter(engine::Handle<engine::Object> hint, double seconds);
     void ApplyPortraitLayout();
     void OpenRanking();
+    // The counters and the start button's texts from the round; a text is written only when what
+    // it shows has changed.
+    void ReadRound();
+    void ShowCounters();
+    int shownRevision = 0;
+    int64_t shownResetSeconds = -1;
+    // boxNum, coinNum, relicNum, boxTotal, relicTotal as last written; nothing written yet.
+    std::array<int, 5> shownCounters{};
+    bool countersWritten = false;
 
     std::array<engine::Handle<engine::Object>, 8> tagLabels;
     Chip boxChip, coinChip, relicChip;

@@ -4,7 +4,6 @@
 
 #include "engine/Engine.h"
 #include "module/content/ImageLoader.h"
-#include "module/treasure/TSARPlacement.h"
 #include "module/treasure/TreasureUi.h"
 #include "module/overlays/UGUISpriteAnimation.h"
 
@@ -137,11 +136,6 @@ const std::vector<RankItem>& Items(const GameRankDetailBean& detail) {
 
 // ---- Settlement ----------------------------------------------------------------------------------
 
-void SettleScript::Start() {
-    if (!placement)
-        GetEngine().FindInto(placement, true);
-}
-
 void SettleScript::SetGameSettleDetailInfo(const GameRankDetailBean& detail, bool haveChange, int roundCoins) {
     rankDetailBean = detail;
     hadChance = haveChange;
@@ -224,15 +218,12 @@ void SettleScript::HiddenSettleView() {
 
 void SettleScript::AgainAction() {
     HiddenSettleView();
-    if (TSARPlacement* controller = placement.Get()) {
-        controller->Reset();
-        controller->StartGameAction();
-    }
+    if (onAgain) onAgain();
 }
 
 void SettleScript::BackAction() {
     HiddenSettleView();
-    if (TSARPlacement* controller = placement.Get()) controller->Reset();
+    if (onBack) onBack();
 }
 
 // ---- Ranking ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // 10 and the player's own row). Both are built on the game's UI root when opened and removed by
 // their buttons; neither raises the pop-up flag.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -12,8 +13,6 @@
 #include "module/records/TreasureRecords.h"
 
 namespace orvex {
-
-class TSARPlacement;
 
 // A score as the panels write it: the shortest decimal text that reads back as the same number.
 std::string ScoreText(double score);
@@ -26,7 +25,10 @@ public:
     // Set by the scene.
     engine::Handle<engine::Object> parentObj;
     engine::ui::FontPtr textFont;
-    engine::Handle<TSARPlacement> placement;
+    // What its buttons do besides closing the panel, set by the scene: "再来一局" starts another
+    // round, "返回" goes back to the start screen.
+    std::function<void()> onAgain;
+    std::function<void()> onBack;
 
     GameRankDetailBean rankDetailBean;
     int userRankIndex = 0;
@@ -38,9 +40,6 @@ public:
     void HiddenSettleView();
     void AgainAction();
     void BackAction();
-
-protected:
-    void Start() override;
 
 private:
     void Build();

@@ -22,7 +22,6 @@
 #include "module/placement/PlacementHelpers.h"
 #include "module/treasure/GamePops.h"
 #include "module/treasure/GameScript.h"
-#include "module/treasure/SettleScript.h"
 #include "module/treasure/TreasureRules.h"
 
 namespace orvex {
@@ -91,6 +90,38 @@ engine::Routine NumberSequence(Handle<Object> number) {
     if (Object* shown = number.Get()) shown->SetActive(false);
 }
 
+// The round's gateway: the module's API service, answering only while the controller (which owns
+// the round) lives.
+class ApiTreasureGateway : public TreasureGateway {
+public:
+    ApiTreasureGateway(engine::Engine& engine, Handle<TSARPlacement> owner) : engine(engine), owner(std::move(owner)) {}
+
+    void GetGameDetail(Answer<GameDetailBean> onSuccess, Failure onError) override {
+        Api().GetGameDetail(Guard(std::move(onSuccess)), Guard(std::move(onError)));
+    }
+    void RequestGameStartDetail(Answer<GameStartDetaiBean> onSuccess, Failure onError) override {
+        Api().RequestGameStartDetail(Guard(std::move(onSuccess)), Guard(std::move(onError)));
+    }
+    void RequestGameEndDetail(CommonRequestBody body, Answer<GameStartDetaiBean> onSuccess, Failure onError) override {
+        Api().RequestGameEndDetail(body, Guard(std::move(onSuccess)), Guard(std::move(onError)));
+    }
+    void GetGameRankDetail(CommonRequestBody body, Answer<GameRankDetailBean> onSuccess, Failure onError) override {
+        Api().GetGameRankDetail(body, Guard(std::move(onSuccess)), Guard(std::move(onError)));
+    }
+
+private:
+    ApiService& Api() { return ApiService::Instance(engine); }
+    template <class Arg>
+    std::function<void(const Arg&)> Guard(std::function<void(const Arg&)> call) {
+        return [alive = owner, call = std::move(call)](const Arg& value) {
+            if (alive.Get() && call) call(value);
+        };
+    }
+
+    engine::Engine& engine;
+    Handle<TSARPlacement> owner;
+};
+
 }  // namespace
 
 // ---- Life --------------------------------------------------------------------------------------
@@ -98,25 +129,33 @@ engine::Routine NumberSequence(Handle<Object> number) {
 TSARPlacement::TSARPlacement()
     : FloorPlacement({.downloadReport = DownloadReport::ProgressAndEnd,
                       .cacheFolder = CacheFolder::PersistentData,
+                      .diagnostics = FetchDiagnostics::None,
                       .flagAfterLoad = FlagAfterLoad::Keep,
-                      .startLoad = &startLoad,
+                      .inFlight = InFlightFlag::Own,
                       .photoFolder = PhotoFolder::PersistentData}) {}
 
 void TSARPlacement::Awake() {
     FloorPlacement::Awake();
     engine::Engine& eng = GetEngine();
     eng.FindInto(gameScript, true);
-    eng.FindInto(gameInfoScript, true);
     eng.FindInto(gameLoadScreen, true);
     eng.FindInto(onlineAudioPlayer, true);
-    eng.FindInto(gameRestartPop, true);
     eng.FindInto(gameBackPop, true);
-    eng.FindInto(settleScript, true);
-    eng.FindInto(toviAllArtifactPop, true);
     eng.FindInto(toviNoArtifactPop, true);
     eng.FindInto(toviArtifactPop, true);
 
-    RegisterEntryPoint("TreasurSceneAboutInfo", [this](const std::string& arg) { TreasurSceneAboutInfo(arg); });
+    gateway = std::make_unique<ApiTreasureGateway>(eng, HandleAs<TSARPlacement>());
+    round = std::make_unique<TreasureRound>(*gateway, eng.GetRandom(), [&eng] { return eng.Time(); });
+    TreasureRoundEvents& events = round->events;
+    events = screenEvents;
+    events.debug = [&eng](const std::string& text) { PlatformManager::Instance(eng).DebugMsg(text); };
+    events.debugToast = [&eng](const std::string& text) { PlatformManager::Instance(eng).ShowToastForDebug(text); };
+    events.warning = [&eng](const std::string& text) { eng.GetLog().Warning(text); };
+    events.described = [this](const GameDetailBean& detail) { OnGameDetail(detail); };
+    events.canStart = [this] { return PalaceAvailable(); };
+    events.started = [this] { LoadPalace(); };
+
+    RegisterEntryPoint(HAND_OVER_ENTRY, [this](const std::string& arg) { TreasurSceneAboutInfo(arg); });
     RegisterEntryPoint("TreasurSceneErrorMessage", [this](const std::string& arg) { TreasurSceneErrorMessage(arg); });
     RegisterEntryPoint("ShowAlertViewWithMessage", [this](const std::string& arg) { ShowAlertViewWithMessage(arg); });
     RegisterEntryPoint("ChangeTray", [this](const std::string& arg) { ChangeTray(arg); });
@@ -169,73 +208,37 @@ void TSARPlacement::TreasurSceneErrorMessage(const std::string& str) { ShowToast
 
 void TSARPlacement::ShowAlertViewWithMessage(const std::string&) {}
 
-void TSARPlacement::GetGameDetail() {
-    ApiService::Instance(GetEngine())
-        .GetGameDetail(
-            [self = HandleAs<TSARPlacement>()](const std::optional<GameDetailBean>& detail) {
-                if (TSARPlacement* controller = self.Get(); controller && detail) controller->OnGameDetail(*detail);
-            },
-            [](const BaseErrorResponseBean&) {});
-}
+void TSARPlacement::GetGameDetail() { round->GetGameDetail(); }
 
 void TSARPlacement::OnGameDetail(const GameDetailBean& detail) {
-    PlatformManager::Instance(GetEngine()).DebugMsg(ToText(detail));
-    gameDetailBean = detail;
     const GameBean game = detail.game.value_or(GameBean{});
     const GameConfigBean config = game.config.value_or(GameConfigBean{});
     bundleName = game.gameId.value_or("") + std::to_string(config.modelUpdatedAt);
     currentBundleURL = PlatformUrl(GetEngine().GetPlatform().Kind(), config.modelUrl, config.modelUrlForAndroid);
-    RefreshGameNum();
-}
-
-void TSARPlacement::RefreshGameNum() {
-    if (!gameDetailBean) return;
-    const GameDetailBean& detail = *gameDetailBean;
-    timeLeft = detail.game && detail.game->rule ? static_cast<float>(detail.game->rule->resetSec) : 0.0f;
-    GameScript* screen = gameScript.Get();
-    if (!screen) return;
-    if (engine::ui::Text* count = screen->txt_start.Get()) count->text = GameCountText(detail.gameUserInfo.value_or(GameUserInfoBean{}));
-    if (engine::ui::Text* reset = screen->txt_resetTime.Get()) reset->text = ResetTimeText(timeLeft);
 }
 
 // ---- Round start and loading ----------------------------------------------------------------------
 
-void TSARPlacement::StartGameAction() {
-    // Before the game description has arrived nothing is known about the quota.
-    if (!gameDetailBean || !gameDetailBean->gameUserInfo) return;
-    // A second tap while the gateway is starting a round would start (and pay for) another one.
-    if (roundStartInFlight) return;
-    if (gameDetailBean->gameUserInfo->gameDailyQuota <= 0) {
-        ShowToast(QUOTA_USED_UP_TOAST);
-        return;
-    }
-    roundStartInFlight = true;
-    auto self = HandleAs<TSARPlacement>();
-    ApiService::Instance(GetEngine())
-        .RequestGameStartDetail(
-            [self](const std::optional<GameStartDetaiBean>& round) {
-                TSARPlacement* controller = self.Get();
-                if (!controller) return;
-                controller->roundStartInFlight = false;
-                if (round) controller->OnRoundStart(*round);
-            },
-            [self](const BaseErrorResponseBean& error) {
-                TSARPlacement* controller = self.Get();
-                if (!controller) return;
-                controller->roundStartInFlight = false;
-                if (error.code == std::optional<std::string>(QUOTA_USED_UP_CODE)) controller->GetGameDetail();
-            });
+bool TSARPlacement::PalaceAvailable() {
+    if (currentBundleURL) return true;
+    // Starting the round would spend a round of the day on a palace that cannot load.
+    GetEngine().GetLog().Warning("TSARPlacement: the game has no palace package for this platform; no round is started");
+    ShowScreenToast(AssetFetcher::FETCH_FAILED_TOAST);
+    return false;
 }
 
-void TSARPlacement::OnRoundStart(const GameStartDetaiBean& round) {
-    PlatformManager::Instance(GetEngine()).ShowToastForDebug(round.gameRound ? ToText(*round.gameRound) : std::string());
-    currentStartBean = round;
-    roundEnd = RoundEnd::Playing;
-    LoadPalace();
+PalaceCapacity TSARPlacement::CapacityOf(const Object& palace) {
+    int coinSlots = 0, bombSlots = 0;
+    for (const auto& child : palace.Children()) {
+        if (Contains(child->Name(), "Gold")) ++coinSlots;
+        if (Contains(child->Name(), "Bomb")) ++bombSlots;
+    }
+    // The last bomb slot is never dealt.
+    return {.coinSlots = coinSlots, .bombSlots = std::max(0, bombSlots - 1)};
 }
 
 void TSARPlacement::LoadPalace() {
-    if (!currentBundleURL || startLoad) return;
+    if (!currentBundleURL || fetcher.StartLoad()) return;
     if (GameLoadScreen* overlay = gameLoadScreen.Get()) {
         overlay->SetLoadProgressValue("");
         overlay->ShowGameLoadScreenView();
@@ -279,20 +282,20 @@ void TSARPlacement::ShowScreenToast(const std::string& text) {
 void TSARPlacement::BackToStartScreen() {
     // Back to the start screen, whose start button can start again (a download that ended in a
     // failure after reporting progress has already hidden it).
-    hadAB = false;
+    fetcher.hadAB = false;
     if (GameLoadScreen* overlay = gameLoadScreen.Get()) overlay->HiddenGameLoadScreenView();
     if (GameScript* screen = gameScript.Get())
         if (Object* bg = screen->background.Get()) bg->SetActive(true);
 }
 
 void TSARPlacement::ShowSimulatedProgress() {
-    if (!hadAB) return;
-    const double elapsed = GetEngine().Time() - static_cast<double>(beiginTime);
+    if (!fetcher.hadAB) return;
+    const double elapsed = GetEngine().Time() - static_cast<double>(fetcher.beiginTime);
     if (elapsed <= SIMULATED_LOAD_SECONDS) {
         if (GameLoadScreen* overlay = gameLoadScreen.Get()) overlay->SetLoadProgressValue(Percent(elapsed / SIMULATED_LOAD_SECONDS * 100.0));
         return;
     }
-    hadAB = false;
+    fetcher.hadAB = false;
     if (GameLoadScreen* overlay = gameLoadScreen.Get()) overlay->HiddenGameLoadScreenView();
     HideStartBackground();
 }
@@ -311,7 +314,6 @@ bool TSARPlacement::StartBackgroundShown() const {
 // ---- Placement and the deal -----------------------------------------------------------------------
 
 void TSARPlacement::ARPlaceObject() {
-    engine::Engine& eng = GetEngine();
     Object* tmp = arObjectToSpawn.Get();
     if (!tmp || spawnedObject) return;
     const std::optional<engine::Pose> pose = CentreFloorHit();
@@ -325,7 +327,7 @@ void TSARPlacement::ARPlaceObject() {
     RecordInitStatus();
     SetAllPlaneActive(false);
 
-    DealRound();
+    round->DealRound(CapacityOf(*palace));
     chestCollected.clear();
     children.clear();
     treasure.clear();
@@ -336,8 +338,6 @@ void TSARPlacement::ARPlaceObject() {
     if (GameCountDownScreen* countDown = gameCountDownScreen.Get()) countDown->ShowGameLoadScreenView();
     PlaySound("Sound/countdown");
     StartRoutine(BackgroundAfterCountdown());
-    gameBegin = static_cast<float>(eng.Time());
-    roundEnd = RoundEnd::Playing;
 }
 
 engine::Routine TSARPlacement::BackgroundAfterCountdown() {
@@ -348,55 +348,6 @@ engine::Routine TSARPlacement::BackgroundAfterCountdown() {
     source->clip = GetEngine().System<SoundResources>().GetSound("Sound/background");
     source->loop = true;
     source->Play();
-}
-
-const TreasureHuntDetailRule* TSARPlacement::RoundRule() const {
-    if (!currentStartBean || !currentStartBean->gameRound || !currentStartBean->gameRound->treasureHuntDetail) return nullptr;
-    const auto& rule = currentStartBean->gameRound->treasureHuntDetail->rule;
-    return rule ? &*rule : nullptr;
-}
-
-std::vector<BoxAntiqueInfo>* TSARPlacement::RoundAntiques() {
-    if (!currentStartBean || !currentStartBean->gameRound || !currentStartBean->gameRound->treasureHuntDetail) return nullptr;
-    auto& rule = currentStartBean->gameRound->treasureHuntDetail->rule;
-    if (!rule || !rule->boxAntiqueInfo) return nullptr;
-    return &*rule->boxAntiqueInfo;
-}
-
-void TSARPlacement::DealRound() {
-    engine::Engine& eng = GetEngine();
-    const TreasureHuntDetailRule rule = RoundRule() ? *RoundRule() : TreasureHuntDetailRule{};
-    relicTotal = static_cast<int32_t>(rule.totalBoxAntiqueNum);
-    bombNum = static_cast<int32_t>(rule.totalBoxBombNum);
-    boxTotal = static_cast<int32_t>(rule.totalBoxNum);
-    boxInfolist = rule.boxInfo.value_or(std::vector<BoxInfoBean>{});
-    bombInfoList = rule.boxBombInfo.value_or(std::vector<BoxBombInfoBean>{});
-    boxCoinList = DrawDistinct(eng.GetRandom(), boxTotal, boxTotal);
-    boxBombList = DrawDistinct(eng.GetRandom(), bombNum, bombNum);
-
-    // The antiques go to distinct halls among the first seven, in hall order.
-    if (relicTotal > ANTIQUE_HALLS)
-        eng.GetLog().Warning("TSARPlacement: " + std::to_string(relicTotal) + " antiques asked for, only " +
-                             std::to_string(ANTIQUE_HALLS) + " halls hold antiques; the antiques get one hall each as far as they go");
-    const std::vector<int> drawn = DrawDistinct(eng.GetRandom(), ANTIQUE_HALLS, relicTotal);
-    const std::set<int> halls(drawn.begin(), drawn.end());
-    std::vector<BoxAntiqueInfo>* antiques = RoundAntiques();
-    const std::vector<PlaceListBean> places =
-        gameDetailBean && gameDetailBean->game && gameDetailBean->game->config
-            ? gameDetailBean->game->config->placeList.value_or(std::vector<PlaceListBean>{})
-            : std::vector<PlaceListBean>{};
-    size_t next = 0;
-    for (int index = 0; index < ANTIQUE_HALLS; ++index) {
-        if (!halls.count(index) || !antiques || next >= antiques->size()) continue;
-        (*antiques)[next++].currentPlaceId =
-            static_cast<size_t>(index) < places.size() ? places[static_cast<size_t>(index)].id : std::nullopt;
-    }
-    if (GameScript* screen = gameScript.Get()) screen->SetLabels(halls);
-    gameBegin = static_cast<float>(eng.Time());
-    std::string trace = "deal: ";
-    trace.append(std::to_string(boxTotal)).append(" coin boxes, ").append(std::to_string(bombNum)).append(" bombs, antique halls");
-    for (int hall : halls) trace.append(1, ' ').append(std::to_string(hall));
-    PlatformManager::Instance(eng).DebugMsg(trace);
 }
 
 void TSARPlacement::GetChildren() {
@@ -417,6 +368,8 @@ void TSARPlacement::GetChildren() {
     }
 
     // Coin boxes: boxTotal spread over the twelve areas, the first areas taking one more each.
+    const int boxTotal = round->boxTotal;
+    const int bombNum = round->bombNum;
     const int perArea = boxTotal / AREA_COUNT;
     const int extra = boxTotal % AREA_COUNT;
     std::vector<std::vector<Object*>> areas(AREA_COUNT);
@@ -445,10 +398,8 @@ void TSARPlacement::GetChildren() {
     }
 
     // Bomb boxes, never the last bomb slot and never over a coin box that is shown.
+    // (The deal dealt no more bombs than these slots.)
     const int bombSlots = static_cast<int>(bomb.size()) - 1;
-    if (bombNum > std::max(0, bombSlots))
-        eng.GetLog().Warning("TSARPlacement: the bombs want " + std::to_string(bombNum) + " slots and the palace has " +
-                             std::to_string(std::max(0, bombSlots)) + "; it shows what it has");
     bombs = DrawDistinct(eng.GetRandom(), bombSlots, bombNum);
     for (int k : bombs) {
         const size_t slot = static_cast<size_t>(k);
@@ -459,22 +410,9 @@ void TSARPlacement::GetChildren() {
 
 // ---- Every frame ---------------------------------------------------------------------------------
 
-void TSARPlacement::CountDownDown() {
-    GameScript* screen = gameScript.Get();
-    engine::ui::Text* text = screen ? screen->txt_resetTime.Get() : nullptr;
-    if (timeLeft > 0) {
-        timeLeft -= GetEngine().DeltaTime();
-        if (text) text->text = ResetTimeText(timeLeft);
-    }
-    if (timeLeft <= 0) {
-        timeLeft = 0;
-        if (text) text->text = ResetTimeText(timeLeft);
-    }
-}
-
 void TSARPlacement::Update() {
     engine::Engine& eng = GetEngine();
-    CountDownDown();
+    round->CountDown(eng.DeltaTime());
     ShowSimulatedProgress();
     if (!loadFinished) return;
 
@@ -497,7 +435,6 @@ void TSARPlacement::Update() {
             isScaling = false;
         }
     }
-    if (GameScript* screen = gameScript.Get()) screen->UpdateNums(boxNum, coinNum, relicNum, boxTotal, relicTotal);
 }
 
 void TSARPlacement::ApproachTest() {
@@ -568,13 +505,12 @@ void TSARPlacement::CheckAction(Object& hit) {
     } else if (Contains(name, "Bomb")) {
         OpenBox(hit, true);
     } else if (Contains(name, "Lumo")) {
-        const TreasureHuntDetailRule* rule = RoundRule();
-        if (!rule || rule->totalBoxAntiqueNum == 0) {
+        if (!round->HasAntiques()) {
             bridge.DebugMsg("Lumo: this round has no antiques");
             if (ToviNoArtifactPop* pop = toviNoArtifactPop.Get()) pop->ShowPop();
             return;
         }
-        const std::vector<BoxAntiqueInfo> found = FoundUnexchanged();
+        const std::vector<BoxAntiqueInfo> found = round->FoundUnexchanged();
         if (found.empty()) {
             bridge.DebugMsg("Lumo: nothing to exchange");
             if (ToviNoArtifactPop* pop = toviNoArtifactPop.Get()) pop->ShowPop();
@@ -585,23 +521,11 @@ void TSARPlacement::CheckAction(Object& hit) {
     } else if (Contains(name, "Pass-throughGate")) {
         GoThroughGate(hit);
     }
-    EndCheck();
-}
-
-int TSARPlacement::NextBoxValue() const {
-    const int slot = boxTotal - 1;
-    if (slot < 0 || slot >= static_cast<int>(boxCoinList.size())) return 0;
-    return BracketValue(boxInfolist, boxCoinList[static_cast<size_t>(slot)]);
-}
-
-int TSARPlacement::NextBombValue() const {
-    const int slot = bombNum - clickBombNum - 1;
-    if (slot < 0 || slot >= static_cast<int>(boxBombList.size())) return 0;
-    return BracketValue(bombInfoList, boxBombList[static_cast<size_t>(slot)]);
+    round->EndCheck();
 }
 
 void TSARPlacement::OpenBox(Object& hit, bool isBomb) {
-    const int value = isBomb ? NextBombValue() : NextBoxValue();
+    const int value = isBomb ? round->NextBombValue() : round->NextBoxValue();
     Object* effect = ChildContaining(hit, isBomb ? "PurpleBuffV2" : "ChestOpenEffect");
     Object* number = ChildContaining(hit, (isBomb ? "GoldExchange-" : "GoldExchange+") + std::to_string(value));
     engine::Animation* opening = OpenAnimationOf(hit);
@@ -616,28 +540,9 @@ void TSARPlacement::OpenBox(Object& hit, bool isBomb) {
     if (!effect->ActiveSelf()) StartRoutine(EffectSequence(effect->GetHandle(), hit.GetHandle()));
     if (number && !number->ActiveSelf()) StartRoutine(NumberSequence(number->GetHandle()));
     if (isBomb)
-        BombBoxOpened();
+        round->BombBoxOpened();
     else
-        CoinBoxOpened();
-}
-
-void TSARPlacement::CoinBoxOpened() {
-    const int value = NextBoxValue();
-    GameScript* screen = gameScript.Get();
-    ++boxNum;
-    if (screen) screen->BoxHint(1);
-    coinNum += value;
-    if (screen) screen->CoinHint(value, true);
-    --boxTotal;
-    PlaySound("Sound/findcoins");
-}
-
-void TSARPlacement::BombBoxOpened() {
-    const int loss = NextBombValue();
-    ++clickBombNum;
-    coinNum -= loss;
-    if (GameScript* screen = gameScript.Get()) screen->CoinHint(loss, false);
-    PlaySound("Sound/bomb");
+        round->CoinBoxOpened();
 }
 
 void TSARPlacement::GoThroughGate(Object& gate) {
@@ -654,155 +559,9 @@ void TSARPlacement::GoThroughGate(Object& gate) {
     palace->SetPosition({at.x, at.y, 0.0f});
 }
 
-// ---- Score events from the pop-ups ----------------------------------------------------------------------
-
-std::vector<BoxAntiqueInfo> TSARPlacement::FoundUnexchanged() const {
-    std::vector<BoxAntiqueInfo> out;
-    const TreasureHuntDetailRule* rule = RoundRule();
-    if (!rule || !rule->boxAntiqueInfo) return out;
-    for (const BoxAntiqueInfo& antique : *rule->boxAntiqueInfo)
-        if (antique.isFound && !antique.isExchanged) out.push_back(antique);
-    return out;
-}
-
-BoxAntiqueInfo* TSARPlacement::AntiqueInPlace(const std::string& placeId) {
-    std::vector<BoxAntiqueInfo>* antiques = RoundAntiques();
-    if (!antiques) return nullptr;
-    for (BoxAntiqueInfo& antique : *antiques)
-        if (antique.currentPlaceId && *antique.currentPlaceId == placeId) return &antique;
-    return nullptr;
-}
-
-void TSARPlacement::FindRelic() {
-    ++relicNum;
-    if (GameScript* screen = gameScript.Get()) screen->relicHint(1, true);
-    PlaySound("Sound/findrelic");
-    --relicTotal;
-    EndCheck();
-}
-
-void TSARPlacement::ExchangeRelicToCoin() {
-    std::vector<BoxAntiqueInfo>* antiques = RoundAntiques();
-    if (!antiques) return;
-    int sum = 0;
-    for (BoxAntiqueInfo& antique : *antiques) {
-        if (!antique.isFound || antique.isExchanged) continue;
-        antique.isExchanged = true;
-        sum += static_cast<int32_t>(antique.goldCoinNum);
-    }
-    coinNum += sum;
-    if (GameScript* screen = gameScript.Get()) screen->CoinHint(sum, true);
-    PlaySound("Sound/findcoins");
-}
-
-// ---- The end of a round ------------------------------------------------------------------------------------
-
-void TSARPlacement::EndCheck() {
-    if (roundEnd != RoundEnd::Playing || !spawnedObject) return;
-    if (boxTotal == 0 && relicTotal == 0) EndTheGameAction();
-}
-
-void TSARPlacement::EndTheGameAction() {
-    // A round that the gateway has ended but whose ranking did not come goes to the settlement
-    // again; an end under way is not begun again; a round is ended on the gateway once.
-    if (roundEnd == RoundEnd::Ended) {
-        RequestRanking();
-        return;
-    }
-    if (roundEnd != RoundEnd::Playing || !currentStartBean) return;
-    const TreasureHuntDetailRule* rule = RoundRule();
-    if (rule && rule->totalBoxAntiqueNum != 0) {
-        std::vector<BoxAntiqueInfo>* antiques = RoundAntiques();
-        std::vector<size_t> listed;
-        std::vector<BoxAntiqueInfo> offered;
-        int sum = 0;
-        for (size_t i = 0; antiques && i < antiques->size(); ++i) {
-            const BoxAntiqueInfo& antique = (*antiques)[i];
-            if (!antique.isFound || antique.isExchanged) continue;
-            listed.push_back(i);
-            offered.push_back(antique);
-            sum += static_cast<int32_t>(antique.goldCoinNum);
-        }
-        ToviAllArtifactPop* pop = toviAllArtifactPop.Get();
-        if (!offered.empty() && pop) {
-            roundEnd = RoundEnd::Offering;
-            auto self = HandleAs<TSARPlacement>();
-            pop->onDismiss = [self] {
-                if (TSARPlacement* round = self.Get(); round && round->roundEnd == RoundEnd::Offering) round->roundEnd = RoundEnd::Playing;
-            };
-            pop->ShowPop(offered, [self, listed, sum] {
-                TSARPlacement* round = self.Get();
-                if (!round || round->roundEnd != RoundEnd::Offering) return;
-                if (std::vector<BoxAntiqueInfo>* list = round->RoundAntiques())
-                    for (size_t i : listed)
-                        if (i < list->size()) (*list)[i].isExchanged = true;
-                round->coinNum += sum;
-                round->UploadGameInfoData();
-            });
-            return;
-        }
-    }
-    UploadGameInfoData();
-}
-
-void TSARPlacement::UploadGameInfoData() {
-    engine::Engine& eng = GetEngine();
-    if (!currentStartBean || !currentStartBean->gameRound) return;
-    roundEnd = RoundEnd::Uploading;
-    gameEnd = static_cast<float>(eng.Time());
-    GameEndRequestBean detail;
-    detail.collectBombBoxNum = clickBombNum;
-    detail.collectBoxNum = boxNum;
-    detail.collectGoldCoinNum = coinNum;
-    detail.duration = gameEnd - gameBegin;
-    detail.collectAntiqueList = std::vector<int32_t>{};
-    CommonRequestBody body;
-    body.roundId = currentStartBean->gameRound->roundId;
-    body.detail = EncodeJson(detail);
-    auto self = HandleAs<TSARPlacement>();
-    ApiService::Instance(eng).RequestGameEndDetail(
-        body,
-        [self](const std::optional<GameStartDetaiBean>& answer) {
-            TSARPlacement* round = self.Get();
-            if (!round) return;
-            round->roundEnd = RoundEnd::Ended;
-            if (round->gameDetailBean && answer && answer->gameUserInfo) {
-                GameUserInfoBean& kept = round->gameDetailBean->gameUserInfo.emplace(
-                    round->gameDetailBean->gameUserInfo.value_or(GameUserInfoBean{}));
-                kept.gameDailyQuota = answer->gameUserInfo->gameDailyQuota;
-                kept.gameDailyShare = answer->gameUserInfo->gameDailyShare;
-            }
-            round->RefreshGameNum();
-            round->RequestRanking();
-        },
-        [self](const BaseErrorResponseBean&) {
-            // The round goes on; the leave pop-up or the end check can begin the end again.
-            if (TSARPlacement* round = self.Get()) round->roundEnd = RoundEnd::Playing;
-        });
-}
-
-void TSARPlacement::RequestRanking() {
-    CommonRequestBody page;
-    page.pn = 1;
-    page.ps = 10;
-    ApiService::Instance(GetEngine())
-        .GetGameRankDetail(
-            page,
-            [self = HandleAs<TSARPlacement>()](const std::optional<GameRankDetailBean>& rank) {
-                TSARPlacement* ended = self.Get();
-                if (!ended || !rank) return;
-                PlatformManager::Instance(ended->GetEngine()).DebugMsg(ToText(*rank));
-                const bool playsLeft = ended->gameDetailBean && ended->gameDetailBean->gameUserInfo &&
-                                       ended->gameDetailBean->gameUserInfo->gameDailyQuota > 0;
-                SettleScript* settle = ended->settleScript.Get();
-                if (settle && !settle->settleView) settle->SetGameSettleDetailInfo(*rank, playsLeft, ended->coinNum);
-            },
-            [](const BaseErrorResponseBean&) {});
-}
-
 void TSARPlacement::Reset() {
     engine::Engine& eng = GetEngine();
-    startLoad = false;
+    fetcher.StartLoad() = false;
     if (GameScript* screen = gameScript.Get()) {
         screen->DestoryLabels();
         if (Object* bg = screen->background.Get()) bg->SetActive(true);
@@ -813,13 +572,12 @@ void TSARPlacement::Reset() {
         discarded->Reset();
     }
     if (GameBackPop* pop = gameBackPop.Get()) pop->HiddenPop();
-    boxNum = relicNum = coinNum = boxTotal = relicTotal = bombNum = clickBombNum = 0;
+    round->Reset();
     chestCollected.clear();
     children.clear();
     labels.clear();
     treasure.clear();
     bomb.clear();
-    roundEnd = RoundEnd::Playing;
     if (Object* holder = controller.Get())
         if (auto* source = holder->GetComponent<engine::AudioSource>()) source->Stop();
 }

@@ -10,7 +10,8 @@
 // is loaded: placement at the first touch while no palace is placed (nothing more on that frame);
 // the hall labels and the approach test while the palace stands; unless a pop-up is open, one
 // finger (tap a box, the mascot or a gate; drag the palace over the floor) or two fingers (turn
-// and scale once they have been more than 100 px apart); last, the counters go to the HUD.
+// and scale once they have been more than 100 px apart). The round itself (quota, deal, score,
+// end) is its `TreasureRound`, whose counters the HUD reads.
 //
 // It is a floor-placed controller (module/placement) with the treasure hunt's own steps: the
 // palace is made directly at the floor's pose (no pivot, no vibration), one finger moves it over
@@ -18,6 +19,7 @@
 // packages are kept in the persistent data folder for the whole round.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,6 +29,7 @@
 #include "engine/math/EngineMath.h"
 #include "module/placement/FloorPlacement.h"
 #include "module/records/TreasureRecords.h"
+#include "module/treasure/TreasureRound.h"
 
 namespace engine {
 class Object;
@@ -41,14 +44,10 @@ struct Touch;
 namespace orvex {
 
 class GameScript;
-class GameInfoScript;
 class GameLoadScreen;
 class OnlineAudioPlayer;
-class GameRestartPop;
 class GameCountDownScreen;
 class GameBackPop;
-class SettleScript;
-class ToviAllArtifactPop;
 class ToviNoArtifactPop;
 class ToviArtifactPop;
 
@@ -57,9 +56,9 @@ public:
     TSARPlacement();
 
     static constexpr const char* READY_MESSAGE = "TreasureSceneIsOk";
-    static constexpr const char* QUOTA_USED_UP_TOAST = "今日寻宝次数已用完";
-    // The gateway's answer to a round start beyond the quota.
-    static constexpr const char* QUOTA_USED_UP_CODE = "110501";
+    // The scene object that holds this controller, and the entry point the host hands the scene over to.
+    static constexpr const char* OBJECT_NAME = "TSARPlacement";
+    static constexpr const char* HAND_OVER_ENTRY = "TreasurSceneAboutInfo";
     // The placed palace is a tenth of the life-size copy.
     static constexpr float TABLE_TOP_SCALE = TEMPLATE_SCALE;
     // Simulated loading progress on a cache hit runs this long.
@@ -72,8 +71,6 @@ public:
     static constexpr float TURN_DEGREES_PER_PIXEL = 0.25f;
     static constexpr float MIN_SCALE = 0.05f;
     static constexpr int AREA_COUNT = 12;
-    // Antiques are hidden in the first seven halls only.
-    static constexpr int ANTIQUE_HALLS = 7;
 
     // --- References and settings set in the scene (besides the floor placement's) ---
     // Its audio source plays the background sound.
@@ -86,40 +83,26 @@ public:
 
     // --- Found when the controller is created ---
     engine::Handle<GameScript> gameScript;
-    engine::Handle<GameInfoScript> gameInfoScript;
     engine::Handle<GameLoadScreen> gameLoadScreen;
     engine::Handle<OnlineAudioPlayer> onlineAudioPlayer;
-    engine::Handle<GameRestartPop> gameRestartPop;
     engine::Handle<GameBackPop> gameBackPop;
-    engine::Handle<SettleScript> settleScript;
-    engine::Handle<ToviAllArtifactPop> toviAllArtifactPop;
     engine::Handle<ToviNoArtifactPop> toviNoArtifactPop;
     engine::Handle<ToviArtifactPop> toviArtifactPop;
 
-    // --- Round state ---
-    int boxNum = 0;
-    int relicNum = 0;
-    int coinNum = 0;
-    int boxTotal = 0;
-    int relicTotal = 0;
-    int bombNum = 0;
-    int clickBombNum = 0;
-    float gameBegin = 0;
-    float gameEnd = 0;
-    float timeLeft = 0;
-    std::vector<int> boxCoinList;
-    std::vector<int> boxBombList;
-    std::vector<BoxInfoBean> boxInfolist;
-    std::vector<BoxBombInfoBean> bombInfoList;
-    std::optional<GameDetailBean> gameDetailBean;
-    std::optional<GameStartDetaiBean> currentStartBean;
+    // --- The round (quota, start, deal, scoring, exchanges, end, upload); made when the controller
+    // wakes, over the module's gateway ---
+    std::unique_ptr<TreasureGateway> gateway;
+    std::unique_ptr<TreasureRound> round;
+    // What the round's steps show on the screens (hints, sounds, toasts, the deal's labels, the
+    // last exchange, the settlement), set by the scene; the controller adds its own (the debug
+    // lines and the palace's fetch) when it wakes.
+    TreasureRoundEvents screenEvents;
     std::optional<UserInfoBean> userInfoBean;
 
     // --- Scene state (the template, the placed palace, `children`, the fetch state and the placed
     // pose are the floor placement's) ---
     engine::Handle<engine::Object> cameraCar;
     bool loadFinished = false;
-    bool startLoad = false;
     std::string savePath;
     std::vector<engine::Handle<engine::Object>> labels;
     std::vector<engine::Handle<engine::Object>> treasure;
@@ -131,28 +114,14 @@ public:
     bool isScaling = false;
     float previousTouchDistance = 0;
 
-    // Where the end of a round stands. Hits keep coming while the end is under way (the approach
-    // test runs under pop-ups and the settlement); only a round that is playing begins its end.
-    enum class RoundEnd { Playing, Offering, Uploading, Ended };
-    RoundEnd roundEnd = RoundEnd::Playing;
-
     // --- Host entry points ---
     void TreasurSceneAboutInfo(const std::string& jsonStr);
     void TreasurSceneErrorMessage(const std::string& str);
     void ShowAlertViewWithMessage(const std::string& message);
 
-    // --- The round (HUD, pop-ups, settlement) ---
-    void StartGameAction();
-    void EndTheGameAction();
-    void ExchangeRelicToCoin();
-    void FindRelic();
+    // --- The round's end on the screen (settlement) ---
+    // Clears the palace, the labels and the round, back to the start screen.
     void Reset() override;
-    void RefreshGameNum();
-    void UploadGameInfoData();
-    // The first ranking page, into the settlement panel (unless it is open already).
-    void RequestRanking();
-    // The antique of the current round hidden in that hall, or null.
-    BoxAntiqueInfo* AntiqueInPlace(const std::string& placeId);
 
     // --- The palace (HUD buttons, host, scene controls) ---
     void ResetSpawn();
@@ -170,9 +139,6 @@ public:
     void ARPlaceObject() override;
     void GetChildren();
     void CheckAction(engine::Object& hit);
-    // The coins the next coin box and the next bomb box get from the deal.
-    int NextBoxValue() const;
-    int NextBombValue() const;
 
 protected:
     void Awake() override;
@@ -185,33 +151,26 @@ protected:
     void ShowScreenToast(const std::string& text) override;
 
 private:
+    // The palace description of a game description: its package name and this platform's URL.
     void OnGameDetail(const GameDetailBean& detail);
-    void OnRoundStart(const GameStartDetaiBean& round);
     void Loaded(const std::vector<engine::Object*>& templates);
-    void DealRound();
-    void CountDownDown();
+    // Whether this platform's palace package is known; tells the user as a failed load does when not.
+    bool PalaceAvailable();
+    static PalaceCapacity CapacityOf(const engine::Object& palace);
     void ShowSimulatedProgress();
     void ApproachTest();
     // False when a finger has lifted: the frame then ends without publishing the counters.
     bool TwoFingerGesture(const engine::Touch& first, const engine::Touch& second);
     void RaycastFrom(engine::Vec2 screenPoint);
     void OpenBox(engine::Object& hit, bool isBomb);
-    void CoinBoxOpened();
-    void BombBoxOpened();
     void GoThroughGate(engine::Object& gate);
-    void EndCheck();
     void HideStartBackground();
     bool StartBackgroundShown() const;
     void ShowToast(const std::string& text);
     void PlaySound(const char* name);
-    std::vector<BoxAntiqueInfo> FoundUnexchanged() const;
-    std::vector<BoxAntiqueInfo>* RoundAntiques();
-    const TreasureHuntDetailRule* RoundRule() const;
     engine::Routine BackgroundAfterCountdown();
 
     void BackToStartScreen();
-
-    bool roundStartInFlight = false;
 };
 
 // A trigger that opens the coin boxes running into it, for show: it writes "碰撞" and the box's

@@ -26,9 +26,20 @@ std::string GameCountText(const GameUserInfoBean& info) {
     return std::to_string(used) + "/" + std::to_string(info.gameDailyTotal);
 }
 
-std::string ResetTimeText(float secondsLeft) {
+float ClampResetSeconds(int64_t resetSec) {
+    if (resetSec <= 0) return 0.0f;
+    return resetSec >= static_cast<int64_t>(MAX_RESET_SECONDS) ? MAX_RESET_SECONDS : static_cast<float>(resetSec);
+}
+
+int64_t ResetWholeSeconds(float secondsLeft) {
+    // Written so that NaN lands on 0: every comparison with it is false.
+    const float shown = secondsLeft > 0.0f ? std::min(secondsLeft, MAX_RESET_SECONDS) : 0.0f;
     // nearbyint follows the default rounding mode: to nearest, halves to even.
-    const auto whole = static_cast<int64_t>(std::nearbyint(std::max(0.0f, secondsLeft)));
+    return static_cast<int64_t>(std::nearbyint(shown));
+}
+
+std::string ResetTimeText(float secondsLeft) {
+    const int64_t whole = ResetWholeSeconds(secondsLeft);
     const int64_t hours = whole / 3600 % 24;
     const int64_t minutes = whole / 60 % 60;
     const int64_t seconds = whole % 60;

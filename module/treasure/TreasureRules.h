@@ -34,8 +34,19 @@ int32_t BracketValue(const std::vector<Bracket>& brackets, int entry) {
 // "u/t": rounds used today out of rounds allowed (u never below 0).
 std::string GameCountText(const GameUserInfoBean& info);
 
+// The longest wait the reset countdown shows: the quota resets daily, and the countdown shows
+// hours within the day (23:59:59).
+inline constexpr float MAX_RESET_SECONDS = 86399.0f;
+
+// The gateway's `resetSec` as the countdown can show it: 0 to MAX_RESET_SECONDS; below is 0,
+// beyond is the longest wait (logged by the caller).
+float ClampResetSeconds(int64_t resetSec);
+
 // The countdown under the start button: "hh:mm:ss 后重置", "mm:ss 后重置" or "00:ss 后重置", from
-// seconds rounded to the nearest whole second (halves to even); hours within the day.
+// seconds rounded to the nearest whole second (halves to even); hours within the day. Seconds
+// outside 0 ... MAX_RESET_SECONDS (or not a number) show as the nearest end of that range.
 std::string ResetTimeText(float secondsLeft);
+// The whole seconds ResetTimeText shows for `secondsLeft`: the text changes only when they do.
+int64_t ResetWholeSeconds(float secondsLeft);
 
 }  // namespace orvex

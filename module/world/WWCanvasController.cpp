@@ -409,6 +409,7 @@ void WWCanvasController::ExitAction() {
     for (const auto& marker : m_labels)
         if (Object* m = marker.Get()) GetEngine().DestroyImmediate(m);
     m_labels.clear();
+    markers.clear();
     label_character = {};
     if (MapCameraController* camera = m_MapCameraController.Get()) camera->CharacterNoGravity();
     sliderValue = 0.0f;

@@ -9,6 +9,7 @@
 // brings the selection back with the park last shown.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -166,6 +167,9 @@ private:
     void PlaceMarkers();
     const Landmark* FindLandmark(const std::string& landmarkKey, bool lastMatch) const;
     engine::Object* MarkerOf(const engine::Object& object) const;
+    // Each marked object of the park with its marker, recorded when the marker is made, so that
+    // placing the markers every frame looks them up without building their names.
+    std::vector<std::pair<engine::Handle<engine::Object>, engine::Handle<engine::Object>>> markers;
     void BuildCornerButtons(engine::Object& canvas);
     void BuildSettingScreen(engine::Object& canvas);
     void BuildExitScreen(engine::Object& canvas);

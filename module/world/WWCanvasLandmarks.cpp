@@ -288,6 +288,7 @@ void WWCanvasController::InitialLabel(Object& tagLabel, const std::string& type)
     AddPicture(*marker, picture);
     ObjLayout(*marker, CENTRE, CENTRE, CENTRE, {0, 0, 0}, {22, 25});
     m_labels.push_back(marker->GetHandle());
+    markers.emplace_back(tagLabel.GetHandle(), marker->GetHandle());
     if (explorer) label_character = marker->GetHandle();
 }
 
@@ -327,9 +328,8 @@ void WWCanvasController::SetLabels() {
 }
 
 Object* WWCanvasController::MarkerOf(const Object& object) const {
-    const std::string name = "label_" + object.Name();
-    for (const auto& marker : m_labels)
-        if (Object* m = marker.Get(); m && m->Name() == name) return m;
+    for (const auto& [marked, marker] : markers)
+        if (marked.Get() == &object) return marker.Get();
     return nullptr;
 }
 

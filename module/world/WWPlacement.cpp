@@ -16,7 +16,7 @@ using engine::Vec3;
 
 void WWPlacement::Awake() {
     PlatformManager::Instance(GetEngine()).SceneIsOKMessage(LANDSCAPE_MESSAGE);
-    RegisterEntryPoint("WorldWindowSceneAboutInfo", [this](const std::string& arg) { WorldWindowSceneAboutInfo(arg); });
+    RegisterEntryPoint(HAND_OVER_ENTRY, [this](const std::string& arg) { WorldWindowSceneAboutInfo(arg); });
 }
 
 void WWPlacement::Start() {
@@ -30,8 +30,8 @@ void WWPlacement::Start() {
 void WWPlacement::Update() {
     // The guide belongs to a started park: it goes with the park when the user leaves it.
     if (Object* guide = routeGuide.Get(); guide && guide->ActiveSelf() && !Mod(*this).wwconst.WWmodel) guide->SetActive(false);
-    if (!hadAB) return;
-    const double elapsed = AssetFetcher::SecondsSince(GetEngine(), beiginTime);
+    if (!fetcher.hadAB) return;
+    const double elapsed = AssetFetcher::SecondsSince(GetEngine(), fetcher.beiginTime);
     if (elapsed < START_DELAY_SECONDS)
         if (WWCanvasController* screen = wWCanvasController.Get()) screen->GetSliderValue(static_cast<float>(elapsed / START_DELAY_SECONDS));
 }
@@ -139,7 +139,7 @@ void WWPlacement::ReportFailure(const std::string& toastText) {
 }
 
 void WWPlacement::LoadFailed() {
-    startLoad = false;
+    fetcher.StartLoad() = false;
     if (WWCanvasController* screen = wWCanvasController.Get()) {
         screen->GetSliderValue(0.0f);
         screen->ShowSelecting();
@@ -151,6 +151,9 @@ void WWPlacement::Loaded(Object& tmp) {
     Object* world = engine::Instantiate(tmp);
     world->SetName(tmp.Name());
     state.WWmodel = world->GetHandle();
+    // The park is copied once per visit and read again from its cache file on the next one: its
+    // template goes now, and what it shares with the copy goes with the copy when the user leaves.
+    fetcher.ReleaseTemplates();
     PlatformManager::Instance(GetEngine()).HiddenHoldPage();
     Invoke(START_DELAY_SECONDS, [this, created = world->GetHandle()] {
         // A world left through the exit dialog before its start does not start.

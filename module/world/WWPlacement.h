@@ -16,6 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "module/content/AssetFetcher.h"
+#include "module/host/HostContract.h"
 #include "module/records/Records.h"
 
 namespace orvex {
@@ -25,8 +26,11 @@ class WWCanvasController;
 
 class WWPlacement : public engine::Component {
 public:
-    static constexpr const char* LANDSCAPE_MESSAGE = "SetLandscape";
+    static constexpr const char* LANDSCAPE_MESSAGE = HOST_SET_LANDSCAPE;
     static constexpr const char* READY_MESSAGE = "WorldWindowSceneIsOK";
+    // The scene object that holds this controller, and the entry point the host hands the scene over to.
+    static constexpr const char* OBJECT_NAME = "WWPlacement";
+    static constexpr const char* HAND_OVER_ENTRY = "WorldWindowSceneAboutInfo";
     static constexpr const char* START_POINT = "StartPoint";
     // The elapsed-time loading bar runs this long, and the exploration starts this long after the
     // world was created.
@@ -34,10 +38,13 @@ public:
 
     std::string bundleName;
     NullableString currentBundleURL;
-    bool startLoad = false;
-    bool hadAB = false;
-    float beiginTime = 0.0f;
-    bool hadLoadInfo = false;
+    // The park's fetch with its loading state (`hadAB`, `hadLoadInfo`, `beiginTime`, its own
+    // in-flight flag).
+    AssetFetcher fetcher{*this,
+                         {.diagnostics = FetchDiagnostics::None,
+                          .inFlight = InFlightFlag::Own,
+                          .onProgress = [this](float progress) { ReportProgress(progress); },
+                          .onFailure = [this](const std::string& text) { ReportFailure(text); }}};
     engine::Handle<MapCameraController> mapCameraController;
     engine::Handle<WWCanvasController> wWCanvasController;
     // Set in the scene: fetch the park list at scene start without waiting for the host.
@@ -70,11 +77,6 @@ private:
     void DoStart();
     void LoadFailed();
 
-    AssetFetcher fetcher{*this,
-                         {.hadAB = hadAB, .hadLoadInfo = hadLoadInfo, .beiginTime = beiginTime, .startLoad = &startLoad},
-                         {.diagnostics = FetchDiagnostics::None,
-                          .onProgress = [this](float progress) { ReportProgress(progress); },
-                          .onFailure = [this](const std::string& text) { ReportFailure(text); }}};
     void ReportProgress(float progress);
     void ReportFailure(const std::string& toastText);
 };

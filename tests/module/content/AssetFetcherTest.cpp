@@ -16,14 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A scene controller as the experiences write them: its own loading fields, a fetcher bound to
-// them, and what the screen was told.
+// A scene controller as the experiences write them: a fetcher (which keeps the loading state) and
+// what the screen was told.
 class LoadingController : public engine::Component {
 public:
-    bool hadAB = false;
-    bool hadLoadInfo = false;
-    float beiginTime = -1;
-    bool startLoad = false;  // the treasure hunt's own flag
     engine::Handle<engine::Object> statueText;
 
     std::vector<float> progress;
@@ -33,19 +29,15 @@ public:
 
     // The showcase's form: shared flag, temporary cache, status line and host log.
     void UseShowcaseForm() {
-        fetcher.emplace(*this,
-                        orvex::AssetFetchBindings{.hadAB = hadAB, .hadLoadInfo = hadLoadInfo, .beiginTime = beiginTime,
-                                                  .statueText = &statueText},
-                        Sinks({}));
+        fetcher.emplace(*this, Sinks({.statueText = &statueText}));
     }
     // The treasure hunt's form: own flag kept after loading, persistent folder, no diagnostics.
     void UseTreasureForm() {
-        fetcher.emplace(*this,
-                        orvex::AssetFetchBindings{.hadAB = hadAB, .hadLoadInfo = hadLoadInfo, .beiginTime = beiginTime,
-                                                  .startLoad = &startLoad, .statueText = &statueText},
-                        Sinks({.cacheFolder = orvex::CacheFolder::PersistentData,
-                               .diagnostics = orvex::FetchDiagnostics::None,
-                               .flagAfterLoad = orvex::FlagAfterLoad::Keep}));
+        fetcher.emplace(*this, Sinks({.cacheFolder = orvex::CacheFolder::PersistentData,
+                                      .diagnostics = orvex::FetchDiagnostics::None,
+                                      .flagAfterLoad = orvex::FlagAfterLoad::Keep,
+                                      .inFlight = orvex::InFlightFlag::Own,
+                                      .statueText = &statueText}));
     }
 
 private:
@@ -57,17 +49,13 @@ private:
     }
 };
 
-// The fireworks controller's form, with the fetcher as a member bound to the fields before it.
+// The fireworks controller's form, with the fetcher as a member.
 class FireworksController : public engine::Component {
 public:
-    bool hadAB = false;
-    bool hadLoadInfo = false;
-    float beiginTime = 0;
     engine::Handle<engine::Object> statueText;
     std::vector<std::string> toasts;
     AssetFetcher fetcher{*this,
-                         {.hadAB = hadAB, .hadLoadInfo = hadLoadInfo, .beiginTime = beiginTime, .statueText = &statueText},
-                         {.onFailure = [this](const std::string& text) { toasts.push_back(text); }}};
+                         {.statueText = &statueText, .onFailure = [this](const std::string& text) { toasts.push_back(text); }}};
 
     void RealLoad(const std::optional<std::string>& url, const std::string& name, AssetFetcher::TemplateCallback callBack) {
         fetcher.RealLoad(url, name, std::move(callBack));
@@ -98,7 +86,7 @@ struct FetchTest : ::testing::Test {
     }
     // Runs frames until the fetch has ended one way or the other.
     void Settle() {
-        ASSERT_TRUE(f.RunUntil([&] { return !SharedFlag() && !controller->startLoad; }));
+        ASSERT_TRUE(f.RunUntil([&] { return !SharedFlag() && !controller->fetcher->StartLoad(); }));
         ASSERT_TRUE(f.RunUntilIdle());
     }
 };
@@ -112,9 +100,9 @@ TEST_F(FetchTest, ACacheHitCallsBackBeforeReturningWithoutTheNetwork) {
     Load(server.Url("never-asked"), "A71688707412000");
 
     EXPECT_EQ(loaded, std::vector<std::string>{"Car"});
-    EXPECT_TRUE(controller->hadAB);
+    EXPECT_TRUE(controller->fetcher->hadAB);
     EXPECT_FALSE(SharedFlag());
-    EXPECT_FLOAT_EQ(controller->beiginTime, static_cast<float>(f.Engine().Time()));
+    EXPECT_FLOAT_EQ(controller->fetcher->beiginTime, static_cast<float>(f.Engine().Time()));
     EXPECT_EQ(status->text, "存在，开始检索");
     EXPECT_EQ(f.LogCount("开始加载"), 1);
     f.Frames(2);
@@ -131,7 +119,7 @@ TEST_F(FetchTest, AControllerEmbedsItsFetcherAsAMember) {
     Settle();
     EXPECT_EQ(loaded, std::vector<std::string>{"Show"});
     // The loading bar is driven one way or the other: by progress, or by elapsed time.
-    EXPECT_TRUE(fireworks->hadAB || fireworks->hadLoadInfo);
+    EXPECT_TRUE(fireworks->fetcher.hadAB || fireworks->fetcher.hadLoadInfo);
 }
 
 TEST_F(FetchTest, TemplatesStayInertAndTheirCopiesAreOrdinaryObjects) {
@@ -205,8 +193,8 @@ TEST_F(FetchTest, ProgressGoesToTheScreenWhileADownloadRuns) {
     Load(server.Url("big.glb"), "big");
     Settle();
     EXPECT_EQ(loaded, std::vector<std::string>{"Big"});
-    EXPECT_TRUE(controller->hadLoadInfo);
-    EXPECT_FALSE(controller->hadAB);
+    EXPECT_TRUE(controller->fetcher->hadLoadInfo);
+    EXPECT_FALSE(controller->fetcher->hadAB);
     ASSERT_FALSE(controller->progress.empty());
     for (float p : controller->progress) {
         EXPECT_GE(p, 0.0f);
@@ -262,7 +250,7 @@ TEST(FetchLimits, APackageOverTheSizeSettingIsRefusedAndNothingIsKept) {
     controller->UseTreasureForm();
     std::vector<std::string> loaded;
     controller->fetcher->RealLoad(server.Url("car.glb"), "car", [&](engine::Object& t) { loaded.push_back(t.Name()); });
-    ASSERT_TRUE(f.RunUntil([&] { return !controller->startLoad; }));
+    ASSERT_TRUE(f.RunUntil([&] { return !controller->fetcher->StartLoad(); }));
     EXPECT_TRUE(loaded.empty());
     EXPECT_EQ(controller->toasts, std::vector<std::string>{"加载失败，请重试"});
     EXPECT_EQ(f.LogCount("not loaded: body longer than the limit of " + std::to_string(package.size() - 1) + " bytes"), 1);
@@ -387,23 +375,23 @@ TEST_F(FetchTest, TheTreasureFormTakesEveryTemplateFromThePersistentFolder) {
     };
 
     Fetcher().RealLoadAll(server.Url("palace.glb"), "G11700000000000", take);
-    EXPECT_TRUE(controller->startLoad);
+    EXPECT_TRUE(controller->fetcher->StartLoad());
     EXPECT_FALSE(SharedFlag());
     ASSERT_TRUE(f.RunUntil([&] { return !names.empty(); }));
     EXPECT_EQ(names, (std::vector<std::string>{"Palace", "Mascot", "Gate"}));
     EXPECT_EQ(FileBytes(f.DataDir() / "G11700000000000"), palace);
     EXPECT_TRUE(Listing(f.CacheDir()).empty());
     // One package per round: the flag stays up until the controller's reset.
-    EXPECT_TRUE(controller->startLoad);
+    EXPECT_TRUE(controller->fetcher->StartLoad());
     Fetcher().RealLoadAll(server.Url("palace.glb"), "G11700000000000", take);
     EXPECT_EQ(names.size(), 3u);
     EXPECT_EQ(status->text, "untouched");
     EXPECT_EQ(f.LogCount("开始加载"), 0);
 
     // After the reset the package comes from the persistent folder.
-    controller->startLoad = false;
+    controller->fetcher->StartLoad() = false;
     Fetcher().RealLoadAll(server.Url("palace.glb"), "G11700000000000", take);
     EXPECT_EQ(names.size(), 6u);
-    EXPECT_TRUE(controller->hadAB);
+    EXPECT_TRUE(controller->fetcher->hadAB);
     EXPECT_EQ(server.Hits("palace.glb"), 1);
 }

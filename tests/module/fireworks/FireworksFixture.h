@@ -29,6 +29,7 @@
 #include "module/host/ColorUtil.h"
 #include "module/overlays/GameOverlays.h"
 #include "support/FixedStep.h"
+#include "support/Fingers.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
@@ -59,7 +60,7 @@ private:
     std::unique_ptr<testsupport::DevGatewayProcess> process;
 };
 
-struct FireworksFixture : testsupport::FixedStepFrames<FireworksFixture> {
+struct FireworksFixture : testsupport::FixedStepFrames<FireworksFixture>, testsupport::FingerGestures<FireworksFixture> {
     explicit FireworksFixture(PlatformKind kind = PlatformKind::Android)
         : engine(EngineSettings{.platform = {.kind = kind,
                                              .cacheDir = (temp.Path() / "cache").string(),
@@ -109,14 +110,6 @@ struct FireworksFixture : testsupport::FixedStepFrames<FireworksFixture> {
         ASSERT_NE(Show(), nullptr);
     }
 
-    void Touch(int finger, TouchPhase phase, Vec2 position) {
-        engine.GetInput().QueueTouch(finger, phase, position);
-        Frame();
-    }
-    void Tap(Vec2 position) {
-        Touch(0, TouchPhase::Began, position);
-        Touch(0, TouchPhase::Ended, position);
-    }
     bool Click(const std::string& nameOrPath) {
         const std::optional<Vec2> at = ui::ElementScreenCenter(engine, nameOrPath);
         if (!at) return false;

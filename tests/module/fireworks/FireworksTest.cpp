@@ -126,7 +126,7 @@ TEST(Fireworks, TheCacheNameCarriesTheShowsStampAndAnEndedDownloadLetsTheLoading
     EXPECT_TRUE(fs::exists(f.temp.Path() / "cache" / f.controller->bundleName));
     // However long the download took, the host's holding page goes within the elapsed-time bar.
     ASSERT_TRUE(f.RunUntil([&] { return f.host.Called("hideLoading"); }));
-    EXPECT_LT(f.engine.Time() - f.controller->beiginTime, 5.2);
+    EXPECT_LT(f.engine.Time() - f.controller->fetcher.beiginTime, 5.2);
 }
 
 TEST(Fireworks, AShowWhosePackageCannotBeOpenedLowersTheFlagToastsAndBringsTheListBack) {

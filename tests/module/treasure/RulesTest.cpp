@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <set>
 
 #include "engine/core/Random.h"
@@ -51,10 +53,36 @@ TEST(TreasureRules, TheResetCountdownReadsInTheFieldsThatAreNotZero) {
         {5, "00:05 后重置"},       {0, "00:00 后重置"},
         // Halves round to even: 59.5 s reads a full minute, 58.5 s reads 58.
         {59.5f, "01:00 后重置"},   {58.5f, "00:58 后重置"},
-        // Hours within the day: a day and five seconds reads five seconds.
-        {86405, "00:05 后重置"},   {-3, "00:00 后重置"},
+        // The countdown shows hours within the day: a longer wait reads as the longest it shows.
+        {86405, "23:59:59 后重置"}, {-3, "00:00 后重置"},
     };
     for (const Case& c : cases) EXPECT_EQ(orvex::ResetTimeText(c.seconds), c.text) << c.seconds;
+}
+
+TEST(TreasureRules, TheResetWaitIsClampedToWhatTheCountdownShows) {
+    struct Case {
+        int64_t resetSec;
+        float seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0.0f, "00:00 后重置"},
+        {-1, 0.0f, "00:00 后重置"},
+        {INT64_MIN, 0.0f, "00:00 后重置"},
+        {3725, 3725.0f, "01:02:05 后重置"},
+        {86399, 86399.0f, "23:59:59 后重置"},
+        {86400, 86399.0f, "23:59:59 后重置"},
+        {86401, 86399.0f, "23:59:59 后重置"},
+        {INT64_MAX, 86399.0f, "23:59:59 后重置"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(orvex::ClampResetSeconds(c.resetSec), c.seconds) << c.resetSec;
+        EXPECT_EQ(orvex::ResetTimeText(orvex::ClampResetSeconds(c.resetSec)), c.text) << c.resetSec;
+    }
+    // Whatever reaches the text is shown within the day.
+    EXPECT_EQ(orvex::ResetTimeText(std::numeric_limits<float>::infinity()), "23:59:59 后重置");
+    EXPECT_EQ(orvex::ResetTimeText(std::numeric_limits<float>::quiet_NaN()), "00:00 后重置");
+    EXPECT_EQ(orvex::ResetTimeText(-std::numeric_limits<float>::infinity()), "00:00 后重置");
 }
 
 TEST(TreasureRules, TheCountTextIsRoundsUsedOutOfRoundsAllowed) {

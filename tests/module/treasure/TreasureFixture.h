@@ -32,9 +32,11 @@
 #include "module/treasure/SettleScript.h"
 #include "module/treasure/TSARPlacement.h"
 #include "support/FixedStep.h"
+#include "support/Fingers.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 #include "tools/content/Packages.h"
+#include "TreasureJson.h"
 
 namespace treasure_test {
 
@@ -43,8 +45,6 @@ using namespace engine;
 using json = nlohmann::json;
 
 constexpr double STEP = 1.0 / 60;
-constexpr const char* GAME_ID = "1612379834439192577";
-constexpr std::int64_t MODEL_STAMP = 77;
 
 inline std::vector<uint8_t> PalaceGlb(const contentgen::PalaceValues& values) {
     auto glb = contentgen::Palace(values).ToGlb();
@@ -52,52 +52,7 @@ inline std::vector<uint8_t> PalaceGlb(const contentgen::PalaceValues& values) {
     return glb.Ok() ? glb.Value() : std::vector<uint8_t>{};
 }
 
-// A game description as the gateway gives it, with the eight halls in hall order.
-inline json GameDetail(int quota = 3, int total = 3, std::int64_t resetSec = 3725) {
-    static const char* names[8] = {"神武门", "乾清宫", "乾清门", "保和殿", "太和殿", "午门", "慈宁宫", "宁寿宫"};
-    json places = json::array();
-    for (int i = 0; i < 8; ++i)
-        places.push_back({{"id", "place0" + std::to_string(i + 1)},
-                          {"name", names[i]},
-                          {"desc", "殿的介绍"},
-                          {"picList", {"https://127.0.0.1:9/a.png", "https://127.0.0.1:9/b.png", "https://127.0.0.1:9/c.png"}}});
-    return {{"game",
-             {{"gameId", GAME_ID},
-              {"rule", {{"resetSec", resetSec}}},
-              {"config",
-               {{"modelUpdatedAt", MODEL_STAMP},
-                {"modelUrl", "https://127.0.0.1:9/palace.glb"},
-                {"modelUrlForAndroid", "https://127.0.0.1:9/palace.glb"},
-                {"placeList", places}}}}},
-            {"gameUserInfo", {{"gameDailyQuota", quota}, {"gameDailyTotal", total}}}};
-}
-
-// A round's deal rule: coin and bomb brackets as {boxNum, coins} pairs, and antiques by their coins.
-inline json Round(std::vector<std::pair<int, int>> coins, std::vector<std::pair<int, int>> bombs, std::vector<int> antiques) {
-    json rule;
-    int boxes = 0, bombCount = 0;
-    rule["boxInfo"] = json::array();
-    for (auto [n, v] : coins) {
-        rule["boxInfo"].push_back({{"boxNum", n}, {"perGoldCoinNum", v}});
-        boxes += n;
-    }
-    rule["boxBombInfo"] = json::array();
-    for (auto [n, v] : bombs) {
-        rule["boxBombInfo"].push_back({{"boxNum", n}, {"perGoldCoinNum", v}});
-        bombCount += n;
-    }
-    rule["boxAntiqueInfo"] = json::array();
-    for (size_t i = 0; i < antiques.size(); ++i)
-        rule["boxAntiqueInfo"].push_back({{"antiqueId", "a" + std::to_string(i)},
-                                          {"goldCoinNum", antiques[i]},
-                                          {"antiqueInfo", {{"name", "宝物" + std::to_string(i)}, {"desc", "说明"}, {"cover", "https://127.0.0.1:9/c.png"}}}});
-    rule["totalBoxNum"] = boxes;
-    rule["totalBoxBombNum"] = bombCount;
-    rule["totalBoxAntiqueNum"] = antiques.size();
-    return {{"gameRound", {{"roundId", "r1"}, {"treasureHuntDetail", {{"rule", rule}}}}}};
-}
-
-struct TreasureFixture : testsupport::FixedStepFrames<TreasureFixture> {
+struct TreasureFixture : testsupport::FixedStepFrames<TreasureFixture>, testsupport::FingerGestures<TreasureFixture> {
     explicit TreasureFixture(json deployment = {}, uint64_t seed = 5)
         : dir(temp.Path()),
           engine(EngineSettings{.platform = {.kind = PlatformKind::Android,
@@ -136,10 +91,10 @@ struct TreasureFixture : testsupport::FixedStepFrames<TreasureFixture> {
         auto d = orvex::DecodeJson<orvex::GameDetailBean>(detail.dump());
         auto r = orvex::DecodeJson<orvex::GameStartDetaiBean>(round.dump());
         ASSERT_TRUE(d.Ok() && r.Ok());
-        controller->gameDetailBean = d.Value();
+        controller->round->gameDetailBean = d.Value();
         controller->bundleName = std::string(GAME_ID) + std::to_string(MODEL_STAMP);
         controller->currentBundleURL = "https://127.0.0.1:9/palace.glb";
-        controller->currentStartBean = r.Value();
+        controller->round->currentStartBean = r.Value();
         CachePalace();
         controller->LoadPalace();
         ASSERT_TRUE(controller->arObjectToSpawn) << "the cached palace did not load";
@@ -149,30 +104,11 @@ struct TreasureFixture : testsupport::FixedStepFrames<TreasureFixture> {
     }
 
     Vec2 Centre() const { return {585.0f, 1266.0f}; }
-    void Touch(int finger, TouchPhase phase, Vec2 position) {
-        engine.GetInput().QueueTouch(finger, phase, position);
-        Frame();
-    }
-    void Tap(Vec2 position) {
-        Touch(0, TouchPhase::Began, position);
-        Touch(0, TouchPhase::Ended, position);
-    }
-    // Two fingers on a horizontal line through the centre, from d0 to d1 pixels apart.
+    // Two fingers on a horizontal line through the centre, from d0 to d1 pixels apart, then a
+    // frame with no fingers.
     void Pinch(float d0, float d1, int steps = 10) {
-        auto at = [&](float d, float side) { return Centre() + Vec2(side * d * 0.5f, 0.0f); };
-        engine.GetInput().QueueTouch(0, TouchPhase::Began, at(d0, -1));
-        engine.GetInput().QueueTouch(1, TouchPhase::Began, at(d0, 1));
+        FingerGestures::Pinch(Centre(), d0, d1, steps);
         Frame();
-        for (int i = 1; i <= steps; ++i) {
-            const float d = d0 + (d1 - d0) * (float(i) / steps);
-            engine.GetInput().QueueTouch(0, TouchPhase::Moved, at(d, -1));
-            engine.GetInput().QueueTouch(1, TouchPhase::Moved, at(d, 1));
-            Frame();
-        }
-        engine.GetInput().QueueTouch(0, TouchPhase::Ended, at(d1, -1));
-        engine.GetInput().QueueTouch(1, TouchPhase::Ended, at(d1, 1));
-        Frame();
-        Frame();  // no fingers
     }
     void Click(const std::string& element) {
         auto centre = ui::ElementScreenCenter(engine, element);

@@ -1,6 +1,9 @@
 // Choosing a park and loading it, through the world window scene against the development gateway.
 
+#include <set>
+
 #include "WorldFixture.h"
+#include "engine/assets/Assets.h"
 
 using namespace world_test;
 
@@ -41,12 +44,12 @@ TEST(WorldSelection, ACachedParkFillsTheBarOverFiveSecondsAndTheLoadScreenGoesAt
     EXPECT_TRUE(f.Shown("loadScreen"));
     EXPECT_EQ(f.State().WWmodel->Name(), "CachedPark");
     EXPECT_EQ(f.controller->bundleName, name);
-    EXPECT_FALSE(f.controller->startLoad);
-    EXPECT_TRUE(f.controller->hadAB);
+    EXPECT_FALSE(f.controller->fetcher.StartLoad());
+    EXPECT_TRUE(f.controller->fetcher.hadAB);
     EXPECT_TRUE(f.host.Called("iOSLog(hideLoading)"));
 
     // The bar follows the elapsed time, linearly, and stops short of 100 %.
-    const double begin = f.controller->beiginTime;
+    const double begin = f.controller->fetcher.beiginTime;
     float last = -1;
     for (double at : {1.0, 2.5, 4.0, 4.9, 5.5}) {
         f.Run(at - (f.engine.Time() - begin));
@@ -74,7 +77,7 @@ TEST(WorldSelection, ANewChangeStampGivesANewCacheFileAndTheOldOneStays) {
     EXPECT_EQ(f.State().WWmodel->Name(), "TestPark") << "the new version was downloaded";
     EXPECT_TRUE(fs::exists(f.CacheFile(current)));
     EXPECT_TRUE(fs::exists(f.CacheFile(older)));
-    EXPECT_TRUE(f.controller->hadLoadInfo || f.controller->hadAB);
+    EXPECT_TRUE(f.controller->fetcher.hadLoadInfo || f.controller->fetcher.hadAB);
 }
 
 TEST(WorldSelection, AFailedDownloadLowersTheFlagTellsTheUserAndReturnsToTheSameParkInTheSelection) {
@@ -85,7 +88,7 @@ TEST(WorldSelection, AFailedDownloadLowersTheFlagTellsTheUserAndReturnsToTheSame
     f.Click("SceneImage");
     EXPECT_FALSE(f.Shown("SelectingScreen"));
     ASSERT_TRUE(f.RunUntil([&] { return f.Shown("SelectingScreen"); })) << "the user is left on the load screen";
-    EXPECT_FALSE(f.controller->startLoad);
+    EXPECT_FALSE(f.controller->fetcher.StartLoad());
     EXPECT_EQ(f.screen->nowSelect, 1);
     bool toast = false;
     const auto dump = ui::DumpUi(f.engine);
@@ -128,6 +131,51 @@ TEST(WorldSelection, LeavingAParkReturnsToTheSelectionAndTheSameParkLoadsFromThe
     EXPECT_EQ(f.State().WWmodel->Name(), "TestPark");
 }
 
+// Every object of the scene, and the meshes and textures their renderers hold.
+struct SceneCounts {
+    size_t objects = 0;
+    std::set<const Mesh*> meshes;
+    std::set<const Texture*> textures;
+};
+void Count(const Object& object, SceneCounts& counts) {
+    ++counts.objects;
+    if (const auto* renderer = object.GetComponent<MeshRenderer>(); renderer && renderer->mesh) {
+        counts.meshes.insert(renderer->mesh.get());
+        for (const MeshPart& part : renderer->mesh->parts)
+            if (part.material.baseColorTexture) counts.textures.insert(part.material.baseColorTexture.get());
+    }
+    for (const auto& child : object.Children()) Count(*child, counts);
+}
+SceneCounts CountScene(Engine& engine) {
+    SceneCounts counts;
+    for (Object* root : engine.SceneRoots()) Count(*root, counts);
+    for (Object* root : engine.PersistentRoots()) Count(*root, counts);
+    return counts;
+}
+
+TEST(WorldSelection, VisitingAParkTenTimesKeepsNoMoreThanTheFirstVisitDid) {
+    WorldFixture f;
+    f.EnterFirstPark();
+    auto leave = [&] {
+        f.Click("m_back");
+        f.Click("ExitConfirm");
+        f.Run(0.1);
+    };
+    leave();
+    const SceneCounts first = CountScene(f.engine);
+    for (int visit = 2; visit <= 10; ++visit) {
+        f.ChooseAndWaitForWorld();
+        f.Run(orvex::WWPlacement::START_DELAY_SECONDS + 0.5);
+        leave();
+    }
+    const SceneCounts tenth = CountScene(f.engine);
+    EXPECT_EQ(tenth.objects, first.objects);
+    EXPECT_EQ(tenth.meshes.size(), first.meshes.size());
+    EXPECT_EQ(tenth.textures.size(), first.textures.size());
+    const Object* holder = f.controller->Owner().Find(orvex::AssetFetcher::TEMPLATE_HOLDER_NAME);
+    EXPECT_TRUE(!holder || holder->Children().empty()) << "a park's templates stay after it was copied";
+}
+
 TEST(WorldSelection, APackageWithoutObjectsAlsoReturnsToTheSelectionWithTheFlagLowered) {
     WorldFixture f;
     f.HandOver();
@@ -136,7 +184,7 @@ TEST(WorldSelection, APackageWithoutObjectsAlsoReturnsToTheSelectionWithTheFlagL
     WriteFile(f.CacheFile(f.CacheName(0)), empty.Value());
     f.Click("SceneImage");
     ASSERT_TRUE(f.RunUntil([&] { return f.Shown("SelectingScreen"); }));
-    EXPECT_FALSE(f.controller->startLoad);
+    EXPECT_FALSE(f.controller->fetcher.StartLoad());
     EXPECT_EQ(f.State().WWmodel.Get(), nullptr);
     EXPECT_EQ(f.screen->nowSelect, 0);
 }

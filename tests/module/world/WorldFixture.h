@@ -30,6 +30,7 @@
 #include "module/world/WWCanvasController.h"
 #include "module/world/WWPlacement.h"
 #include "support/FixedStep.h"
+#include "support/Fingers.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
@@ -110,7 +111,7 @@ inline std::vector<uint8_t> ParkPackage(const std::string& rootName = "TestPark"
 
 constexpr double STEP = 1.0 / 60;
 
-struct WorldFixture : testsupport::FixedStepFrames<WorldFixture> {
+struct WorldFixture : testsupport::FixedStepFrames<WorldFixture>, testsupport::FingerGestures<WorldFixture> {
     explicit WorldFixture(PlatformKind kind = PlatformKind::IOS)
         : gateway({ORVEX_DEVGATEWAY_BIN, temp.Path() / "gateway", temp.Path() / "content",
                    testsupport::TestCertificate::Get().certFile, testsupport::TestCertificate::Get().keyFile}),
@@ -166,10 +167,6 @@ struct WorldFixture : testsupport::FixedStepFrames<WorldFixture> {
         ASSERT_TRUE(centre.has_value()) << "no element " << element;
         Touch(0, TouchPhase::Began, *centre);
         Touch(0, TouchPhase::Ended, *centre);
-    }
-    void Touch(int finger, TouchPhase phase, Vec2 position) {
-        engine.GetInput().QueueTouch(finger, phase, position);
-        Frame();
     }
     // Picks the park shown and waits until its world exists.
     void ChooseAndWaitForWorld() {

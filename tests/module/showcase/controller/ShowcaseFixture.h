@@ -34,6 +34,7 @@
 #include "module/scenes/Scenes.h"
 #include "module/showcase/ARPlacement.h"
 #include "support/FixedStep.h"
+#include "support/Fingers.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
@@ -159,7 +160,7 @@ private:
 
 constexpr double STEP = 1.0 / 60;
 
-struct ShowcaseFixture : testsupport::FixedStepFrames<ShowcaseFixture> {
+struct ShowcaseFixture : testsupport::FixedStepFrames<ShowcaseFixture>, testsupport::FingerGestures<ShowcaseFixture> {
     explicit ShowcaseFixture(PlatformKind kind = PlatformKind::IOS, nlohmann::json config = nlohmann::json::object())
         : dir(MakeModuleFolders(temp)),
           engine(EngineSettings{.platform = {.kind = kind,
@@ -210,36 +211,6 @@ struct ShowcaseFixture : testsupport::FixedStepFrames<ShowcaseFixture> {
         Run(4.5);
     }
 
-    void Touch(int finger, TouchPhase phase, Vec2 position) {
-        engine.GetInput().QueueTouch(finger, phase, position);
-        Frame();
-    }
-    void Tap(Vec2 position) {
-        Touch(0, TouchPhase::Began, position);
-        Touch(0, TouchPhase::Ended, position);
-    }
-    void Drag(Vec2 from, Vec2 to, int steps = 10) {
-        Touch(0, TouchPhase::Began, from);
-        for (int i = 1; i <= steps; ++i) Touch(0, TouchPhase::Moved, from + (to - from) * (float(i) / steps));
-        Touch(0, TouchPhase::Ended, to);
-    }
-    // Two fingers on a horizontal line through `centre`, from `d0` to `d1` pixels apart.
-    void Pinch(Vec2 centre, float d0, float d1, int steps = 10, bool lift = true) {
-        auto at = [&](float d, float side) { return centre + Vec2(side * d * 0.5f, 0.0f); };
-        engine.GetInput().QueueTouch(0, TouchPhase::Began, at(d0, -1));
-        engine.GetInput().QueueTouch(1, TouchPhase::Began, at(d0, 1));
-        Frame();
-        for (int i = 1; i <= steps; ++i) {
-            const float d = d0 + (d1 - d0) * (float(i) / steps);
-            engine.GetInput().QueueTouch(0, TouchPhase::Moved, at(d, -1));
-            engine.GetInput().QueueTouch(1, TouchPhase::Moved, at(d, 1));
-            Frame();
-        }
-        if (!lift) return;
-        engine.GetInput().QueueTouch(0, TouchPhase::Ended, at(d1, -1));
-        engine.GetInput().QueueTouch(1, TouchPhase::Ended, at(d1, 1));
-        Frame();
-    }
 
     // A point of the screen that no UI element covers once the loading screen is gone.
     Vec2 Empty() const { return {300.0f, 1500.0f}; }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Fixture.h"
+#include "support/ModuleFixture.h"
 #include "module/overlays/GenerateSlidingList.h"
 #include "module/overlays/ModelOptionTarget.h"
 

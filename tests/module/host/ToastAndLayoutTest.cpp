@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Fixture.h"
+#include "support/ModuleFixture.h"
 #include "module/host/UiHelpers.h"
 
 using namespace engine;

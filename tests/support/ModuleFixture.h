@@ -1,19 +1,20 @@
 #pragma once
-// A module on a real engine, with the app resources of the repository, run at a fixed step.
+// A module on a real engine, with the app resources of the repository, run at a fixed step. It
+// registers no scene of its own: the tests of a shared library build what they need, so they link
+// that library and the spine only.
 
 #include "engine/Engine.h"
 #include "engine/ui/Ui.h"
-#include "module/scenes/Scenes.h"
 #include "module/ModuleInstance.h"
 
 namespace testing_support {
 
 struct ModuleFixture {
-    explicit ModuleFixture(const char* firstScene = "Start") {
+    ModuleFixture() {
         orvex::ModuleSettings settings;
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
-        settings.firstScene = firstScene;
-        orvex::CreateModule(engine, std::move(settings));
+        settings.firstScene = "";
+        orvex::ModuleInstance::Create(engine, std::move(settings), {});
     }
     void Run(double seconds, double step = 1.0 / 60) {
         const int frames = static_cast<int>(seconds / step + 0.5);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Fixture.h"
+#include "support/ModuleFixture.h"
 #include "module/host/UiHelpers.h"
 #include "module/overlays/GameOverlays.h"
 #include "module/overlays/UGUISpriteAnimation.h"
@@ -89,8 +89,19 @@ TEST(SpriteAnimation, StopAndRewindShowTheFirstFrame) {
     EXPECT_TRUE(a->Foward);
 }
 
+// An overlay on a canvas of its own, as a scene builds it.
+template <class T>
+T* Overlay(ModuleFixture& f, const char* name) {
+    Object* canvas = ui::CreateCanvas(f.engine, "Canvas");
+    T* overlay = f.engine.CreateObject(name)->AddComponent<T>();
+    overlay->parentObj = canvas->GetHandle();
+    overlay->textFont = f.engine.System<ui::UiSystem>().GetResources().DefaultFont();
+    return overlay;
+}
+
 TEST(Overlays, TheLoadingOverlayIsBuiltHiddenAndShowsItsProgress) {
-    ModuleFixture f("Treasure");
+    ModuleFixture f;
+    Overlay<orvex::GameLoadScreen>(f, "GameLoadScreen");
     f.engine.Frame(1.0 / 60);
     auto* load = f.engine.FindObjectOfType<orvex::GameLoadScreen>();
     ASSERT_NE(load, nullptr);
@@ -115,7 +126,8 @@ TEST(Overlays, TheLoadingOverlayIsBuiltHiddenAndShowsItsProgress) {
 }
 
 TEST(Overlays, TwoCountdownsInARowEachGoWhenTheirOwnAnimationEnds) {
-    ModuleFixture f("Treasure");
+    ModuleFixture f;
+    Overlay<orvex::GameCountDownScreen>(f, "GameCountDownScreen");
     f.engine.Frame(1.0 / 60);
     auto* countdown = f.engine.FindObjectOfType<orvex::GameCountDownScreen>();
     ASSERT_NE(countdown, nullptr);
