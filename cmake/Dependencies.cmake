@@ -21,6 +21,7 @@ pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
 
 # Debian's Bullet config file has broken relative paths: use module mode and wrap it.
 find_package(Bullet MODULE REQUIRED)

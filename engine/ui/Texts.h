@@ -96,14 +96,22 @@ struct TextLayout {
     float lineHeight = 0;
     std::vector<PlacedGlyph> glyphs;
     std::vector<TextLine> lines;
-    Vec2 blockSize{0.0f};  // width of the widest line, height of all lines kept
-    bool truncated = false;
+    Vec2 blockSize{0.0f};  // width of the widest line, height of all lines
+    // The text does not fit its rectangle even at its smallest size, so part of it lies outside
+    // the rectangle (where its overflow settings would keep it inside). No character is ever
+    // dropped.
+    bool cut = false;
 };
 
-// A text in the element's rectangle. Layout: lines break at "\n"; with Wrap, also before a word
-// that would cross the right edge (between words at spaces, between any two CJK characters, or
-// inside a word longer than the line); spaces at a break are dropped. With Truncate, lines below
-// the rectangle's bottom edge are dropped, the first line is always kept. Line i's baseline lies
+// A text in the element's rectangle. Layout: lines break at "\n"; with Wrap, also at the last
+// break opportunity before a character that would cross the right edge, by the Unicode
+// line-breaking rules for Chinese text (between ideographs and between words; never before
+// closing punctuation, after opening punctuation or at a no-break space), or inside a word longer
+// than the line; spaces at a break are dropped. A text is never cut: with Truncate, one whose
+// lines do not fit the rectangle's height (or, wrapped, its width) is set at the largest whole
+// size down to resizeTextMinSize at which they do; when none does, a label (a rectangle lower
+// than two lines) shows its text on one line beside its rectangle and a taller text runs on
+// below it, and the layout says `cut`. Line i's baseline lies
 // ascender + i * lineHeight * lineSpacing below the top of the text block; the block is aligned
 // in the rectangle by `alignment`, each line horizontally within it.
 //
