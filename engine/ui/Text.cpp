@@ -342,8 +342,13 @@ const TextLayout& Text::Layout() const {
 
     const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
     const std::vector<char> breaks = BreakOpportunities(chars);
-    const float wrap = horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(0.0f, rectSize.x) : -1.0f;
     const auto lineHeightAt = [&](int s) { return Metrics{f.get(), static_cast<float>(s)}.LineHeight(); };
+    // A label (a Truncate text in a rectangle lower than two lines at its size) is one line: it is
+    // never wrapped onto a line it has no room for, it shrinks to its width instead.
+    const bool label = !resizeTextForBestFit && verticalOverflow == VerticalWrapMode::Truncate &&
+                       BlockHeight(2, lineHeightAt(std::max(1, fontSize)), lineSpacing) > rectSize.y + FIT_EPSILON;
+    const float wrap =
+        horizontalOverflow == HorizontalWrapMode::Wrap && !label ? std::max(0.0f, rectSize.x) : -1.0f;
     const auto breakAt = [&](int s, float width) {
         return BreakLines(chars, breaks, Metrics{f.get(), static_cast<float>(s)}, width);
     };
@@ -390,11 +395,11 @@ const TextLayout& Text::Layout() const {
             }
         }
     }
-    // Still too large at the smallest size: every character is shown all the same. A label (a
-    // rectangle lower than two lines) keeps its text on one line, beside its rectangle by its
-    // alignment; a taller text runs on below its rectangle.
-    const bool label = BlockHeight(2, lineHeightAt(size), lineSpacing) > rectSize.y + FIT_EPSILON;
-    if (!inside && wrap >= 0 && label) lines = breakAt(size, -1.0f);
+    // Still too large at the smallest size: every character is shown all the same, a label's line
+    // reaching out of its rectangle by its alignment, a taller text running on below it. A best-fit
+    // text too large even at its minimum keeps its one line the same way.
+    if (!inside && wrap >= 0 && BlockHeight(2, lineHeightAt(size), lineSpacing) > rectSize.y + FIT_EPSILON)
+        lines = breakAt(size, -1.0f);
 
     const Metrics m{f.get(), static_cast<float>(size)};
     const float lineHeight = m.LineHeight();

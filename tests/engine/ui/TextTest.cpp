@@ -147,18 +147,26 @@ TEST_F(TextTest, ALabelTooNarrowForItsTextIsSetSmallerNotCut) {
     EXPECT_FALSE(t->Layout().cut);
     EXPECT_NEAR(t->PreferredWidth(), 42.0f, 1e-3f);  // preferred sizes keep fontSize
 
+    // A label is never wrapped onto a line it has no room for: a title of three in a box of two
+    // is one line, smaller.
+    t->text = "一二三";
+    EnsureRect(t->Owner()).sizeDelta = {31, 1.5f * UiFont()->LineHeight(14)};
+    EXPECT_EQ(Lines(t->Layout()), (std::vector<std::string>{"一二三"}));
+    EXPECT_EQ(t->Layout().fontSize, 10);
+
     // A taller text shrinks until all its lines fit the height.
-    t->text = "一二三四五六";
-    EnsureRect(t->Owner()).sizeDelta = {30, 1.5f * UiFont()->LineHeight(14)};
+    t->text = "一二三四五六七八";
+    EnsureRect(t->Owner()).sizeDelta = {30, 2.5f * UiFont()->LineHeight(14)};
     EXPECT_LT(t->Layout().fontSize, 14);
-    EXPECT_EQ(t->Layout().glyphs.size(), 6u);
-    EXPECT_LE(t->Layout().blockSize.y, 1.5f * UiFont()->LineHeight(14) + 0.01f);
+    EXPECT_EQ(t->Layout().glyphs.size(), 8u);
+    EXPECT_GT(t->Layout().lines.size(), 1u);
+    EXPECT_LE(t->Layout().blockSize.y, 2.5f * UiFont()->LineHeight(14) + 0.01f);
     EXPECT_FALSE(t->Layout().cut);
 
     // Overflow settings are laid out as they say: no shrinking, lines below the rectangle.
     t->verticalOverflow = VerticalWrapMode::Overflow;
     EXPECT_EQ(t->Layout().fontSize, 14);
-    EXPECT_EQ(Lines(t->Layout()), (std::vector<std::string>{"一二", "三四", "五六"}));
+    EXPECT_EQ(Lines(t->Layout()), (std::vector<std::string>{"一二", "三四", "五六", "七八"}));
     EXPECT_FALSE(t->Layout().cut);
 }
 
