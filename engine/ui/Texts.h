@@ -109,9 +109,10 @@ struct TextLayout {
 // closing punctuation, after opening punctuation or at a no-break space), or inside a word longer
 // than the line; spaces at a break are dropped. A text is never cut: with Truncate, one whose
 // lines do not fit the rectangle's height (or, wrapped, its width) is set at the largest whole
-// size down to resizeTextMinSize at which they do; when none does, a label (a rectangle lower
-// than two lines) shows its text on one line beside its rectangle and a taller text runs on
-// below it, and the layout says `cut`. Line i's baseline lies
+// size down to resizeTextMinSize at which they do. A label (a Truncate text without best fit in a
+// rectangle lower than two lines at fontSize) is never wrapped: it stays one line and shrinks to
+// the width. When no size fits, a label's line reaches out of its rectangle by its alignment and
+// a taller text runs on below it, and the layout says `cut`. Line i's baseline lies
 // ascender + i * lineHeight * lineSpacing below the top of the text block; the block is aligned
 // in the rectangle by `alignment`, each line horizontally within it.
 //
