@@ -82,6 +82,11 @@ def main():
     rows.append(("showcase frame, model placed, strip open", show_time(frame), "16.7 ms frame",
                  f"{share:.3f} %" if share is not None else "—", "≤ 0.25 %",
                  None if share is None else share <= 0.25, spread(runs, "showcase_frame/project")))
+    layout = median(runs, "showcase_frame/layout_step")
+    layout_share = 100.0 * layout / frame if layout and frame else None
+    rows.append(("  of it the UI layout step", show_time(layout), "the showcase frame",
+                 f"{layout_share:.0f} %" if layout_share is not None else "—", "layout only on a change", None,
+                 spread(runs, "showcase_frame/layout_step")))
     many = median(runs, "growth/placed_models/1000")
     hundred = median(runs, "growth/placed_models/100")
     growth = many / hundred if many and hundred else None

@@ -309,20 +309,38 @@ std::string Text::PlainText() const {
     return out;
 }
 
+// Preferred sizes are asked for by every layout step of a fitted text: they are measured again
+// only when what they depend on changed.
+bool Text::PreferredCache::Matches(const Text& t, const Font* f, float wrap) const {
+    return valid && font == f && fontSize == t.fontSize && richText == t.richText && lineSpacing == t.lineSpacing &&
+           wrapWidth == wrap && text == t.text;
+}
+
 float Text::PreferredWidth() const {
     const FontPtr f = UsedFont();
-    const Metrics m{f.get(), static_cast<float>(fontSize)};
-    const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
-    return WidestLine(BreakLines(chars, BreakOpportunities(chars), m, -1.0f));
+    if (!preferredWidth.Matches(*this, f.get(), -1.0f)) {
+        const Metrics m{f.get(), static_cast<float>(fontSize)};
+        const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
+        preferredWidth = {.valid = true, .text = text, .font = f.get(), .fontSize = fontSize, .richText = richText,
+                          .lineSpacing = lineSpacing, .wrapWidth = -1.0f,
+                          .value = WidestLine(BreakLines(chars, BreakOpportunities(chars), m, -1.0f))};
+    }
+    return preferredWidth.value;
 }
 
 float Text::PreferredHeight() const {
     const FontPtr f = UsedFont();
-    const Metrics m{f.get(), static_cast<float>(fontSize)};
-    const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
     const float wrap =
         horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(0.0f, GetRectTransform().Size().x) : -1.0f;
-    return BlockHeight(BreakLines(chars, BreakOpportunities(chars), m, wrap).size(), m.LineHeight(), lineSpacing);
+    if (!preferredHeight.Matches(*this, f.get(), wrap)) {
+        const Metrics m{f.get(), static_cast<float>(fontSize)};
+        const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
+        preferredHeight = {.valid = true, .text = text, .font = f.get(), .fontSize = fontSize, .richText = richText,
+                           .lineSpacing = lineSpacing, .wrapWidth = wrap,
+                           .value = BlockHeight(BreakLines(chars, BreakOpportunities(chars), m, wrap).size(),
+                                                m.LineHeight(), lineSpacing)};
+    }
+    return preferredHeight.value;
 }
 
 const TextLayout& Text::Layout() const {

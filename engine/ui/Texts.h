@@ -172,6 +172,18 @@ private:
         TextLayout layout;
     };
     mutable Cache cache;
+    struct PreferredCache {
+        bool valid = false;
+        std::string text;
+        const Font* font = nullptr;
+        int fontSize = 0;
+        bool richText = true;
+        float lineSpacing = 1;
+        float wrapWidth = -1;  // < 0: not wrapped
+        float value = 0;
+        bool Matches(const Text& t, const Font* f, float wrap) const;
+    };
+    mutable PreferredCache preferredWidth, preferredHeight;
 };
 
 }  // namespace engine::ui
