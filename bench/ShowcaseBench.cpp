@@ -63,7 +63,10 @@ void LayoutStep(benchmark::State& state) {
     bench::ShowcaseRun run;
     run.Run(1.0);
     engine::ui::UiSystem& ui = run.Engine().System<engine::ui::UiSystem>();
+    const uint64_t passes = ui.LayoutPasses();
     for (auto _ : state) ui.LayoutNow();
+    state.counters["passes_per_step"] =
+        static_cast<double>(ui.LayoutPasses() - passes) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 
 // The showcase screen with `count` more elements (a picture and a label each) in a list.

@@ -1,6 +1,8 @@
 // List layouts, content-size fitting and the layout step.
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/ui/UiInternal.h"
 
@@ -97,24 +99,30 @@ void CollectActive(Object& o, std::vector<Object*>& out) {
 
 // A fingerprint of everything the layout step reads under a canvas: the active tree, every
 // layout rectangle, local position and scale, the components with their switches and the
-// settings of fitters, lists, sliders and scroll areas, the pictures' sizes, the fitted texts
-// and the canvas's size. Equal fingerprints mean equal inputs, so a layout pass that changed
-// nothing would change nothing again.
+// settings of fitters, lists, sliders and scroll areas, the fitted pictures and texts and the
+// canvas's size. Equal fingerprints mean equal inputs, so a layout pass that changed nothing
+// would change nothing again. The values are copied word by word into a kept list and compared
+// as a whole: cheaper than hashing them, and never mistaken.
 class LayoutFingerprint {
 public:
+    explicit LayoutFingerprint(std::vector<uint64_t>& words) : words(words) { words.clear(); }
     template <class T>
     void Add(const T& value) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-        for (size_t i = 0; i < sizeof(T); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        static_assert(std::is_trivially_copyable_v<T>);
+        Append(&value, sizeof(T));
     }
     void AddText(const std::string& text) {
         Add(text.size());
-        for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+        Append(text.data(), text.size());
     }
-    uint64_t Value() const { return hash; }
 
 private:
-    uint64_t hash = 14695981039346656037ull;
+    void Append(const void* bytes, size_t size) {
+        const size_t at = words.size();
+        words.resize(at + (size + 7) / 8);
+        std::memcpy(words.data() + at, bytes, size);
+    }
+    std::vector<uint64_t>& words;
 };
 
 void Fingerprint(const Object& o, LayoutFingerprint& f) {
@@ -188,13 +196,12 @@ void Fingerprint(const Object& o, LayoutFingerprint& f) {
     for (const auto& child : o.Children()) Fingerprint(*child, f);
 }
 
-uint64_t CanvasFingerprint(Canvas& canvas, const Font* uiFont) {
-    LayoutFingerprint f;
+void CanvasFingerprint(Canvas& canvas, const Font* uiFont, std::vector<uint64_t>& out) {
+    LayoutFingerprint f(out);
     f.Add(canvas.Size());
     f.Add(canvas.Scale());
     f.Add(uiFont);
     Fingerprint(canvas.Owner(), f);
-    return f.Value();
 }
 
 }  // namespace
@@ -240,9 +247,10 @@ void UiSystem::LayoutNow() {
     // Only the shown canvases keep their state (in place: no allocation once the list is sized).
     std::erase_if(settled, [](const SettledCanvas& s) { return !std::count(canvases.begin(), canvases.end(), s.canvas); });
     for (Canvas* canvas : canvases) {
-        const uint64_t before = CanvasFingerprint(*canvas, uiFont.get());
+        std::vector<uint64_t>& before = fingerprintBefore;
+        CanvasFingerprint(*canvas, uiFont.get(), before);
         auto state = std::find_if(settled.begin(), settled.end(), [canvas](const SettledCanvas& s) { return s.canvas == canvas; });
-        if (state != settled.end() && state->fingerprint == before) continue;
+        if (state != settled.end() && state->inputs == before) continue;
         ++layoutPasses;
         elements.clear();
         CollectActive(canvas->Owner(), elements);
@@ -280,11 +288,12 @@ void UiSystem::LayoutNow() {
             e->SetLocalPosition({fromParentPivot.x, fromParentPivot.y, r->anchoredPosition.z});
         }
         // Settled when the pass changed nothing; else laid out again next time.
-        const uint64_t after = CanvasFingerprint(*canvas, uiFont.get());
+        std::vector<uint64_t>& after = fingerprintAfter;
+        CanvasFingerprint(*canvas, uiFont.get(), after);
         if (after != before) {
             if (state != settled.end()) settled.erase(state);
         } else if (state != settled.end()) {
-            state->fingerprint = after;
+            state->inputs.swap(after);
         } else {
             settled.push_back({canvas, after});
         }

@@ -85,12 +85,14 @@ private:
     Engine& engine;
     Resources resources;
     std::map<int, PointerState> pointers;
-    // Canvases whose last layout pass changed nothing, with the fingerprint of their inputs then.
+    // Canvases whose last layout pass changed nothing, with the fingerprint of their inputs then
+    // (see LayoutNow), and the working fingerprints of this step.
     struct SettledCanvas {
         Canvas* canvas;
-        uint64_t fingerprint;
+        std::vector<uint64_t> inputs;
     };
     std::vector<SettledCanvas> settled;
+    std::vector<uint64_t> fingerprintBefore, fingerprintAfter;
     uint64_t layoutPasses = 0;
     // Whether each finger of this frame was over the UI (a handful of fingers: a list).
     std::vector<std::pair<int, bool>> overUi;
