@@ -57,6 +57,18 @@ void FrameWithCopies(benchmark::State& state) {
     MeasureFrames(state, run);
 }
 
+// The UI layout step alone on the settled showcase, as a frame runs it: its time beside
+// showcase_frame/project is the share of a steady frame spent laying the screen out.
+void LayoutStep(benchmark::State& state) {
+    bench::ShowcaseRun run;
+    run.Run(1.0);
+    engine::ui::UiSystem& ui = run.Engine().System<engine::ui::UiSystem>();
+    const uint64_t passes = ui.LayoutPasses();
+    for (auto _ : state) ui.LayoutNow();
+    state.counters["passes_per_step"] =
+        static_cast<double>(ui.LayoutPasses() - passes) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+
 // The showcase screen with `count` more elements (a picture and a label each) in a list.
 void FrameWithUiElements(benchmark::State& state) {
     bench::ShowcaseRun run;
@@ -103,6 +115,7 @@ void ColdStart(benchmark::State& state) {
 BENCHMARK(ImageHitProject)->Name("image_cache_hit/project");
 BENCHMARK(ImageHitReference)->Name("image_cache_hit/reference");
 BENCHMARK(Frame)->Name("showcase_frame/project")->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayoutStep)->Name("showcase_frame/layout_step")->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWithCopies)->Name("growth/placed_models")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameWithUiElements)->Name("growth/ui_elements")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ColdStart)->Name("cold_start/project")->Unit(benchmark::kMillisecond);

@@ -82,6 +82,11 @@ def main():
     rows.append(("showcase frame, model placed, strip open", show_time(frame), "16.7 ms frame",
                  f"{share:.3f} %" if share is not None else "—", "≤ 0.25 %",
                  None if share is None else share <= 0.25, spread(runs, "showcase_frame/project")))
+    layout = median(runs, "showcase_frame/layout_step")
+    layout_share = 100.0 * layout / frame if layout and frame else None
+    rows.append(("  of it the UI layout step (no change: only the check)", show_time(layout), "the showcase frame",
+                 f"{layout_share:.0f} %" if layout_share is not None else "—", "layout only on a change", None,
+                 spread(runs, "showcase_frame/layout_step")))
     many = median(runs, "growth/placed_models/1000")
     hundred = median(runs, "growth/placed_models/100")
     growth = many / hundred if many and hundred else None
@@ -93,6 +98,17 @@ def main():
     start = median(runs, "cold_start/project")
     rows.append(("cold start to \"StartSceneIsOk\"", show_time(start), "—", "—", "—", None,
                  spread(runs, "cold_start/project")))
+    if len(sys.argv) > 2:
+        with open(sys.argv[2], encoding="utf-8") as f:
+            tours = json.load(f).get("tours", {})
+        showcase = tours.get("showcase-tour")
+        for name in ("fireworks-tour", "treasure-tour", "world-tour"):
+            kb = tours.get(name)
+            peak_ratio = kb / showcase if kb and showcase else None
+            rows.append((f"peak memory of the {name.replace('-', ' ')}", f"{kb / 1024:.1f} MB" if kb else "—",
+                         f"showcase tour {showcase / 1024:.1f} MB" if showcase else "—",
+                         f"{peak_ratio:.2f}×" if peak_ratio else "—", "≤ 1.5×",
+                         None if peak_ratio is None else peak_ratio <= 1.5, None))
     allocs = counter(runs, "showcase_frame/project", "allocs_per_frame")
     rows.append(("allocations per steady showcase frame", f"{allocs:.1f}" if allocs is not None else "—", "—", "—",
                  "0", None if allocs is None else allocs == 0, None))

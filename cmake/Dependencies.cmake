@@ -25,6 +25,7 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 find_package(meshoptimizer CONFIG REQUIRED)
 find_package(draco CONFIG REQUIRED)
+pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
 
 # Debian's Bullet config file has broken relative paths: use module mode and wrap it.
 find_package(Bullet MODULE REQUIRED)

@@ -579,10 +579,6 @@ void App::DrawSession(double now) {
     canvas->Fill(phone.x - 2, phone.y, 2, phone.h, DIM);
     canvas->Fill(phone.x + phone.w, phone.y, 2, phone.h, DIM);
 
-    if (session->HoldingPage() && session->Choice().experience != Experience::Treasure) {
-        canvas->Fill(phone.x, phone.y, phone.w, 26, {0, 0, 0, 0.55f});
-        canvas->Text(phone.x + 8, phone.y + 4, "host holding page (until hideLoading)", 13, DIM, phone.w - 16);
-    }
     while (!notices.empty() && notices.front().until < now) notices.pop_front();
     while (!toasts.empty() && toasts.front().until < now) toasts.pop_front();
     // The module's system toasts appear over the phone's screen near its bottom, as a phone shows them.
@@ -630,6 +626,12 @@ void App::DrawPanel(const Box& panel) {
     if (!gateway.hint.empty()) {
         canvas->Text(x, y, gateway.hint, 13, FAILED, w);
         y += 19;
+    }
+    // The host's holding page lies beside the phone, with the notices, never over its screen.
+    if (session->HoldingPage() && c.experience != Experience::Treasure) {
+        canvas->Fill(x - 6, y - 2, w + 12, 22, {0, 0, 0, 0.55f});
+        canvas->Text(x, y + 1, "Host holding page up (until hideLoading)", 13, DIM, w);
+        y += 25;
     }
     // The host's notices, newest last, each on one line with the end of a path kept.
     for (const Timed& n : notices) {

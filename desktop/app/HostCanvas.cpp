@@ -224,8 +224,11 @@ void HostCanvas::Begin(int drawableWidth, int drawableHeight, float scale) {
 void HostCanvas::Fill(float x, float y, float w, float h, Rgba color) { impl->Quad(impl->white, x, y, w, h, color); }
 
 float HostCanvas::Measure(const std::string& text, int size) {
-    const auto* t = impl->TextTexture(text, size);
-    return t ? static_cast<float>(t->width) / impl->scale : 0.0f;
+    if (text.empty()) return 0.0f;
+    TTF_Font* f = impl->Font(size);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0.0f;
+    return static_cast<float>(w) / impl->scale;
 }
 
 float HostCanvas::LineHeight(int size) {
@@ -234,15 +237,20 @@ float HostCanvas::LineHeight(int size) {
 }
 
 float HostCanvas::Text(float x, float y, const std::string& text, int size, Rgba color, float maxWidth) {
+    // Without a width of its own a text is still kept within the window: one texture per line
+    // drawn, never one as wide as a whole gateway answer.
+    if (maxWidth <= 0) maxWidth = std::max(1.0f, static_cast<float>(impl->width) / impl->scale);
     std::string shown = text;
-    if (maxWidth > 0 && Measure(text, size) > maxWidth) {
+    if (Measure(text, size) > maxWidth) {
         const auto key = std::make_tuple(text, size, static_cast<int>(maxWidth));
         if (auto it = impl->cut.find(key); it != impl->cut.end()) {
             shown = it->second;
         } else {
-            // The longest run of whole UTF-8 characters that fits with the ellipsis.
+            // The longest run of whole UTF-8 characters that fits with the ellipsis. No character
+            // is narrower than a fifth of the size, so the search looks at no more than fit.
+            const size_t mostThatFit = static_cast<size_t>(maxWidth / std::max(1.0f, size * 0.2f)) + 2;
             std::vector<size_t> starts;
-            for (size_t i = 0; i < text.size(); ++i)
+            for (size_t i = 0; i < text.size() && starts.size() <= mostThatFit; ++i)
                 if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
             auto prefix = [&](size_t k) { return text.substr(0, k < starts.size() ? starts[k] : text.size()); };
             size_t lo = 0, hi = starts.size();

@@ -26,8 +26,9 @@ public:
     void Begin(int drawableWidth, int drawableHeight, float scale);
     void Fill(float x, float y, float w, float h, Rgba color);
     // Draws a line of text with its top-left corner at (x, y) and gives its width. A text wider
-    // than maxWidth (when > 0) is cut and ends with "…".
+    // than maxWidth (when > 0; else the window's width) is cut and ends with "…".
     float Text(float x, float y, const std::string& text, int size, Rgba color, float maxWidth = 0);
+    // Width of a line of text, measured by the font without rendering it.
     float Measure(const std::string& text, int size);
     // Height of a line of text of that size.
     float LineHeight(int size);

@@ -1,6 +1,8 @@
 // List layouts, content-size fitting and the layout step.
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/ui/UiInternal.h"
 
@@ -95,6 +97,113 @@ void CollectActive(Object& o, std::vector<Object*>& out) {
     for (const auto& child : o.Children()) CollectActive(*child, out);
 }
 
+// A fingerprint of everything the layout step reads under a canvas: the active tree, every
+// layout rectangle, local position and scale, the components with their switches and the
+// settings of fitters, lists, sliders and scroll areas, the fitted pictures and texts and the
+// canvas's size. Equal fingerprints mean equal inputs, so a layout pass that changed nothing
+// would change nothing again. The values are copied word by word into a kept list and compared
+// as a whole: cheaper than hashing them, and never mistaken.
+class LayoutFingerprint {
+public:
+    explicit LayoutFingerprint(std::vector<uint64_t>& words) : words(words) { words.clear(); }
+    template <class T>
+    void Add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Append(&value, sizeof(T));
+    }
+    void AddText(const std::string& text) {
+        Add(text.size());
+        Append(text.data(), text.size());
+    }
+
+private:
+    void Append(const void* bytes, size_t size) {
+        const size_t at = words.size();
+        words.resize(at + (size + 7) / 8);
+        std::memcpy(words.data() + at, bytes, size);
+    }
+    std::vector<uint64_t>& words;
+};
+
+void Fingerprint(const Object& o, LayoutFingerprint& f) {
+    const Object* self = &o;
+    f.Add(self);
+    f.Add(o.ActiveSelf());
+    f.Add(o.IsPendingDestroy());
+    if (!o.ActiveSelf() || o.IsPendingDestroy()) return;
+    f.Add(o.LocalPosition());
+    f.Add(o.LocalScale());
+    const auto& components = o.Components();
+    bool fitted = false;
+    for (const auto& c : components)
+        if (c->IsA<ContentSizeFitter>() && c->IsEnabled()) fitted = true;
+    for (const auto& c : components) {
+        const Component* component = c.get();
+        f.Add(component);
+        f.Add(c->IsEnabled());
+        f.Add(c->IsPendingDestroy());
+        if (c->IsA<RectTransform>()) {
+            const auto& r = static_cast<const RectTransform&>(*c);
+            f.Add(r.anchorMin);
+            f.Add(r.anchorMax);
+            f.Add(r.pivot);
+            f.Add(r.anchoredPosition);
+            f.Add(r.sizeDelta);
+        } else if (c->IsA<ContentSizeFitter>()) {
+            const auto& fitter = static_cast<const ContentSizeFitter&>(*c);
+            f.Add(fitter.horizontalFit);
+            f.Add(fitter.verticalFit);
+        } else if (c->IsA<LayoutGroup>()) {
+            const auto& list = static_cast<const LayoutGroup&>(*c);
+            f.Add(list.padding);
+            f.Add(list.spacing);
+            f.Add(list.childAlignment);
+        } else if (c->IsA<Text>()) {
+            // Only a fitted text is measured by the layout.
+            const auto& text = static_cast<const Text&>(*c);
+            if (!fitted) continue;
+            f.AddText(text.text);
+            f.Add(text.font.get());
+            f.Add(text.fontSize);
+            f.Add(text.fontStyle);
+            f.Add(text.richText);
+            f.Add(text.lineSpacing);
+            f.Add(text.horizontalOverflow);
+        } else if (c->IsA<Image>()) {
+            // A picture's size counts only for a fitted element (frames of an animation come and
+            // go on a fixed rectangle).
+            if (fitted) f.Add(static_cast<const Image&>(*c).picture.get());
+        } else if (c->IsA<RawImage>()) {
+            if (fitted) f.Add(static_cast<const RawImage&>(*c).texture.get());
+        } else if (c->IsA<Slider>()) {
+            const auto& slider = static_cast<const Slider&>(*c);
+            f.Add(slider.Value());
+            f.Add(slider.minValue);
+            f.Add(slider.maxValue);
+            f.Add(slider.wholeNumbers);
+            f.Add(slider.direction);
+            f.Add(slider.fillRect.Get());
+            f.Add(slider.handleRect.Get());
+        } else if (c->IsA<ScrollRect>()) {
+            const auto& scroll = static_cast<const ScrollRect&>(*c);
+            f.Add(scroll.content.Get());
+            f.Add(scroll.viewport.Get());
+            f.Add(scroll.horizontal);
+            f.Add(scroll.vertical);
+        }
+    }
+    f.Add(o.Children().size());
+    for (const auto& child : o.Children()) Fingerprint(*child, f);
+}
+
+void CanvasFingerprint(Canvas& canvas, const Font* uiFont, std::vector<uint64_t>& out) {
+    LayoutFingerprint f(out);
+    f.Add(canvas.Size());
+    f.Add(canvas.Scale());
+    f.Add(uiFont);
+    Fingerprint(canvas.Owner(), f);
+}
+
 }  // namespace
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
@@ -124,12 +233,25 @@ Vec2 PreferredSizeOf(const Object& element) {
 //  3. list layouts place their children, parents before children (sizes are final by then);
 //  4. sliders place their fill and handle, scroll areas clamp their content (its size is final);
 //  5. each element's local position is written from its rectangle.
+//
+// A canvas is laid out only when something it depends on changed: when its fingerprint equals
+// the one taken after its last pass and that pass changed nothing, another pass would change
+// nothing either, and it is skipped. So a steady screen does no layout, and a change is laid out
+// in the same frame (and once more, to see that it settled).
 void UiSystem::LayoutNow() {
     // Working lists of this thread's layout, kept so that a steady frame allocates nothing.
     thread_local std::vector<Canvas*> canvases;
     thread_local std::vector<Object*> elements;
     detail::ShownCanvases(engine, canvases);
+    const FontPtr uiFont = resources.DefaultFont();
+    // Only the shown canvases keep their state (in place: no allocation once the list is sized).
+    std::erase_if(settled, [](const SettledCanvas& s) { return !std::count(canvases.begin(), canvases.end(), s.canvas); });
     for (Canvas* canvas : canvases) {
+        std::vector<uint64_t>& before = fingerprintBefore;
+        CanvasFingerprint(*canvas, uiFont.get(), before);
+        auto state = std::find_if(settled.begin(), settled.end(), [canvas](const SettledCanvas& s) { return s.canvas == canvas; });
+        if (state != settled.end() && state->inputs == before) continue;
+        ++layoutPasses;
         elements.clear();
         CollectActive(canvas->Owner(), elements);
         Object* root = &canvas->Owner();
@@ -164,6 +286,16 @@ void UiSystem::LayoutNow() {
             const Vec2 pivotLocal = aMin + (aMax - aMin) * r->pivot + Vec2(r->anchoredPosition);
             const Vec2 fromParentPivot = pivotLocal - parentSize * parentPivot;
             e->SetLocalPosition({fromParentPivot.x, fromParentPivot.y, r->anchoredPosition.z});
+        }
+        // Settled when the pass changed nothing; else laid out again next time.
+        std::vector<uint64_t>& after = fingerprintAfter;
+        CanvasFingerprint(*canvas, uiFont.get(), after);
+        if (after != before) {
+            if (state != settled.end()) settled.erase(state);
+        } else if (state != settled.end()) {
+            state->inputs.swap(after);
+        } else {
+            settled.push_back({canvas, after});
         }
     }
 }

@@ -71,6 +71,13 @@ PicturePtr Resources::GetPicture(const std::string& name) {
     return picture;
 }
 
+std::vector<std::uint8_t> Resources::ReadPictureFile(const std::string& name) const {
+    if (settings.resourceRoot.empty() || !IsResourceName(name)) return {};
+    auto bytes = io::ReadAllBytes(settings.resourceRoot + "/" + name + ".png");
+    if (!bytes) return {};
+    return std::move(bytes.Value());
+}
+
 FontPtr Resources::GetFont(const std::string& name) {
     auto it = fonts.find(name);
     if (it != fonts.end()) return it->second;

@@ -2,7 +2,9 @@
 // Pictures and fonts that come with the app, by name (part of engine/ui/Ui.h).
 
 #include <map>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Texts.h"
 
@@ -32,6 +34,10 @@ public:
     // is an image without a picture). Names are relative: one with "..", a leading '/', a
     // backslash or a NUL names nothing.
     PicturePtr GetPicture(const std::string& name);
+    // The encoded file of picture `name` (its PNG bytes), read without decoding or caching it;
+    // empty when there is none. For pictures decoded only while they are shown: the frames of an
+    // animation keep their files and decode one frame at a time (DecodePicture).
+    std::vector<std::uint8_t> ReadPictureFile(const std::string& name) const;
     // A font file <resourceRoot>/<name>.ttf, .otf or .ttc (face 0), or null.
     FontPtr GetFont(const std::string& name);
     // The UI font (see UiSettings). Null only when the machine has no usable font; the error is

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <mutex>
+
+#include <linebreak.h>
 
 #include "engine/ui/UiInternal.h"
 
@@ -204,20 +207,27 @@ void Finish(BuiltLine& line, const std::vector<StyledChar>& chars, const Metrics
     line.width = end == 0 ? 0.0f : line.xs[end - 1] + m.Advance(chars[line.chars[end - 1]].cp);
 }
 
-// Breaks the characters into lines; wrapWidth < 0 breaks only at "\n".
-std::vector<BuiltLine> BreakLines(const std::vector<StyledChar>& chars, const Metrics& m, float wrapWidth) {
+// Where a line may break, after each character, by the Unicode line-breaking rules for Chinese
+// text: between ideographs, after spaces, never before closing punctuation (，。、」】）…) nor
+// after opening punctuation (「【（…), never at a no-break space.
+std::vector<char> BreakOpportunities(const std::vector<StyledChar>& chars) {
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { init_linebreak(); });
+    std::vector<utf32_t> cps(chars.size());
+    for (size_t i = 0; i < chars.size(); ++i) cps[i] = static_cast<utf32_t>(chars[i].cp);
+    std::vector<char> breaks(chars.size(), LINEBREAK_NOBREAK);
+    if (!cps.empty()) set_linebreaks_utf32(cps.data(), cps.size(), "zh", breaks.data());
+    return breaks;
+}
+
+// Breaks the characters into lines; wrapWidth < 0 breaks only at "\n". `breaks` are the break
+// opportunities of the characters (BreakOpportunities).
+std::vector<BuiltLine> BreakLines(const std::vector<StyledChar>& chars, const std::vector<char>& breaks,
+                                  const Metrics& m, float wrapWidth) {
     std::vector<BuiltLine> lines;
     if (chars.empty()) return lines;
     BuiltLine current;
-    size_t lastBreak = 0;  // characters before it may stay when the rest moves to the next line
     bool afterWrap = false;
-    auto recomputeBreak = [&] {
-        lastBreak = 0;
-        for (size_t k = 0; k < current.chars.size(); ++k) {
-            const char32_t cp = chars[current.chars[k]].cp;
-            if (IsSpace(cp) || IsCjk(cp)) lastBreak = k + 1;
-        }
-    };
     for (size_t index = 0; index < chars.size(); ++index) {
         const char32_t cp = chars[index].cp;
         if (cp == U'\r') continue;
@@ -225,20 +235,25 @@ std::vector<BuiltLine> BreakLines(const std::vector<StyledChar>& chars, const Me
             Finish(current, chars, m);
             lines.push_back(std::move(current));
             current = BuiltLine{};
-            lastBreak = 0;
             afterWrap = false;
             continue;
         }
-        // A character that would cross the right edge starts a new line: the line breaks before
-        // it, or after the last space or CJK character when it is inside a word. The check is
-        // repeated because the moved part of a word may itself still be too long.
+        // A character that would cross the right edge starts a new line: the line breaks at its
+        // last break opportunity, which may carry the end of the line over with it (a comma
+        // never starts a line, so the ideograph before it moves along). A line without any
+        // opportunity (a long word) is broken before the character. The check is repeated
+        // because the moved part may itself still be too long.
         while (wrapWidth >= 0 && !IsSpace(cp) && !current.chars.empty()) {
             const char32_t previous = chars[current.chars.back()].cp;
             const float end = current.penX + m.Kerning(previous, cp) + m.Advance(cp);
             if (end <= wrapWidth + FIT_EPSILON) break;
-            size_t at = current.chars.size();
-            if (!IsCjk(cp) && !IsSpace(previous) && lastBreak > 0) at = lastBreak;
-            // Only spaces before the word: nothing would stay on this line, so break the word.
+            size_t at = 0;
+            for (size_t k = current.chars.size(); k > 0; --k)
+                if (breaks[current.chars[k - 1]] == LINEBREAK_ALLOWBREAK) {
+                    at = k;
+                    break;
+                }
+            // Nothing but spaces would stay on this line: break the word here instead.
             bool onlySpaces = true;
             for (size_t k = 0; k < at && onlySpaces; ++k) onlySpaces = IsSpace(chars[current.chars[k]].cp);
             if (onlySpaces) at = current.chars.size();
@@ -254,7 +269,6 @@ std::vector<BuiltLine> BreakLines(const std::vector<StyledChar>& chars, const Me
             next.chars.erase(next.chars.begin(), next.chars.begin() + static_cast<ptrdiff_t>(skip));
             current = std::move(next);
             Relayout(current, chars, m);
-            recomputeBreak();
             afterWrap = true;
         }
         // Spaces at a wrap are dropped; spaces after a "\n" are kept.
@@ -265,7 +279,6 @@ std::vector<BuiltLine> BreakLines(const std::vector<StyledChar>& chars, const Me
         current.chars.push_back(index);
         current.xs.push_back(current.penX);
         current.penX += m.Advance(cp);
-        if (IsSpace(cp) || IsCjk(cp)) lastBreak = current.chars.size();
     }
     Finish(current, chars, m);
     lines.push_back(std::move(current));
@@ -296,20 +309,38 @@ std::string Text::PlainText() const {
     return out;
 }
 
+// Preferred sizes are asked for by every layout step of a fitted text: they are measured again
+// only when what they depend on changed.
+bool Text::PreferredCache::Matches(const Text& t, const Font* f, float wrap) const {
+    return valid && font == f && fontSize == t.fontSize && richText == t.richText && lineSpacing == t.lineSpacing &&
+           wrapWidth == wrap && text == t.text;
+}
+
 float Text::PreferredWidth() const {
     const FontPtr f = UsedFont();
-    const Metrics m{f.get(), static_cast<float>(fontSize)};
-    const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
-    return WidestLine(BreakLines(chars, m, -1.0f));
+    if (!preferredWidth.Matches(*this, f.get(), -1.0f)) {
+        const Metrics m{f.get(), static_cast<float>(fontSize)};
+        const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
+        preferredWidth = {.valid = true, .text = text, .font = f.get(), .fontSize = fontSize, .richText = richText,
+                          .lineSpacing = lineSpacing, .wrapWidth = -1.0f,
+                          .value = WidestLine(BreakLines(chars, BreakOpportunities(chars), m, -1.0f))};
+    }
+    return preferredWidth.value;
 }
 
 float Text::PreferredHeight() const {
     const FontPtr f = UsedFont();
-    const Metrics m{f.get(), static_cast<float>(fontSize)};
-    const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
     const float wrap =
         horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(0.0f, GetRectTransform().Size().x) : -1.0f;
-    return BlockHeight(BreakLines(chars, m, wrap).size(), m.LineHeight(), lineSpacing);
+    if (!preferredHeight.Matches(*this, f.get(), wrap)) {
+        const Metrics m{f.get(), static_cast<float>(fontSize)};
+        const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
+        preferredHeight = {.valid = true, .text = text, .font = f.get(), .fontSize = fontSize, .richText = richText,
+                           .lineSpacing = lineSpacing, .wrapWidth = wrap,
+                           .value = BlockHeight(BreakLines(chars, BreakOpportunities(chars), m, wrap).size(),
+                                                m.LineHeight(), lineSpacing)};
+    }
+    return preferredHeight.value;
 }
 
 const TextLayout& Text::Layout() const {
@@ -328,42 +359,74 @@ const TextLayout& Text::Layout() const {
               .minSize = resizeTextMinSize, .maxSize = resizeTextMaxSize, .color = color, .rectSize = rectSize};
 
     const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
-    const float wrap = horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(0.0f, rectSize.x) : -1.0f;
+    const std::vector<char> breaks = BreakOpportunities(chars);
+    const auto lineHeightAt = [&](int s) { return Metrics{f.get(), static_cast<float>(s)}.LineHeight(); };
+    // A label (a Truncate text in a rectangle lower than two lines at its size) is one line: it is
+    // never wrapped onto a line it has no room for, it shrinks to its width instead.
+    const bool label = !resizeTextForBestFit && verticalOverflow == VerticalWrapMode::Truncate &&
+                       BlockHeight(2, lineHeightAt(std::max(1, fontSize)), lineSpacing) > rectSize.y + FIT_EPSILON;
+    const float wrap =
+        horizontalOverflow == HorizontalWrapMode::Wrap && !label ? std::max(0.0f, rectSize.x) : -1.0f;
+    const auto breakAt = [&](int s, float width) {
+        return BreakLines(chars, breaks, Metrics{f.get(), static_cast<float>(s)}, width);
+    };
+    // The lines stay inside the rectangle where the text's overflow settings keep them: below
+    // it only with a vertical Overflow (a single line always counts as inside: it is never
+    // dropped), beside it only with a horizontal Overflow.
+    const auto staysInside = [&](const std::vector<BuiltLine>& candidate, int s) {
+        const bool height = verticalOverflow == VerticalWrapMode::Overflow || candidate.size() <= 1 ||
+                            BlockHeight(candidate.size(), lineHeightAt(s), lineSpacing) <= rectSize.y + FIT_EPSILON;
+        const bool width =
+            horizontalOverflow == HorizontalWrapMode::Overflow || WidestLine(candidate) <= rectSize.x + FIT_EPSILON;
+        return height && width;
+    };
 
     int size = fontSize;
     std::vector<BuiltLine> lines;
+    bool inside = true;
     if (resizeTextForBestFit) {
         const int high = std::max(resizeTextMinSize, resizeTextMaxSize);
         const int low = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize));
         size = low;
         for (int s = high; s >= low; --s) {
-            const Metrics m{f.get(), static_cast<float>(s)};
-            auto candidate = BreakLines(chars, m, wrap);
-            const bool fits = BlockHeight(candidate.size(), m.LineHeight(), lineSpacing) <= rectSize.y + FIT_EPSILON &&
+            auto candidate = breakAt(s, wrap);
+            const bool fits = BlockHeight(candidate.size(), lineHeightAt(s), lineSpacing) <= rectSize.y + FIT_EPSILON &&
                               WidestLine(candidate) <= rectSize.x + FIT_EPSILON;
             if (fits || s == low) {
                 size = s;
+                inside = fits || staysInside(candidate, s);
                 lines = std::move(candidate);
                 break;
             }
         }
     } else {
-        lines = BreakLines(chars, Metrics{f.get(), static_cast<float>(size)}, wrap);
+        // A text is never cut: one that does not stay inside its rectangle at its size is set at
+        // the largest whole size down to resizeTextMinSize at which it does.
+        const int low = std::max(1, std::min(fontSize, resizeTextMinSize));
+        for (int s = std::max(1, fontSize); s >= low; --s) {
+            auto candidate = breakAt(s, wrap);
+            inside = staysInside(candidate, s);
+            if (inside || s == low) {
+                size = s;
+                lines = std::move(candidate);
+                break;
+            }
+        }
     }
+    // Still too large at the smallest size: every character is shown all the same, a label's line
+    // reaching out of its rectangle by its alignment, a taller text running on below it. A best-fit
+    // text too large even at its minimum keeps its one line the same way.
+    if (!inside && wrap >= 0 && BlockHeight(2, lineHeightAt(size), lineSpacing) > rectSize.y + FIT_EPSILON)
+        lines = breakAt(size, -1.0f);
 
     const Metrics m{f.get(), static_cast<float>(size)};
     const float lineHeight = m.LineHeight();
-    size_t kept = lines.size();
-    if (verticalOverflow == VerticalWrapMode::Truncate) {
-        while (kept > 1 && BlockHeight(kept, lineHeight, lineSpacing) > rectSize.y + FIT_EPSILON) --kept;
-    }
 
     TextLayout& out = c.layout;
     out.fontSize = size;
     out.lineHeight = lineHeight;
-    out.truncated = kept < lines.size();
-    lines.resize(kept);
-    const float blockHeight = BlockHeight(kept, lineHeight, lineSpacing);
+    out.cut = !inside;
+    const float blockHeight = BlockHeight(lines.size(), lineHeight, lineSpacing);
     out.blockSize = {WidestLine(lines), blockHeight};
     const Vec2 align = AlignmentFractions(alignment);
     const float blockTop = rectSize.y - (rectSize.y - blockHeight) * align.y;

@@ -96,14 +96,23 @@ struct TextLayout {
     float lineHeight = 0;
     std::vector<PlacedGlyph> glyphs;
     std::vector<TextLine> lines;
-    Vec2 blockSize{0.0f};  // width of the widest line, height of all lines kept
-    bool truncated = false;
+    Vec2 blockSize{0.0f};  // width of the widest line, height of all lines
+    // The text does not fit its rectangle even at its smallest size, so part of it lies outside
+    // the rectangle (where its overflow settings would keep it inside). No character is ever
+    // dropped.
+    bool cut = false;
 };
 
-// A text in the element's rectangle. Layout: lines break at "\n"; with Wrap, also before a word
-// that would cross the right edge (between words at spaces, between any two CJK characters, or
-// inside a word longer than the line); spaces at a break are dropped. With Truncate, lines below
-// the rectangle's bottom edge are dropped, the first line is always kept. Line i's baseline lies
+// A text in the element's rectangle. Layout: lines break at "\n"; with Wrap, also at the last
+// break opportunity before a character that would cross the right edge, by the Unicode
+// line-breaking rules for Chinese text (between ideographs and between words; never before
+// closing punctuation, after opening punctuation or at a no-break space), or inside a word longer
+// than the line; spaces at a break are dropped. A text is never cut: with Truncate, one whose
+// lines do not fit the rectangle's height (or, wrapped, its width) is set at the largest whole
+// size down to resizeTextMinSize at which they do. A label (a Truncate text without best fit in a
+// rectangle lower than two lines at fontSize) is never wrapped: it stays one line and shrinks to
+// the width. When no size fits, a label's line reaches out of its rectangle by its alignment and
+// a taller text runs on below it, and the layout says `cut`. Line i's baseline lies
 // ascender + i * lineHeight * lineSpacing below the top of the text block; the block is aligned
 // in the rectangle by `alignment`, each line horizontally within it.
 //
@@ -163,6 +172,18 @@ private:
         TextLayout layout;
     };
     mutable Cache cache;
+    struct PreferredCache {
+        bool valid = false;
+        std::string text;
+        const Font* font = nullptr;
+        int fontSize = 0;
+        bool richText = true;
+        float lineSpacing = 1;
+        float wrapWidth = -1;  // < 0: not wrapped
+        float value = 0;
+        bool Matches(const Text& t, const Font* f, float wrap) const;
+    };
+    mutable PreferredCache preferredWidth, preferredHeight;
 };
 
 }  // namespace engine::ui

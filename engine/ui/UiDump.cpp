@@ -68,6 +68,7 @@ nlohmann::ordered_json DumpUi(Engine& engine) {
             t["bold"] = text->fontStyle == FontStyle::Bold;
             t["align"] = AlignmentName(text->alignment);
             t["color"] = ColorToHex(text->color);
+            t["cut"] = layout.cut;
             e["text"] = std::move(t);
         }
         e["button"] = o.GetComponent<Button>() != nullptr;

@@ -126,14 +126,24 @@ void Walk(Object& o, bool isRoot, const WalkState& parent, float scale, Canvas* 
 
 }  // namespace
 
+void UiSystem::CollectElements(std::vector<Canvas*>& canvases, std::vector<ElementInfo>& out) const {
+    out.clear();
+    detail::ShownCanvases(engine, canvases);
+    for (Canvas* canvas : canvases) Walk(canvas->Owner(), true, WalkState{}, canvas->Scale(), canvas, out);
+}
+
 std::vector<ElementInfo> UiSystem::Elements() const {
+    std::vector<Canvas*> canvases;
     std::vector<ElementInfo> out;
-    for (Canvas* canvas : Canvases()) Walk(canvas->Owner(), true, WalkState{}, canvas->Scale(), canvas, out);
+    CollectElements(canvases, out);
     return out;
 }
 
 Object* UiSystem::Raycast(Vec2 screenPosition) const {
-    const std::vector<ElementInfo> elements = Elements();
+    // Into the kept lists: a finger held down casts every frame, and a steady frame allocates
+    // nothing.
+    CollectElements(raycastCanvases, raycastElements);
+    const std::vector<ElementInfo>& elements = raycastElements;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!it->raycastTarget) continue;
         if (!it->screenRect.Contains(screenPosition)) continue;
@@ -145,8 +155,9 @@ Object* UiSystem::Raycast(Vec2 screenPosition) const {
 
 bool UiSystem::IsPointerOverUI(int fingerId) const {
     if (overUiFrame == engine.FrameCount()) {
-        auto it = overUi.find(fingerId);
-        return it != overUi.end() && it->second;
+        for (const auto& [finger, over] : overUi)
+            if (finger == fingerId) return over;
+        return false;
     }
     // Asked before the event system ran this frame (or by a system made during the frame).
     for (const Touch& t : engine.GetInput().Touches())
@@ -190,10 +201,12 @@ bool WantsDragThreshold(Object* dragObject) {
 
 void UiSystem::ProcessPointers() {
     const uint64_t generation = sceneGeneration;
-    const std::vector<Touch> touches = engine.GetInput().Touches();
+    // This frame's touches, copied into a kept list: handlers may change the scene under them.
+    std::vector<Touch>& touches = frameTouches;
+    touches.assign(engine.GetInput().Touches().begin(), engine.GetInput().Touches().end());
     overUi.clear();
     overUiFrame = engine.FrameCount();
-    for (const Touch& t : touches) overUi[t.fingerId] = Raycast(t.position) != nullptr;
+    for (const Touch& t : touches) overUi.emplace_back(t.fingerId, Raycast(t.position) != nullptr);
 
     // A finger we follow that no longer reports has been lost: end it without a click.
     std::vector<int> lost;

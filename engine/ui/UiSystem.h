@@ -44,6 +44,9 @@ public:
     // Layout step: fitters and list layouts, then sliders and scroll areas. Runs in
     // FramePhase::Layout; callable directly (tests, dumps).
     void LayoutNow();
+    // Canvas layout passes run so far (a canvas whose inputs did not change since a pass that
+    // changed nothing is not laid out again).
+    uint64_t LayoutPasses() const { return layoutPasses; }
 
     // Is the finger (a touch of this frame) over an element that catches fingers? Answered as
     // the event system saw it this frame, before any handler ran (so a tap that closed a panel
@@ -72,6 +75,8 @@ private:
         bool useDragThreshold = true;
     };
 
+    // Every element in drawing order into `out` (cleared first), through `canvases`.
+    void CollectElements(std::vector<Canvas*>& canvases, std::vector<ElementInfo>& out) const;
     void ProcessPointers();
     void Press(int fingerId, Vec2 position);
     void Move(int fingerId, Vec2 position);
@@ -80,7 +85,21 @@ private:
     Engine& engine;
     Resources resources;
     std::map<int, PointerState> pointers;
-    std::map<int, bool> overUi;
+    // Canvases whose last layout pass changed nothing, with the fingerprint of their inputs then
+    // (see LayoutNow), and the working fingerprints of this step.
+    struct SettledCanvas {
+        Canvas* canvas;
+        std::vector<uint64_t> inputs;
+    };
+    std::vector<SettledCanvas> settled;
+    std::vector<uint64_t> fingerprintBefore, fingerprintAfter;
+    uint64_t layoutPasses = 0;
+    // Whether each finger of this frame was over the UI (a handful of fingers: a list).
+    std::vector<std::pair<int, bool>> overUi;
+    // Kept between frames so that a finger held down allocates nothing.
+    std::vector<Touch> frameTouches;
+    mutable std::vector<Canvas*> raycastCanvases;
+    mutable std::vector<ElementInfo> raycastElements;
     int64_t overUiFrame = -1;
     // Counts scene changes, so that event handling stops when a handler replaced the scene.
     uint64_t sceneGeneration = 0;

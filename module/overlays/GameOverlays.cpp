@@ -23,11 +23,10 @@ Object* MakeDimmer(Engine& engine, const char* name, Object* root) {
     return view;
 }
 
-std::vector<ui::PicturePtr> LoadFrames(Engine& engine, int count, std::string (*nameOf)(int)) {
-    ui::Resources& resources = engine.System<ui::UiSystem>().GetResources();
-    std::vector<ui::PicturePtr> frames;
-    for (int i = 1; i <= count; ++i) frames.push_back(resources.GetPicture(nameOf(i)));
-    return frames;
+EncodedFrames LoadFrames(Engine& engine, int count, std::string (*nameOf)(int)) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) names.push_back(nameOf(i));
+    return ReadEncodedFrames(engine.System<ui::UiSystem>().GetResources(), names);
 }
 
 }  // namespace
@@ -50,7 +49,7 @@ void GameLoadScreen::Build() {
     ObjLayout(*spinner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0, 0}, {200, 200});
     frames = LoadFrames(engine, LOAD_FRAMES, &LoadFrameName);
     auto* animation = spinner->AddComponent<UGUISpriteAnimation>();
-    animation->SpriteFrames = frames;
+    animation->EncodedSpriteFrames = frames;
     animation->FPS = LOAD_FPS;
     animation->Loop = true;
     animation->AutoPlay = true;
@@ -90,9 +89,9 @@ void GameCountDownScreen::ShowGameLoadScreenView() {
     loadView = numbers->GetHandle();
     numbers->AddComponent<ui::Image>()->SetPicture(CountDownFrameName(1));
     ObjLayout(*numbers, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0, 0}, {314, 400});
-    if (frames.empty()) frames = LoadFrames(engine, COUNTDOWN_FRAMES, &CountDownFrameName);
+    if (!frames) frames = LoadFrames(engine, COUNTDOWN_FRAMES, &CountDownFrameName);
     auto* animation = numbers->AddComponent<UGUISpriteAnimation>();
-    animation->SpriteFrames = frames;
+    animation->EncodedSpriteFrames = frames;
     animation->FPS = COUNTDOWN_FPS;
     animation->Loop = false;
     animation->AutoPlay = true;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"
+#include "module/overlays/UGUISpriteAnimation.h"
 
 namespace orvex {
 
@@ -20,7 +21,7 @@ public:
 
     engine::Handle<engine::Object> gameLoadScreenView;
     engine::Handle<engine::Object> loadView;
-    std::vector<engine::ui::PicturePtr> frames;
+    EncodedFrames frames;  // decoded one at a time while shown
     engine::Handle<engine::ui::Text> loadProgressText;
 
     void ShowGameLoadScreenView();
@@ -46,7 +47,7 @@ public:
     // The overlay shown last.
     engine::Handle<engine::Object> gameCountDownScreenView;
     engine::Handle<engine::Object> loadView;
-    std::vector<engine::ui::PicturePtr> frames;
+    EncodedFrames frames;  // decoded one at a time while shown
 
     // Builds and starts a new countdown overlay; it destroys itself when its animation ends.
     void ShowGameLoadScreenView();

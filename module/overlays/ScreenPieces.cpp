@@ -144,8 +144,10 @@ void ShowOptionPopup(Engine& engine, Object& root, const ui::FontPtr& font, cons
     icon->AddComponent<ui::Image>()->SetPicture(def.titleImage);
     PlaceAt(icon, {0, 0}, {0, 0}, {24, 24});
     Object* name = MakeElement(engine, "title", title);
-    PlaceAt(name, {1, 0}, {0, 0}, {28, 24});
-    AddText(*name, def.titleName, {.font = font, .size = 14, .alignment = ui::Alignment::MiddleCenter});
+    // Right of the icon, as wide as the title's name.
+    PlaceAt(name, {0, 0}, {0, 0}, {28, 0}, {28, 24});
+    AddText(*name, def.titleName, {.font = font, .size = 14, .alignment = ui::Alignment::MiddleLeft});
+    name->AddComponent<ui::ContentSizeFitter>()->horizontalFit = ui::FitMode::PreferredSize;
 
     if (GenerateSlidingList* strip = generateSlidingList.Get()) {
         strip->getContentTransform(&ui::EnsureRect(*content));

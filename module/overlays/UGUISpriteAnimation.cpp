@@ -13,10 +13,32 @@ void UGUISpriteAnimation::Start() {
     if (AutoPlay) Foward = true;
 }
 
+EncodedFrames ReadEncodedFrames(engine::ui::Resources& resources, const std::vector<std::string>& names) {
+    auto frames = std::make_shared<std::vector<EncodedFrame>>();
+    frames->reserve(names.size());
+    for (const std::string& name : names) frames->push_back({name, resources.ReadPictureFile(name)});
+    return frames;
+}
+
 void UGUISpriteAnimation::SetSprite(int index) {
-    if (engine::ui::Image* image = ImageSource.Get()) {
-        if (index >= 0 && index < FrameCount()) image->picture = SpriteFrames[static_cast<size_t>(index)];
+    engine::ui::Image* image = ImageSource.Get();
+    if (!image || index < 0 || index >= FrameCount()) return;
+    if (!EncodedSpriteFrames) {
+        image->picture = SpriteFrames[static_cast<size_t>(index)];
+        return;
     }
+    if (index == decodedFrame) return;
+    // Only the frame shown stays decoded: the one it replaces is released with the image's hold.
+    const EncodedFrame& frame = (*EncodedSpriteFrames)[static_cast<size_t>(index)];
+    image->picture = nullptr;
+    if (!frame.file.empty()) {
+        auto decoded = engine::ui::DecodePicture(frame.file, frame.name);
+        if (decoded)
+            image->picture = decoded.Value();
+        else
+            GetEngine().GetLog().Warning("Picture " + frame.name + ": " + decoded.ErrorMessage());
+    }
+    decodedFrame = index;
 }
 
 void UGUISpriteAnimation::Update() {

@@ -88,6 +88,7 @@ void GameScript::Build() {
         Write(*text, HALLS[i].name, textFont, {.size = 14, .bold = true})->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
         Object* arrow = Element(eng, "TagImage", label, At(RIGHT_MIDDLE, {-28, 0}, {14, 14}));
         Picture(*arrow, "icon_arrow");
+        arrow->SetLocalEulerAngles({0, 0, -90});  // the heading arrow points up; here it points on, to the right
         OnClick(*label, [self, index = static_cast<int>(i)] {
             if (GameScript* screen = self.Get()) screen->OpenHall(index);
         });

@@ -161,7 +161,9 @@ void SettleScript::Build() {
     Picture(*animationView, "game_settleGif01");
     auto* animation = animationView->AddComponent<UGUISpriteAnimation>();
     ui::Resources& resources = eng.System<ui::UiSystem>().GetResources();
-    for (int i = 1; i <= SETTLE_FRAMES; ++i) animation->SpriteFrames.push_back(resources.GetPicture("game_settleGif0" + std::to_string(i)));
+    std::vector<std::string> frameNames;
+    for (int i = 1; i <= SETTLE_FRAMES; ++i) frameNames.push_back("game_settleGif0" + std::to_string(i));
+    animation->EncodedSpriteFrames = ReadEncodedFrames(resources, frameNames);
     animation->FPS = SETTLE_FPS;
     animation->Loop = true;
     animation->AutoPlay = true;

@@ -57,24 +57,56 @@ constexpr Gate GATES[7] = {{0, -18, 0}, {-13, -2, 90}, {13, -2, 90}, {-13, 14, 9
 
 constexpr float ROOF_RATIO = 0.45f;  // roof height per hall height
 
-engine::Mesh UnitRoof(const engine::Material& tile) {
-    // A four-sided frustum turned so that its base is the square -0.5..0.5.
+engine::Mesh UnitRoof(const engine::Material& tile, const engine::Material& tileRow) {
+    // A hip roof: a four-sided frustum turned so that its base is the square -0.5..0.5, its top a
+    // small square where the ridge sits, laid in rows of tiles of two shades, so that a roof seen
+    // from close by still reads as a sloping roof and not as a flat plane.
+    constexpr int ROWS = 6;
+    constexpr float BASE = 0.70710678f, TOP = 0.70710678f * 0.18f;
     MeshBuilder b;
-    b.Add(Frustum(0.70710678f, 0.70710678f * 0.35f, 1.0f, tile, 4), Vec3(0.0f), Euler(0, 45));
+    for (int row = 0; row < ROWS; ++row) {
+        const float t0 = static_cast<float>(row) / ROWS, t1 = static_cast<float>(row + 1) / ROWS;
+        b.Add(Frustum(BASE + (TOP - BASE) * t0, BASE + (TOP - BASE) * t1, 1.0f / ROWS, row % 2 == 0 ? tile : tileRow, 4),
+              Vec3(0, t0, 0), Euler(0, 45));
+    }
     return b.Build("Roof");
 }
 
+// The palace seen from a person's height, as a player looks at it when it is set down: yellow roofs
+// of the halls on the axis with dark ridges and painted green eaves, green roofs on the west and
+// east palaces, red walls on white terraces, and every courtyard a paved field of its own between
+// its halls, the side palaces in gardens.
 std::shared_ptr<const engine::Mesh> Architecture() {
-    const auto stone = Colour("Paving", 0xB9B1A4);
-    const auto path = Colour("ImperialWay", 0xDCD3C3);
-    const auto marble = Colour("Terrace", 0xEDE8DF);
+    const auto stone = Colour("Paving", 0xA39B8E);
+    const auto joint = Colour("PavingJoint", 0x8A8276);
+    const auto courtLight = Colour("CourtPaving", 0xCFC6B4);
+    const auto courtDark = Colour("InnerCourtPaving", 0xBDB3A0);
+    const auto garden = Colour("Garden", 0x6F9E58);
+    const auto path = Colour("ImperialWay", 0xE6DDCB);
+    const auto marble = Colour("Terrace", 0xF2EEE6);
     const auto wall = Colour("PalaceWall", 0xA8231C);
     const auto dark = Colour("Doorway", 0x2A120E);
     const auto tile = Colour("GlazedTile", 0xF0B429);
-    const engine::Mesh roof = UnitRoof(tile);
+    const auto greenTile = Colour("GreenGlazedTile", 0x3C8D5A);
+    const auto ridge = Colour("RoofRidge", 0x8C4E10);
+    const auto eaves = Colour("PaintedEaves", 0x1E6F6A);
+    const engine::Mesh roof = UnitRoof(tile, Colour("GlazedTileRow", 0xC98A14));
+    const engine::Mesh greenRoof = UnitRoof(greenTile, Colour("GreenGlazedTileRow", 0x2B6B43));
     MeshBuilder b;
     b.Add(Box({32.0f, 0.4f, 46.0f}, stone), {0, -0.2f, 0});
-    b.Add(Box({3.0f, 0.04f, 44.0f}, path), {0, 0.02f, 0});
+    // Paving joints every two metres, so the ground reads as a paved court from close by.
+    for (float x = -14.0f; x <= 14.0f; x += 2.0f) b.Add(Box({0.06f, 0.01f, 45.0f}, joint), {x, 0.005f, 0});
+    for (float z = -22.0f; z <= 22.0f; z += 2.0f) b.Add(Box({31.0f, 0.01f, 0.06f}, joint), {0, 0.005f, z});
+    // The courtyards on the axis, each between two halls, in alternating paving; the side
+    // palaces stand in gardens.
+    const float courts[][2] = {{-19.0f, -12.5f}, {-5.5f, -2.5f}, {2.5f, 5.5f}, {8.5f, 10.5f}, {15.5f, 20.0f}};
+    for (size_t i = 0; i < std::size(courts); ++i) {
+        const float z0 = courts[i][0], z1 = courts[i][1];
+        b.Add(Box({18.0f, 0.02f, z1 - z0}, i % 2 == 0 ? courtLight : courtDark), {0, 0.012f, (z0 + z1) * 0.5f});
+    }
+    for (const Hall& h : HALLS)
+        if (h.x != 0.0f) b.Add(Box({h.width + 4.0f, 0.02f, h.depth + 5.0f}, garden), {h.x, 0.016f, h.z});
+    b.Add(Box({3.0f, 0.04f, 44.0f}, path), {0, 0.025f, 0});
     // The outer wall with a tiled top.
     for (float side : {-1.0f, 1.0f}) {
         b.Add(Box({0.6f, 2.0f, 46.0f}, wall), {side * 15.7f, 1.0f, 0});
@@ -84,10 +116,14 @@ std::shared_ptr<const engine::Mesh> Architecture() {
     }
     for (const Hall& h : HALLS) {
         const Vec3 at(h.x, 0, h.z);
+        const float top = 0.6f + h.height;
         b.Add(Box({h.width + 1.5f, 0.6f, h.depth + 1.5f}, marble), at + Vec3(0, 0.3f, 0));
         b.Add(Box({h.width, h.height, h.depth}, wall), at + Vec3(0, 0.6f + h.height * 0.5f, 0));
-        b.Add(roof, at + Vec3(0, 0.6f + h.height, 0), Quat(1, 0, 0, 0),
-              {h.width + 1.2f, h.height * ROOF_RATIO, h.depth + 1.2f});
+        // Painted eaves under the roof, then the roof with its ridge.
+        b.Add(Box({h.width + 0.3f, 0.35f, h.depth + 0.3f}, eaves), at + Vec3(0, top - 0.17f, 0));
+        const float roofHeight = h.height * ROOF_RATIO;
+        b.Add(h.x == 0.0f ? roof : greenRoof, at + Vec3(0, top, 0), Quat(1, 0, 0, 0), {h.width + 1.2f, roofHeight, h.depth + 1.2f});
+        b.Add(Box({(h.width + 1.2f) * 0.2f + 0.4f, 0.3f, 0.35f}, ridge), at + Vec3(0, top + roofHeight, 0));
         // Doorways on the south face (and through the gates).
         const int doors = h.gate ? 3 : 1;
         for (int d = 0; d < doors; ++d) {

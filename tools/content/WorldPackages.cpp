@@ -142,6 +142,10 @@ std::shared_ptr<const engine::Mesh> GroundMesh(std::uint32_t grass) {
     const auto path = Colour("Path", 0xD8CBB0);
     MeshBuilder b;
     b.Add(Box({44.0f, 0.5f, 44.0f}, lawn), {0, -0.25f, 0});
+    // Lawn beyond the park's edge, seen only from above: the map camera follows the explorer and
+    // looks 22 m each way, so near the edge the mini map shows lawn there instead of an empty band.
+    // It has no collider, so nobody walks on it.
+    b.Add(Box({88.0f, 0.5f, 88.0f}, lawn), {0, -0.27f, 0});
     b.Add(Box({3.0f, 0.04f, 40.0f}, path), {0, 0.02f, 0});
     for (float z : {-2.0f, 10.0f}) b.Add(Box({14.0f, 0.04f, 2.0f}, path), {0, 0.02f, z});
     b.Add(Frustum(4.0f, 4.0f, 0.05f, path, 32), {0, 0, 4});

@@ -508,6 +508,19 @@ engine::Result<void> LookChevron(Ctx& x) {
     return {};
 }
 
+// A heading arrow: an arrowhead with a notched tail pointing straight up the picture, so that at
+// rotation 0 it points where the one who carries it faces, up the map. A dark rim keeps it readable
+// on a light map.
+engine::Result<void> LookHeadingArrow(Ctx& x) {
+    auto colour = ColourArg(x, 0);
+    if (!colour) return colour.GetError();
+    const Shape head = Polygon({{x.W * 0.5f, x.H * 0.06f}, {x.W * 0.86f, x.H * 0.9f}, {x.W * 0.5f, x.H * 0.7f},
+                                {x.W * 0.14f, x.H * 0.9f}});
+    x.c.Fill(Grow(head, x.W * 0.06f), WithAlpha(Hex("#1B2A3A"), 0.85f));
+    x.c.Fill(head, *colour);
+    return {};
+}
+
 void DrawCloud(Canvas& c, Vec at, float size, Rgba colour) {
     // An auspicious cloud: a spiral head and a tail of arcs.
     c.Fill(Arc(at, size * 0.5f, size * 0.12f, 90, 400), colour);
@@ -746,14 +759,17 @@ engine::Result<void> LookSideButton(Ctx& x) {
 
 engine::Result<void> LookStartButton(Ctx& x) {
     const std::string label = TextArg(x, 0);
-    const Shape body = RoundRect(4, 4, x.W - 4, x.H - 7, 24);
-    DropShadow(x.c, body, {0, 3}, 3, 0.4f);
-    x.c.Fill(body, Linear({0, 4}, Hex("#FF8A3A"), {0, x.H - 7}, Hex("#D92A16")));
+    const Shape body = RoundRect(4, 2, x.W - 4, x.H - 2, 24);
+    DropShadow(x.c, body, {0, 1.5f}, 2, 0.4f);
+    x.c.Fill(body, Linear({0, 2}, Hex("#FF8A3A"), {0, x.H - 2}, Hex("#D92A16")));
     Gloss(x.c, Grow(body, -3), 6, x.H * 0.42f, 0.4f);
     x.c.Fill(Outline(body, 2.4f), GOLD_LIGHT);
-    x.c.Fill(RoundRect(22, x.H * 0.55f, x.W - 22, x.H - 14, 12), WithAlpha(Hex("#7E0F05"), 0.35f));
+    // The slot of the rounds count: the screen writes it in a box 50 wide and 32 high standing on
+    // the button's bottom edge, 10 left of its middle; the slot lies in that box, inside the rim.
+    const float slotMiddle = x.W / 2 - 10;
+    x.c.Fill(RoundRect(slotMiddle - 27, x.H - 31, slotMiddle + 27, x.H - 5.5f, 11), WithAlpha(Hex("#7E0F05"), 0.35f));
     if (!label.empty()) {
-        x.text.DrawCentered(x.c, label, {x.W / 2, x.H * 0.33f},
+        x.text.DrawCentered(x.c, label, {x.W / 2, x.H * 0.29f},
                             {.size = 21, .colour = WHITE, .shadow = WithAlpha(Hex("#7E0F05"), 0.9f), .shadowOffset = {0, 1.5f}});
     }
     return {};
@@ -1579,6 +1595,7 @@ const std::map<std::string, Look>& Looks() {
         {"game_back", LookGameBack},
         {"game_title", LookGameTitle},
         {"globe", LookGlobe},
+        {"heading_arrow", LookHeadingArrow},
         {"hall_label", LookHallLabel},
         {"hex_badge", LookHexBadge},
         {"icon", LookIcon},

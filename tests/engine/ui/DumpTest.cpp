@@ -82,7 +82,23 @@ TEST(UiDump, ListsEveryElementInDrawingOrderWithItsState) {
               R"("image":{"picture":null,"color":"#006EE0FF"},"button":false,"layer":0})");
     const ordered_json& label = *ElementNamed(dump, "label");
     EXPECT_EQ(label["text"].dump(),
-              R"({"value":"暂无数据","size":14,"bold":true,"align":"MiddleCenter","color":"#FFFFFFFF"})");
+              R"({"value":"暂无数据","size":14,"bold":true,"align":"MiddleCenter","color":"#FFFFFFFF","cut":false})");
+    // A text too large for its box even at its smallest size says so; a label a little too large
+    // is set smaller and gives the size it was given.
+    Text* text = FindElement(engine, "label")->GetComponent<Text>();
+    const auto repeated = [](int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i) s += "暂无数据";
+        return s;
+    };
+    text->text = repeated(30);  // 120 ideographs in 100 x 100
+    const ordered_json cut = *ElementNamed(DumpUi(engine), "label");
+    EXPECT_TRUE(cut["text"]["cut"]);
+    text->text = repeated(12);  // 48: seven lines at 14, six fit at 12
+    const ordered_json shrunk = *ElementNamed(DumpUi(engine), "label");
+    EXPECT_FALSE(shrunk["text"]["cut"]);
+    EXPECT_EQ(shrunk["text"]["fontSize"], 14);
+    EXPECT_LT(shrunk["text"]["size"].get<int>(), 14);
 
     EXPECT_FALSE((*ElementNamed(dump, "loadScreen"))["visible"]);
     EXPECT_FALSE((*ElementNamed(dump, "loadScreen"))["activeSelf"]);

@@ -44,6 +44,43 @@ TEST_F(ListLayoutTest, RowSizedToItsEntriesPlacesThemLeftToRight) {
     EXPECT_NEAR(EnsureRect(*content).Size().x, 310, 1e-3f);
 }
 
+// A steady screen is not laid out again; whatever changes is laid out in the frame it changed:
+// a resized entry, a fitted label's text, a hidden entry, an element moved by hand, the screen.
+TEST_F(ListLayoutTest, ASteadyScreenIsNotLaidOutAgainAndAChangeIsLaidOutAtOnce) {
+    Object* content = Box("Content", {0, 0, 200, 600});
+    auto* column = content->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 10;
+    Object* first = Element("first", content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40});
+    Object* label = Element("label", content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 20});
+    auto* text = label->AddComponent<Text>();
+    text->text = "寻宝";
+    label->AddComponent<ContentSizeFitter>()->horizontalFit = FitMode::PreferredSize;
+    Object* last = Element("last", content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40});
+    Frame();
+    Frame();
+    const uint64_t settled = Ui().LayoutPasses();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(Ui().LayoutPasses(), settled) << "nothing changed, nothing laid out";
+
+    EnsureRect(*first).sizeDelta.y = 60;
+    Frame();
+    ExpectRect(FromTopLeft(*content, *last), {0, 60 + 10 + 20 + 10, 100, 40});
+    text->text = "寻宝攻略";
+    Frame();
+    EXPECT_NEAR(EnsureRect(*label).Size().x, 56, 1e-3f);
+    label->SetActive(false);
+    Frame();
+    ExpectRect(FromTopLeft(*content, *last), {0, 70, 100, 40});
+    last->SetLocalPosition({500, 500, 0});  // the layout owns the place of an element
+    Frame();
+    ExpectRect(FromTopLeft(*content, *last), {0, 70, 100, 40});
+    EXPECT_NE(last->LocalPosition().x, 500.0f);
+    engine.GetPlatform().SetScreenSize(1624, 750);
+    Frame();
+    EXPECT_NEAR(canvas->GetComponent<Canvas>()->Size().x, 812, 1e-3f);
+    EXPECT_GT(Ui().LayoutPasses(), settled);
+}
+
 // The option list: a column with top padding 2, spacing 20, entries centred at the top.
 TEST_F(ListLayoutTest, ColumnCentredAtTheTopKeepsEntrySizes) {
     Object* content = Box("Content", {0, 0, 151, 600});

@@ -102,15 +102,92 @@ TEST_F(TextTest, LabelExactlyAsWideAsItsTextStaysOnOneLine) {
     EXPECT_EQ(Lines(t->Layout()), (std::vector<std::string>{"乾清宫"}));
 }
 
-TEST_F(TextTest, TruncateDropsLinesBelowTheRectangleButKeepsTheFirst) {
-    Text* t = MakeText("一二三四五六", {30, 1.5f * UiFont()->LineHeight(14)});
-    EXPECT_EQ(t->Layout().lines.size(), 1u);
-    EXPECT_TRUE(t->Layout().truncated);
-    EnsureRect(t->Owner()).sizeDelta.y = 5;  // shorter than a line
-    EXPECT_EQ(t->Layout().lines.size(), 1u);
+// Lines break where Chinese text breaks: never before closing punctuation, never after opening
+// punctuation, between words in Latin text, never at a no-break space. Widths are in ems of 14
+// (ideographs and full-width punctuation advance one em), plus a little.
+struct BreakCase {
+    const char* name;
+    std::string text;
+    float ems;
+    std::vector<std::string> lines;
+};
+
+TEST_F(TextTest, LinesBreakAsChineseTextDoes) {
+    ASSERT_NEAR(UiFont()->Advance(U'，', 14), 14.0f, 1e-3f);
+    // Latin widths as the font measures them, in ems.
+    const auto ems = [&](std::u32string_view s) {
+        float w = 0;
+        for (char32_t c : s) w += UiFont()->Advance(c, 14);
+        return w / 14.0f;
+    };
+    const std::vector<BreakCase> cases = {
+        {"comma never starts a line", "一二三，四五", 3.1f, {"一二", "三，四", "五"}},
+        {"full stop and ellipsis stay with their word", "一二三。四五六……", 3.1f, {"一二", "三。四", "五", "六……"}},
+        {"colon", "规则：一二", 2.1f, {"规", "则：", "一二"}},
+        {"opening bracket never ends a line", "一二【三】", 3.1f, {"一二", "【三】"}},
+        {"closing bracket never starts a line", "一【二】三", 3.1f, {"一", "【二】", "三"}},
+        {"corner quotes", "他说「好」了", 3.1f, {"他说", "「好」", "了"}},
+        {"Latin breaks between words", "hello world again", ems(U"hello world") + 0.1f, {"hello world", "again"}},
+        {"no-break space holds its words", "aa aa\u00A0aa", std::max(ems(U"aa aa"), ems(U"aa\u00A0aa")) + 0.05f, {"aa", "aa\u00A0aa"}},
+        {"Latin inside Chinese", "共有three个", 2 + ems(U"three") + 0.1f, {"共有three", "个"}},
+    };
+    for (const BreakCase& c : cases) {
+        Text* t = MakeText(c.text, {c.ems * 14.0f, 400});
+        EXPECT_EQ(Lines(t->Layout()), c.lines) << c.name;
+        EXPECT_FALSE(t->Layout().cut) << c.name;
+    }
+}
+
+TEST_F(TextTest, ALabelTooNarrowForItsTextIsSetSmallerNotCut) {
+    // The wish button's label: 42 units of text in a box 36 wide and one line high.
+    Text* t = MakeText("祝福语", {36, 20});
+    t->alignment = Alignment::MiddleCenter;
+    EXPECT_EQ(Lines(t->Layout()), (std::vector<std::string>{"祝福语"}));
+    EXPECT_EQ(t->Layout().fontSize, 12);
+    EXPECT_FALSE(t->Layout().cut);
+    EXPECT_NEAR(t->PreferredWidth(), 42.0f, 1e-3f);  // preferred sizes keep fontSize
+
+    // A label is never wrapped onto a line it has no room for: a title of three in a box of two
+    // is one line, smaller.
+    t->text = "一二三";
+    EnsureRect(t->Owner()).sizeDelta = {31, 1.5f * UiFont()->LineHeight(14)};
+    EXPECT_EQ(Lines(t->Layout()), (std::vector<std::string>{"一二三"}));
+    EXPECT_EQ(t->Layout().fontSize, 10);
+
+    // A taller text shrinks until all its lines fit the height.
+    t->text = "一二三四五六七八";
+    EnsureRect(t->Owner()).sizeDelta = {30, 2.5f * UiFont()->LineHeight(14)};
+    EXPECT_LT(t->Layout().fontSize, 14);
+    EXPECT_EQ(t->Layout().glyphs.size(), 8u);
+    EXPECT_GT(t->Layout().lines.size(), 1u);
+    EXPECT_LE(t->Layout().blockSize.y, 2.5f * UiFont()->LineHeight(14) + 0.01f);
+    EXPECT_FALSE(t->Layout().cut);
+
+    // Overflow settings are laid out as they say: no shrinking, lines below the rectangle.
     t->verticalOverflow = VerticalWrapMode::Overflow;
-    EXPECT_EQ(t->Layout().lines.size(), 3u);
-    EXPECT_FALSE(t->Layout().truncated);
+    EXPECT_EQ(t->Layout().fontSize, 14);
+    EXPECT_EQ(Lines(t->Layout()), (std::vector<std::string>{"一二", "三四", "五六", "七八"}));
+    EXPECT_FALSE(t->Layout().cut);
+}
+
+TEST_F(TextTest, TextTooLargeEvenAtTheSmallestSizeIsShownWholeAndSaysCut) {
+    // A label keeps its one line, reaching out of its rectangle by its alignment.
+    Text* t = MakeText("一二三四五六七八九十", {30, 20});
+    t->alignment = Alignment::MiddleCenter;
+    const TextLayout& label = t->Layout();
+    EXPECT_EQ(label.fontSize, 10);
+    EXPECT_EQ(Lines(label), (std::vector<std::string>{"一二三四五六七八九十"}));
+    EXPECT_NEAR(label.lines[0].x, (30 - 100) / 2.0f, 1e-3f);
+    EXPECT_TRUE(label.cut);
+
+    // A taller text runs on below its rectangle with every line.
+    t->text = "一二三四五六七八九十一二三四五六七八九十";
+    EnsureRect(t->Owner()).sizeDelta = {30, 2.5f * UiFont()->LineHeight(14)};
+    const TextLayout& tall = t->Layout();
+    EXPECT_EQ(tall.fontSize, 10);
+    EXPECT_EQ(tall.glyphs.size(), 20u);
+    EXPECT_EQ(tall.lines.size(), 7u);
+    EXPECT_TRUE(tall.cut);
 }
 
 TEST_F(TextTest, BestFitChoosesTheLargestSizeThatFits) {

@@ -119,7 +119,17 @@ TEST(Overlays, TheLoadingOverlayIsBuiltHiddenAndShowsItsProgress) {
     EXPECT_EQ(anim->FrameCount(), 14);
     EXPECT_TRUE(anim->Loop);
     EXPECT_TRUE(anim->IsPlaying);
-    EXPECT_EQ(anim->SpriteFrames[9] ? anim->SpriteFrames[9]->name : "", "game_load010");
+    ASSERT_TRUE(anim->EncodedSpriteFrames);
+    EXPECT_EQ((*anim->EncodedSpriteFrames)[9].name, "game_load010");
+    EXPECT_FALSE((*anim->EncodedSpriteFrames)[9].file.empty());
+    // The frames are decoded when shown, and a frame shown no longer is let go.
+    EXPECT_EQ(Shown(anim).rfind("game_load0", 0), 0u) << Shown(anim);
+    std::weak_ptr<const ui::Picture> shown = anim->ImageSource->picture;
+    ASSERT_FALSE(shown.expired());
+    const std::string shownName = Shown(anim);
+    f.Run(0.2);
+    EXPECT_NE(Shown(anim), shownName);
+    EXPECT_TRUE(shown.expired()) << "only the frame on the image stays decoded";
     EXPECT_EQ(view->Find("loadView/progressInfo")->GetComponent<ui::Text>()->text, "50%");
     load->HiddenGameLoadScreenView();
     EXPECT_FALSE(view->ActiveSelf());

@@ -107,8 +107,12 @@ TEST(ShowcaseButtons, ThePopupIsASidePanelOverAClearCatcherThatClosesIt) {
     EXPECT_EQ(Vec2(title->anchoredPosition), Vec2(23, -56));
     EXPECT_EQ(title->sizeDelta, Vec2(56, 24));
     EXPECT_EQ(panel->Find("popTitle/image")->GetComponent<ui::RectTransform>()->sizeDelta, Vec2(24, 24));
-    EXPECT_EQ(panel->Find("popTitle/title")->GetComponent<ui::RectTransform>()->anchorMin, Vec2(1, 0));
-    EXPECT_EQ(panel->Find("popTitle/title")->GetComponent<ui::RectTransform>()->sizeDelta, Vec2(28, 24));
+    // The title's name stands right of the icon, as wide as its text (a longer name is not cut).
+    auto* name = panel->Find("popTitle/title")->GetComponent<ui::RectTransform>();
+    EXPECT_EQ(name->anchorMin, Vec2(0, 0));
+    EXPECT_EQ(Vec2(name->anchoredPosition), Vec2(28, 0));
+    EXPECT_NEAR(name->sizeDelta.x, name->Owner().GetComponent<ui::Text>()->PreferredWidth(), 1e-3f);
+    EXPECT_EQ(name->sizeDelta.y, 24);
 
     // A tap beside the panel closes it; the panel is hidden, not destroyed.
     const Vec2 beside{100, 800};
