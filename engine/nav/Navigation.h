@@ -33,6 +33,14 @@ struct NavMeshBuildSettings {
     float cellHeight = 0.05f;     // vertical sampling, world units
 };
 
+// The largest voxel grid a build asks for: 4096 cells a side, and 8 Mi cells in all (about 100 MB
+// of height field at most). A park whose walkable bounds need more, at the build's cell size, is
+// refused with one error line; the world then has no routes.
+struct NavMeshLimits {
+    static constexpr int MAX_CELLS_PER_SIDE = 4096;
+    static constexpr long MAX_CELLS = 8L * 1024 * 1024;
+};
+
 // Triangles in world space; cross(b - a, c - a) points out of a triangle's top side.
 struct NavGeometry {
     std::vector<Vec3> vertices;
@@ -66,7 +74,10 @@ class NavMesh {
 public:
     ~NavMesh();
 
-    // Fails for geometry without triangles, or when no walkable ground comes out of it.
+    // Fails for geometry without triangles, or when no walkable ground comes out of it, and
+    // refuses (before any voxel is made) geometry with a point that is no finite number, a park
+    // so far from the origin that its positions are coarser than the cells, and walkable bounds
+    // that need more cells than NavMeshLimits allows.
     static Result<std::shared_ptr<const NavMesh>> Build(const NavGeometry& geometry,
                                                         const NavMeshBuildSettings& settings = {});
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -83,6 +87,57 @@ TEST(NavMesh, RefusesGeometryWithoutWalkableGround) {
     Object* pole = AddBox(engine, "pole", nullptr, {0, 1, 0}, {0.2f, 2, 0.2f});
     auto built = NavMesh::Build(CollectWalkableGeometry(*pole));
     EXPECT_FALSE(built);
+}
+
+// A floor quad of the given size centred at `at`, with a wall across it, as a park's colliders
+// bring it.
+NavGeometry FloorWithWall(Vec3 at, Vec2 size) {
+    NavGeometry g;
+    g.AddMesh(MakePlaneMesh(size), glm::translate(Mat4(1.0f), at));
+    g.AddMesh(MakeBoxMesh({size.x * 0.5f, 3, 0.5f}), glm::translate(Mat4(1.0f), at + Vec3(0, 1.5f, 0)));
+    return g;
+}
+
+TEST(NavMesh, RefusesWithOneLineWhatRecastCannotBuildSafely) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        NavGeometry geometry;
+        const char* error;  // empty: builds
+    };
+    NavGeometry notANumber = FloorWithWall({0, 0, 0}, {20, 20});
+    notANumber.vertices[1].y = nan;
+    NavGeometry infinite = FloorWithWall({0, 0, 0}, {20, 20});
+    infinite.vertices[0].x = std::numeric_limits<float>::infinity();
+    Case cases[] = {
+        {"a park a million units away", FloorWithWall({1e6f, 0, -1e6f}, {20, 20}), ""},
+        {"a park ten million units away", FloorWithWall({1e7f, 0, 1e7f}, {40, 40}), "lies too far from the origin"},
+        {"a park three million units up", FloorWithWall({0, 3e6f, 0}, {20, 20}), "lies too far from the origin"},
+        {"a point that is not a number", notANumber, "not a finite number"},
+        {"an infinite point", infinite, "not a finite number"},
+        {"a park 1000 units square", FloorWithWall({0, 0, 0}, {1000, 1000}), "need 10000 x 10000 cells"},
+        {"a path 7 km long", FloorWithWall({0, 0, 0}, {7000, 3}), "need 70000 x 30 cells"},
+        {"a park 300 units square", FloorWithWall({0, 0, 0}, {300, 300}), "need 3000 x 3000 cells"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto built = NavMesh::Build(c.geometry);
+        if (*c.error == '\0') {
+            ASSERT_TRUE(built) << built.ErrorMessage();
+            EXPECT_GT((*built)->PolygonCount(), 0u);
+            continue;
+        }
+        ASSERT_FALSE(built);
+        EXPECT_NE(built.ErrorMessage().find(c.error), std::string::npos) << built.ErrorMessage();
+        EXPECT_EQ(built.ErrorMessage().find('\n'), std::string::npos) << "one line";
+    }
+
+    // Far from the origin, as long as positions are finer than the cells, routes still work.
+    auto far = NavMesh::Build(FloorWithWall({1e6f, 0, -1e6f}, {20, 20}));
+    ASSERT_TRUE(far);
+    const NavPath around = (*far)->CalculatePath({1e6f, 0, -1e6f - 5}, {1e6f, 0, -1e6f + 5});
+    EXPECT_EQ(around.status, NavPathStatus::Complete);
+    EXPECT_GE(around.corners.size(), 3u) << "around the wall";
 }
 
 TEST(NavMeshAgent, GetsItsPathInTheNextFrameAndWalksItAtItsSpeed) {
