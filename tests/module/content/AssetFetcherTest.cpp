@@ -2,6 +2,9 @@
 // versions under new names, failures that leave nothing behind and let the user try again, and
 // cache names that try to leave the cache folder.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <optional>
 
@@ -266,6 +269,38 @@ TEST(FetchLimits, APackageOverTheSizeSettingIsRefusedAndNothingIsKept) {
     EXPECT_TRUE(loaded.empty());
     EXPECT_EQ(controller->toasts, std::vector<std::string>{"加载失败，请重试"});
     EXPECT_EQ(f.LogCount("not loaded: body longer than the limit of " + std::to_string(package.size() - 1) + " bytes"), 1);
+    EXPECT_TRUE(Listing(f.DataDir()).empty());
+}
+
+// A download the disk refuses (here the process's file size limit, below the package's size) is
+// logged with its cause, and nothing is kept.
+TEST(FetchLimits, ADownloadTheDiskRefusesIsLoggedWithItsCause) {
+    const TempDir dir;
+    ContentServer server;
+    const Bytes package = PackageWith({"Car"});
+    server.Serve("car.glb", {.body = package});
+    ModuleFixture f(dir.Path());
+    engine::Object* holder = f.Engine().CreateObject("ARPlacement");
+    auto* controller = holder->AddComponent<LoadingController>();
+    controller->UseTreasureForm();
+    std::vector<std::string> loaded;
+
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = package.size() / 2;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    controller->fetcher->RealLoad(server.Url("car.glb"), "car", [&](engine::Object& t) { loaded.push_back(t.Name()); });
+    const bool ended = f.RunUntil([&] { return !controller->startLoad; });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_EQ(controller->toasts, std::vector<std::string>{"加载失败，请重试"});
+    EXPECT_EQ(f.LogCount("not loaded: body not written to "), 1);
+    EXPECT_EQ(f.LogCount(": the file size limit was reached"), 1);
     EXPECT_TRUE(Listing(f.DataDir()).empty());
 }
 
