@@ -1,7 +1,7 @@
 // Navigation meshes from collider sets as parks bring them: objects with box, sphere and mesh
 // colliders (some triggers, some on bodies, some inactive, nested, turned, scaled and mirrored)
-// under one root, built through the navigation system the way the world window builds its routes,
-// then a route and a nearest point asked of whatever was built.
+// under one root, built through the navigation system the way the world window builds its routes
+// (on its worker, waited for), then a route and a nearest point asked of whatever was built.
 //
 // Input, repeated up to 48 times: one byte of flags, then the object's numbers. Flags: bits 0-1
 // the shape (box, sphere, mesh, box), bit 2 trigger, bit 3 on a body, bit 4 a child of the object
@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         last = o;
     }
     engine::Navigation& navigation = engine->System<engine::Navigation>();
-    if (navigation.BuildFrom(*root)) {
-        const auto& mesh = navigation.CurrentNavMesh();
+    if (navigation.BuildFrom(*root)) navigation.WaitForBuild();
+    if (const auto& mesh = navigation.CurrentNavMesh()) {
         const Vec3 from = in.Point(false), to = in.Point(false);
         (void)mesh->CalculatePath(from, to).Length();
         (void)mesh->SamplePosition(to);

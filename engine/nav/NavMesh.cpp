@@ -109,19 +109,28 @@ Result<void> CheckGrid(const NavGeometry& geometry, const NavMeshBuildSettings& 
     return {};
 }
 
-}  // namespace
-
-Result<std::shared_ptr<const NavMesh>> NavMesh::Build(const NavGeometry& geometry, const NavMeshBuildSettings& s) {
+Result<void> CheckGeometry(const NavGeometry& geometry, const NavMeshBuildSettings& s, Vec3& low, Vec3& high) {
     if (geometry.Empty()) return MakeError("navigation mesh: no walkable geometry");
     if (geometry.vertices.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
         geometry.indices.size() / 3 > static_cast<size_t>(std::numeric_limits<int>::max()))
         return MakeError("navigation mesh: too many triangles");
-    const int nv = static_cast<int>(geometry.vertices.size());
-    const int nt = static_cast<int>(geometry.indices.size() / 3);
     for (uint32_t i : geometry.indices)
         if (i >= geometry.vertices.size()) return MakeError("navigation mesh: a triangle points past the vertices");
+    return CheckGrid(geometry, s, low, high);
+}
+
+}  // namespace
+
+Result<void> NavMesh::Check(const NavGeometry& geometry, const NavMeshBuildSettings& settings) {
     Vec3 low(0.0f), high(0.0f);
-    if (Result<void> fits = CheckGrid(geometry, s, low, high); !fits) return fits.GetError();
+    return CheckGeometry(geometry, settings, low, high);
+}
+
+Result<std::shared_ptr<const NavMesh>> NavMesh::Build(const NavGeometry& geometry, const NavMeshBuildSettings& s) {
+    Vec3 low(0.0f), high(0.0f);
+    if (Result<void> fits = CheckGeometry(geometry, s, low, high); !fits) return fits.GetError();
+    const int nv = static_cast<int>(geometry.vertices.size());
+    const int nt = static_cast<int>(geometry.indices.size() / 3);
     const float* verts = Floats(geometry.vertices.front());
     std::vector<int> tris(geometry.indices.begin(), geometry.indices.begin() + nt * 3);
 

@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -10,11 +14,56 @@ namespace engine {
 
 // ---- the system ----------------------------------------------------------------------------------
 
+// One build on the worker thread. The thread writes `result` and then raises `done`; the main
+// thread reads the result only after joining it.
+struct Navigation::Worker {
+    std::string worldName;
+    double handOverAt = 0;
+    std::optional<Result<std::shared_ptr<const NavMesh>>> result;
+    std::atomic<bool> done{false};
+    std::thread thread;
+
+    ~Worker() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+Navigation::Navigation(Engine& engine) : engine(engine) {}
+
+Navigation::~Navigation() = default;
+
 Result<void> Navigation::BuildFrom(const Object& root, const NavMeshBuildSettings& settings) {
-    auto built = NavMesh::Build(CollectWalkableGeometry(root), settings);
-    if (!built) return built.GetError();
-    navMesh = std::move(built).Value();
+    // A build still on the worker belongs to a world that is being replaced: it is waited for and
+    // dropped (Recast cannot be stopped half way).
+    worker.reset();
+    navMesh.reset();
+    NavGeometry geometry = CollectWalkableGeometry(root);
+    if (Result<void> fits = NavMesh::Check(geometry, settings); !fits) return fits;
+    auto job = std::make_unique<Worker>();
+    job->worldName = root.Name();
+    job->handOverAt = engine.Time() + HAND_OVER_SECONDS;
+    Worker* self = job.get();
+    job->thread = std::thread([self, geometry = std::move(geometry), settings] {
+        self->result.emplace(NavMesh::Build(geometry, settings));
+        self->done.store(true, std::memory_order_release);
+    });
+    worker = std::move(job);
     return {};
+}
+
+void Navigation::WaitForBuild() {
+    if (worker) HandOver();
+}
+
+void Navigation::HandOver() {
+    std::unique_ptr<Worker> finished = std::move(worker);
+    finished->thread.join();
+    if (*finished->result) {
+        navMesh = std::move(*finished->result).Value();
+    } else {
+        engine.GetLog().Warning("Navigation: no navigation mesh for \"" + finished->worldName +
+                                "\": " + finished->result->ErrorMessage());
+    }
 }
 
 void Navigation::RequestPath(NavMeshAgent& agent) {
@@ -24,9 +73,12 @@ void Navigation::RequestPath(NavMeshAgent& agent) {
 }
 
 void Navigation::OnFrame(FramePhase phase) {
+    if (phase != FramePhase::BeforeUpdate) return;
+    // The mesh of a build comes back at a set engine time, not when the worker happens to end.
+    if (worker && engine.Time() >= worker->handOverAt) HandOver();
     // Paths asked for during the last frame are computed before this frame's updates, so an agent
-    // sees its path in the frame after it set the destination.
-    if (phase != FramePhase::BeforeUpdate || pending.empty()) return;
+    // sees its path in the frame after it set the destination (or after its mesh arrived).
+    if (pending.empty() || worker) return;
     std::vector<Handle<NavMeshAgent>> requests;
     requests.swap(pending);
     for (const Handle<NavMeshAgent>& h : requests) {
@@ -38,6 +90,7 @@ void Navigation::OnFrame(FramePhase phase) {
 }
 
 void Navigation::OnSceneUnload() {
+    worker.reset();
     navMesh.reset();
     pending.clear();
 }
@@ -46,7 +99,7 @@ void Navigation::OnSceneUnload() {
 
 bool NavMeshAgent::SetDestination(const Vec3& target) {
     Navigation& nav = GetEngine().System<Navigation>();
-    if (!nav.CurrentNavMesh()) {
+    if (!nav.CurrentNavMesh() && !nav.Building()) {
         GetEngine().GetLog().Warning("NavMeshAgent.SetDestination on \"" + Owner().Name() +
                                      "\": there is no navigation mesh");
         return false;

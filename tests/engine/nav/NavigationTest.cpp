@@ -150,6 +150,7 @@ TEST(NavMeshAgent, GetsItsPathInTheNextFrameAndWalksItAtItsSpeed) {
     EXPECT_FALSE(agent->SetDestination({-5, 0, 5})) << "no mesh yet";
     EXPECT_FALSE(agent->PathPending());
     ASSERT_TRUE(engine.System<Navigation>().BuildFrom(*world));
+    engine.System<Navigation>().WaitForBuild();
 
     ASSERT_TRUE(agent->SetDestination({-5, 0, 5}));
     EXPECT_TRUE(agent->PathPending());
@@ -193,6 +194,7 @@ TEST(NavMeshAgent, ANewDestinationKeepsTheOldPathUntilTheNewOneIsReady) {
     Engine engine;
     Object* world = BuildPark(engine);
     ASSERT_TRUE(engine.System<Navigation>().BuildFrom(*world));
+    engine.System<Navigation>().WaitForBuild();
     Object* walker = engine.CreateObject("walker");
     walker->SetPosition({-8, 0, -8});
     auto* agent = walker->AddComponent<NavMeshAgent>();
@@ -217,4 +219,52 @@ TEST(NavMeshAgent, ANewDestinationKeepsTheOldPathUntilTheNewOneIsReady) {
     engine.RegisterScene("Other", [](Engine&) {});
     engine.LoadSceneNow("Other");
     EXPECT_EQ(engine.System<Navigation>().CurrentNavMesh(), nullptr);
+}
+
+TEST(Navigation, AMeshBuiltOnTheWorkerArrivesAtItsHandOverTimeAndDestinationsWaitForIt) {
+    Engine engine;
+    Object* world = BuildPark(engine);
+    Object* walker = engine.CreateObject("walker");
+    walker->SetPosition({-5, 0, -5});
+    auto* agent = walker->AddComponent<NavMeshAgent>();
+    Navigation& navigation = engine.System<Navigation>();
+    engine.Frame(DT);
+
+    const double started = engine.Time();
+    ASSERT_TRUE(navigation.BuildFrom(*world));
+    EXPECT_TRUE(navigation.Building());
+    EXPECT_EQ(navigation.CurrentNavMesh(), nullptr) << "handed over in the frame loop, not here";
+    ASSERT_TRUE(agent->SetDestination({-5, 0, 5})) << "a destination waits for the mesh being built";
+
+    int frames = 0;
+    while (!navigation.CurrentNavMesh() && frames < 600) {
+        EXPECT_TRUE(agent->PathPending());
+        engine.Frame(DT);
+        ++frames;
+    }
+    ASSERT_NE(navigation.CurrentNavMesh(), nullptr);
+    EXPECT_FALSE(navigation.Building());
+    EXPECT_GE(engine.Time() - started, Navigation::HAND_OVER_SECONDS - 1e-9);
+    EXPECT_LT(engine.Time() - started, Navigation::HAND_OVER_SECONDS + DT + 1e-9) << "at its time, whatever the worker's speed";
+    EXPECT_FALSE(agent->PathPending()) << "the waiting path is computed in the hand-over frame";
+    EXPECT_GE(agent->Path().corners.size(), 3u);
+
+    // A build that fails on the worker leaves no mesh and says so once, at its hand-over.
+    Object* pole = engine.CreateObject("pole");
+    pole->AddComponent<Collider>(ColliderDef{.shape = ColliderShape::Box, .size = {0.2f, 2, 0.2f}});
+    ASSERT_TRUE(navigation.BuildFrom(*pole));
+    EXPECT_EQ(navigation.CurrentNavMesh(), nullptr) << "the old park's mesh goes at once";
+    navigation.WaitForBuild();
+    EXPECT_EQ(navigation.CurrentNavMesh(), nullptr);
+    int lines = 0;
+    for (const auto& line : engine.GetLog().Recent())
+        if (line.text.find("Navigation: no navigation mesh for \"pole\": navigation mesh:") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+
+    // Leaving the scene while a build is on the worker waits for it and drops it.
+    ASSERT_TRUE(navigation.BuildFrom(*world));
+    engine.RegisterScene("Other", [](Engine&) {});
+    engine.LoadSceneNow("Other");
+    EXPECT_FALSE(navigation.Building());
+    EXPECT_EQ(navigation.CurrentNavMesh(), nullptr);
 }
