@@ -109,6 +109,12 @@ TEST(NavMesh, RefusesWithOneLineWhatRecastCannotBuildSafely) {
     notANumber.vertices[1].y = nan;
     NavGeometry infinite = FloorWithWall({0, 0, 0}, {20, 20});
     infinite.vertices[0].x = std::numeric_limits<float>::infinity();
+    // Raised platforms every 13 units along a 7 km path: separate regions whose polygons, past
+    // 65 536 cells, Recast's 16-bit polygon coordinates wrap (its detail step asserted).
+    NavGeometry platforms = FloorWithWall({0, 0, 0}, {7000, 3});
+    for (float x = 3000; x < 3495; x += 13)
+        platforms.AddMesh(MakePlaneMesh({6, 3}),
+                          glm::translate(Mat4(1.0f), Vec3(x + 3, 0.3f + 0.25f * (static_cast<int>(x) % 3), 0)));
     Case cases[] = {
         {"a park a million units away", FloorWithWall({1e6f, 0, -1e6f}, {20, 20}), ""},
         {"a park ten million units away", FloorWithWall({1e7f, 0, 1e7f}, {40, 40}), "lies too far from the origin"},
@@ -117,6 +123,13 @@ TEST(NavMesh, RefusesWithOneLineWhatRecastCannotBuildSafely) {
         {"an infinite point", infinite, "not a finite number"},
         {"a park 1000 units square", FloorWithWall({0, 0, 0}, {1000, 1000}), "need 10000 x 10000 cells"},
         {"a path 7 km long", FloorWithWall({0, 0, 0}, {7000, 3}), "need 70000 x 30 cells"},
+        {"a path 7 km long with platforms", platforms, "need 70000 x 30 cells"},
+        {"a path 400 units long with platforms", [] {
+             NavGeometry g = FloorWithWall({0, 0, 0}, {400, 3});
+             for (float x = -195; x < 195; x += 13)
+                 g.AddMesh(MakePlaneMesh({6, 3}), glm::translate(Mat4(1.0f), Vec3(x + 3, 0.3f, 0)));
+             return g;
+         }(), ""},
         {"a park 300 units square", FloorWithWall({0, 0, 0}, {300, 300}), "need 3000 x 3000 cells"},
     };
     for (const Case& c : cases) {
