@@ -6,7 +6,6 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <sched.h>
@@ -16,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -288,20 +286,15 @@ TEST_F(WebRequestHttp, ARefusedDownloadNamesItsCause) {
     EXPECT_EQ(fetchInto("/dev/full"), "body not written to /dev/full: no space left on the device");
 
     const testsupport::TempDir dir("orvex-net");
+    // The body (64 KiB) passes the 16 KiB file size limit set for this process.
+    const std::string path = (dir.Path() / "limited.part").string();
+    std::string error;
     {
-        // The body (64 KiB) passes the 16 KiB file size limit set for this process.
-        struct rlimit saved {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limited = saved;
-        limited.rlim_cur = 16 * 1024;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const std::string path = (dir.Path() / "limited.part").string();
-        const std::string error = fetchInto(path);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, savedSignal);
-        EXPECT_EQ(error, "body not written to " + path + ": the file size limit was reached");
+        const testsupport::FileSizeLimit limit(16 * 1024);
+        ASSERT_TRUE(limit.Active());
+        error = fetchInto(path);
     }
+    EXPECT_EQ(error, "body not written to " + path + ": the file size limit was reached");
 
     WebRequest unreachable = client.Send({.url = "http://127.0.0.1:1/data", .policy = TransferPolicy::Download,
                                           .bodyFile = (dir.Path() / "never.part").string()});

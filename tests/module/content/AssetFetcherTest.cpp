@@ -2,9 +2,6 @@
 // versions under new names, failures that leave nothing behind and let the user try again, and
 // cache names that try to leave the cache folder.
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <optional>
 
@@ -285,16 +282,14 @@ TEST(FetchLimits, ADownloadTheDiskRefusesIsLoggedWithItsCause) {
     controller->UseTreasureForm();
     std::vector<std::string> loaded;
 
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = package.size() / 2;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    controller->fetcher->RealLoad(server.Url("car.glb"), "car", [&](engine::Object& t) { loaded.push_back(t.Name()); });
-    const bool ended = f.RunUntil([&] { return !controller->startLoad; });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedSignal);
+    bool ended = false;
+    {
+        const testsupport::FileSizeLimit limit(package.size() / 2);
+        ASSERT_TRUE(limit.Active());
+        controller->fetcher->RealLoad(server.Url("car.glb"), "car",
+                                      [&](engine::Object& t) { loaded.push_back(t.Name()); });
+        ended = f.RunUntil([&] { return !controller->startLoad; });
+    }
 
     ASSERT_TRUE(ended);
     EXPECT_TRUE(loaded.empty());
