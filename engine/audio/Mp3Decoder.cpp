@@ -1,6 +1,7 @@
 // MP3 decoding over libmpg123. A clip is decoded whole: clips are short (sound effects, narration,
 // music loops) and a decoded clip is what audio sources play from. Clips of asset packages are
-// decoded when first needed rather than when the package opens (DeferMp3).
+// decoded when first needed rather than when the package opens (DeferMp3); sounds fetched while a
+// scene runs are decoded on a worker (Mp3Decoding).
 
 #include <mpg123.h>
 
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "engine/audio/Audio.h"
 
@@ -172,6 +175,41 @@ Result<std::shared_ptr<const AudioClip>> DeferMp3(std::vector<uint8_t> bytes, st
     clip->deferred = std::make_shared<AudioClip::Deferred>();
     clip->deferred->bytes = std::move(bytes);
     return std::shared_ptr<const AudioClip>(std::move(clip));
+}
+
+struct Mp3Decoding::Job {
+    std::vector<uint8_t> bytes;
+    std::string name;
+    std::optional<Result<std::shared_ptr<const AudioClip>>> result;  // written by the worker
+    std::thread thread;
+
+    ~Job() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+Mp3Decoding::Mp3Decoding() = default;
+Mp3Decoding::Mp3Decoding(Mp3Decoding&&) noexcept = default;
+Mp3Decoding& Mp3Decoding::operator=(Mp3Decoding&&) noexcept = default;
+Mp3Decoding::~Mp3Decoding() = default;
+
+Mp3Decoding Mp3Decoding::Start(std::vector<uint8_t> bytes, std::string name) {
+    Mp3Decoding decoding;
+    decoding.job = std::make_unique<Job>();
+    Job* job = decoding.job.get();
+    job->bytes = std::move(bytes);
+    job->name = std::move(name);
+    // The worker reads only the job's own copy of the bytes and writes only its result; the
+    // thread that started it reads the result after joining.
+    job->thread = std::thread([job] { job->result.emplace(DecodeMp3(job->bytes, job->name)); });
+    return decoding;
+}
+
+Result<std::shared_ptr<const AudioClip>> Mp3Decoding::Take() {
+    if (!job) return MakeError("MP3: no decoding started");
+    std::unique_ptr<Job> finished = std::move(job);
+    finished->thread.join();
+    return std::move(*finished->result);
 }
 
 }  // namespace engine
