@@ -92,6 +92,8 @@ def main():
     ratio_row("photo (read back + PNG)", "photo/project", "photo/reference", None)
     ratio_row("park navigation mesh, main thread (beside: the whole build on it)", "navmesh/main_thread/project",
               "navmesh/main_thread/whole_build", None)
+    ratio_row("a firing's sound, main thread (beside: the whole decode on it)", "sound/main_thread/project",
+              "sound/main_thread/whole_decode", None)
     start = median(runs, "cold_start/project")
     rows.append(("cold start to \"StartSceneIsOk\"", show_time(start), "—", "—", "—", None,
                  spread(runs, "cold_start/project")))
