@@ -9,10 +9,9 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
-#include <optional>
-#include <thread>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Worker.h"
 
 namespace engine {
 
@@ -178,14 +177,7 @@ Result<std::shared_ptr<const AudioClip>> DeferMp3(std::vector<uint8_t> bytes, st
 }
 
 struct Mp3Decoding::Job {
-    std::vector<uint8_t> bytes;
-    std::string name;
-    std::optional<Result<std::shared_ptr<const AudioClip>>> result;  // written by the worker
-    std::thread thread;
-
-    ~Job() {
-        if (thread.joinable()) thread.join();
-    }
+    WorkerResult<Result<std::shared_ptr<const AudioClip>>> work;
 };
 
 Mp3Decoding::Mp3Decoding() = default;
@@ -196,20 +188,15 @@ Mp3Decoding::~Mp3Decoding() = default;
 Mp3Decoding Mp3Decoding::Start(std::vector<uint8_t> bytes, std::string name) {
     Mp3Decoding decoding;
     decoding.job = std::make_unique<Job>();
-    Job* job = decoding.job.get();
-    job->bytes = std::move(bytes);
-    job->name = std::move(name);
-    // The worker reads only the job's own copy of the bytes and writes only its result; the
-    // thread that started it reads the result after joining.
-    job->thread = std::thread([job] { job->result.emplace(DecodeMp3(job->bytes, job->name)); });
+    // The worker decodes its own copy of the bytes.
+    decoding.job->work = RunOnWorker([bytes = std::move(bytes), name = std::move(name)] { return DecodeMp3(bytes, name); });
     return decoding;
 }
 
 Result<std::shared_ptr<const AudioClip>> Mp3Decoding::Take() {
-    if (!job) return MakeError("MP3: no decoding started");
+    if (!job || !job->work.IsValid()) return MakeError("MP3: no decoding started");
     std::unique_ptr<Job> finished = std::move(job);
-    finished->thread.join();
-    return std::move(*finished->result);
+    return finished->work.Take();
 }
 
 }  // namespace engine

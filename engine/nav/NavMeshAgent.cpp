@@ -1,31 +1,22 @@
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <optional>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SceneDump.h"
+#include "engine/core/Worker.h"
 #include "engine/nav/Navigation.h"
 
 namespace engine {
 
 // ---- the system ----------------------------------------------------------------------------------
 
-// One build on the worker thread. The thread writes `result` and then raises `done`; the main
-// thread reads the result only after joining it.
+// One build on the worker thread, with the world it is for and when it is handed over.
 struct Navigation::Worker {
     std::string worldName;
     double handOverAt = 0;
-    std::optional<Result<std::shared_ptr<const NavMesh>>> result;
-    std::atomic<bool> done{false};
-    std::thread thread;
-
-    ~Worker() {
-        if (thread.joinable()) thread.join();
-    }
+    WorkerResult<Result<std::shared_ptr<const NavMesh>>> build;
 };
 
 Navigation::Navigation(Engine& engine) : engine(engine) {}
@@ -42,11 +33,7 @@ Result<void> Navigation::BuildFrom(const Object& root, const NavMeshBuildSetting
     auto job = std::make_unique<Worker>();
     job->worldName = root.Name();
     job->handOverAt = engine.Time() + HAND_OVER_SECONDS;
-    Worker* self = job.get();
-    job->thread = std::thread([self, geometry = std::move(geometry), settings] {
-        self->result.emplace(NavMesh::Build(geometry, settings));
-        self->done.store(true, std::memory_order_release);
-    });
+    job->build = RunOnWorker([geometry = std::move(geometry), settings] { return NavMesh::Build(geometry, settings); });
     worker = std::move(job);
     return {};
 }
@@ -57,12 +44,12 @@ void Navigation::WaitForBuild() {
 
 void Navigation::HandOver() {
     std::unique_ptr<Worker> finished = std::move(worker);
-    finished->thread.join();
-    if (*finished->result) {
-        navMesh = std::move(*finished->result).Value();
+    Result<std::shared_ptr<const NavMesh>> built = finished->build.Take();
+    if (built) {
+        navMesh = std::move(built).Value();
     } else {
         engine.GetLog().Warning("Navigation: no navigation mesh for \"" + finished->worldName +
-                                "\": " + finished->result->ErrorMessage());
+                                "\": " + built.ErrorMessage());
     }
 }
 
