@@ -95,6 +95,10 @@ def main():
                  None if many is None else many <= 10e6 and growth is not None and growth <= 12.0,
                  spread(runs, "growth/placed_models/1000")))
     ratio_row("photo (read back + PNG)", "photo/project", "photo/reference", None)
+    ratio_row("park navigation mesh, main thread (beside: the whole build on it)", "navmesh/main_thread/project",
+              "navmesh/main_thread/whole_build", None)
+    ratio_row("a firing's sound, main thread (beside: the whole decode on it)", "sound/main_thread/project",
+              "sound/main_thread/whole_decode", None)
     start = median(runs, "cold_start/project")
     rows.append(("cold start to \"StartSceneIsOk\"", show_time(start), "—", "—", "—", None,
                  spread(runs, "cold_start/project")))

@@ -177,6 +177,27 @@ std::optional<RoundEnd> ParseRoundEnd(const std::string& text) {
     return end;
 }
 
+// The most coins a round's deal (the rule answered at its start) could give: every box at the
+// highest coin bracket, plus every antique's coins. Saturates instead of overflowing.
+std::int64_t MostCoinsOfDeal(const std::string& ruleText) {
+    const auto rule = nlohmann::json::parse(ruleText, nullptr, false);
+    if (rule.is_discarded() || !rule.is_object()) return 0;
+    auto integer = [](const nlohmann::json& object, const char* key) -> std::int64_t {
+        auto it = object.find(key);
+        return it != object.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+    };
+    std::int64_t highest = 0;
+    if (auto brackets = rule.find("boxInfo"); brackets != rule.end() && brackets->is_array())
+        for (const auto& bracket : *brackets)
+            if (bracket.is_object()) highest = std::max(highest, integer(bracket, "perGoldCoinNum"));
+    const std::int64_t boxes = std::max<std::int64_t>(0, integer(rule, "totalBoxNum"));
+    const std::int64_t antiques = std::max<std::int64_t>(0, integer(rule, "totalAntiqueGoldCoinNum"));
+    std::int64_t most = 0;
+    if (__builtin_mul_overflow(boxes, highest, &most) || __builtin_add_overflow(most, antiques, &most))
+        return std::numeric_limits<std::int64_t>::max();
+    return most;
+}
+
 }  // namespace
 
 struct Gateway::Call {
@@ -324,6 +345,10 @@ Reply RoundEndOp(Call& c) {
     auto end = ParseRoundEnd(*c.body.detail);
     if (!end) return Fail(codes::BAD_PARAMETER, "参数错误: detail", "invalid round-end detail");
     end->endAt = c.now;
+    if (const std::int64_t most = MostCoinsOfDeal(found->rule); end->coins > most)
+        return Fail(codes::CLAIM_BEYOND_DEAL, "参数错误: collectGoldCoinNum",
+                    "claimed " + std::to_string(end->coins) + " coins, the round's deal gives at most " +
+                        std::to_string(most));
 
     GameRow game;
     if (auto failed = LoadGame(c, found->gameId, "gameId", game)) return *failed;

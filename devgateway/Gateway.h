@@ -23,6 +23,7 @@ inline constexpr const char* MISSING_HEADER = "400001";
 inline constexpr const char* MALFORMED_JSON = "400002";
 inline constexpr const char* BAD_PARAMETER = "400003";
 inline constexpr const char* UNSUPPORTED_VERSION = "400004";
+inline constexpr const char* CLAIM_BEYOND_DEAL = "400005";
 inline constexpr const char* BAD_SIGNATURE = "401001";
 inline constexpr const char* STALE_TIMESTAMP = "401002";
 inline constexpr const char* REPLAYED_NONCE = "401003";

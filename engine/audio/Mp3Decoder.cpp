@@ -1,6 +1,7 @@
 // MP3 decoding over libmpg123. A clip is decoded whole: clips are short (sound effects, narration,
 // music loops) and a decoded clip is what audio sources play from. Clips of asset packages are
-// decoded when first needed rather than when the package opens (DeferMp3).
+// decoded when first needed rather than when the package opens (DeferMp3); sounds fetched while a
+// scene runs are decoded on a worker (Mp3Decoding).
 
 #include <mpg123.h>
 
@@ -10,6 +11,7 @@
 #include <mutex>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Worker.h"
 
 namespace engine {
 
@@ -172,6 +174,29 @@ Result<std::shared_ptr<const AudioClip>> DeferMp3(std::vector<uint8_t> bytes, st
     clip->deferred = std::make_shared<AudioClip::Deferred>();
     clip->deferred->bytes = std::move(bytes);
     return std::shared_ptr<const AudioClip>(std::move(clip));
+}
+
+struct Mp3Decoding::Job {
+    WorkerResult<Result<std::shared_ptr<const AudioClip>>> work;
+};
+
+Mp3Decoding::Mp3Decoding() = default;
+Mp3Decoding::Mp3Decoding(Mp3Decoding&&) noexcept = default;
+Mp3Decoding& Mp3Decoding::operator=(Mp3Decoding&&) noexcept = default;
+Mp3Decoding::~Mp3Decoding() = default;
+
+Mp3Decoding Mp3Decoding::Start(std::vector<uint8_t> bytes, std::string name) {
+    Mp3Decoding decoding;
+    decoding.job = std::make_unique<Job>();
+    // The worker decodes its own copy of the bytes.
+    decoding.job->work = RunOnWorker([bytes = std::move(bytes), name = std::move(name)] { return DecodeMp3(bytes, name); });
+    return decoding;
+}
+
+Result<std::shared_ptr<const AudioClip>> Mp3Decoding::Take() {
+    if (!job || !job->work.IsValid()) return MakeError("MP3: no decoding started");
+    std::unique_ptr<Job> finished = std::move(job);
+    return finished->work.Take();
 }
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -63,13 +65,72 @@ size_t NavMesh::PolygonCount() const { return impl->polygonCount; }
 Bounds NavMesh::GetBounds() const { return impl->bounds; }
 const NavMeshBuildSettings& NavMesh::Settings() const { return impl->settings; }
 
-Result<std::shared_ptr<const NavMesh>> NavMesh::Build(const NavGeometry& geometry, const NavMeshBuildSettings& s) {
+namespace {
+
+std::string Units(double value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.6g", value);
+    return text;
+}
+
+// The distance between a float and the next one up: how finely positions that far from the
+// origin can be told apart.
+float Spacing(float magnitude) { return std::nextafter(magnitude, std::numeric_limits<float>::infinity()) - magnitude; }
+
+// Everything Recast is not asked to cope with is refused here, before it sees the geometry: a
+// position that is no number, a park so far from the origin that its positions are coarser than
+// the cells (Recast's clipping then writes past its buffers), and a grid larger than the limits.
+Result<void> CheckGrid(const NavGeometry& geometry, const NavMeshBuildSettings& s, Vec3& bmin, Vec3& bmax) {
+    if (!(s.cellSize > 0 && s.cellHeight > 0 && std::isfinite(s.cellSize) && std::isfinite(s.cellHeight)))
+        return MakeError("navigation mesh: cell sizes must be positive");
+    bmin = Vec3(std::numeric_limits<float>::max());
+    bmax = Vec3(std::numeric_limits<float>::lowest());
+    for (const Vec3& v : geometry.vertices) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return MakeError("navigation mesh: the geometry has a point that is not a finite number");
+        bmin = glm::min(bmin, v);
+        bmax = glm::max(bmax, v);
+    }
+    const float across = std::max({std::fabs(bmin.x), std::fabs(bmax.x), std::fabs(bmin.z), std::fabs(bmax.z)});
+    const float up = std::max(std::fabs(bmin.y), std::fabs(bmax.y));
+    if (Spacing(across) > s.cellSize || Spacing(up) > s.cellHeight)
+        return MakeError("navigation mesh: the park lies too far from the origin (" + Units(std::max(across, up)) +
+                         " units), where positions are no finer than " +
+                         Units(std::max(Spacing(across), Spacing(up))) + " units, coarser than its cells");
+    const double width = std::ceil((static_cast<double>(bmax.x) - bmin.x) / s.cellSize);
+    const double depth = std::ceil((static_cast<double>(bmax.z) - bmin.z) / s.cellSize);
+    if (width > NavMeshLimits::MAX_CELLS_PER_SIDE || depth > NavMeshLimits::MAX_CELLS_PER_SIDE ||
+        width * depth > static_cast<double>(NavMeshLimits::MAX_CELLS))
+        return MakeError("navigation mesh: the park's walkable bounds (" + Units(bmax.x - bmin.x) + " x " +
+                         Units(bmax.z - bmin.z) + " units) need " + Units(width) + " x " + Units(depth) +
+                         " cells of " + Units(s.cellSize) + ", more than " +
+                         std::to_string(NavMeshLimits::MAX_CELLS_PER_SIDE) + " a side or " +
+                         std::to_string(NavMeshLimits::MAX_CELLS) + " in all");
+    return {};
+}
+
+Result<void> CheckGeometry(const NavGeometry& geometry, const NavMeshBuildSettings& s, Vec3& low, Vec3& high) {
     if (geometry.Empty()) return MakeError("navigation mesh: no walkable geometry");
-    const int nv = static_cast<int>(geometry.vertices.size());
-    const int nt = static_cast<int>(geometry.indices.size() / 3);
+    if (geometry.vertices.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+        geometry.indices.size() / 3 > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return MakeError("navigation mesh: too many triangles");
     for (uint32_t i : geometry.indices)
         if (i >= geometry.vertices.size()) return MakeError("navigation mesh: a triangle points past the vertices");
-    if (s.cellSize <= 0 || s.cellHeight <= 0) return MakeError("navigation mesh: cell sizes must be positive");
+    return CheckGrid(geometry, s, low, high);
+}
+
+}  // namespace
+
+Result<void> NavMesh::Check(const NavGeometry& geometry, const NavMeshBuildSettings& settings) {
+    Vec3 low(0.0f), high(0.0f);
+    return CheckGeometry(geometry, settings, low, high);
+}
+
+Result<std::shared_ptr<const NavMesh>> NavMesh::Build(const NavGeometry& geometry, const NavMeshBuildSettings& s) {
+    Vec3 low(0.0f), high(0.0f);
+    if (Result<void> fits = CheckGeometry(geometry, s, low, high); !fits) return fits.GetError();
+    const int nv = static_cast<int>(geometry.vertices.size());
+    const int nt = static_cast<int>(geometry.indices.size() / 3);
     const float* verts = Floats(geometry.vertices.front());
     std::vector<int> tris(geometry.indices.begin(), geometry.indices.begin() + nt * 3);
 
@@ -87,10 +148,10 @@ Result<std::shared_ptr<const NavMesh>> NavMesh::Build(const NavGeometry& geometr
     cfg.maxVertsPerPoly = VERTS_PER_POLY;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
-    rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+    rcVcopy(cfg.bmin, Floats(low));
+    rcVcopy(cfg.bmax, Floats(high));
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long>(cfg.width) * cfg.height > 40'000'000L)
-        return MakeError("navigation mesh: the world is too large for the cell size");
+    if (cfg.width <= 0 || cfg.height <= 0) return MakeError("navigation mesh: the walkable geometry has no area");
 
     rcContext ctx(false);
     Heightfield solid(rcAllocHeightfield());

@@ -1,20 +1,56 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SceneDump.h"
+#include "engine/core/Worker.h"
 #include "engine/nav/Navigation.h"
 
 namespace engine {
 
 // ---- the system ----------------------------------------------------------------------------------
 
+// One build on the worker thread, with the world it is for and when it is handed over.
+struct Navigation::Worker {
+    std::string worldName;
+    double handOverAt = 0;
+    WorkerResult<Result<std::shared_ptr<const NavMesh>>> build;
+};
+
+Navigation::Navigation(Engine& engine) : engine(engine) {}
+
+Navigation::~Navigation() = default;
+
 Result<void> Navigation::BuildFrom(const Object& root, const NavMeshBuildSettings& settings) {
-    auto built = NavMesh::Build(CollectWalkableGeometry(root), settings);
-    if (!built) return built.GetError();
-    navMesh = std::move(built).Value();
+    // A build still on the worker belongs to a world that is being replaced: it is waited for and
+    // dropped (Recast cannot be stopped half way).
+    worker.reset();
+    navMesh.reset();
+    NavGeometry geometry = CollectWalkableGeometry(root);
+    if (Result<void> fits = NavMesh::Check(geometry, settings); !fits) return fits;
+    auto job = std::make_unique<Worker>();
+    job->worldName = root.Name();
+    job->handOverAt = engine.Time() + HAND_OVER_SECONDS;
+    job->build = RunOnWorker([geometry = std::move(geometry), settings] { return NavMesh::Build(geometry, settings); });
+    worker = std::move(job);
     return {};
+}
+
+void Navigation::WaitForBuild() {
+    if (worker) HandOver();
+}
+
+void Navigation::HandOver() {
+    std::unique_ptr<Worker> finished = std::move(worker);
+    Result<std::shared_ptr<const NavMesh>> built = finished->build.Take();
+    if (built) {
+        navMesh = std::move(built).Value();
+    } else {
+        engine.GetLog().Warning("Navigation: no navigation mesh for \"" + finished->worldName +
+                                "\": " + built.ErrorMessage());
+    }
 }
 
 void Navigation::RequestPath(NavMeshAgent& agent) {
@@ -24,9 +60,12 @@ void Navigation::RequestPath(NavMeshAgent& agent) {
 }
 
 void Navigation::OnFrame(FramePhase phase) {
+    if (phase != FramePhase::BeforeUpdate) return;
+    // The mesh of a build comes back at a set engine time, not when the worker happens to end.
+    if (worker && engine.Time() >= worker->handOverAt) HandOver();
     // Paths asked for during the last frame are computed before this frame's updates, so an agent
-    // sees its path in the frame after it set the destination.
-    if (phase != FramePhase::BeforeUpdate || pending.empty()) return;
+    // sees its path in the frame after it set the destination (or after its mesh arrived).
+    if (pending.empty() || worker) return;
     std::vector<Handle<NavMeshAgent>> requests;
     requests.swap(pending);
     for (const Handle<NavMeshAgent>& h : requests) {
@@ -38,6 +77,7 @@ void Navigation::OnFrame(FramePhase phase) {
 }
 
 void Navigation::OnSceneUnload() {
+    worker.reset();
     navMesh.reset();
     pending.clear();
 }
@@ -46,7 +86,7 @@ void Navigation::OnSceneUnload() {
 
 bool NavMeshAgent::SetDestination(const Vec3& target) {
     Navigation& nav = GetEngine().System<Navigation>();
-    if (!nav.CurrentNavMesh()) {
+    if (!nav.CurrentNavMesh() && !nav.Building()) {
         GetEngine().GetLog().Warning("NavMeshAgent.SetDestination on \"" + Owner().Name() +
                                      "\": there is no navigation mesh");
         return false;

@@ -33,6 +33,14 @@ struct NavMeshBuildSettings {
     float cellHeight = 0.05f;     // vertical sampling, world units
 };
 
+// The largest voxel grid a build asks for: 4096 cells a side, and 8 Mi cells in all (about 100 MB
+// of height field at most). A park whose walkable bounds need more, at the build's cell size, is
+// refused with one error line; the world then has no routes.
+struct NavMeshLimits {
+    static constexpr int MAX_CELLS_PER_SIDE = 4096;
+    static constexpr long MAX_CELLS = 8L * 1024 * 1024;
+};
+
 // Triangles in world space; cross(b - a, c - a) points out of a triangle's top side.
 struct NavGeometry {
     std::vector<Vec3> vertices;
@@ -66,9 +74,14 @@ class NavMesh {
 public:
     ~NavMesh();
 
-    // Fails for geometry without triangles, or when no walkable ground comes out of it.
+    // Fails for geometry without triangles, or when no walkable ground comes out of it, and
+    // refuses (before any voxel is made) geometry with a point that is no finite number, a park
+    // so far from the origin that its positions are coarser than the cells, and walkable bounds
+    // that need more cells than NavMeshLimits allows.
     static Result<std::shared_ptr<const NavMesh>> Build(const NavGeometry& geometry,
                                                         const NavMeshBuildSettings& settings = {});
+    // The checks Build makes before Recast sees the geometry (cheap: one pass over the points).
+    static Result<void> Check(const NavGeometry& geometry, const NavMeshBuildSettings& settings = {});
 
     // The point of the mesh nearest to `point` within maxDistance (horizontally and vertically).
     std::optional<Vec3> SamplePosition(const Vec3& point, float maxDistance = 2.0f) const;
@@ -91,12 +104,32 @@ class NavMeshAgent;
 
 // The engine system that holds the current scene's navigation mesh and computes the paths agents
 // asked for. Created on first use (engine.System<Navigation>()).
+//
+// Meshes are built on a worker thread of this system: BuildFrom collects the geometry and checks
+// it on the main thread, the Recast build runs on the worker, and the finished mesh is handed back
+// on the main thread at the start of the first frame whose time is HAND_OVER_SECONDS past the
+// call (the frame loop waits there for the worker if it is not done yet). The hand-over therefore
+// falls on the same frame whatever the machine's speed, so runs at a fixed step stay repeatable,
+// while a park's start step in real time never waits for a build that is shorter than that.
+// Until then destinations wait (PathPending reads true). Nothing of the worker is seen outside the
+// main thread: every result, log line and path comes from the frame loop.
 class Navigation : public EngineSystem {
 public:
-    explicit Navigation(Engine& engine) : engine(engine) {}
+    // Engine time from BuildFrom to the hand-over of its mesh.
+    static constexpr double HAND_OVER_SECONDS = 0.25;
 
-    // Builds the mesh from the walkable geometry under root and makes it the current one.
+    explicit Navigation(Engine& engine);
+    ~Navigation() override;
+
+    // Starts building the mesh from the walkable geometry under root, which replaces the current
+    // mesh when it is handed over; the current mesh is dropped now. Geometry NavMesh::Build would
+    // refuse before voxelising it is refused here at once (the error line); a build that fails on
+    // the worker is logged as one warning line at the hand-over and leaves no mesh.
     Result<void> BuildFrom(const Object& root, const NavMeshBuildSettings& settings = {});
+    // A build is on the worker (or finished and not handed over yet).
+    bool Building() const { return worker != nullptr; }
+    // Waits for the build on the worker, if any, and hands its mesh over now (tests and tools).
+    void WaitForBuild();
     void SetNavMesh(std::shared_ptr<const NavMesh> mesh) { navMesh = std::move(mesh); }
     const std::shared_ptr<const NavMesh>& CurrentNavMesh() const { return navMesh; }
 
@@ -105,11 +138,14 @@ public:
 
 private:
     friend class NavMeshAgent;
+    struct Worker;
     void RequestPath(NavMeshAgent& agent);
+    void HandOver();
 
     Engine& engine;
     std::shared_ptr<const NavMesh> navMesh;
     std::vector<Handle<NavMeshAgent>> pending;
+    std::unique_ptr<Worker> worker;
 };
 
 struct NavMeshAgentDef {
@@ -120,7 +156,8 @@ struct NavMeshAgentDef {
 };
 
 // Walks its object along a path of the current navigation mesh at a constant speed, from corner to
-// corner, in its Update. A destination set while no mesh exists is refused (false, logged).
+// corner, in its Update. A destination set while no mesh exists and none is being built is refused
+// (false, logged); while one is being built, it waits for it.
 class NavMeshAgent : public Component, public NavMeshAgentDef {
 public:
     explicit NavMeshAgent(NavMeshAgentDef def = {}) : NavMeshAgentDef(def) {}

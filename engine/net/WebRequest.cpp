@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <unordered_map>
@@ -32,6 +34,8 @@ struct WebRequestState {
     std::string bodyFilePath;
     std::FILE* bodyFile = nullptr;  // open while the request is in flight, for bodies sent to a file
     bool bodyFileFailed = false;
+    int bodyFileError = 0;  // errno of the failed open, write or close of the body file
+    bool outOfMemory = false;
 
     CompletionCallback onComplete;
 };
@@ -66,6 +70,20 @@ void EnsureCurlInitialised() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Why a body could not be written, in the words a log reader looks for.
+std::string DiskCause(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT: return "no space left on the device";
+        case EROFS: return "the file system is read-only";
+        case EFBIG: return "the file size limit was reached";
+        case EACCES:
+        case EPERM: return "permission denied";
+        case 0: return "unknown cause";
+        default: return std::strerror(error);
+    }
+}
+
 // Returning less than `n` makes curl end the transfer with a write error.
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* state = static_cast<WebRequestState*>(user);
@@ -80,6 +98,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     if (state->bodyFile) {
         if (std::fwrite(data, 1, n, state->bodyFile) != n) {
             state->bodyFileFailed = true;
+            state->bodyFileError = errno;
             return 0;
         }
     } else {
@@ -87,7 +106,8 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
             state->body.insert(state->body.end(), reinterpret_cast<std::uint8_t*>(data),
                                reinterpret_cast<std::uint8_t*>(data) + n);
         } catch (const std::exception&) {
-            return 0;  // out of memory
+            state->outOfMemory = true;
+            return 0;
         }
     }
     state->bytesReceived = received;
@@ -97,7 +117,10 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 // Flushes and closes the body file; a failed flush fails the request.
 void CloseBodyFile(WebRequestState& state) {
     if (!state.bodyFile) return;
-    if (std::fclose(state.bodyFile) != 0) state.bodyFileFailed = true;
+    if (std::fclose(state.bodyFile) != 0 && !state.bodyFileFailed) {
+        state.bodyFileFailed = true;
+        state.bodyFileError = errno;
+    }
     state.bodyFile = nullptr;
 }
 
@@ -317,7 +340,9 @@ struct WebClient::Impl {
         if (state.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             state.errorText = "body longer than the limit of " + limit + " bytes";
         } else if (state.bodyFileFailed) {
-            state.errorText = "body not written to " + state.bodyFilePath;
+            state.errorText = "body not written to " + state.bodyFilePath + ": " + DiskCause(state.bodyFileError);
+        } else if (state.outOfMemory) {
+            state.errorText = "body not kept: out of memory";
         } else if (code == CURLE_UNSUPPORTED_PROTOCOL && status >= 300 && status < 400) {
             // The last answer was a redirect that curl would not take (to anything but HTTPS).
             state.errorText = "HTTP " + std::to_string(status) + " (redirect to " + LocationOf(state) +
@@ -325,7 +350,7 @@ struct WebClient::Impl {
         } else if (code == CURLE_TOO_MANY_REDIRECTS) {
             state.errorText = "more than " + std::to_string(state.maxRedirects) + " redirects";
         } else if (code != CURLE_OK) {
-            state.errorText = curl_easy_strerror(code);
+            state.errorText = std::string("network: ") + curl_easy_strerror(code);
             if (errorBuffer[0] != '\0') state.errorText += std::string(": ") + errorBuffer;
         } else if (status >= 300 && status < 400) {
             state.errorText = "HTTP " + std::to_string(status) + " (redirect to " + LocationOf(state) + " not followed)";
@@ -381,7 +406,7 @@ WebRequest WebClient::Send(WebRequestDesc desc) {
     if (!state->bodyFilePath.empty()) {
         state->bodyFile = std::fopen(state->bodyFilePath.c_str(), "wb");
         if (!state->bodyFile) {
-            impl->FailEarly(state, "cannot write " + state->bodyFilePath);
+            impl->FailEarly(state, "cannot write " + state->bodyFilePath + ": " + DiskCause(errno));
             return handle;
         }
         // curl hands over pieces of up to 16 KiB: each goes to the file as it comes.

@@ -130,8 +130,12 @@ public:
     bool Succeeded() const;
     // HTTP status of the last response, 0 when none was received.
     int Status() const;
-    // Why the request failed: the transfer's error ("Couldn't connect to server: ...") or the
-    // status ("HTTP 404"). Empty while in flight and after success.
+    // Why the request failed, naming the cause: the network ("network: Couldn't connect to
+    // server: ..."), the status ("HTTP 404"), the size limit ("body longer than the limit of N
+    // bytes"), or the disk for a body sent to a file ("body not written to PATH: no space left on
+    // the device" / "the file system is read-only" / "the file size limit was reached" /
+    // "permission denied"; "cannot write PATH: ..." when the file cannot be made). Empty while in
+    // flight and after success.
     const std::string& ErrorText() const;
 
     // Response body received so far (the whole body once done). Kept for error statuses too.

@@ -39,10 +39,12 @@ engine::Routine BackgroundMusic::PlayOnlineBackground(engine::Handle<engine::Aud
     std::shared_ptr<const engine::AudioClip> clip;
     if (!request.Succeeded()) {
         failure = request.ErrorText();
-    } else if (auto decoded = engine::DecodeMp3(request.Body(), url); !decoded) {
-        failure = url + ": " + decoded.ErrorMessage();
     } else {
-        clip = std::move(decoded.Value());
+        // Decoded on a worker while the frame goes on; the sound starts in the next frame.
+        engine::Mp3Decoding decoding = engine::Mp3Decoding::Start(request.Body(), url);
+        co_await engine::NextFrame();
+        if (auto decoded = decoding.Take(); !decoded) failure = url + ": " + decoded.ErrorMessage();
+        else clip = std::move(decoded.Value());
     }
     if (!clip) {
         engine.GetLog().Warning(OnlineAudioPlayer::FETCH_ERROR_PREFIX + failure);

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "engine/core/Worker.h"
 #include "engine/io/Io.h"
 #include "engine/net/NetSystem.h"
 
@@ -127,7 +128,11 @@ engine::Routine ImageLoader::FetchImage(std::string url, std::string path, Image
         log.Warning("Picture " + url + " not loaded: " + request.ErrorText());
         co_return;
     }
-    auto decoded = engine::ui::DecodePicture(request.Body(), url);
+    // Decoded on a worker while the frame goes on; the picture is delivered in the next frame.
+    auto decoding = engine::RunOnWorker(
+        [bytes = request.Body(), url] { return engine::ui::DecodePicture(bytes, url); });
+    co_await engine::NextFrame();
+    auto decoded = decoding.Take();
     if (!decoded) {
         log.Warning("Picture " + url + " not loaded: " + decoded.ErrorMessage());
         co_return;

@@ -81,6 +81,13 @@ engine::Routine OnlineAudioPlayer::PlayOnlineAudio(bool loop, bool listPart) {
     if (listPart) ++listFetches;
     engine::net::WebRequest request = GetEngine().System<engine::net::NetSystem>().Client().Get(url);
     co_await request;
+    engine::Mp3Decoding decoding;
+    if (request.Succeeded()) {
+        // Decoded on a worker while the frame goes on; the sound starts in the next frame. The
+        // part counts as being fetched until then, so the list does not move on meanwhile.
+        decoding = engine::Mp3Decoding::Start(request.Body(), url);
+        co_await engine::NextFrame();
+    }
     const bool currentList = listPart && generation == listGeneration;
     if (currentList) --listFetches;
 
@@ -89,7 +96,7 @@ engine::Routine OnlineAudioPlayer::PlayOnlineAudio(bool loop, bool listPart) {
         log.Warning(FETCH_ERROR_PREFIX + request.ErrorText());
         co_return;
     }
-    auto clip = engine::DecodeMp3(request.Body(), url);
+    auto clip = decoding.Take();
     if (!clip) {
         log.Warning(FETCH_ERROR_PREFIX + url + ": " + clip.ErrorMessage());
         co_return;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -117,8 +118,20 @@ bool ReadContainer(dom::element value, const TypeInfo& type, void* out, mapping:
             // Integers convert too.
             double number = 0;
             if (value.get_double().get(number) != simdjson::SUCCESS) return Mismatch(failure, "a number", value);
-            if (type.shape == Shape::Float) *static_cast<float*>(out) = static_cast<float>(number);
-            else *static_cast<double*>(out) = number;
+            if (type.shape == Shape::Float) {
+                // A number beyond the float's range would hold infinity, which JSON cannot carry
+                // back: refused like an integer beyond its type.
+                // Numbers up to half a step past the largest float round to it ("3.4028235e38",
+                // which floats are written as, among them).
+                constexpr double FLOAT_OVERFLOW = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
+                if (!(std::fabs(number) < FLOAT_OVERFLOW)) {
+                    failure.reason = "number out of the 32-bit floating-point range";
+                    return false;
+                }
+                *static_cast<float*>(out) = static_cast<float>(number);
+            } else {
+                *static_cast<double*>(out) = number;
+            }
             return true;
         }
         case Shape::Optional:

@@ -21,7 +21,11 @@
 //   bool                                          true / false only.
 //   int32_t, int64_t                              JSON integers only ("1.5" and "1.0" are rejected,
 //                                                 as are integers outside the type's range).
-//   double, float                                 any JSON number.
+//   double, float                                 any JSON number within the type's range
+//                                                 (1e39 is refused for a float). Written so
+//                                                 that it reads back the same: -0 as "-0.0",
+//                                                 an infinity as the type's largest number of
+//                                                 its sign, NaN as 0.
 //   std::optional<Record>                         JSON object; null or missing is nullopt.
 //   NullableList<E> (std::optional<std::vector>)  JSON array; null or missing is nullopt, which
 //                                                 stays distinct from an empty array.
@@ -264,9 +268,15 @@ void EncodeValue(const T& value, std::string& out);
 template <class N>
 void AppendNumber(N number, std::string& out) {
     if constexpr (JsonFloat<N>) {
-        // JSON has no NaN or infinity; such a value goes out as null.
-        if (!std::isfinite(number)) {
-            out += "null";
+        // Whatever goes out reads back in: JSON has no NaN or infinity, so an infinity goes out
+        // as the largest number of its sign and NaN as 0; a negative zero keeps its sign with a
+        // fraction ("-0" would read back as the integer 0).
+        if (std::isnan(number)) {
+            number = 0;
+        } else if (std::isinf(number)) {
+            number = std::copysign(std::numeric_limits<N>::max(), number);
+        } else if (number == 0 && std::signbit(number)) {
+            out += "-0.0";
             return;
         }
     }

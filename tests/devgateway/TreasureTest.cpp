@@ -176,6 +176,30 @@ TEST_F(DevGatewayTreasure, OnlyThePlayersOwnOpenRoundCanBeEnded) {
     EXPECT_EQ(End(c.token, roundId, EndDetail(500)).Code(), "409001");  // already ended
 }
 
+TEST_F(DevGatewayTreasure, ARoundEndClaimsAtMostWhatItsDealCouldGive) {
+    const auto& c = DevConfig::Get();
+    Answer started = Start(c.token);
+    ASSERT_EQ(started.Code(), "0");
+    const std::string roundId = started.Data()["gameRound"]["roundId"];
+    const Json& rule = started.Data()["gameRound"]["treasureHuntDetail"]["rule"];
+    std::int64_t highest = 0;
+    for (const Json& bracket : rule["boxInfo"]) highest = std::max(highest, bracket["perGoldCoinNum"].get<std::int64_t>());
+    const std::int64_t most =
+        rule["totalBoxNum"].get<std::int64_t>() * highest + rule["totalAntiqueGoldCoinNum"].get<std::int64_t>();
+    ASSERT_GT(most, 0);
+
+    for (const std::int64_t claim : {most + 1, std::int64_t{2147483647}}) {
+        SCOPED_TRACE(claim);
+        Answer refused = End(c.token, roundId, EndDetail(claim));
+        EXPECT_EQ(refused.Code(), "400005");
+        EXPECT_EQ(refused.envelope["message"], "参数错误: collectGoldCoinNum");
+    }
+    // The refusal leaves the round open: the most the deal gives is accepted.
+    Answer ended = End(c.token, roundId, EndDetail(most));
+    ASSERT_EQ(ended.Code(), "0");
+    EXPECT_EQ(ended.Data()["gameRound"]["treasureHuntDetail"]["detail"]["collectGoldCoinNum"], most);
+}
+
 TEST_F(DevGatewayTreasure, RankingSumsCoinsOfClosedRoundsPerPlayer) {
     const auto& c = DevConfig::Get();
     auto ranking = [&](const std::string& token, int pn, int ps) {
@@ -198,8 +222,10 @@ TEST_F(DevGatewayTreasure, RankingSumsCoinsOfClosedRoundsPerPlayer) {
     EXPECT_DOUBLE_EQ(own["score"].get<double>(), 130.0);
     EXPECT_EQ(own["userView"]["nickname"], "测试用户");
 
-    // The consts player tops the ranking with one big round.
-    EXPECT_EQ(End(c.token, StartedRound(c.token), EndDetail(5000)).Code(), "0");
+    // The consts player tops the ranking with two big rounds (a deal gives at least 750 coins:
+    // 12 boxes at 50 and three antiques of 40 or more).
+    EXPECT_EQ(End(c.token, StartedRound(c.token), EndDetail(700)).Code(), "0");
+    EXPECT_EQ(End(c.token, StartedRound(c.token), EndDetail(700)).Code(), "0");
     Json page1 = ranking(c.testToken, 1, 10);
     const Json& items = page1["gameRankingPage"]["items"];
     ASSERT_EQ(items.size(), 10u);

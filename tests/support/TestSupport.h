@@ -16,6 +16,22 @@
 
 namespace testsupport {
 
+// The process's file size limit lowered to `bytes` for as long as the object lives (writes past
+// it fail with EFBIG instead of raising SIGXFSZ): a real disk refusal for download tests.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Active() const { return active; }
+
+private:
+    std::uint64_t savedCurrent = 0;
+    void (*savedSignal)(int) = nullptr;
+    bool active = false;
+};
+
 // A fresh folder under the system's temporary directory, removed with everything in it when the
 // object goes. Throws std::runtime_error when the folder cannot be made.
 class TempDir {

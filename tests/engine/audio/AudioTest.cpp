@@ -92,6 +92,31 @@ TEST(Audio, BytesThatAreNotMp3GiveAnError) {
     for (const auto& bytes : {std::vector<uint8_t>{}, page, noise}) EXPECT_FALSE(DecodeMp3(bytes, "bad"));
 }
 
+TEST(Audio, AnMp3DecodedOnAWorkerIsTheClipDecodedHere) {
+    TempDir dir;
+    const auto mp3 = MakeMp3(dir, 1.0, 44100, 2);
+    ASSERT_FALSE(mp3.empty()) << "sox or lame failed";
+    auto here = DecodeMp3(mp3, "tone");
+    ASSERT_TRUE(here);
+    // Several at once, taken in another order than started.
+    std::vector<Mp3Decoding> decodings;
+    for (int i = 0; i < 4; ++i) decodings.push_back(Mp3Decoding::Start(mp3, "tone"));
+    for (int i = 3; i >= 0; --i) {
+        auto there = decodings[static_cast<size_t>(i)].Take();
+        ASSERT_TRUE(there) << there.ErrorMessage();
+        EXPECT_EQ(there.Value()->samples, here.Value()->samples);
+        EXPECT_EQ(there.Value()->sampleRate, 44100);
+        EXPECT_EQ(there.Value()->name, "tone");
+    }
+    EXPECT_FALSE(decodings[0].Take()) << "taken once";
+    const std::string text = "<html>404 Not Found</html>";
+    auto page = Mp3Decoding::Start(std::vector<uint8_t>(text.begin(), text.end()), "page").Take();
+    ASSERT_FALSE(page);
+    EXPECT_EQ(page.ErrorMessage(), DecodeMp3(std::vector<uint8_t>(text.begin(), text.end()), "page").ErrorMessage());
+    // One dropped without being taken waits for its worker and goes.
+    { const Mp3Decoding dropped = Mp3Decoding::Start(mp3, "dropped"); }
+}
+
 TEST(Audio, ASourceStopsAtTheEndOfItsClipAndALoopGoesOn) {
     Engine engine;
     auto* once = engine.CreateObject("once")->AddComponent<AudioSource>(AudioSourceDef{.clip = ConstantClip(1.0f, 0.1f)});

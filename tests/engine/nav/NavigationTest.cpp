@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -85,6 +89,70 @@ TEST(NavMesh, RefusesGeometryWithoutWalkableGround) {
     EXPECT_FALSE(built);
 }
 
+// A floor quad of the given size centred at `at`, with a wall across it, as a park's colliders
+// bring it.
+NavGeometry FloorWithWall(Vec3 at, Vec2 size) {
+    NavGeometry g;
+    g.AddMesh(MakePlaneMesh(size), glm::translate(Mat4(1.0f), at));
+    g.AddMesh(MakeBoxMesh({size.x * 0.5f, 3, 0.5f}), glm::translate(Mat4(1.0f), at + Vec3(0, 1.5f, 0)));
+    return g;
+}
+
+TEST(NavMesh, RefusesWithOneLineWhatRecastCannotBuildSafely) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        NavGeometry geometry;
+        const char* error;  // empty: builds
+    };
+    NavGeometry notANumber = FloorWithWall({0, 0, 0}, {20, 20});
+    notANumber.vertices[1].y = nan;
+    NavGeometry infinite = FloorWithWall({0, 0, 0}, {20, 20});
+    infinite.vertices[0].x = std::numeric_limits<float>::infinity();
+    // Raised platforms every 13 units along a 7 km path: separate regions whose polygons, past
+    // 65 536 cells, Recast's 16-bit polygon coordinates wrap (its detail step asserted).
+    NavGeometry platforms = FloorWithWall({0, 0, 0}, {7000, 3});
+    for (float x = 3000; x < 3495; x += 13)
+        platforms.AddMesh(MakePlaneMesh({6, 3}),
+                          glm::translate(Mat4(1.0f), Vec3(x + 3, 0.3f + 0.25f * (static_cast<int>(x) % 3), 0)));
+    Case cases[] = {
+        {"a park a million units away", FloorWithWall({1e6f, 0, -1e6f}, {20, 20}), ""},
+        {"a park ten million units away", FloorWithWall({1e7f, 0, 1e7f}, {40, 40}), "lies too far from the origin"},
+        {"a park three million units up", FloorWithWall({0, 3e6f, 0}, {20, 20}), "lies too far from the origin"},
+        {"a point that is not a number", notANumber, "not a finite number"},
+        {"an infinite point", infinite, "not a finite number"},
+        {"a park 1000 units square", FloorWithWall({0, 0, 0}, {1000, 1000}), "need 10000 x 10000 cells"},
+        {"a path 7 km long", FloorWithWall({0, 0, 0}, {7000, 3}), "need 70000 x 30 cells"},
+        {"a path 7 km long with platforms", platforms, "need 70000 x 30 cells"},
+        {"a path 400 units long with platforms", [] {
+             NavGeometry g = FloorWithWall({0, 0, 0}, {400, 3});
+             for (float x = -195; x < 195; x += 13)
+                 g.AddMesh(MakePlaneMesh({6, 3}), glm::translate(Mat4(1.0f), Vec3(x + 3, 0.3f, 0)));
+             return g;
+         }(), ""},
+        {"a park 300 units square", FloorWithWall({0, 0, 0}, {300, 300}), "need 3000 x 3000 cells"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto built = NavMesh::Build(c.geometry);
+        if (*c.error == '\0') {
+            ASSERT_TRUE(built) << built.ErrorMessage();
+            EXPECT_GT((*built)->PolygonCount(), 0u);
+            continue;
+        }
+        ASSERT_FALSE(built);
+        EXPECT_NE(built.ErrorMessage().find(c.error), std::string::npos) << built.ErrorMessage();
+        EXPECT_EQ(built.ErrorMessage().find('\n'), std::string::npos) << "one line";
+    }
+
+    // Far from the origin, as long as positions are finer than the cells, routes still work.
+    auto far = NavMesh::Build(FloorWithWall({1e6f, 0, -1e6f}, {20, 20}));
+    ASSERT_TRUE(far);
+    const NavPath around = (*far)->CalculatePath({1e6f, 0, -1e6f - 5}, {1e6f, 0, -1e6f + 5});
+    EXPECT_EQ(around.status, NavPathStatus::Complete);
+    EXPECT_GE(around.corners.size(), 3u) << "around the wall";
+}
+
 TEST(NavMeshAgent, GetsItsPathInTheNextFrameAndWalksItAtItsSpeed) {
     Engine engine;
     Object* world = BuildPark(engine);
@@ -95,6 +163,7 @@ TEST(NavMeshAgent, GetsItsPathInTheNextFrameAndWalksItAtItsSpeed) {
     EXPECT_FALSE(agent->SetDestination({-5, 0, 5})) << "no mesh yet";
     EXPECT_FALSE(agent->PathPending());
     ASSERT_TRUE(engine.System<Navigation>().BuildFrom(*world));
+    engine.System<Navigation>().WaitForBuild();
 
     ASSERT_TRUE(agent->SetDestination({-5, 0, 5}));
     EXPECT_TRUE(agent->PathPending());
@@ -138,6 +207,7 @@ TEST(NavMeshAgent, ANewDestinationKeepsTheOldPathUntilTheNewOneIsReady) {
     Engine engine;
     Object* world = BuildPark(engine);
     ASSERT_TRUE(engine.System<Navigation>().BuildFrom(*world));
+    engine.System<Navigation>().WaitForBuild();
     Object* walker = engine.CreateObject("walker");
     walker->SetPosition({-8, 0, -8});
     auto* agent = walker->AddComponent<NavMeshAgent>();
@@ -162,4 +232,52 @@ TEST(NavMeshAgent, ANewDestinationKeepsTheOldPathUntilTheNewOneIsReady) {
     engine.RegisterScene("Other", [](Engine&) {});
     engine.LoadSceneNow("Other");
     EXPECT_EQ(engine.System<Navigation>().CurrentNavMesh(), nullptr);
+}
+
+TEST(Navigation, AMeshBuiltOnTheWorkerArrivesAtItsHandOverTimeAndDestinationsWaitForIt) {
+    Engine engine;
+    Object* world = BuildPark(engine);
+    Object* walker = engine.CreateObject("walker");
+    walker->SetPosition({-5, 0, -5});
+    auto* agent = walker->AddComponent<NavMeshAgent>();
+    Navigation& navigation = engine.System<Navigation>();
+    engine.Frame(DT);
+
+    const double started = engine.Time();
+    ASSERT_TRUE(navigation.BuildFrom(*world));
+    EXPECT_TRUE(navigation.Building());
+    EXPECT_EQ(navigation.CurrentNavMesh(), nullptr) << "handed over in the frame loop, not here";
+    ASSERT_TRUE(agent->SetDestination({-5, 0, 5})) << "a destination waits for the mesh being built";
+
+    int frames = 0;
+    while (!navigation.CurrentNavMesh() && frames < 600) {
+        EXPECT_TRUE(agent->PathPending());
+        engine.Frame(DT);
+        ++frames;
+    }
+    ASSERT_NE(navigation.CurrentNavMesh(), nullptr);
+    EXPECT_FALSE(navigation.Building());
+    EXPECT_GE(engine.Time() - started, Navigation::HAND_OVER_SECONDS - 1e-9);
+    EXPECT_LT(engine.Time() - started, Navigation::HAND_OVER_SECONDS + DT + 1e-9) << "at its time, whatever the worker's speed";
+    EXPECT_FALSE(agent->PathPending()) << "the waiting path is computed in the hand-over frame";
+    EXPECT_GE(agent->Path().corners.size(), 3u);
+
+    // A build that fails on the worker leaves no mesh and says so once, at its hand-over.
+    Object* pole = engine.CreateObject("pole");
+    pole->AddComponent<Collider>(ColliderDef{.shape = ColliderShape::Box, .size = {0.2f, 2, 0.2f}});
+    ASSERT_TRUE(navigation.BuildFrom(*pole));
+    EXPECT_EQ(navigation.CurrentNavMesh(), nullptr) << "the old park's mesh goes at once";
+    navigation.WaitForBuild();
+    EXPECT_EQ(navigation.CurrentNavMesh(), nullptr);
+    int lines = 0;
+    for (const auto& line : engine.GetLog().Recent())
+        if (line.text.find("Navigation: no navigation mesh for \"pole\": navigation mesh:") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+
+    // Leaving the scene while a build is on the worker waits for it and drops it.
+    ASSERT_TRUE(navigation.BuildFrom(*world));
+    engine.RegisterScene("Other", [](Engine&) {});
+    engine.LoadSceneNow("Other");
+    EXPECT_FALSE(navigation.Building());
+    EXPECT_EQ(navigation.CurrentNavMesh(), nullptr);
 }

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -266,6 +269,72 @@ TEST_F(WebRequestHttp, ABodySentToAFileIsStreamedThereAndNotKeptInMemory) {
     ASSERT_TRUE(PollUntilDone(client, unwritable));
     EXPECT_FALSE(unwritable.Succeeded());
     EXPECT_NE(unwritable.ErrorText().find("cannot write"), std::string::npos) << unwritable.ErrorText();
+}
+
+// A download that cannot be written says why, for each way a real disk refuses it: a device that
+// is full and the process's file size limit; a server that cannot be reached is named as the
+// network.
+TEST_F(WebRequestHttp, ARefusedDownloadNamesItsCause) {
+    auto fetchInto = [&](const std::string& path) {
+        WebRequest request =
+            client.Send({.url = http.Url("http", "/data"), .policy = TransferPolicy::Download, .bodyFile = path});
+        EXPECT_TRUE(PollUntilDone(client, request));
+        EXPECT_FALSE(request.Succeeded());
+        return request.ErrorText();
+    };
+    // /dev/full takes the file open and refuses every byte as a full disk does.
+    EXPECT_EQ(fetchInto("/dev/full"), "body not written to /dev/full: no space left on the device");
+
+    const testsupport::TempDir dir("orvex-net");
+    // The body (64 KiB) passes the 16 KiB file size limit set for this process.
+    const std::string path = (dir.Path() / "limited.part").string();
+    std::string error;
+    {
+        const testsupport::FileSizeLimit limit(16 * 1024);
+        ASSERT_TRUE(limit.Active());
+        error = fetchInto(path);
+    }
+    EXPECT_EQ(error, "body not written to " + path + ": the file size limit was reached");
+
+    WebRequest unreachable = client.Send({.url = "http://127.0.0.1:1/data", .policy = TransferPolicy::Download,
+                                          .bodyFile = (dir.Path() / "never.part").string()});
+    ASSERT_TRUE(PollUntilDone(client, unreachable));
+    EXPECT_EQ(unreachable.ErrorText().rfind("network: ", 0), 0u) << unreachable.ErrorText();
+}
+
+// A read-only file system, mounted in a mount namespace of a child of its own (where this process
+// may mount one).
+TEST_F(WebRequestHttp, ADownloadOntoAReadOnlyFileSystemSaysSo) {
+    const testsupport::TempDir dir("orvex-net");
+    const fs::path readOnly = dir.Path() / "read-only";
+    fs::create_directories(readOnly);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::string said = "skip";
+        if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            mount("tmpfs", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0) {
+            WebClient own;
+            WebRequest request = own.Send({.url = http.Url("http", "/data"), .policy = TransferPolicy::Download,
+                                           .bodyFile = (readOnly / "body.part").string()});
+            for (int i = 0; i < 1000 && !request.IsDone(); ++i) own.Poll(10);
+            said = request.ErrorText();
+        }
+        (void)!write(pipeEnds[1], said.data(), said.size());
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;) said.append(buffer, static_cast<size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (said == "skip") GTEST_SKIP() << "this process may not mount a read-only file system";
+    EXPECT_EQ(said, "cannot write " + (readOnly / "body.part").string() + ": the file system is read-only");
 }
 
 struct StatusCase {

@@ -257,6 +257,36 @@ TEST(FetchLimits, APackageOverTheSizeSettingIsRefusedAndNothingIsKept) {
     EXPECT_TRUE(Listing(f.DataDir()).empty());
 }
 
+// A download the disk refuses (here the process's file size limit, below the package's size) is
+// logged with its cause, and nothing is kept.
+TEST(FetchLimits, ADownloadTheDiskRefusesIsLoggedWithItsCause) {
+    const TempDir dir;
+    ContentServer server;
+    const Bytes package = PackageWith({"Car"});
+    server.Serve("car.glb", {.body = package});
+    ModuleFixture f(dir.Path());
+    engine::Object* holder = f.Engine().CreateObject("ARPlacement");
+    auto* controller = holder->AddComponent<LoadingController>();
+    controller->UseTreasureForm();
+    std::vector<std::string> loaded;
+
+    bool ended = false;
+    {
+        const testsupport::FileSizeLimit limit(package.size() / 2);
+        ASSERT_TRUE(limit.Active());
+        controller->fetcher->RealLoad(server.Url("car.glb"), "car",
+                                      [&](engine::Object& t) { loaded.push_back(t.Name()); });
+        ended = f.RunUntil([&] { return !controller->startLoad; });
+    }
+
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_EQ(controller->toasts, std::vector<std::string>{"加载失败，请重试"});
+    EXPECT_EQ(f.LogCount("not loaded: body not written to "), 1);
+    EXPECT_EQ(f.LogCount(": the file size limit was reached"), 1);
+    EXPECT_TRUE(Listing(f.DataDir()).empty());
+}
+
 // A fetch that fails leaves no file, calls nothing back, and lets the user try again.
 struct FailureCase {
     enum Source { Server, Unreachable, EmptyUrl };

@@ -1,6 +1,9 @@
 // The shared JSON mapping, through a small record that holds every kind of property.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -316,6 +319,53 @@ TEST(JsonMapping, EncodedTextDecodesToTheSameValues) {
     auto back = orvex::DecodeJson<Sample>(orvex::EncodeJson(s));
     ASSERT_TRUE(back.Ok()) << back.ErrorMessage();
     EXPECT_EQ(orvex::EncodeJson(*back), orvex::EncodeJson(s));
+}
+
+TEST(JsonMapping, NumbersAtTheirLimitsReadBackAsTheyWereWritten) {
+    // Beyond a float's range is refused as integers beyond theirs are; a double takes it.
+    for (const char* json : {R"({"scale":1e39})", R"({"scale":-3.5e38})"}) {
+        SCOPED_TRACE(json);
+        auto refused = orvex::DecodeJson<Sample>(json);
+        ASSERT_FALSE(refused.Ok());
+        EXPECT_NE(refused.ErrorMessage().find("at $.scale: number out of the 32-bit floating-point range"),
+                  std::string::npos)
+            << refused.ErrorMessage();
+    }
+    auto wide = orvex::DecodeJson<Sample>(R"({"ratio":1e39,"scale":3.4028234e38})");
+    ASSERT_TRUE(wide.Ok()) << wide.ErrorMessage();
+    EXPECT_EQ(wide->ratio, 1e39);
+    EXPECT_EQ(wide->scale, std::numeric_limits<float>::max());
+    EXPECT_FALSE(orvex::DecodeJson<Sample>(R"({"ratio":1e400})").Ok()) << "beyond a double";
+
+    // Every value the module can hold is written so that it reads back the same.
+    struct Case {
+        double ratio;
+        float scale;
+        const char* written;  // "ratio":…,"scale":…
+    };
+    const Case cases[] = {
+        {-0.0, -0.0f, R"("ratio":-0.0,"scale":-0.0)"},
+        {0.0, 0.0f, R"("ratio":0,"scale":0)"},
+        {std::numeric_limits<double>::infinity(), -std::numeric_limits<float>::infinity(),
+         R"("ratio":1.7976931348623157e+308,"scale":-3.4028235e+38)"},
+        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(), R"("ratio":0,"scale":0)"},
+        {std::numeric_limits<double>::denorm_min(), std::numeric_limits<float>::denorm_min(),
+         R"("ratio":5e-324,"scale":1e-45)"},
+        {-1e39, 1e-38f, R"("ratio":-1e+39,"scale":1e-38)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        Sample s;
+        s.ratio = c.ratio;
+        s.scale = c.scale;
+        const std::string text = orvex::EncodeJson(s);
+        EXPECT_NE(text.find(c.written), std::string::npos) << text;
+        auto back = orvex::DecodeJson<Sample>(text);
+        ASSERT_TRUE(back.Ok()) << back.ErrorMessage();
+        EXPECT_EQ(orvex::EncodeJson(*back), text);
+        EXPECT_EQ(std::signbit(back->ratio), std::signbit(c.ratio) && !std::isnan(c.ratio));
+        EXPECT_EQ(std::signbit(back->scale), std::signbit(c.scale) && !std::isnan(c.scale));
+    }
 }
 
 TEST(JsonMapping, InvalidUtf8IsReplacedWhenEncoding) {

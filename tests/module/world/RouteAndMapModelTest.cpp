@@ -32,6 +32,7 @@ struct Park {
         wall->SetPosition({-2, 1.5f, 0});
         wall->AddComponent<Collider>(ColliderDef{.size = {16, 3, 0.5f}});
         EXPECT_TRUE(engine.System<Navigation>().BuildFrom(*world));
+        engine.System<Navigation>().WaitForBuild();
 
         // Straight down from above the park's centre; the park's corners lie outside the view's
         // corners, past the floor's edge.
