@@ -276,7 +276,7 @@ TEST(FetchLimits, ADownloadTheDiskRefusesIsLoggedWithItsCause) {
         ASSERT_TRUE(limit.Active());
         controller->fetcher->RealLoad(server.Url("car.glb"), "car",
                                       [&](engine::Object& t) { loaded.push_back(t.Name()); });
-        ended = f.RunUntil([&] { return !controller->startLoad; });
+        ended = f.RunUntil([&] { return !controller->fetcher->StartLoad(); });
     }
 
     ASSERT_TRUE(ended);
