@@ -2,6 +2,7 @@
 //
 //   orvex-player --scenario FILE --out DIR [--platform android|ios|other] [--screen WxH] [--fps N]
 //                [--seed N] [--config FILE] [--resources DIR] [--ca-file FILE] [--cache DIR] [--render]
+//                [--gl es3|gl33]
 
 #include <cstdio>
 #include <iostream>
@@ -14,7 +15,7 @@ namespace {
 int Usage() {
     std::cerr << "usage: orvex-player --scenario FILE --out DIR [--platform android|ios|other] [--screen WxH]\n"
                  "                    [--fps N] [--seed N] [--config FILE] [--resources DIR] [--ca-file FILE]\n"
-                 "                    [--cache DIR] [--render]\n";
+                 "                    [--cache DIR] [--render] [--gl es3|gl33]\n";
     return 2;
 }
 
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
             else if (arg == "--resources") options.resourceDir = value;
             else if (arg == "--ca-file") options.caFile = value;
             else if (arg == "--cache") options.cacheDir = value;
+            else if (arg == "--gl") {
+                if (value != "es3" && value != "gl33") return Usage();
+                options.desktopGl = value == "gl33";
+            }
             else if (arg == "--screen") {
                 int w = 0, h = 0;
                 if (std::sscanf(value.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return Usage();

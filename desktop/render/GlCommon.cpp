@@ -6,9 +6,20 @@ namespace desktop::render::gl {
 
 namespace {
 
-engine::Result<GLuint> Compile(GLenum stage, const char* source, const std::string& name) {
+const char* Preamble(GlApi api) {
+    switch (api) {
+    case GlApi::Es3:
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+    case GlApi::Gl33:
+        return "#version 330 core\n";
+    }
+    return "";
+}
+
+engine::Result<GLuint> Compile(GlApi api, GLenum stage, const char* source, const std::string& name) {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {Preamble(api), source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -26,10 +37,11 @@ engine::Result<GLuint> Compile(GLenum stage, const char* source, const std::stri
 
 }  // namespace
 
-engine::Result<GLuint> BuildProgram(const char* vertexSource, const char* fragmentSource, const std::string& name) {
-    auto vs = Compile(GL_VERTEX_SHADER, vertexSource, name);
+engine::Result<GLuint> BuildProgram(GlApi api, const char* vertexSource, const char* fragmentSource,
+                                    const std::string& name) {
+    auto vs = Compile(api, GL_VERTEX_SHADER, vertexSource, name);
     if (!vs) return vs.GetError();
-    auto fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+    auto fs = Compile(api, GL_FRAGMENT_SHADER, fragmentSource, name);
     if (!fs) {
         glDeleteShader(*vs);
         return fs.GetError();

@@ -1,19 +1,24 @@
 #pragma once
-// OpenGL for the renderer's own source files (never included from a public header). The entry
-// points come straight from the system's GL library: no loader.
+// OpenGL for the renderer's own source files (never included from a public header). The renderer
+// is written against OpenGL ES 3.0, whose every call desktop GL 3.3 core has too, so one set of
+// calls serves both APIs; the entry points come from the system's GL ES library (GLVND dispatches
+// each call to the current context's driver, desktop or ES): no loader.
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
+#include <GLES3/gl3.h>
 
 #include <string>
 #include <utility>
 
+#include "desktop/render/GlApi.h"
 #include "engine/core/Result.h"
 
 namespace desktop::render::gl {
 
-// Compiles and links a program from vertex and fragment source (GLSL 330 core).
-engine::Result<GLuint> BuildProgram(const char* vertexSource, const char* fragmentSource, const std::string& name);
+// Compiles and links a program from vertex and fragment source written without a version line:
+// the version line of the API (and, for ES, the precision of floats, ints and samplers) goes
+// before it. Sources use what GLSL 3.30 core and GLSL ES 3.00 share.
+engine::Result<GLuint> BuildProgram(GlApi api, const char* vertexSource, const char* fragmentSource,
+                                    const std::string& name);
 
 // A GL name with its delete function; moves, never copies. Deleting needs the owner's context
 // current, which the renderer guarantees whenever it destroys its objects.

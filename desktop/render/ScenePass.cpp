@@ -13,7 +13,7 @@ using engine::Vec4;
 
 namespace {
 
-const char* MESH_VERTEX = R"(#version 330 core
+const char* MESH_VERTEX = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -35,7 +35,7 @@ void main() {
 // One light from above, front left, and an ambient share so nothing turns black. Colours are
 // linear (materials and sRGB textures) and written sRGB-encoded, as the screen shows them. Faces
 // are lit from whichever side the camera sees.
-const char* MESH_FRAGMENT = R"(#version 330 core
+const char* MESH_FRAGMENT = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -60,7 +60,7 @@ void main() {
 
 // A camera's sky: each pixel takes the colour of the height of its view direction, from the ground
 // colour below the horizon through the horizon colour to the zenith colour straight up.
-const char* SKY_VERTEX = R"(#version 330 core
+const char* SKY_VERTEX = R"(
 out vec2 vNdc;
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
@@ -68,7 +68,7 @@ void main() {
     gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
-const char* SKY_FRAGMENT = R"(#version 330 core
+const char* SKY_FRAGMENT = R"(
 in vec2 vNdc;
 uniform mat3 uRotation;
 uniform vec2 uFrustum;
@@ -90,8 +90,8 @@ const Vec3 LIGHT_DIRECTION = glm::normalize(Vec3(0.35f, 1.0f, -0.45f));
 
 }  // namespace
 
-engine::Result<void> ScenePass::Init() {
-    auto built = gl::BuildProgram(MESH_VERTEX, MESH_FRAGMENT, "mesh");
+engine::Result<void> ScenePass::Init(GlApi api) {
+    auto built = gl::BuildProgram(api, MESH_VERTEX, MESH_FRAGMENT, "mesh");
     if (!built) return built.GetError();
     program = gl::Program(*built);
     const GLuint p = program.Get();
@@ -103,7 +103,7 @@ engine::Result<void> ScenePass::Init() {
     eyeLocation = glGetUniformLocation(p, "uEye");
     lightLocation = glGetUniformLocation(p, "uLight");
 
-    auto skyBuilt = gl::BuildProgram(SKY_VERTEX, SKY_FRAGMENT, "sky");
+    auto skyBuilt = gl::BuildProgram(api, SKY_VERTEX, SKY_FRAGMENT, "sky");
     if (!skyBuilt) return skyBuilt.GetError();
     sky = gl::Program(*skyBuilt);
     const GLuint k = sky.Get();

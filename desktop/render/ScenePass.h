@@ -15,7 +15,7 @@ namespace desktop::render {
 
 class ScenePass {
 public:
-    engine::Result<void> Init();
+    engine::Result<void> Init(GlApi api);
     // Draws into the bound target (already cleared to the clear colour) of the given size.
     void Draw(engine::Engine& engine, int width, int height, GpuCache& cache, CameraImage cameraImage);
 
