@@ -90,6 +90,17 @@ def main():
                  None if many is None else many <= 10e6 and growth is not None and growth <= 12.0,
                  spread(runs, "growth/placed_models/1000")))
     ratio_row("photo (read back + PNG)", "photo/project", "photo/reference", None)
+    # The renderer beside a minimal GL program drawing the same triangles on the same context:
+    # within 1.2x of it and, for the busy scenes, under 1 ms.
+    for experience, cap in (("showcase", None), ("fireworks", None), ("treasure", 1e6), ("world", 1e6)):
+        project, reference = f"gl/{experience}/project", f"gl/{experience}/reference"
+        p, r = median(runs, project), median(runs, reference)
+        ratio = p / r if p is not None and r else None
+        ok = None if ratio is None else ratio <= 1.2 and (cap is None or p <= cap)
+        allocs = counter(runs, project, "allocs_per_frame")
+        rows.append((f"GL frame at 1170×2532, {experience}" + (f" ({allocs:.1f} allocations)" if allocs is not None else ""),
+                     show_time(p), show_time(r), f"{ratio:.2f}×" if ratio else "—",
+                     "≤ 1.2×" + (" and ≤ 1 ms" if cap else ""), ok, spread(runs, project)))
     start = median(runs, "cold_start/project")
     rows.append(("cold start to \"StartSceneIsOk\"", show_time(start), "—", "—", "—", None,
                  spread(runs, "cold_start/project")))

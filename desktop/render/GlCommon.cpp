@@ -1,5 +1,6 @@
 #include "desktop/render/GlCommon.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace desktop::render::gl {
@@ -100,6 +101,24 @@ Renderbuffer NewRenderbuffer() {
     GLuint id = 0;
     glGenRenderbuffers(1, &id);
     return Renderbuffer(id);
+}
+
+void WriteStream(GLenum target, const void* data, size_t bytes, size_t& capacity, size_t least) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, std::max(capacity * 2, least));
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void PointMeshAttributes() {
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
 }
 
 void SetSampling(GLint minFilter, GLint magFilter, GLint wrap) {

@@ -73,4 +73,13 @@ Renderbuffer NewRenderbuffer();
 // Filters and wrap mode (both axes) of the texture bound to GL_TEXTURE_2D.
 void SetSampling(GLint minFilter, GLint magFilter, GLint wrap);
 
+// Writes a frame's data at the start of a kept buffer bound to `target` (per-frame streams: the
+// UI's quads, instances, line bands). The buffer's storage is remade only when the data outgrows
+// it (doubling, at least `least` bytes; `capacity` tracks it), so steady frames write in place.
+void WriteStream(GLenum target, const void* data, size_t bytes, size_t& capacity, size_t least);
+
+// Positions, normals and uvs at attribute locations 0, 1, 2 of the bound vertex array, read from
+// interleaved vertices of 8 floats in the bound GL_ARRAY_BUFFER: the layout of every mesh.
+void PointMeshAttributes();
+
 }  // namespace desktop::render::gl

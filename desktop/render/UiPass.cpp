@@ -408,12 +408,7 @@ void UiPass::Submit() {
     // The whole queue in one upload into the kept buffer, which grows (doubling) and never shrinks.
     glBindVertexArray(vao.Get());
     glBindBuffer(GL_ARRAY_BUFFER, buffer.Get());
-    const size_t bytes = vertices.size() * sizeof(Vertex);
-    if (bytes > bufferBytes) {
-        bufferBytes = std::max<size_t>(bytes, std::max<size_t>(bufferBytes * 2, 64 * 1024));
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    gl::WriteStream(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(Vertex), bufferBytes, 64 * 1024);
 
     GLuint boundTexture = 0;
     std::optional<ScissorBox> setScissor;

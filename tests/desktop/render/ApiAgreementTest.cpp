@@ -1,6 +1,9 @@
 // The screenshot tours drawn through an OpenGL ES 3.0 context and through a desktop GL 3.3 core one
 // agree: the headless player runs each tour twice (--gl es3, --gl gl33) against its own development
 // gateway on a free loopback port, and every screenshot of one run is compared with the other's.
+// The gateway deals some content at random (the antiques of a treasure round, the quiz of a
+// landmark): a screenshot is compared when the dumps taken with it (the files of the same number)
+// are the same in both runs but for their digits, so that both show the same state.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "engine/io/Io.h"
 #include "support/TestSupport.h"
@@ -44,7 +48,14 @@ Difference Compare(const engine::io::Image& a, const engine::io::Image& b) {
     return d;
 }
 
-class ApiAgreement : public ::testing::TestWithParam<const char*> {
+struct Tour {
+    const char* name;
+    // A smaller screen than a phone's keeps two software-drawn tours quick where the tour's steps
+    // allow it (the UI scales to it); tours that tap at screen points play on the phone's screen.
+    const char* screen;
+};
+
+class ApiAgreement : public ::testing::TestWithParam<Tour> {
 protected:
     // Plays the tour through one API with a gateway of its own (a tour spends the day's rounds, so
     // the second run must not meet the first one's records); the player's exit code.
@@ -62,16 +73,14 @@ protected:
             return -1;
         }
         std::string scenario =
-            ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/screenshots" / (std::string(GetParam()) + ".json"));
+            ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/screenshots" / (std::string(GetParam().name) + ".json"));
         const std::regex address("(127\\.0\\.0\\.1|localhost):18443");
         scenario = std::regex_replace(scenario, address, "$1:" + gateway.Port());
         std::ofstream(dir / "tour.json") << scenario;
         // The module's settings with the gateway's address.
         const std::string config = ReadText(fs::path(ORVEX_SOURCE_DIR) / "config/development.json");
         std::ofstream(dir / "config.json") << std::regex_replace(config, address, "$1:" + gateway.Port());
-        // A smaller screen than a phone's keeps two software-drawn tours quick where the tour's
-        // steps allow it (the UI scales to it); the others are played on the phone's screen.
-        const std::string screen = std::getenv("ORVEX_AGREEMENT_SCREEN") ? std::getenv("ORVEX_AGREEMENT_SCREEN") : "390x844";
+        const std::string screen = GetParam().screen;
         const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() + " --out " +
                                 (dir / "out").string() + " --platform android --fps 20 --screen " + screen + " --config " +
                                 (dir / "config.json").string() + " --gl " + api +
@@ -83,6 +92,22 @@ protected:
 
     testsupport::TempDir temp{"orvex-api-agreement"};
 };
+
+// The dumps written with a screenshot: the JSON files whose names start with its number.
+std::string DumpsOf(const fs::path& dir, const fs::path& screenshot) {
+    const std::string number = screenshot.filename().string().substr(0, 3);  // "07-"
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".json" && entry.path().filename().string().rfind(number, 0) == 0)
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::string all;
+    for (const fs::path& f : files) all += f.filename().string() + "\n" + ReadText(f);
+    // Digits left out: texts that follow the wall clock ("20:50:21 后重置") differ between any two
+    // runs by a few glyphs, which the pixel tolerance takes in.
+    std::replace_if(all.begin(), all.end(), [](char c) { return c >= '0' && c <= '9'; }, '#');
+    return all;
+}
 
 engine::io::Image Load(const fs::path& file) {
     auto bytes = engine::io::ReadAllBytes(file.string());
@@ -101,9 +126,13 @@ TEST_P(ApiAgreement, EveryScreenshotOfTheTourAgreesAndThePhotoIsTheSame) {
     EXPECT_NE(ReadText(es / "log.txt").find("OpenGL ES 3"), std::string::npos) << "the es3 run draws through ES";
     EXPECT_EQ(ReadText(gl / "log.txt").find("OpenGL ES"), std::string::npos) << "the gl33 run draws through GL";
 
-    int compared = 0;
+    int compared = 0, dealtDifferently = 0;
     for (const auto& entry : fs::directory_iterator(es)) {
         if (entry.path().extension() != ".png") continue;
+        if (DumpsOf(es, entry.path()) != DumpsOf(gl, entry.path())) {
+            ++dealtDifferently;
+            continue;
+        }
         const engine::io::Image a = Load(entry.path());
         const engine::io::Image b = Load(gl / entry.path().filename());
         ASSERT_GT(a.width, 0) << entry.path();
@@ -115,7 +144,7 @@ TEST_P(ApiAgreement, EveryScreenshotOfTheTourAgreesAndThePhotoIsTheSame) {
             << LEVELS << " (at most " << d.largest << ")";
         ++compared;
     }
-    EXPECT_GT(compared, 2) << "the tour takes screenshots";
+    EXPECT_GT(compared, 2) << "the tour takes screenshots (" << dealtDifferently << " show content dealt differently)";
 
     // A photo taken on the way is read back from the frame: the same PNG through either API.
     const fs::path photo = "cache/ARPhoto.png";
@@ -126,5 +155,7 @@ TEST_P(ApiAgreement, EveryScreenshotOfTheTourAgreesAndThePhotoIsTheSame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tours, ApiAgreement, ::testing::Values("showcase", "fireworks", "treasure", "world"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Tours, ApiAgreement,
+                         ::testing::Values(Tour{"showcase", "390x844"}, Tour{"fireworks", "390x844"},
+                                           Tour{"treasure", "1170x2532"}, Tour{"world", "1170x2532"}),
+                         [](const auto& info) { return std::string(info.param.name); });

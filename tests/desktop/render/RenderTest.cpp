@@ -467,3 +467,41 @@ TEST_P(GlRendering, ReportsItsOwnGlErrorsOnlyNotThoseLeftByOthers) {
     r.Run(DT);
     for (const std::string& line : errors) EXPECT_EQ(line.find("GL error"), std::string::npos) << line;
 }
+
+TEST_P(GlRendering, RepeatedMeshesAreEachDrawnAtTheirPlaceInTheirTint) {
+    Rendered r(GetParam(), 400, 400);
+    r.rendering.clearRgb[0] = 0, r.rendering.clearRgb[1] = 0, r.rendering.clearRgb[2] = 0;
+    Engine& e = r.engine;
+    Object* cameraObj = e.CreateObject("Main Camera");
+    cameraObj->AddComponent<Camera>(CameraDef{.orthographic = true, .orthographicSize = 2.0f});
+    cameraObj->SetPosition({0, 0, -5});
+    // One mesh shared by five renderers (drawn as one instanced draw): three opaque, two half
+    // transparent over the middle one.
+    auto box = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(0.6f), Material{.baseColor = Vec4(1.0f)}));
+    const Vec4 tints[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i) {
+        Object* o = e.CreateObject("box");
+        o->AddComponent<MeshRenderer>(MeshRendererDef{.mesh = box})->color = tints[i];
+        o->SetPosition({-1.2f + 1.2f * static_cast<float>(i), 0, 0});
+    }
+    for (float y : {-1.2f, 1.2f}) {
+        Object* o = e.CreateObject("veil");
+        o->AddComponent<MeshRenderer>(MeshRendererDef{.mesh = box})->color = {1, 1, 1, 0.5f};
+        o->SetPosition({0, y, -1});
+    }
+    r.Run(DT);
+    // 100 pixels per unit, the centre at (200, 200).
+    const Rgb left = r.At(80, 200), middle = r.At(200, 200), right = r.At(320, 200);
+    EXPECT_GT(left[0], 100);
+    EXPECT_LT(left[1] + left[2], 20);
+    EXPECT_GT(middle[1], 100);
+    EXPECT_LT(middle[0] + middle[2], 20);
+    EXPECT_GT(right[2], 100);
+    EXPECT_LT(right[0] + right[1], 20);
+    for (float y : {80.0f, 320.0f}) {
+        const Rgb veil = r.At(200, y);
+        EXPECT_NEAR(veil[0], veil[2], 3) << "a white veil over the black background";
+        EXPECT_GT(veil[0], 60);
+        EXPECT_LT(veil[0], 230);
+    }
+}
