@@ -51,7 +51,8 @@ Difference Compare(const engine::io::Image& a, const engine::io::Image& b) {
 struct Tour {
     const char* name;
     // A smaller screen than a phone's keeps two software-drawn tours quick where the tour's steps
-    // allow it (the UI scales to it); tours that tap at screen points play on the phone's screen.
+    // allow it (the UI scales to it); tours that tap at screen points or turn the screen themselves
+    // play on the player's default, the phone's screen (empty here).
     const char* screen;
 };
 
@@ -81,8 +82,9 @@ protected:
         const std::string config = ReadText(fs::path(ORVEX_SOURCE_DIR) / "config/development.json");
         std::ofstream(dir / "config.json") << std::regex_replace(config, address, "$1:" + gateway.Port());
         const std::string screen = GetParam().screen;
+        const std::string screenOption = screen.empty() ? "" : " --screen " + screen;
         const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() + " --out " +
-                                (dir / "out").string() + " --platform android --fps 20 --screen " + screen + " --config " +
+                                (dir / "out").string() + " --platform android --fps 20" + screenOption + " --config " +
                                 (dir / "config.json").string() + " --gl " + api +
                                 " --ca-file " + (dir / "certs" / "ca.pem").string() + " 2>" +
                                 (dir / "player.err").string();
@@ -157,5 +159,5 @@ TEST_P(ApiAgreement, EveryScreenshotOfTheTourAgreesAndThePhotoIsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Tours, ApiAgreement,
                          ::testing::Values(Tour{"showcase", "390x844"}, Tour{"fireworks", "390x844"},
-                                           Tour{"treasure", "1170x2532"}, Tour{"world", "1170x2532"}),
+                                           Tour{"treasure", ""}, Tour{"world", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
