@@ -3,6 +3,7 @@
 its reference's median (both from the same run, rounds interleaved), their ratio and the goal;
 then the growth tables and the allocations of a steady frame."""
 import json
+import re
 import statistics
 import sys
 
@@ -17,9 +18,12 @@ def load(path):
     for b in data.get("benchmarks", []):
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
-        name = b.get("run_name", b["name"])
+        name = re.sub(r"/iterations:\d+$", "", b.get("run_name", b["name"]))
         entry = runs.setdefault(name, {"times": [], "counters": {}})
-        entry["times"].append(b["real_time"] * UNIT_NS[b.get("time_unit", "ns")])
+        # The GL rows are the main thread's time (CPU time of the benchmark's thread): the driver's
+        # own rasterising threads run beside it, and a shared machine stretches their wall time.
+        time_key = "cpu_time" if name.startswith("gl/") else "real_time"
+        entry["times"].append(b[time_key] * UNIT_NS[b.get("time_unit", "ns")])
         for key, value in b.items():
             if key in ("allocs_per_frame", "objects", "bytes"):
                 entry["counters"].setdefault(key, []).append(value)
