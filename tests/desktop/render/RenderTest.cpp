@@ -91,6 +91,13 @@ ui::PicturePtr TwoHalves(int size = 8) {
 
 Vec2 Center(Object* o) { return ui::EnsureRect(*o).ScreenRect().Center(); }
 
+// An orthographic camera 5 m behind the origin looking along +z, 2 m from the centre to the top.
+void LookingDownZ(Engine& e) {
+    Object* cameraObj = e.CreateObject("Main Camera");
+    cameraObj->AddComponent<Camera>(CameraDef{.orthographic = true, .orthographicSize = 2.0f});
+    cameraObj->SetPosition({0, 0, -5});
+}
+
 }  // namespace
 
 // Every case draws through an OpenGL ES 3.0 context and through a desktop GL 3.3 core one.
@@ -289,9 +296,7 @@ TEST_P(GlRendering, DrawsTexturedMeshesThroughTheCameraWithoutARoomOutsideAR) {
     Rendered r(GetParam(), 400, 400);
     r.rendering.clearRgb[0] = 10, r.rendering.clearRgb[1] = 20, r.rendering.clearRgb[2] = 30;
     Engine& e = r.engine;
-    Object* cameraObj = e.CreateObject("Main Camera");
-    cameraObj->AddComponent<Camera>(CameraDef{.orthographic = true, .orthographicSize = 2.0f});
-    cameraObj->SetPosition({0, 0, -5});
+    LookingDownZ(e);
 
     // A square in the x-y plane facing the camera, its texture's top-left corner at its top-left.
     Mesh quad;
@@ -472,9 +477,7 @@ TEST_P(GlRendering, RepeatedMeshesAreEachDrawnAtTheirPlaceInTheirTint) {
     Rendered r(GetParam(), 400, 400);
     r.rendering.clearRgb[0] = 0, r.rendering.clearRgb[1] = 0, r.rendering.clearRgb[2] = 0;
     Engine& e = r.engine;
-    Object* cameraObj = e.CreateObject("Main Camera");
-    cameraObj->AddComponent<Camera>(CameraDef{.orthographic = true, .orthographicSize = 2.0f});
-    cameraObj->SetPosition({0, 0, -5});
+    LookingDownZ(e);
     // One mesh shared by five renderers (drawn as one instanced draw): three opaque, two half
     // transparent over the middle one.
     auto box = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(0.6f), Material{.baseColor = Vec4(1.0f)}));
