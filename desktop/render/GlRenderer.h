@@ -14,7 +14,8 @@
 //      effects) from far to near. Cameras with a target texture draw into it before the screen's
 //      cameras, so the raw images showing it (a map) show this frame's picture;
 //   3. the UI on top, in the UI's drawing order: pictures, plain colours, raw images, texts (glyphs
-//      from the text's font), clipped by masks, faded by canvas groups, turned by rotations.
+//      from the text's font), clipped by masks (rectangles, or the shape of a mask's picture),
+//      faded by canvas groups, turned by rotations.
 // The camera image always lies behind the 3D content, as on a phone, where the scene is drawn over
 // the camera feed.
 //

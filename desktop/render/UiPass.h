@@ -1,6 +1,8 @@
 #pragma once
-// Draws the UI over the frame: every visible element in the UI's drawing order, as batches of
-// textured quads in screen pixels (origin bottom-left, as the UI's screen rectangles are).
+// Draws the UI over the frame: every visible element in the UI's drawing order, as one stream of
+// textured quads in screen pixels (origin bottom-left, as the UI's screen rectangles are), uploaded
+// once and drawn as runs that share a texture, a scissor box and a stencil level. Rectangle masks
+// clip by scissor; masks by picture by the stencil.
 
 #include <cstdint>
 #include <map>
