@@ -2,8 +2,9 @@
 // agree: the headless player runs each tour twice (--gl es3, --gl gl33) against its own development
 // gateway on a free loopback port, and every screenshot of one run is compared with the other's.
 // The gateway deals some content at random (the antiques of a treasure round, the quiz of a
-// landmark): a screenshot is compared when the dumps taken with it (the files of the same number)
-// are the same in both runs but for their digits, so that both show the same state.
+// landmark) and some texts follow the wall clock: a screenshot is compared when the dumps taken
+// with it (the files of the same number) are the same in both runs but for the values of texts,
+// and the rectangles of the texts whose values differ are left out of the comparison.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,15 +13,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/io/Io.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
+using json = nlohmann::json;
 using testsupport::ReadText;
 
 namespace {
@@ -36,10 +41,25 @@ struct Difference {
     int largest = 0;
 };
 
-Difference Compare(const engine::io::Image& a, const engine::io::Image& b) {
+// `skipped`: rectangles in screen pixels (origin bottom-left, as the UI dump gives them) left out.
+Difference Compare(const engine::io::Image& a, const engine::io::Image& b, const std::vector<json>& skipped) {
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (const json& r : skipped) {
+        const float x = r["x"].get<float>(), y = r["y"].get<float>();
+        boxes.push_back({x, y, x + r["w"].get<float>(), y + r["h"].get<float>()});
+    }
     Difference d;
     d.total = static_cast<long>(a.width) * a.height;
     for (size_t i = 0; i + 2 < a.pixels.size(); i += 3) {
+        const long pixel = static_cast<long>(i / 3);
+        const float x = static_cast<float>(pixel % a.width) + 0.5f;
+        const float y = static_cast<float>(a.height - 1 - pixel / a.width) + 0.5f;
+        if (std::any_of(boxes.begin(), boxes.end(),
+                        [&](const Box& box) { return x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1; }))
+            continue;
         int most = 0;
         for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])));
         d.largest = std::max(d.largest, most);
@@ -95,20 +115,39 @@ protected:
     testsupport::TempDir temp{"orvex-api-agreement"};
 };
 
-// The dumps written with a screenshot: the JSON files whose names start with its number.
-std::string DumpsOf(const fs::path& dir, const fs::path& screenshot) {
+// What the two runs showed with a screenshot, from the dumps written with it (the JSON files whose
+// names start with its number): whether they show the same state, and the screen rectangles of
+// the texts whose values differ (texts that follow the wall clock, "20:50:21 后重置", or count what
+// was dealt), which are left out of the pixel comparison.
+struct Shown {
+    bool sameState = true;
+    std::vector<json> differingTexts;  // screenRect of each
+};
+
+Shown CompareDumps(const fs::path& a, const fs::path& b, const fs::path& screenshot) {
+    Shown shown;
     const std::string number = screenshot.filename().string().substr(0, 3);  // "07-"
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().extension() == ".json" && entry.path().filename().string().rfind(number, 0) == 0)
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::string all;
-    for (const fs::path& f : files) all += f.filename().string() + "\n" + ReadText(f);
-    // Digits left out: texts that follow the wall clock ("20:50:21 后重置") differ between any two
-    // runs by a few glyphs, which the pixel tolerance takes in.
-    std::replace_if(all.begin(), all.end(), [](char c) { return c >= '0' && c <= '9'; }, '#');
-    return all;
+    for (const auto& entry : fs::directory_iterator(a)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".json" || name.rfind(number, 0) != 0) continue;
+        json left = json::parse(ReadText(entry.path()), nullptr, false);
+        json right = json::parse(ReadText(b / name), nullptr, false);
+        if (left.contains("elements") && right.contains("elements") &&
+            left["elements"].size() == right["elements"].size()) {
+            // A UI dump: the same elements, texts aside.
+            for (size_t i = 0; i < left["elements"].size(); ++i) {
+                json& l = left["elements"][i];
+                json& r = right["elements"][i];
+                if (!l.contains("text") || !r.contains("text")) continue;
+                if (l["text"]["value"] != r["text"]["value"] && l["visible"] == true)
+                    shown.differingTexts.push_back(l["screenRect"]);
+                l["text"].erase("value");
+                r["text"].erase("value");
+            }
+        }
+        if (left != right) shown.sameState = false;
+    }
+    return shown;
 }
 
 engine::io::Image Load(const fs::path& file) {
@@ -131,7 +170,8 @@ TEST_P(ApiAgreement, EveryScreenshotOfTheTourAgreesAndThePhotoIsTheSame) {
     int compared = 0, dealtDifferently = 0;
     for (const auto& entry : fs::directory_iterator(es)) {
         if (entry.path().extension() != ".png") continue;
-        if (DumpsOf(es, entry.path()) != DumpsOf(gl, entry.path())) {
+        const Shown shown = CompareDumps(es, gl, entry.path());
+        if (!shown.sameState) {
             ++dealtDifferently;
             continue;
         }
@@ -140,12 +180,14 @@ TEST_P(ApiAgreement, EveryScreenshotOfTheTourAgreesAndThePhotoIsTheSame) {
         ASSERT_GT(a.width, 0) << entry.path();
         ASSERT_EQ(b.width, a.width) << entry.path().filename();
         ASSERT_EQ(b.height, a.height) << entry.path().filename();
-        const Difference d = Compare(a, b);
+        const Difference d = Compare(a, b, shown.differingTexts);
         EXPECT_LE(static_cast<double>(d.pixels), SHARE * static_cast<double>(d.total))
             << entry.path().filename() << ": " << d.pixels << " of " << d.total << " pixels differ by more than "
             << LEVELS << " (at most " << d.largest << ")";
         ++compared;
     }
+    std::cout << GetParam().name << ": " << compared << " screenshots compared, " << dealtDifferently
+              << " left out (content dealt differently)\n";
     EXPECT_GT(compared, 2) << "the tour takes screenshots (" << dealtDifferently << " show content dealt differently)";
 
     // A photo taken on the way is read back from the frame: the same PNG through either API.
