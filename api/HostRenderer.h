@@ -37,6 +37,8 @@ struct RendererRequest {
     RenderContext context = RenderContext::Offscreen;
     // The simulated room behind AR scenes; without it only the clear colour.
     bool cameraImage = true;
+    // An off-screen context of desktop OpenGL 3.3 core instead of OpenGL ES 3.0.
+    bool desktopGl = false;
 };
 
 // Makes a renderer, or says why it cannot.

@@ -47,9 +47,11 @@ OrvexResult orvex_attach_renderer(OrvexModule* module, unsigned flags) {
             return ORVEX_ERROR_NOT_FOUND;
         }
         const bool cameraImage = (flags & ORVEX_RENDER_NO_CAMERA_IMAGE) == 0;
+        const bool desktopGl = (flags & ORVEX_RENDER_DESKTOP_GL) != 0;
         auto made = engine::Result<std::unique_ptr<orvexapi::HostRenderer>>(engine::MakeError(""));
         if (window) made = factory({.context = orvexapi::RenderContext::CurrentContext, .cameraImage = cameraImage});
-        if (!made && offscreen) made = factory({.context = orvexapi::RenderContext::Offscreen, .cameraImage = cameraImage});
+        if (!made && offscreen)
+            made = factory({.context = orvexapi::RenderContext::Offscreen, .cameraImage = cameraImage, .desktopGl = desktopGl});
         if (!made) {
             module->engine->GetLog().Error("Renderer not attached: " + made.ErrorMessage());
             return ORVEX_ERROR_INTERNAL;

@@ -17,14 +17,18 @@ extern "C" {
 #endif
 
 typedef enum OrvexRenderFlags {
-    /* The renderer makes its own GL context without any window or display (EGL surfaceless). */
+    /* The renderer makes its own GL context without any window or display (EGL surfaceless):
+     * OpenGL ES 3.0, as on a phone. */
     ORVEX_RENDER_OFFSCREEN = 1,
-    /* The host's GL 3.3 core context, current on this thread now and whenever the module draws or
-     * is destroyed; orvex_present copies the frame into the host's window. With both flags: the
-     * current context when there is one, else an off-screen one. */
+    /* The host's context (OpenGL ES 3.0 or later, or desktop GL 3.3 core or later), current on this
+     * thread now and whenever the module draws or is destroyed; orvex_present copies the frame into
+     * the host's window. With both flags: the current context when there is one, else an
+     * off-screen one. */
     ORVEX_RENDER_WINDOW_CONTEXT = 2,
     /* Leaves out the simulated room (the camera image) behind AR scenes: the clear colour instead. */
-    ORVEX_RENDER_NO_CAMERA_IMAGE = 4
+    ORVEX_RENDER_NO_CAMERA_IMAGE = 4,
+    /* The off-screen context is desktop OpenGL 3.3 core instead of OpenGL ES 3.0. */
+    ORVEX_RENDER_DESKTOP_GL = 8
 } OrvexRenderFlags;
 
 /* Attaches the OpenGL renderer (replacing one attached before). ORVEX_ERROR_ARGUMENT for flags

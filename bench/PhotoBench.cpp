@@ -1,8 +1,7 @@
 // The photo of the showcase: the drawn frame read back and written as PNG, beside a bare
 // glReadPixels of a frame of the same size and libpng at compression level 1.
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/glcorearb.h>
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -44,7 +43,8 @@ void PhotoProject(benchmark::State& state) {
     }
 }
 
-// Rows from the bottom, as GL gives them, written top row first by pointing libpng at them.
+// RGBA rows from the bottom, as GL gives them, written top row first by pointing libpng at them
+// (the alpha dropped by libpng).
 bool WritePngLevel1(const std::string& path, int width, int height, const std::vector<uint8_t>& bottomUp) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
@@ -60,7 +60,8 @@ bool WritePngLevel1(const std::string& path, int width, int height, const std::v
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const size_t row = static_cast<size_t>(width) * 3;
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    const size_t row = static_cast<size_t>(width) * 4;
     for (int y = height - 1; y >= 0; --y)
         png_write_row(png, const_cast<png_bytep>(bottomUp.data() + static_cast<size_t>(y) * row));
     png_write_end(png, nullptr);
@@ -83,7 +84,7 @@ void PhotoReference(benchmark::State& state) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     const std::string path = (run.CacheDir() / "reference.png").string();
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (auto _ : state) {
         state.PauseTiming();
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -91,8 +92,9 @@ void PhotoReference(benchmark::State& state) {
         glClear(GL_COLOR_BUFFER_BIT);
         glFinish();
         state.ResumeTiming();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        // OpenGL ES reads colour back as RGBA only.
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         if (!WritePngLevel1(path, width, height, pixels)) {
             state.SkipWithError("libpng could not write the picture");
             return;

@@ -3,6 +3,7 @@
 its reference's median (both from the same run, rounds interleaved), their ratio and the goal;
 then the growth tables and the allocations of a steady frame."""
 import json
+import re
 import statistics
 import sys
 
@@ -17,9 +18,12 @@ def load(path):
     for b in data.get("benchmarks", []):
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
-        name = b.get("run_name", b["name"])
+        name = re.sub(r"/iterations:\d+$", "", b.get("run_name", b["name"]))
         entry = runs.setdefault(name, {"times": [], "counters": {}})
-        entry["times"].append(b["real_time"] * UNIT_NS[b.get("time_unit", "ns")])
+        # The GL rows are the main thread's time (CPU time of the benchmark's thread): the driver's
+        # own rasterising threads run beside it, and a shared machine stretches their wall time.
+        time_key = "cpu_time" if name.startswith("gl/") else "real_time"
+        entry["times"].append(b[time_key] * UNIT_NS[b.get("time_unit", "ns")])
         for key, value in b.items():
             if key in ("allocs_per_frame", "objects", "bytes"):
                 entry["counters"].setdefault(key, []).append(value)
@@ -99,6 +103,17 @@ def main():
               "navmesh/main_thread/whole_build", None)
     ratio_row("a firing's sound, main thread (beside: the whole decode on it)", "sound/main_thread/project",
               "sound/main_thread/whole_decode", None)
+    # The renderer beside a minimal GL program drawing the same triangles on the same context:
+    # within 1.2x of it and, for the busy scenes, under 1 ms.
+    for experience, cap in (("showcase", None), ("fireworks", None), ("treasure", 1e6), ("world", 1e6)):
+        project, reference = f"gl/{experience}/project", f"gl/{experience}/reference"
+        p, r = median(runs, project), median(runs, reference)
+        ratio = p / r if p is not None and r else None
+        ok = None if ratio is None else ratio <= 1.2 and (cap is None or p <= cap)
+        allocs = counter(runs, project, "allocs_per_frame")
+        rows.append((f"GL frame at 1170×2532, {experience}" + (f" ({allocs:.1f} allocations)" if allocs is not None else ""),
+                     show_time(p), show_time(r), f"{ratio:.2f}×" if ratio else "—",
+                     "≤ 1.2×" + (" and ≤ 1 ms" if cap else ""), ok, spread(runs, project)))
     start = median(runs, "cold_start/project")
     rows.append(("cold start to \"StartSceneIsOk\"", show_time(start), "—", "—", "—", None,
                  spread(runs, "cold_start/project")))

@@ -13,6 +13,13 @@ find_package(Freetype REQUIRED)
 find_package(TinyGLTF CONFIG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+# OpenGL ES 3.0 (what a phone gives the renderer): GLVND's libGLESv2 and the GLES3 headers. The
+# imported target of FindOpenGL needs a newer CMake than Debian's.
+find_path(GLES3_INCLUDE GLES3/gl3.h REQUIRED)
+find_library(GLES3_LIB GLESv2 REQUIRED)
+add_library(orvex_gles3 INTERFACE)
+target_include_directories(orvex_gles3 SYSTEM INTERFACE ${GLES3_INCLUDE})
+target_link_libraries(orvex_gles3 INTERFACE ${GLES3_LIB})
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 

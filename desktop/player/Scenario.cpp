@@ -492,7 +492,8 @@ int RunScenario(const PlayerOptions& options) {
         for (const auto& line : host.LogLines()) std::cerr << line << "\n";
         exitCode = 3;
     } else if (options.allowRenderer && (options.render || HasScreenshotStep(scenario["steps"])) &&
-               orvex_attach_renderer(module, ORVEX_RENDER_OFFSCREEN) != ORVEX_OK) {
+               orvex_attach_renderer(module, ORVEX_RENDER_OFFSCREEN | (options.desktopGl ? ORVEX_RENDER_DESKTOP_GL : 0)) !=
+                   ORVEX_OK) {
         std::cerr << "orvex-player: no renderer could be attached (no off-screen OpenGL)\n";
         for (const auto& line : host.LogLines()) std::cerr << line << "\n";
         orvex_destroy(module);

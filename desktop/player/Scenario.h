@@ -24,6 +24,9 @@ struct PlayerOptions {
     // out), and a file to record the module's AR feed into (docs/scenarios.md, "AR traces").
     std::string arTracePath;
     std::string recordArPath;
+    // The API of the off-screen GL context: OpenGL ES 3.0 (the library's default), or desktop
+    // OpenGL 3.3 core (--gl gl33).
+    bool desktopGl = false;
     // Runs that must stay short (fuzzing the scenario format): the most frames a run may take
     // (0: no limit; more stop the run like a failed step), and whether a renderer may be attached
     // (without one, screenshot steps fail).

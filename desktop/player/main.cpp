@@ -3,6 +3,7 @@
 //   orvex-player --scenario FILE --out DIR [--platform android|ios|other] [--screen WxH] [--fps N]
 //                [--seed N] [--config FILE] [--resources DIR] [--ca-file FILE] [--cache DIR] [--render]
 //                [--ar-trace FILE] [--record-ar FILE]
+//                [--gl es3|gl33]
 
 #include <cstdio>
 #include <iostream>
@@ -15,7 +16,7 @@ namespace {
 int Usage() {
     std::cerr << "usage: orvex-player --scenario FILE --out DIR [--platform android|ios|other] [--screen WxH]\n"
                  "                    [--fps N] [--seed N] [--config FILE] [--resources DIR] [--ca-file FILE]\n"
-                 "                    [--cache DIR] [--render] [--ar-trace FILE] [--record-ar FILE]\n";
+                 "                    [--cache DIR] [--render] [--gl es3|gl33] [--ar-trace FILE] [--record-ar FILE]\n";
     return 2;
 }
 
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
             else if (arg == "--cache") options.cacheDir = value;
             else if (arg == "--ar-trace") options.arTracePath = value;
             else if (arg == "--record-ar") options.recordArPath = value;
+            else if (arg == "--gl") {
+                if (value != "es3" && value != "gl33") return Usage();
+                options.desktopGl = value == "gl33";
+            }
             else if (arg == "--screen") {
                 int w = 0, h = 0;
                 if (std::sscanf(value.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return Usage();

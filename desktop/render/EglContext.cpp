@@ -57,9 +57,12 @@ engine::Result<EGLDisplay> AcquireDisplay() {
     return s.display;
 }
 
+EGLenum EglApi(GlApi api) { return api == GlApi::Es3 ? EGL_OPENGL_ES_API : EGL_OPENGL_API; }
+
 }  // namespace
 
 struct EglContext::Impl {
+    GlApi api = GlApi::Es3;
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
 };
@@ -68,35 +71,51 @@ EglContext::EglContext(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 
 EglContext::~EglContext() {
     if (impl->context != EGL_NO_CONTEXT) {
+        eglBindAPI(EglApi(impl->api));
         if (eglGetCurrentContext() == impl->context)
             eglMakeCurrent(impl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(impl->display, impl->context);
     }
 }
 
-engine::Result<std::unique_ptr<EglContext>> EglContext::Create() {
+engine::Result<std::unique_ptr<EglContext>> EglContext::Create(GlApi api) {
     auto display = AcquireDisplay();
     if (!display) return display.GetError();
     auto impl = std::make_unique<Impl>();
+    impl->api = api;
     impl->display = *display;
     std::unique_ptr<EglContext> context(new EglContext(std::move(impl)));
     Impl& c = *context->impl;
     const char* extensions = eglQueryString(c.display, EGL_EXTENSIONS);
     if (!HasExtension(extensions, "EGL_KHR_surfaceless_context") || !HasExtension(extensions, "EGL_KHR_no_config_context"))
         return engine::MakeError("EGL cannot make a context without a surface");
-    if (!eglBindAPI(EGL_OPENGL_API)) return engine::MakeError(EglErrorText("eglBindAPI(OpenGL)"));
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    c.context = eglCreateContext(c.display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-    if (c.context == EGL_NO_CONTEXT) return engine::MakeError(EglErrorText("eglCreateContext (OpenGL 3.3 core)"));
+    const bool es = api == GlApi::Es3;
+    if (!eglBindAPI(EglApi(api)))
+        return engine::MakeError(EglErrorText(es ? "eglBindAPI(OpenGL ES)" : "eglBindAPI(OpenGL)"));
+    const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    const EGLint glAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                   EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    c.context = eglCreateContext(c.display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, es ? esAttributes : glAttributes);
+    if (c.context == EGL_NO_CONTEXT)
+        return engine::MakeError(EglErrorText(es ? "eglCreateContext (OpenGL ES 3.0)" : "eglCreateContext (OpenGL 3.3 core)"));
     if (!context->MakeCurrent()) return engine::MakeError(EglErrorText("eglMakeCurrent"));
     return context;
 }
 
 bool EglContext::MakeCurrent() {
-    if (eglGetCurrentContext() == impl->context) return true;
-    eglBindAPI(EGL_OPENGL_API);
-    return eglMakeCurrent(impl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl->context) == EGL_TRUE;
+    // The context made current last on this thread by any renderer: while it is this one, no other
+    // context has been made current through EGL since.
+    static thread_local EGLContext madeCurrentLast = EGL_NO_CONTEXT;
+    eglBindAPI(EglApi(impl->api));
+    if (madeCurrentLast == impl->context && eglGetCurrentContext() == impl->context) return true;
+    const GlApi other = impl->api == GlApi::Es3 ? GlApi::Gl33 : GlApi::Es3;
+    eglBindAPI(EglApi(other));
+    if (EGLContext current = eglGetCurrentContext(); current != EGL_NO_CONTEXT)
+        eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglBindAPI(EglApi(impl->api));
+    if (eglMakeCurrent(impl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl->context) != EGL_TRUE) return false;
+    madeCurrentLast = impl->context;
+    return true;
 }
 
 }  // namespace desktop::render

@@ -1,9 +1,11 @@
 #pragma once
-// A GL 3.3 core context without any window or surface (Mesa's surfaceless EGL platform): what the
-// headless player and the tests draw with. It draws into framebuffer objects only.
+// A GL context without any window or surface (Mesa's surfaceless EGL platform): OpenGL ES 3.0 or
+// desktop OpenGL 3.3 core. What the headless player, the tests and hosts that only read frames back
+// draw with. It draws into framebuffer objects only.
 
 #include <memory>
 
+#include "desktop/render/GlApi.h"
 #include "engine/core/Result.h"
 
 namespace desktop::render {
@@ -14,10 +16,12 @@ public:
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;
 
-    // Fails when the machine has no EGL with the surfaceless platform or no GL 3.3 core driver.
-    static engine::Result<std::unique_ptr<EglContext>> Create();
+    // Fails when the machine has no EGL with the surfaceless platform or no driver of the API.
+    static engine::Result<std::unique_ptr<EglContext>> Create(GlApi api);
 
-    // Makes this context current on the calling thread (cheap when it already is).
+    // Makes this context current on the calling thread (cheap when it already is). A context of
+    // the other API current on the thread is released first: EGL keeps one current context per API
+    // and thread, but GL calls go to the one made current last.
     bool MakeCurrent();
 
 private:

@@ -1,14 +1,26 @@
 #include "desktop/render/GlCommon.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace desktop::render::gl {
 
 namespace {
 
-engine::Result<GLuint> Compile(GLenum stage, const char* source, const std::string& name) {
+const char* Preamble(GlApi api) {
+    switch (api) {
+    case GlApi::Es3:
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+    case GlApi::Gl33:
+        return "#version 330 core\n";
+    }
+    return "";
+}
+
+engine::Result<GLuint> Compile(GlApi api, GLenum stage, const char* source, const std::string& name) {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {Preamble(api), source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -26,10 +38,11 @@ engine::Result<GLuint> Compile(GLenum stage, const char* source, const std::stri
 
 }  // namespace
 
-engine::Result<GLuint> BuildProgram(const char* vertexSource, const char* fragmentSource, const std::string& name) {
-    auto vs = Compile(GL_VERTEX_SHADER, vertexSource, name);
+engine::Result<GLuint> BuildProgram(GlApi api, const char* vertexSource, const char* fragmentSource,
+                                    const std::string& name) {
+    auto vs = Compile(api, GL_VERTEX_SHADER, vertexSource, name);
     if (!vs) return vs.GetError();
-    auto fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+    auto fs = Compile(api, GL_FRAGMENT_SHADER, fragmentSource, name);
     if (!fs) {
         glDeleteShader(*vs);
         return fs.GetError();
@@ -88,6 +101,24 @@ Renderbuffer NewRenderbuffer() {
     GLuint id = 0;
     glGenRenderbuffers(1, &id);
     return Renderbuffer(id);
+}
+
+void WriteStream(GLenum target, const void* data, size_t bytes, size_t& capacity, size_t least) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, std::max(capacity * 2, least));
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void PointMeshAttributes() {
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
 }
 
 void SetSampling(GLint minFilter, GLint magFilter, GLint wrap) {

@@ -17,7 +17,7 @@ namespace {
 
 // Copies the frame into the window: a quad over the viewport sampling the frame's mipmaps, so a
 // phone-sized frame shrinks into a desktop window smoothly.
-const char* PRESENT_VERTEX = R"(#version 330 core
+const char* PRESENT_VERTEX = R"(
 out vec2 vUv;
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
@@ -25,7 +25,8 @@ void main() {
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
-const char* PRESENT_FRAGMENT = R"(#version 330 core
+// Written in what GLSL 3.30 core and GLSL ES 3.00 share (gl::BuildProgram adds the version line).
+const char* PRESENT_FRAGMENT = R"(
 in vec2 vUv;
 uniform sampler2D uFrame;
 out vec4 fragColor;
@@ -37,10 +38,30 @@ void main() {
 // Larger screens than this are refused by the GL drivers the renderer is meant for.
 constexpr int MAX_SIDE = 16384;
 
+// What the current context is: OpenGL ES ("OpenGL ES 3.2 Mesa ...") or desktop GL, and whether it
+// is recent enough for the renderer.
+engine::Result<GlApi> CurrentApi() {
+    const GLubyte* version = glGetString(GL_VERSION);
+    if (!version || !glGetString(GL_RENDERER)) return engine::MakeError("no OpenGL context is current");
+    const std::string text = reinterpret_cast<const char*>(version);
+    const GlApi api = text.rfind("OpenGL ES", 0) == 0 ? GlApi::Es3 : GlApi::Gl33;
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    const int needMinor = api == GlApi::Es3 ? 0 : 3;
+    if (major < 3 || (major == 3 && minor < needMinor))
+        return engine::MakeError(std::string(api == GlApi::Es3 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                                 " is needed; the context has " + text);
+    return api;
+}
+
 }  // namespace
+
+const char* GlApiName(GlApi api) { return api == GlApi::Es3 ? "es3" : "gl33"; }
 
 struct GlRenderer::Impl {
     GlRendererDef def;
+    GlApi api = GlApi::Es3;  // of the context in use
     std::unique_ptr<EglContext> context;  // Offscreen only
     std::string driverName;
 
@@ -58,10 +79,14 @@ struct GlRenderer::Impl {
     int64_t drawn = 0;           // frames drawn so far
     int64_t readSerial = -1;     // the frame `lastRead` holds
     engine::render::FramePixels lastRead;
+    std::vector<std::uint8_t> readback;  // RGBA rows as GL reads them, kept between reads
     bool reportedError = false;
 
     bool MakeCurrent() { return !context || context->MakeCurrent(); }
     void EnsureTarget(int w, int h);
+    // Drops the errors GL holds from calls made before the renderer's (a host drawing in the same
+    // context), so that CheckErrors reports only the renderer's own.
+    static void ClearErrors();
     void CheckErrors(engine::Engine& engine);
 };
 
@@ -83,6 +108,12 @@ void GlRenderer::Impl::EnsureTarget(int w, int h) {
     readSerial = -1;
 }
 
+void GlRenderer::Impl::ClearErrors() {
+    // A lost context can answer with an error every time: a bounded number of reads.
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 void GlRenderer::Impl::CheckErrors(engine::Engine& engine) {
     GLenum error = glGetError();
     if (error == GL_NO_ERROR) return;
@@ -92,8 +123,7 @@ void GlRenderer::Impl::CheckErrors(engine::Engine& engine) {
         engine.GetLog().Error(std::string("Renderer: GL error ") + code + " while drawing a frame");
         reportedError = true;
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ClearErrors();
 }
 
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
@@ -116,28 +146,22 @@ engine::Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(GlRendererDef def
     auto impl = std::make_unique<Impl>();
     impl->def = def;
     if (def.context == ContextKind::Offscreen) {
-        auto context = EglContext::Create();
+        auto context = EglContext::Create(def.api);
         if (!context) return context.GetError();
         impl->context = std::move(context).Value();
     }
     // Without a current context the GL library answers null.
-    const GLubyte* version = glGetString(GL_VERSION);
-    const GLubyte* renderer = glGetString(GL_RENDERER);
-    if (!version || !renderer) return engine::MakeError("no OpenGL context is current");
-    GLint major = 0, minor = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major < 3 || (major == 3 && minor < 3))
-        return engine::MakeError(std::string("OpenGL 3.3 is needed; the context has ") +
-                                 reinterpret_cast<const char*>(version));
-    impl->driverName = std::string(reinterpret_cast<const char*>(renderer)) + " | " +
-                       reinterpret_cast<const char*>(version);
+    auto api = CurrentApi();
+    if (!api) return api.GetError();
+    impl->api = *api;
+    impl->driverName = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " | " +
+                       reinterpret_cast<const char*>(glGetString(GL_VERSION));
 
     std::unique_ptr<GlRenderer> out(new GlRenderer(std::move(impl)));
     Impl& r = *out->impl;
-    if (auto ok = r.ui.Init(); !ok) return ok.GetError();
-    if (auto ok = r.scene.Init(); !ok) return ok.GetError();
-    auto present = gl::BuildProgram(PRESENT_VERTEX, PRESENT_FRAGMENT, "present");
+    if (auto ok = r.ui.Init(r.api); !ok) return ok.GetError();
+    if (auto ok = r.scene.Init(r.api); !ok) return ok.GetError();
+    auto present = gl::BuildProgram(r.api, PRESENT_VERTEX, PRESENT_FRAGMENT, "present");
     if (!present) return present.GetError();
     r.present = gl::Program(*present);
     r.presentVao = gl::NewVertexArray();
@@ -162,6 +186,7 @@ void GlRenderer::Draw(engine::Engine& engine) {
         engine.GetLog().Error("Renderer: the GL context cannot be made current");
         return;
     }
+    r.ClearErrors();
     const engine::Platform& platform = engine.GetPlatform();
     const int w = std::clamp(platform.ScreenWidth(), 1, MAX_SIDE);
     const int h = std::clamp(platform.ScreenHeight(), 1, MAX_SIDE);
@@ -202,25 +227,29 @@ engine::render::FramePixels GlRenderer::ReadPixels(engine::Engine& engine) {
     if (r.drawn == 0) Draw(engine);
     if (r.readSerial == r.drawn) return r.lastRead;
     if (!r.MakeCurrent() || !r.framebuffer) return {};
+    r.ClearErrors();
 
     engine::render::FramePixels frame;
     frame.width = r.width;
     frame.height = r.height;
-    const size_t row = static_cast<size_t>(r.width) * 3;
-    frame.rgb.resize(row * static_cast<size_t>(r.height));
+    const size_t pixels = static_cast<size_t>(r.width) * static_cast<size_t>(r.height);
+    frame.rgb.resize(pixels * 3);
+    // OpenGL ES reads colour back only as RGBA (desktop GL too, at its fastest): read into a kept
+    // buffer, then drop the alpha while turning the rows over (GL rows start at the bottom of the
+    // screen, a frame's at the top).
+    r.readback.resize(pixels * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, r.framebuffer.Get());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, r.width, r.height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, r.readback.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL rows start at the bottom of the screen; a frame's rows start at the top. Turned over in
-    // place: a full phone frame is 9 MB, and a second buffer of it costs more than the swap.
-    std::vector<std::uint8_t> spare(row);
-    for (int y = 0, z = r.height - 1; y < z; ++y, --z) {
-        std::uint8_t* top = &frame.rgb[static_cast<size_t>(y) * row];
-        std::uint8_t* bottom = &frame.rgb[static_cast<size_t>(z) * row];
-        std::memcpy(spare.data(), top, row);
-        std::memcpy(top, bottom, row);
-        std::memcpy(bottom, spare.data(), row);
+    for (int y = 0; y < r.height; ++y) {
+        const std::uint8_t* from = &r.readback[static_cast<size_t>(r.height - 1 - y) * r.width * 4];
+        std::uint8_t* to = &frame.rgb[static_cast<size_t>(y) * r.width * 3];
+        for (int x = 0; x < r.width; ++x, from += 4, to += 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
     }
     r.CheckErrors(engine);
     r.lastRead = frame;
@@ -250,13 +279,16 @@ void GlRenderer::Present(int x, int y, int width, int height) {
 
 const std::string& GlRenderer::DriverName() const { return impl->driverName; }
 
+GlApi GlRenderer::Api() const { return impl->api; }
+
 void InstallGlRenderer() {
     orvexapi::SetRendererFactory(
         [](const orvexapi::RendererRequest& request) -> engine::Result<std::unique_ptr<orvexapi::HostRenderer>> {
             auto made = GlRenderer::Create(
                 {.context = request.context == orvexapi::RenderContext::CurrentContext ? ContextKind::CurrentContext
                                                                                        : ContextKind::Offscreen,
-                 .cameraImage = request.cameraImage ? CameraImage::SimulatedRoom : CameraImage::None});
+                 .cameraImage = request.cameraImage ? CameraImage::SimulatedRoom : CameraImage::None,
+                 .api = request.desktopGl ? GlApi::Gl33 : GlApi::Es3});
             if (!made) return engine::MakeError(made.ErrorMessage());
             return std::unique_ptr<orvexapi::HostRenderer>(std::move(made).Value());
         });

@@ -1,6 +1,7 @@
 #pragma once
-// The OpenGL renderer: the backend of the engine's render system for the desktop host app and the
-// headless player (OpenGL 3.3 core; Mesa's llvmpipe on machines without a graphics card).
+// The OpenGL renderer: the backend of the engine's render system for the desktop host app, the
+// headless player and the library a host app links (OpenGL ES 3.0 or desktop OpenGL 3.3 core, from
+// one set of shaders; Mesa's llvmpipe on machines without a graphics card).
 //
 // Each frame it draws, into a target of the screen's size:
 //   1. the camera image: in a scene with an AR camera, the simulated room the AR session stands in
@@ -13,7 +14,8 @@
 //      effects) from far to near. Cameras with a target texture draw into it before the screen's
 //      cameras, so the raw images showing it (a map) show this frame's picture;
 //   3. the UI on top, in the UI's drawing order: pictures, plain colours, raw images, texts (glyphs
-//      from the text's font), clipped by masks, faded by canvas groups, turned by rotations.
+//      from the text's font), clipped by masks (rectangles, or the shape of a mask's picture),
+//      faded by canvas groups, turned by rotations.
 // The camera image always lies behind the 3D content, as on a phone, where the scene is drawn over
 // the camera feed.
 //
@@ -29,17 +31,20 @@
 #include <string>
 
 #include "api/HostRenderer.h"
+#include "desktop/render/GlApi.h"
 #include "engine/core/Result.h"
 #include "engine/render/Renderer.h"
 
 namespace desktop::render {
 
 enum class ContextKind {
-    // The renderer makes its own context without a window (EGL surfaceless) and draws into an
-    // off-screen target: the headless player, tests, a host that only reads frames back.
+    // The renderer makes its own context without a window (EGL surfaceless) of the API the
+    // definition names and draws into an off-screen target: the headless player, tests, a host
+    // that only reads frames back.
     Offscreen,
-    // The host has made a GL 3.3 core context current (its window's) and keeps it current whenever
-    // the renderer is used or destroyed; Present copies the frame into the window.
+    // The host has made a context current (its window's: OpenGL ES 3.0 or GL 3.3 core, told apart
+    // by its version string) and keeps it current whenever the renderer is used or destroyed;
+    // Present copies the frame into the window.
     CurrentContext,
 };
 
@@ -53,6 +58,9 @@ enum class CameraImage {
 struct GlRendererDef {
     ContextKind context = ContextKind::Offscreen;
     CameraImage cameraImage = CameraImage::SimulatedRoom;
+    // The API of an off-screen context (a current context is taken as it is): OpenGL ES 3.0, as on a
+    // phone, unless asked otherwise.
+    GlApi api = GlApi::Es3;
 };
 
 class GlRenderer : public orvexapi::HostRenderer {
@@ -72,6 +80,8 @@ public:
 
     // "renderer | version" of the GL driver.
     const std::string& DriverName() const override;
+    // The API of the context the renderer draws with.
+    GlApi Api() const;
 
 private:
     struct Impl;

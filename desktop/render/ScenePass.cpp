@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <tuple>
 
 #include "engine/ar/AR.h"
 
@@ -13,21 +16,31 @@ using engine::Vec4;
 
 namespace {
 
-const char* MESH_VERTEX = R"(#version 330 core
+// Every mesh is drawn instanced: the model matrix, its normal matrix and the colour come per
+// instance, so repeated meshes take one draw.
+const char* MESH_VERTEX = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vUv = aUv;
+    vColor = aColor;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -36,11 +49,11 @@ void main() {
 // linear (materials and sRGB textures) and written sRGB-encoded, as the screen shows them. Faces
 // are lit from whichever side the camera sees. uAmbient is the AR runtime's light estimate
 // (intensity times colour correction; white without one); the camera picture is drawn without it.
-const char* MESH_FRAGMENT = R"(#version 330 core
+const char* MESH_FRAGMENT = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform bool uHasTexture;
 uniform sampler2D uTexture;
 uniform vec3 uEye;
@@ -51,7 +64,7 @@ vec3 ToSrgb(vec3 c) {
     return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
 }
 void main() {
-    vec4 base = uColor;
+    vec4 base = vColor;
     if (uHasTexture) base *= texture(uTexture, vUv);
     vec3 n = length(vNormal) > 1e-6 ? normalize(vNormal) : uLight;
     if (dot(n, uEye - vWorld) < 0.0) n = -n;
@@ -62,7 +75,7 @@ void main() {
 
 // A camera's sky: each pixel takes the colour of the height of its view direction, from the ground
 // colour below the horizon through the horizon colour to the zenith colour straight up.
-const char* SKY_VERTEX = R"(#version 330 core
+const char* SKY_VERTEX = R"(
 out vec2 vNdc;
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
@@ -70,7 +83,7 @@ void main() {
     gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
-const char* SKY_FRAGMENT = R"(#version 330 core
+const char* SKY_FRAGMENT = R"(
 in vec2 vNdc;
 uniform mat3 uRotation;
 uniform vec2 uFrustum;
@@ -90,23 +103,42 @@ void main() {
 
 const Vec3 LIGHT_DIRECTION = glm::normalize(Vec3(0.35f, 1.0f, -0.45f));
 
+constexpr GLuint FIRST_INSTANCE_ATTRIBUTE = 3;
+
+// Points the instance attributes of the bound vertex array at the instances from `first` on in the
+// bound GL_ARRAY_BUFFER. ES 3.0 has no base instance, so each draw of a group points them anew.
+void PointInstances(size_t first) {
+    const GLsizei stride = sizeof(float) * 29;
+    const uintptr_t base = first * static_cast<size_t>(stride);
+    GLuint location = FIRST_INSTANCE_ATTRIBUTE;
+    auto attribute = [&](GLint size, size_t floatOffset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + floatOffset * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+        ++location;
+    };
+    for (size_t column = 0; column < 4; ++column) attribute(4, column * 4);
+    for (size_t column = 0; column < 3; ++column) attribute(3, 16 + column * 3);
+    attribute(4, 25);
+}
+
 }  // namespace
 
-engine::Result<void> ScenePass::Init() {
-    auto built = gl::BuildProgram(MESH_VERTEX, MESH_FRAGMENT, "mesh");
+engine::Result<void> ScenePass::Init(GlApi api) {
+    static_assert(sizeof(Instance) == sizeof(float) * 29, "instances are packed floats");
+    auto built = gl::BuildProgram(api, MESH_VERTEX, MESH_FRAGMENT, "mesh");
     if (!built) return built.GetError();
     program = gl::Program(*built);
     const GLuint p = program.Get();
-    modelLocation = glGetUniformLocation(p, "uModel");
     viewProjectionLocation = glGetUniformLocation(p, "uViewProjection");
-    normalLocation = glGetUniformLocation(p, "uNormalMatrix");
-    colorLocation = glGetUniformLocation(p, "uColor");
     hasTextureLocation = glGetUniformLocation(p, "uHasTexture");
     eyeLocation = glGetUniformLocation(p, "uEye");
     lightLocation = glGetUniformLocation(p, "uLight");
     ambientLocation = glGetUniformLocation(p, "uAmbient");
+    textureLocation = glGetUniformLocation(p, "uTexture");
 
-    auto skyBuilt = gl::BuildProgram(SKY_VERTEX, SKY_FRAGMENT, "sky");
+    auto skyBuilt = gl::BuildProgram(api, SKY_VERTEX, SKY_FRAGMENT, "sky");
     if (!skyBuilt) return skyBuilt.GetError();
     sky = gl::Program(*skyBuilt);
     const GLuint k = sky.Get();
@@ -117,6 +149,17 @@ engine::Result<void> ScenePass::Init() {
     skyHorizonLocation = glGetUniformLocation(k, "uHorizon");
     skyGroundLocation = glGetUniformLocation(k, "uGround");
     skyVao = gl::NewVertexArray();
+
+    instanceBuffer = gl::NewBuffer();
+    // The line stream: positions, normals and uvs as in every mesh, in buffers rewritten per camera.
+    lineStream.vao = gl::NewVertexArray();
+    lineStream.vertices = gl::NewBuffer();
+    lineStream.indices = gl::NewBuffer();
+    glBindVertexArray(lineStream.vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, lineStream.vertices.Get());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineStream.indices.Get());
+    gl::PointMeshAttributes();
+    glBindVertexArray(0);
     return {};
 }
 
@@ -128,37 +171,54 @@ ScenePass::View ScenePass::ViewOf(const engine::Camera& camera) {
     return v;
 }
 
-void ScenePass::AddItems(const std::shared_ptr<const engine::Mesh>& mesh, const Mat4& model, const Vec4& tint,
-                         const View& view, GpuCache& cache, std::vector<Item>& out) {
-    const GpuCache::GpuMesh* gpu = cache.Mesh(mesh);
+void ScenePass::AddItems(const engine::Mesh& mesh, const GpuCache::GpuMesh* gpu, const Mat4& model, const Vec4& tint,
+                         const View& view, GpuCache& cache) {
     if (!gpu) return;
-    const Vec3 center = Vec3(model * Vec4(mesh->bounds.center, 1.0f));
+    const Vec3 center = Vec3(model * Vec4(mesh.bounds.center, 1.0f));
     const float depth = (view.view * Vec4(center, 1.0f)).z;
-    for (const engine::MeshPart& part : mesh->parts) {
-        const GLsizei first = static_cast<GLsizei>(std::min<size_t>(part.firstIndex, mesh->indices.size()));
+    for (const engine::MeshPart& part : mesh.parts) {
+        const GLsizei first = static_cast<GLsizei>(std::min<size_t>(part.firstIndex, mesh.indices.size()));
         const GLsizei count = static_cast<GLsizei>(
-            std::min<size_t>(part.indexCount, mesh->indices.size() - static_cast<size_t>(first)));
+            std::min<size_t>(part.indexCount, mesh.indices.size() - static_cast<size_t>(first)));
         if (count <= 0) continue;
-        Item item;
-        item.mesh = gpu;
-        item.model = model;
-        item.first = first;
-        item.count = count;
-        item.color = part.material.baseColor * tint;
+        const Vec4 color = part.material.baseColor * tint;
+        if (color.a <= 0.0f) continue;
         const GpuCache::MaterialTexture texture = cache.Material(part.material.baseColorTexture);
-        item.texture = texture.id;
-        item.transparent = item.color.a < 0.999f || texture.translucent;
-        item.depth = depth;
-        if (item.color.a <= 0.0f) continue;
-        out.push_back(item);
+        items.push_back(Item{.mesh = gpu,
+                             .first = first,
+                             .count = count,
+                             .texture = texture.id,
+                             .transparent = color.a < 0.999f || texture.translucent,
+                             .depth = depth,
+                             .model = model,
+                             .color = color});
     }
 }
 
-void ScenePass::DrawItems(std::vector<Item>& items, const View& view) {
-    std::stable_partition(items.begin(), items.end(), [](const Item& i) { return !i.transparent; });
+void ScenePass::DrawItems(const View& view) {
+    if (items.empty()) return;
+    UploadLines();
+    // Opaque parts by what they draw, so that repeats form one instanced draw (the depth test
+    // makes their order free); transparent ones far to near, repeats that follow each other
+    // still sharing a draw.
     const auto firstTransparent =
-        std::find_if(items.begin(), items.end(), [](const Item& i) { return i.transparent; });
+        std::stable_partition(items.begin(), items.end(), [](const Item& i) { return !i.transparent; });
+    std::stable_sort(items.begin(), firstTransparent, [](const Item& a, const Item& b) {
+        return std::tie(a.mesh, a.first, a.count, a.texture) < std::tie(b.mesh, b.first, b.count, b.texture);
+    });
     std::stable_sort(firstTransparent, items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+
+    // Every instance of the draws in one upload.
+    instances.clear();
+    for (const Item& item : items) {
+        Instance& in = instances.emplace_back();
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        std::memcpy(in.model, &item.model[0][0], sizeof in.model);
+        std::memcpy(in.normal, &normalMatrix[0][0], sizeof in.normal);
+        std::memcpy(in.color, &item.color[0], sizeof in.color);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Get());
+    gl::WriteStream(GL_ARRAY_BUFFER, instances.data(), instances.size() * sizeof(Instance), instanceBytes, 16 * 1024);
 
     glUniformMatrix4fv(viewProjectionLocation, 1, GL_FALSE, &view.viewProjection[0][0]);
     glUniform3fv(eyeLocation, 1, &view.eye[0]);
@@ -167,66 +227,105 @@ void ScenePass::DrawItems(std::vector<Item>& items, const View& view) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     bool transparentPhase = false;
-    for (const Item& item : items) {
+    GLuint boundTexture = ~0u;
+    for (size_t i = 0; i < items.size();) {
+        const Item& item = items[i];
+        size_t end = i + 1;
+        while (end < items.size() && items[end].SharesDraw(item)) ++end;
         if (item.transparent && !transparentPhase) {
             transparentPhase = true;
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(modelLocation, 1, GL_FALSE, &item.model[0][0]);
-        glUniformMatrix3fv(normalLocation, 1, GL_FALSE, &normalMatrix[0][0]);
-        glUniform4fv(colorLocation, 1, &item.color[0]);
-        glUniform1i(hasTextureLocation, item.texture != 0);
-        glBindTexture(GL_TEXTURE_2D, item.texture);
+        if (item.texture != boundTexture) {
+            glUniform1i(hasTextureLocation, item.texture != 0);
+            glBindTexture(GL_TEXTURE_2D, item.texture);
+            boundTexture = item.texture;
+        }
         glBindVertexArray(item.mesh->vao.Get());
-        glDrawElements(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<uintptr_t>(item.first) * sizeof(uint32_t)));
+        PointInstances(i);
+        glDrawElementsInstanced(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<uintptr_t>(item.first) * sizeof(uint32_t)),
+                                static_cast<GLsizei>(end - i));
+        i = end;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    items.clear();
 }
 
-std::shared_ptr<const engine::Mesh> ScenePass::LineBand(const engine::LineRenderer& line,
-                                                        const engine::Camera& camera) {
-    std::vector<Vec3> points;
-    for (const Vec3& p : line.WorldPositions())
-        if (points.empty() || glm::length(p - points.back()) > 1e-5f) points.push_back(p);
-    if (points.size() < 2 || line.width <= 0.0f) return nullptr;
+void ScenePass::AddLineBand(const engine::LineRenderer& line, const engine::Camera& camera, const View& view,
+                            GpuCache& cache) {
+    if (line.width <= 0.0f) return;
     const std::shared_ptr<engine::Material> material = line.GetMaterial(0);
-    if (!material) return nullptr;
+    if (!material) return;
+    linePoints.clear();
+    for (const Vec3& local : line.positions) {
+        const Vec3 p = line.useWorldSpace ? local : line.Owner().TransformPoint(local);
+        if (linePoints.empty() || glm::length(p - linePoints.back()) > 1e-5f) linePoints.push_back(p);
+    }
+    if (linePoints.size() < 2) return;
 
     float total = 0;
-    std::vector<float> along(points.size(), 0.0f);
-    for (size_t i = 1; i < points.size(); ++i) along[i] = total += glm::length(points[i] - points[i - 1]);
+    lineAlong.assign(linePoints.size(), 0.0f);
+    for (size_t i = 1; i < linePoints.size(); ++i) lineAlong[i] = total += glm::length(linePoints[i] - linePoints[i - 1]);
     const float repeats = material->GetFloat("_ScrollXMul", 1.0f);
     const Vec3 eye = camera.Owner().Position();
     const Vec3 forward = camera.Owner().Forward();
 
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->name = "line";
+    const uint32_t base = static_cast<uint32_t>(lineVertices.size() / 8);
+    const size_t firstIndex = lineIndices.size();
     Vec3 lastSide(1.0f, 0.0f, 0.0f);
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Vec3 tangent = glm::normalize(points[std::min(i + 1, points.size() - 1)] - points[i == 0 ? 0 : i - 1]);
-        const Vec3 toEye = camera.orthographic ? -forward : glm::normalize(eye - points[i]);
+    Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (size_t i = 0; i < linePoints.size(); ++i) {
+        const Vec3& p = linePoints[i];
+        const Vec3 tangent =
+            glm::normalize(linePoints[std::min(i + 1, linePoints.size() - 1)] - linePoints[i == 0 ? 0 : i - 1]);
+        const Vec3 toEye = camera.orthographic ? -forward : glm::normalize(eye - p);
         Vec3 side = glm::cross(tangent, toEye);
         side = glm::length(side) > 1e-5f ? glm::normalize(side) : lastSide;
         lastSide = side;
         const Vec3 half = side * (line.width * 0.5f);
-        const float u = total > 0 ? along[i] / total * repeats : 0.0f;
-        mesh->positions.insert(mesh->positions.end(), {points[i] - half, points[i] + half});
-        mesh->normals.insert(mesh->normals.end(), {toEye, toEye});
-        mesh->uvs.insert(mesh->uvs.end(), {engine::Vec2(u, 1.0f), engine::Vec2(u, 0.0f)});
+        const float u = total > 0 ? lineAlong[i] / total * repeats : 0.0f;
+        const Vec3 a = p - half, b = p + half;
+        for (float f : {a.x, a.y, a.z, toEye.x, toEye.y, toEye.z, u, 1.0f, b.x, b.y, b.z, toEye.x, toEye.y, toEye.z, u,
+                        0.0f})
+            lineVertices.push_back(f);
+        lo = glm::min(lo, glm::min(a, b));
+        hi = glm::max(hi, glm::max(a, b));
         if (i == 0) continue;
-        const uint32_t a = static_cast<uint32_t>(2 * (i - 1));
-        mesh->indices.insert(mesh->indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+        const uint32_t v = base + static_cast<uint32_t>(2 * (i - 1));
+        for (uint32_t index : {v, v + 1, v + 2, v + 1, v + 3, v + 2}) lineIndices.push_back(index);
     }
-    engine::Material drawn = *material;
-    mesh->parts.push_back(engine::MeshPart{0, static_cast<uint32_t>(mesh->indices.size()), std::move(drawn)});
-    engine::FinishMesh(*mesh);
-    return mesh;
+    linesDirty = true;
+
+    const Vec4 color = material->baseColor * line.color;
+    if (color.a <= 0.0f) return;
+    const GpuCache::MaterialTexture texture = cache.Material(material->baseColorTexture);
+    const Vec3 center = (lo + hi) * 0.5f;
+    items.push_back(Item{.mesh = &lineStream,
+                         .first = static_cast<GLsizei>(firstIndex),
+                         .count = static_cast<GLsizei>(lineIndices.size() - firstIndex),
+                         .texture = texture.id,
+                         .transparent = color.a < 0.999f || texture.translucent,
+                         .depth = (view.view * Vec4(center, 1.0f)).z,
+                         .model = Mat4(1.0f),
+                         .color = color});
+}
+
+void ScenePass::UploadLines() {
+    if (!linesDirty) return;
+    linesDirty = false;
+    // The element buffer belongs to the vertex array: bind it while the stream's is bound.
+    glBindVertexArray(lineStream.vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, lineStream.vertices.Get());
+    gl::WriteStream(GL_ARRAY_BUFFER, lineVertices.data(), lineVertices.size() * sizeof(float), lineVertexBytes, 16 * 1024);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineStream.indices.Get());
+    gl::WriteStream(GL_ELEMENT_ARRAY_BUFFER, lineIndices.data(), lineIndices.size() * sizeof(uint32_t), lineIndexBytes,
+                    16 * 1024);
+    glBindVertexArray(0);
 }
 
 void ScenePass::DrawSky(const engine::Camera& camera) {
@@ -247,8 +346,7 @@ void ScenePass::DrawSky(const engine::Camera& camera) {
     glUseProgram(program.Get());
 }
 
-void ScenePass::DrawCamera(const engine::Camera& camera, const Scene& scene, GpuCache& cache,
-                           std::vector<Item>& items) {
+void ScenePass::DrawCamera(const engine::Camera& camera, GpuCache& cache) {
     switch (camera.clearFlags) {
     case engine::CameraClearFlags::SolidColor: {
         const Vec4& c = camera.backgroundColor;
@@ -266,22 +364,18 @@ void ScenePass::DrawCamera(const engine::Camera& camera, const Scene& scene, Gpu
     }
     const View view = ViewOf(camera);
     items.clear();
-    for (engine::MeshRenderer* r : scene.meshes) AddItems(r->mesh, r->Owner().WorldMatrix(), r->color, view, cache, items);
-    // The bands live until they are drawn; the cache lets their GL copies go afterwards.
-    std::vector<std::shared_ptr<const engine::Mesh>> bands;
-    for (engine::LineRenderer* line : scene.lines) {
-        auto band = LineBand(*line, camera);
-        if (!band) continue;
-        AddItems(band, Mat4(1.0f), line->color, view, cache, items);
-        bands.push_back(std::move(band));
-    }
-    DrawItems(items, view);
+    for (engine::MeshRenderer* r : meshes)
+        AddItems(*r->mesh, cache.Mesh(r->mesh), r->Owner().WorldMatrix(), r->color, view, cache);
+    // The bands face this camera: the stream is written anew for it.
+    lineVertices.clear();
+    lineIndices.clear();
+    for (engine::LineRenderer* line : lines) AddLineBand(*line, camera, view, cache);
+    DrawItems(view);
 }
 
 void ScenePass::Draw(engine::Engine& engine, int width, int height, GpuCache& cache, CameraImage cameraImage) {
-    std::vector<engine::Camera*> cameras;
-    for (engine::Camera* c : engine.FindObjectsOfType<engine::Camera>())
-        if (c->IsActiveAndEnabled()) cameras.push_back(c);
+    engine.CollectObjectsOfType(cameras);
+    std::erase_if(cameras, [](const engine::Camera* c) { return !c->IsActiveAndEnabled(); });
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
 
@@ -289,12 +383,12 @@ void ScenePass::Draw(engine::Engine& engine, int width, int height, GpuCache& ca
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(program.Get());
-    glUniform1i(glGetUniformLocation(program.Get(), "uTexture"), 0);
+    glUniform1i(textureLocation, 0);
     glUniform3fv(lightLocation, 1, &LIGHT_DIRECTION[0]);
     const Vec3 white(1.0f);
     glUniform3fv(ambientLocation, 1, &white[0]);
     glActiveTexture(GL_TEXTURE0);
-    std::vector<Item> items;
+    items.clear();
 
     // The camera image, seen from the AR camera; the scene is then drawn over it whatever its depth.
     auto* session = engine.FindSystem<engine::ARSession>();
@@ -307,8 +401,8 @@ void ScenePass::Draw(engine::Engine& engine, int width, int height, GpuCache& ca
             if (!room) room = std::make_unique<SimulatedRoom>();
             const View view = ViewOf(*camera);
             for (const SimulatedRoom::Piece& piece : room->Pieces(*session->Simulation()))
-                AddItems(piece.mesh, piece.model, Vec4(1.0f), view, cache, items);
-            DrawItems(items, view);
+                AddItems(*piece.mesh, cache.Mesh(piece.mesh), piece.model, Vec4(1.0f), view, cache);
+            DrawItems(view);
         }
     }
     if (session) {
@@ -317,11 +411,14 @@ void ScenePass::Draw(engine::Engine& engine, int width, int height, GpuCache& ca
         glUniform3fv(ambientLocation, 1, &ambient[0]);
     }
 
-    Scene scene;
-    for (engine::MeshRenderer* r : engine.FindObjectsOfType<engine::MeshRenderer>())
-        if (r->IsActiveAndEnabled() && r->visible && r->mesh) scene.meshes.push_back(r);
-    for (engine::LineRenderer* l : engine.FindObjectsOfType<engine::LineRenderer>())
-        if (l->IsActiveAndEnabled() && l->visible && l->PositionCount() >= 2) scene.lines.push_back(l);
+    engine.CollectObjectsOfType(allMeshes);
+    meshes.clear();
+    for (engine::MeshRenderer* r : allMeshes)
+        if (r->IsActiveAndEnabled() && r->visible && r->mesh) meshes.push_back(r);
+    engine.CollectObjectsOfType(allLines);
+    lines.clear();
+    for (engine::LineRenderer* l : allLines)
+        if (l->IsActiveAndEnabled() && l->visible && l->PositionCount() >= 2) lines.push_back(l);
 
     // Cameras that draw into textures first, so that the screen's cameras and the UI show this
     // frame's pictures; then the screen again.
@@ -333,12 +430,12 @@ void ScenePass::Draw(engine::Engine& engine, int width, int height, GpuCache& ca
         if (!target) continue;
         glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer.Get());
         glViewport(0, 0, target->width, target->height);
-        DrawCamera(*camera, scene, cache, items);
+        DrawCamera(*camera, cache);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
     glViewport(0, 0, width, height);
     for (engine::Camera* camera : cameras)
-        if (!camera->targetTexture) DrawCamera(*camera, scene, cache, items);
+        if (!camera->targetTexture) DrawCamera(*camera, cache);
     glDisable(GL_DEPTH_TEST);
 }
 

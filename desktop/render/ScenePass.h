@@ -15,20 +15,32 @@ namespace desktop::render {
 
 class ScenePass {
 public:
-    engine::Result<void> Init();
+    engine::Result<void> Init(GlApi api);
     // Draws into the bound target (already cleared to the clear colour) of the given size.
     void Draw(engine::Engine& engine, int width, int height, GpuCache& cache, CameraImage cameraImage);
 
 private:
+    // One part of a mesh to draw: repeated meshes (trees, boxes, markers) share everything but
+    // their instance data, and are drawn as one instanced draw.
     struct Item {
         const GpuCache::GpuMesh* mesh = nullptr;
-        engine::Mat4 model{1.0f};
         GLsizei first = 0;
         GLsizei count = 0;
-        engine::Vec4 color{1.0f};
         GLuint texture = 0;
         bool transparent = false;
         float depth = 0;  // along the camera's view, for ordering transparent parts
+        engine::Mat4 model{1.0f};
+        engine::Vec4 color{1.0f};
+        bool SharesDraw(const Item& o) const {
+            return mesh == o.mesh && first == o.first && count == o.count && texture == o.texture &&
+                   transparent == o.transparent;
+        }
+    };
+    // What each instance of a draw carries (vertex attributes 3 to 10, one step per instance).
+    struct Instance {
+        float model[16];
+        float normal[9];  // the model's normal matrix
+        float color[4];
     };
     struct View {
         engine::Mat4 view{1.0f};
@@ -36,29 +48,51 @@ private:
         engine::Vec3 eye{0.0f};
     };
 
-    struct Scene {
-        std::vector<engine::MeshRenderer*> meshes;
-        std::vector<engine::LineRenderer*> lines;
-    };
-
     static View ViewOf(const engine::Camera& camera);
     // Clears for one camera, then draws the scene through it into the bound target.
-    void DrawCamera(const engine::Camera& camera, const Scene& scene, GpuCache& cache, std::vector<Item>& items);
+    void DrawCamera(const engine::Camera& camera, GpuCache& cache);
     void DrawSky(const engine::Camera& camera);
-    // A band through the line's points facing the eye, with the line's first material.
-    static std::shared_ptr<const engine::Mesh> LineBand(const engine::LineRenderer& line, const engine::Camera& camera);
-    void AddItems(const std::shared_ptr<const engine::Mesh>& mesh, const engine::Mat4& model, const engine::Vec4& tint,
-                  const View& view, GpuCache& cache, std::vector<Item>& out);
-    void DrawItems(std::vector<Item>& items, const View& view);
+    // Appends a band through the line's points facing the eye to the frame's line stream, and its
+    // item (the line's first material).
+    void AddLineBand(const engine::LineRenderer& line, const engine::Camera& camera, const View& view, GpuCache& cache);
+    void AddItems(const engine::Mesh& mesh, const GpuCache::GpuMesh* gpu, const engine::Mat4& model,
+                  const engine::Vec4& tint, const View& view, GpuCache& cache);
+    // Draws the queued items (opaque ones grouped, then transparent ones far to near) and empties
+    // the queue.
+    void DrawItems(const View& view);
+    // Uploads the line stream when lines were added since the last upload.
+    void UploadLines();
 
     gl::Program program;
-    GLint modelLocation = -1, viewProjectionLocation = -1, normalLocation = -1, colorLocation = -1,
-          hasTextureLocation = -1, eyeLocation = -1, lightLocation = -1, ambientLocation = -1;
+    GLint viewProjectionLocation = -1, hasTextureLocation = -1, eyeLocation = -1, lightLocation = -1,
+          textureLocation = -1, ambientLocation = -1;
     std::unique_ptr<SimulatedRoom> room;
     gl::Program sky;
     gl::VertexArray skyVao;
     GLint skyRotationLocation = -1, skyFrustumLocation = -1, skyOrthographicLocation = -1, skyZenithLocation = -1,
           skyHorizonLocation = -1, skyGroundLocation = -1;
+
+    // Per-instance data of a frame, in one kept buffer written from the start each time items are
+    // drawn; it grows and never shrinks.
+    gl::Buffer instanceBuffer;
+    size_t instanceBytes = 0;
+    // The line bands of a camera: one kept vertex and index buffer, rewritten for each camera.
+    GpuCache::GpuMesh lineStream;
+    size_t lineVertexBytes = 0, lineIndexBytes = 0;
+    bool linesDirty = false;
+
+    // Kept between frames, so that a steady frame allocates nothing.
+    std::vector<engine::Camera*> cameras;
+    std::vector<engine::MeshRenderer*> meshes;
+    std::vector<engine::LineRenderer*> lines;
+    std::vector<engine::MeshRenderer*> allMeshes;
+    std::vector<engine::LineRenderer*> allLines;
+    std::vector<Item> items;
+    std::vector<Instance> instances;
+    std::vector<float> lineVertices;
+    std::vector<uint32_t> lineIndices;
+    std::vector<engine::Vec3> linePoints;
+    std::vector<float> lineAlong;
 };
 
 }  // namespace desktop::render

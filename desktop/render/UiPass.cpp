@@ -14,7 +14,7 @@ namespace {
 // The material name of graphics drawn with rounded corners.
 constexpr const char* ROUND_RECT = "RoundRect";
 
-const char* UI_VERTEX = R"(#version 330 core
+const char* UI_VERTEX = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -33,14 +33,17 @@ void main() {
 
 // Colours are premultiplied by alpha, and so are the textures (pictures on upload; the glyph atlas
 // by its swizzle), so the edges of scaled pictures and glyphs blend without dark fringes.
-const char* UI_FRAGMENT = R"(#version 330 core
+const char* UI_FRAGMENT = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;
 uniform sampler2D uTexture;
+uniform float uAlphaClip;
 out vec4 fragColor;
 void main() {
     fragColor = texture(uTexture, vUv) * vColor;
+    // Drawing a mask's picture into the stencil: only where it is opaque enough.
+    if (fragColor.a < uAlphaClip) discard;
     // The "RoundRect" style: vShape holds the point relative to the quad's centre and the quad's
     // half size (pixels); the corners are cut to a radius of a tenth of the shorter side, with a
     // one-pixel soft edge. Plain quads carry a zero half size.
@@ -85,9 +88,15 @@ void GlyphAtlas::Init() {
     glBindTexture(GL_TEXTURE_2D, texture.Get());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, SIZE, SIZE, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     gl::SetSampling(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
-    // Coverage is white with that much alpha, premultiplied.
-    const GLint swizzle[] = {GL_RED, GL_RED, GL_RED, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    // The white block plain colours use, in the corner above the rows glyphs are packed in.
+    const std::uint8_t full[WHITE * WHITE] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                              255, 255, 255, 255, 255, 255, 255, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, WHITE, WHITE, GL_RED, GL_UNSIGNED_BYTE, full);
+    // Coverage is white with that much alpha, premultiplied: every channel reads the red one (set
+    // channel by channel, as OpenGL ES has no four-channel swizzle).
+    for (GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+        glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
 }
 
 const GlyphAtlas::Glyph* GlyphAtlas::Get(const ui::FontPtr& font, char32_t codepoint, int pixelSize, bool bold) {
@@ -130,17 +139,18 @@ void GlyphAtlas::Reset() {
     glyphs.clear();
     fonts.clear();
     penX = 1;
-    penY = 1;
+    penY = WHITE + 1;
     rowHeight = 0;
 }
 
 // ---- UiPass -------------------------------------------------------------------------------------
 
-engine::Result<void> UiPass::Init() {
-    auto built = gl::BuildProgram(UI_VERTEX, UI_FRAGMENT, "ui");
+engine::Result<void> UiPass::Init(GlApi api) {
+    auto built = gl::BuildProgram(api, UI_VERTEX, UI_FRAGMENT, "ui");
     if (!built) return built.GetError();
     program = gl::Program(*built);
     screenLocation = glGetUniformLocation(program.Get(), "uScreen");
+    alphaClipLocation = glGetUniformLocation(program.Get(), "uAlphaClip");
 
     vao = gl::NewVertexArray();
     buffer = gl::NewBuffer();
@@ -157,13 +167,6 @@ engine::Result<void> UiPass::Init() {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, sx)));
     glBindVertexArray(0);
 
-    white = gl::NewTexture();
-    glBindTexture(GL_TEXTURE_2D, white.Get());
-    const std::uint8_t pixel[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
     atlas.Init();
     return {};
 }
@@ -171,7 +174,7 @@ engine::Result<void> UiPass::Init() {
 void UiPass::Draw(engine::Engine& engine, int width, int height, GpuCache& cache) {
     auto* system = engine.FindSystem<ui::UiSystem>();
     if (!system) return;
-    const std::vector<ui::ElementInfo> elements = system->Elements();
+    system->CollectElements(elements, canvases);
     screenWidth = width;
     screenHeight = height;
 
@@ -182,44 +185,61 @@ void UiPass::Draw(engine::Engine& engine, int width, int height, GpuCache& cache
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program.Get());
     glUniform2f(screenLocation, static_cast<float>(width), static_cast<float>(height));
-    glBindVertexArray(vao.Get());
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.Get());
     glActiveTexture(GL_TEXTURE0);
+    vertices.clear();
+    runs.clear();
+    masks.clear();
+    stencilLevel = 0;
     scissor.reset();
-    glDisable(GL_SCISSOR_TEST);
-    batchTexture = 0;
 
     for (const ui::ElementInfo& info : elements) {
-        if (!info.visible || !info.object) continue;
-        const ui::Graphic* graphic = DrawnGraphic(*info.object);
-        if (!graphic) continue;
+        // Inactive elements draw nothing and open no mask (everything below them is inactive too).
+        if (!info.object || !info.activeInHierarchy) continue;
+        // Close the masks by picture this element lies outside of.
+        while (!masks.empty() && masks.back().object != info.pictureMask) CloseMask();
 
         std::optional<ScissorBox> box;
+        bool clippedAway = false;
         if (info.clipRect) {
             const long x0 = std::max(0L, std::lround(info.clipRect->x));
             const long y0 = std::max(0L, std::lround(info.clipRect->y));
             const long x1 = std::min<long>(width, std::lround(info.clipRect->x + info.clipRect->width));
             const long y1 = std::min<long>(height, std::lround(info.clipRect->y + info.clipRect->height));
-            if (x1 <= x0 || y1 <= y0) continue;  // wholly clipped away
-            box = ScissorBox{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                             static_cast<int>(y1 - y0)};
+            clippedAway = x1 <= x0 || y1 <= y0;
+            if (!clippedAway)
+                box = ScissorBox{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                                 static_cast<int>(y1 - y0)};
         }
-        SetScissor(box);
+        if (clippedAway) {
+            // Wholly clipped away, and so is everything below it; a mask still takes its place
+            // among the open ones, so that the masks around it close when they should.
+            if (info.mask == ui::MaskKind::Picture) masks.push_back(OpenedMask{.object = info.object});
+            continue;
+        }
+        scissor = box;
 
-        const Placement placement = PlacementOf(info);
-        if (auto* text = dynamic_cast<const ui::Text*>(graphic)) {
-            DrawText(info, *text, placement);
-        } else if (auto* image = dynamic_cast<const ui::Image*>(graphic)) {
-            DrawImage(info, *image, image->picture, image->preserveAspect, placement, cache);
-        } else if (auto* raw = dynamic_cast<const ui::RawImage*>(graphic)) {
-            if (!raw->texture && raw->renderTexture)
-                DrawTarget(info, *raw, placement, cache);
-            else
-                DrawImage(info, *raw, raw->texture, false, placement, cache);
+        const ui::Graphic* graphic = info.visible ? DrawnGraphic(*info.object) : nullptr;
+        if (graphic) {
+            const Placement placement = PlacementOf(info);
+            if (auto* text = dynamic_cast<const ui::Text*>(graphic)) {
+                DrawText(info, *text, placement);
+            } else if (auto* image = dynamic_cast<const ui::Image*>(graphic)) {
+                DrawImage(info, *image, image->picture, image->preserveAspect, placement, cache);
+            } else if (auto* raw = dynamic_cast<const ui::RawImage*>(graphic)) {
+                if (!raw->texture && raw->renderTexture)
+                    DrawTarget(info, *raw, placement, cache);
+                else
+                    DrawImage(info, *raw, raw->texture, false, placement, cache);
+            }
         }
+        // A mask by picture opens whether its own graphic is shown or not.
+        if (info.mask == ui::MaskKind::Picture) OpenMask(info, cache);
     }
-    Flush();
-    SetScissor(std::nullopt);
+    while (!masks.empty()) CloseMask();
+    Submit();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindVertexArray(0);
 }
 
@@ -243,11 +263,12 @@ UiPass::Placement UiPass::PlacementOf(const ui::ElementInfo& info) {
     return placement;
 }
 
-void UiPass::DrawImage(const ui::ElementInfo& info, const ui::Graphic& graphic, const ui::PicturePtr& picture,
-                       bool preserveAspect, const Placement& placement, GpuCache& cache) {
+UiPass::ImageQuad UiPass::QuadOfImage(const ui::ElementInfo& info, const ui::PicturePtr& picture, bool preserveAspect,
+                                      GpuCache& cache) const {
+    ImageQuad q;
     ui::Rect r = info.screenRect;
-    GLuint texture = picture ? cache.Picture(picture) : 0;
-    if (texture && preserveAspect && r.width > 0 && r.height > 0) {
+    q.texture = picture ? cache.Picture(picture) : 0;
+    if (q.texture && preserveAspect && r.width > 0 && r.height > 0) {
         const float pictureAspect = static_cast<float>(picture->width) / static_cast<float>(picture->height);
         if (r.width / r.height > pictureAspect) {
             const float w = r.height * pictureAspect;
@@ -259,15 +280,27 @@ void UiPass::DrawImage(const ui::ElementInfo& info, const ui::Graphic& graphic, 
             r.height = h;
         }
     }
-    if (!texture) texture = white.Get();
+    q.lo = r.Min();
+    q.hi = r.Max();
+    if (!q.texture) {
+        // A plain colour: the atlas's white texel.
+        q.texture = atlas.TextureId();
+        q.uvTopLeft = q.uvBottomRight = atlas.WhiteUv();
+        return q;
+    }
     // A negative scale on the way down from the canvas mirrors the picture.
-    Vec2 uv0(0.0f), uv1(1.0f);
     const engine::Object* canvas = CanvasObject(info);
     for (const engine::Object* o = info.object; o && o != canvas; o = o->Parent()) {
-        if (o->LocalScale().x < 0) std::swap(uv0.x, uv1.x);
-        if (o->LocalScale().y < 0) std::swap(uv0.y, uv1.y);
+        if (o->LocalScale().x < 0) std::swap(q.uvTopLeft.x, q.uvBottomRight.x);
+        if (o->LocalScale().y < 0) std::swap(q.uvTopLeft.y, q.uvBottomRight.y);
     }
-    Quad(texture, r.Min(), r.Max(), uv0, uv1, Premultiplied(graphic.color, info.alpha), placement,
+    return q;
+}
+
+void UiPass::DrawImage(const ui::ElementInfo& info, const ui::Graphic& graphic, const ui::PicturePtr& picture,
+                       bool preserveAspect, const Placement& placement, GpuCache& cache) {
+    const ImageQuad q = QuadOfImage(info, picture, preserveAspect, cache);
+    Quad(q.texture, q.lo, q.hi, q.uvTopLeft, q.uvBottomRight, Premultiplied(graphic.color, info.alpha), placement,
          graphic.material == ROUND_RECT ? QuadShape::RoundedCorners : QuadShape::Plain);
 }
 
@@ -277,7 +310,10 @@ void UiPass::DrawTarget(const ui::ElementInfo& info, const ui::RawImage& raw, co
     GLuint texture = cache.TargetTexture(raw.renderTexture);
     // A drawn target's rows start at the bottom of the picture.
     Vec2 uv0(0.0f, 1.0f), uv1(1.0f, 0.0f);
-    if (!texture) texture = white.Get();
+    if (!texture) {
+        texture = atlas.TextureId();
+        uv0 = uv1 = atlas.WhiteUv();
+    }
     Quad(texture, info.screenRect.Min(), info.screenRect.Max(), uv0, uv1, Premultiplied(raw.color, info.alpha),
          placement);
 }
@@ -308,7 +344,7 @@ void UiPass::DrawText(const ui::ElementInfo& info, const ui::Text& text, const P
         const GlyphAtlas::Glyph* glyph = atlas.Get(font, g.codepoint, rasterSize, g.bold);
         if (!glyph) {
             // The atlas is full: draw what uses it, then start it over.
-            Flush();
+            Submit();
             atlas.Reset();
             glyph = atlas.Get(font, g.codepoint, rasterSize, g.bold);
             if (!glyph) continue;
@@ -322,11 +358,12 @@ void UiPass::DrawText(const ui::ElementInfo& info, const ui::Text& text, const P
 }
 
 void UiPass::Quad(GLuint texture, Vec2 lo, Vec2 hi, Vec2 uvTopLeft, Vec2 uvBottomRight, const Vec4& c,
-                  const Placement& placement, QuadShape shape) {
-    if (texture != batchTexture) {
-        Flush();
-        batchTexture = texture;
-    }
+                  const Placement& placement, QuadShape shape, RunKind kind) {
+    const int stencil = stencilLevel;
+    if (runs.empty() || kind != RunKind::Color || runs.back().kind != RunKind::Color ||
+        runs.back().texture != texture || runs.back().scissor != scissor || runs.back().stencil != stencil)
+        runs.push_back(Run{.kind = kind, .texture = texture, .scissor = scissor, .stencil = stencil,
+                           .first = static_cast<GLint>(vertices.size()), .count = 0});
     const Vec2 p00 = placement.Apply({lo.x, lo.y});  // bottom-left
     const Vec2 p10 = placement.Apply({hi.x, lo.y});
     const Vec2 p11 = placement.Apply({hi.x, hi.y});
@@ -336,28 +373,89 @@ void UiPass::Quad(GLuint texture, Vec2 lo, Vec2 hi, Vec2 uvTopLeft, Vec2 uvBotto
     const Vertex br{p10.x, p10.y, uvBottomRight.x, uvBottomRight.y, c.r, c.g, c.b, c.a, half.x, -half.y, half.x, half.y};
     const Vertex tr{p11.x, p11.y, uvBottomRight.x, uvTopLeft.y, c.r, c.g, c.b, c.a, half.x, half.y, half.x, half.y};
     const Vertex tl{p01.x, p01.y, uvTopLeft.x, uvTopLeft.y, c.r, c.g, c.b, c.a, -half.x, half.y, half.x, half.y};
-    vertices.insert(vertices.end(), {bl, br, tr, bl, tr, tl});
+    for (const Vertex& v : {bl, br, tr, bl, tr, tl}) vertices.push_back(v);
+    runs.back().count += 6;
 }
 
-void UiPass::SetScissor(std::optional<ScissorBox> box) {
-    if (box == scissor) return;
-    Flush();
-    scissor = box;
-    if (box) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(box->x, box->y, box->w, box->h);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
+void UiPass::OpenMask(const ui::ElementInfo& info, GpuCache& cache) {
+    OpenedMask& opened = masks.emplace_back();
+    opened.object = info.object;
+    // The stencil holds 8 bits: deeper masks than that clip to their rectangles only.
+    if (stencilLevel >= 255) return;
+    const ImageQuad q = QuadOfImage(info, ui::MaskPicture(*info.object), false, cache);
+    Quad(q.texture, q.lo, q.hi, q.uvTopLeft, q.uvBottomRight, Vec4(1.0f), PlacementOf(info), QuadShape::Plain,
+         RunKind::OpenMask);
+    opened.drawn = true;
+    opened.texture = q.texture;
+    std::copy(vertices.end() - 6, vertices.end(), opened.quad);
+    ++stencilLevel;
+}
+
+void UiPass::CloseMask() {
+    const OpenedMask top = masks.back();
+    masks.pop_back();
+    if (!top.drawn) return;
+    // The same quad lowers the stencil where it raised it: only pixels holding this mask's level
+    // change, whatever the scissor, so none is needed.
+    runs.push_back(Run{.kind = RunKind::CloseMask, .texture = top.texture, .scissor = std::nullopt,
+                       .stencil = stencilLevel, .first = static_cast<GLint>(vertices.size()), .count = 6});
+    for (const Vertex& v : top.quad) vertices.push_back(v);
+    --stencilLevel;
+}
+
+void UiPass::Submit() {
+    if (runs.empty()) return;
+    // The whole queue in one upload into the kept buffer, which grows (doubling) and never shrinks.
+    glBindVertexArray(vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.Get());
+    gl::WriteStream(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(Vertex), bufferBytes, 64 * 1024);
+
+    GLuint boundTexture = 0;
+    std::optional<ScissorBox> setScissor;
+    bool scissorOn = false;
+    glDisable(GL_SCISSOR_TEST);
+    for (const Run& run : runs) {
+        if (run.scissor != setScissor || (run.scissor.has_value() != scissorOn)) {
+            if (run.scissor) {
+                if (!scissorOn) glEnable(GL_SCISSOR_TEST);
+                glScissor(run.scissor->x, run.scissor->y, run.scissor->w, run.scissor->h);
+            } else if (scissorOn) {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            scissorOn = run.scissor.has_value();
+            setScissor = run.scissor;
+        }
+        if (run.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+            boundTexture = run.texture;
+        }
+        switch (run.kind) {
+        case RunKind::Color:
+            if (run.stencil > 0) {
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_EQUAL, run.stencil, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            } else {
+                glDisable(GL_STENCIL_TEST);
+            }
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glUniform1f(alphaClipLocation, 0.0f);
+            break;
+        case RunKind::OpenMask:
+        case RunKind::CloseMask:
+            // Only the stencil changes: where the picture is at least half opaque (the fragments
+            // below that are discarded) and inside the masks already open.
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, run.stencil, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, run.kind == RunKind::OpenMask ? GL_INCR : GL_DECR);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glUniform1f(alphaClipLocation, 0.5f);
+            break;
+        }
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
     }
-}
-
-void UiPass::Flush() {
-    if (vertices.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, batchTexture);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     vertices.clear();
+    runs.clear();
 }
 
 }  // namespace desktop::render

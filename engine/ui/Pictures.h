@@ -71,8 +71,12 @@ public:
     render::RenderTexturePtr renderTexture;
 };
 
-// Clips the element's children to its rectangle: outside it they are neither drawn nor hit.
-// The element's own graphic is drawn only with showMaskGraphic (it still catches fingers).
+// Clips the element's children to its graphic: outside it they are neither drawn nor hit.
+// When the element's image (or raw image) has a picture, the children are drawn only where the
+// picture is at least half opaque, so a round picture ("bc_circle") clips them round; without a
+// picture, to the rectangle. Fingers are tested against the rectangle either way. Masks inside
+// masks clip to what all of them let through. The element's own graphic is drawn only with
+// showMaskGraphic (it still catches fingers).
 class Mask : public Component {
 public:
     bool showMaskGraphic = true;
@@ -80,6 +84,18 @@ public:
 
 // Clips the element's children to its rectangle; has no graphic of its own.
 class RectMask2D : public Component {};
+
+// How an element clips its children.
+enum class MaskKind {
+    None,       // it does not
+    Rectangle,  // to its rectangle (a mask without a picture, a RectMask2D)
+    Picture,    // to its picture's shape (a mask whose graphic has a picture)
+};
+MaskKind MaskKindOf(const Object& element);
+// The picture a Picture mask clips by (null for other kinds).
+PicturePtr MaskPicture(const Object& element);
+// "rect" or "picture" (the UI dump's names; "none" for None).
+const char* MaskKindName(MaskKind kind);
 
 // Settings for a subtree: alpha multiplies down the tree; without interactable the buttons and
 // sliders below take no clicks; without blocksRaycasts nothing below catches fingers.

@@ -24,6 +24,22 @@ ordered_json PictureJson(const PicturePtr& picture, const Graphic& graphic) {
     return j;
 }
 
+// The masks above the element that clip it, outermost first: each mask's path, whether it clips to
+// its rectangle or its picture's shape, and that picture's name.
+ordered_json ClippedBy(const Object& o, const Canvas* canvas) {
+    ordered_json masks = ordered_json::array();
+    const Object* stop = canvas ? &canvas->Owner() : nullptr;
+    for (const Object* p = o.Parent(); p; p = p == stop ? nullptr : p->Parent()) {
+        const MaskKind kind = MaskKindOf(*p);
+        if (kind == MaskKind::None) continue;
+        const PicturePtr picture = MaskPicture(*p);
+        masks.insert(masks.begin(), ordered_json{{"path", p->Path()},
+                                                 {"kind", MaskKindName(kind)},
+                                                 {"picture", picture ? ordered_json(picture->name) : ordered_json(nullptr)}});
+    }
+    return masks;
+}
+
 }  // namespace
 
 nlohmann::ordered_json DumpUi(Engine& engine) {
@@ -51,6 +67,7 @@ nlohmann::ordered_json DumpUi(Engine& engine) {
         e["visible"] = info.visible;
         e["rect"] = RectJson(info.canvasRect);
         e["screenRect"] = RectJson(info.screenRect);
+        e["clippedBy"] = ClippedBy(o, info.canvas);
         if (const auto* image = o.GetComponent<Image>()) e["image"] = PictureJson(image->picture, *image);
         if (const auto* raw = o.GetComponent<RawImage>()) {
             e["rawImage"] = PictureJson(raw->texture, *raw);

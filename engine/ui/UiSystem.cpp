@@ -50,6 +50,53 @@ void detail::ShownCanvases(Engine& engine, std::vector<Canvas*>& out) {
         for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
+// ---- Masks ------------------------------------------------------------------------------------
+
+namespace {
+
+// The picture of the element's first enabled graphic, when it is an image or raw image with one.
+const Picture* GraphicPicture(const Object& o, PicturePtr* out) {
+    for (const auto& c : o.Components()) {
+        if (c->IsPendingDestroy() || !c->IsEnabled() || !c->IsA<Graphic>()) continue;
+        const PicturePtr* picture = nullptr;
+        if (auto* image = dynamic_cast<const Image*>(c.get())) picture = &image->picture;
+        else if (auto* raw = dynamic_cast<const RawImage*>(c.get())) picture = &raw->texture;
+        if (!picture || !*picture || (*picture)->width <= 0 || (*picture)->height <= 0) return nullptr;
+        if (out) *out = *picture;
+        return picture->get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+MaskKind MaskKindOf(const Object& element) {
+    bool mask = false, rectMask = false;
+    for (const auto& c : element.Components()) {
+        if (c->IsPendingDestroy() || !c->IsEnabled()) continue;
+        if (c->IsA<Mask>()) mask = true;
+        else if (c->IsA<RectMask2D>()) rectMask = true;
+    }
+    if (mask && GraphicPicture(element, nullptr)) return MaskKind::Picture;
+    return mask || rectMask ? MaskKind::Rectangle : MaskKind::None;
+}
+
+PicturePtr MaskPicture(const Object& element) {
+    if (MaskKindOf(element) != MaskKind::Picture) return nullptr;
+    PicturePtr picture;
+    GraphicPicture(element, &picture);
+    return picture;
+}
+
+const char* MaskKindName(MaskKind kind) {
+    switch (kind) {
+    case MaskKind::None: return "none";
+    case MaskKind::Rectangle: return "rect";
+    case MaskKind::Picture: return "picture";
+    }
+    return "none";
+}
+
 namespace {
 
 struct WalkState {
@@ -58,6 +105,7 @@ struct WalkState {
     float groupAlpha = 1.0f;
     bool blocksRaycasts = true;
     std::optional<Rect> clip;  // screen pixels
+    const Object* pictureMask = nullptr;
 };
 
 const Graphic* EnabledGraphic(const Object& o) {
@@ -71,14 +119,6 @@ const Graphic* EnabledGraphic(const Object& o) {
 
 bool HasAnyGraphic(const Object& o) { return o.GetComponent<Graphic>() != nullptr; }
 
-bool HasEnabledMask(const Object& o) {
-    for (Mask* m : o.GetComponents<Mask>())
-        if (m->IsEnabled()) return true;
-    for (RectMask2D* m : o.GetComponents<RectMask2D>())
-        if (m->IsEnabled()) return true;
-    return false;
-}
-
 void Walk(Object& o, bool isRoot, const WalkState& parent, float scale, Canvas* canvas, std::vector<ElementInfo>& out) {
     if (o.IsPendingDestroy()) return;
     WalkState state;
@@ -86,12 +126,15 @@ void Walk(Object& o, bool isRoot, const WalkState& parent, float scale, Canvas* 
     state.geometry = isRoot ? detail::CanvasGeometry(*canvas) : detail::ChildGeometry(parent.geometry, o);
     state.groupAlpha = parent.groupAlpha;
     state.blocksRaycasts = parent.blocksRaycasts;
-    for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+    for (const auto& c : o.Components()) {
+        if (c->IsPendingDestroy() || !c->IsA<CanvasGroup>()) continue;
+        const auto* g = static_cast<const CanvasGroup*>(c.get());
         if (!g->IsEnabled()) continue;
         state.groupAlpha *= std::clamp(g->alpha, 0.0f, 1.0f);
         if (!g->blocksRaycasts) state.blocksRaycasts = false;
     }
     state.clip = parent.clip;
+    state.pictureMask = parent.pictureMask;
 
     if (auto* rect = o.GetComponent<RectTransform>()) {
         ElementInfo info;
@@ -105,13 +148,17 @@ void Walk(Object& o, bool isRoot, const WalkState& parent, float scale, Canvas* 
         const Graphic* graphic = EnabledGraphic(o);
         if (graphic) {
             graphicAlpha = graphic->color.a;
-            for (Mask* m : o.GetComponents<Mask>())
-                if (m->IsEnabled() && !m->showMaskGraphic) graphicAlpha = 0.0f;
+            for (const auto& c : o.Components())
+                if (!c->IsPendingDestroy() && c->IsA<Mask>() && c->IsEnabled() &&
+                    !static_cast<const Mask*>(c.get())->showMaskGraphic)
+                    graphicAlpha = 0.0f;
         } else if (HasAnyGraphic(o)) {
             graphicAlpha = 0.0f;  // its only graphic is switched off
         }
         info.alpha = state.groupAlpha * graphicAlpha;
         info.clipRect = parent.clip;
+        info.pictureMask = parent.pictureMask;
+        info.mask = MaskKindOf(o);
         const bool clippedAway =
             parent.clip && !detail::Overlaps(info.screenRect, *parent.clip) &&
             !(info.screenRect.width == 0 && info.screenRect.height == 0 && parent.clip->Contains(info.screenRect.Min()));
@@ -119,30 +166,32 @@ void Walk(Object& o, bool isRoot, const WalkState& parent, float scale, Canvas* 
         info.raycastTarget = state.active && state.blocksRaycasts && graphic && graphic->raycastTarget &&
                              graphic->IsActiveAndEnabled();
         out.push_back(info);
-        if (HasEnabledMask(o)) state.clip = parent.clip ? detail::Intersect(*parent.clip, info.screenRect) : info.screenRect;
+        if (info.mask != MaskKind::None)
+            state.clip = parent.clip ? detail::Intersect(*parent.clip, info.screenRect) : info.screenRect;
+        if (info.mask == MaskKind::Picture) state.pictureMask = &o;
     }
     for (const auto& child : o.Children()) Walk(*child, false, state, scale, canvas, out);
 }
 
 }  // namespace
 
-void UiSystem::CollectElements(std::vector<Canvas*>& canvases, std::vector<ElementInfo>& out) const {
+std::vector<ElementInfo> UiSystem::Elements() const {
+    std::vector<ElementInfo> out;
+    std::vector<Canvas*> canvases;
+    CollectElements(out, canvases);
+    return out;
+}
+
+void UiSystem::CollectElements(std::vector<ElementInfo>& out, std::vector<Canvas*>& canvases) const {
     out.clear();
     detail::ShownCanvases(engine, canvases);
     for (Canvas* canvas : canvases) Walk(canvas->Owner(), true, WalkState{}, canvas->Scale(), canvas, out);
 }
 
-std::vector<ElementInfo> UiSystem::Elements() const {
-    std::vector<Canvas*> canvases;
-    std::vector<ElementInfo> out;
-    CollectElements(canvases, out);
-    return out;
-}
-
 Object* UiSystem::Raycast(Vec2 screenPosition) const {
     // Into the kept lists: a finger held down casts every frame, and a steady frame allocates
     // nothing.
-    CollectElements(raycastCanvases, raycastElements);
+    CollectElements(raycastElements, raycastCanvases);
     const std::vector<ElementInfo>& elements = raycastElements;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!it->raycastTarget) continue;

@@ -26,6 +26,10 @@ struct ElementInfo {
     float alpha = 1.0f;
     // Inside the masks above it (screen pixels); empty optional when no mask clips it.
     std::optional<Rect> clipRect;
+    // How the element clips its children, and the nearest mask above it that clips by its picture's
+    // shape (the renderer draws its children only inside that shape, which lies inside clipRect).
+    MaskKind mask = MaskKind::None;
+    const Object* pictureMask = nullptr;
     // Active, alpha > 0, and not wholly outside the masks above it.
     bool visible = false;
     // Catches fingers: active, with an enabled graphic that is a raycast target, and no canvas
@@ -57,6 +61,9 @@ public:
 
     // Every element of every canvas, in drawing order (inactive ones included).
     std::vector<ElementInfo> Elements() const;
+    // The same into vectors the caller keeps between frames (both cleared first): what the
+    // renderer uses, so that a steady frame allocates nothing once they have grown.
+    void CollectElements(std::vector<ElementInfo>& out, std::vector<Canvas*>& canvases) const;
     // Root canvases in drawing order (active ones only).
     std::vector<Canvas*> Canvases() const;
 
@@ -75,8 +82,6 @@ private:
         bool useDragThreshold = true;
     };
 
-    // Every element in drawing order into `out` (cleared first), through `canvases`.
-    void CollectElements(std::vector<Canvas*>& canvases, std::vector<ElementInfo>& out) const;
     void ProcessPointers();
     void Press(int fingerId, Vec2 position);
     void Move(int fingerId, Vec2 position);

@@ -24,9 +24,9 @@ struct Rendered {
     render::RenderSystem& rendering = engine.System<render::RenderSystem>();
     render::FramePixels frame;
 
-    explicit Rendered(int width = 400, int height = 400)
+    explicit Rendered(desktop::render::GlApi api, int width = 400, int height = 400)
         : engine(EngineSettings{.platform = {.screenWidth = width, .screenHeight = height}}) {
-        auto renderer = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::Offscreen});
+        auto renderer = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::Offscreen, .api = api});
         if (!renderer) ADD_FAILURE() << "no off-screen GL: " << renderer.ErrorMessage();
         else rendering.SetBackend(std::move(renderer).Value());
         rendering.clearRgb[0] = 10, rendering.clearRgb[1] = 20, rendering.clearRgb[2] = 30;
@@ -63,8 +63,16 @@ Object* AddBox(Engine& e, const char* name, Vec3 position, Vec3 size, Vec4 color
 
 }  // namespace
 
-TEST(GlRendererCameras, ClearWithTheirColourOrSkyOrLeaveWhatLiesBehind) {
-    Rendered r;
+// Every case draws through an OpenGL ES 3.0 context and through a desktop GL 3.3 core one.
+class GlRendererCameras : public ::testing::TestWithParam<desktop::render::GlApi> {};
+class GlRendererLines : public ::testing::TestWithParam<desktop::render::GlApi> {};
+INSTANTIATE_TEST_SUITE_P(BothApis, GlRendererCameras, ::testing::Values(desktop::render::GlApi::Es3, desktop::render::GlApi::Gl33),
+                         [](const auto& info) { return std::string(desktop::render::GlApiName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BothApis, GlRendererLines, ::testing::Values(desktop::render::GlApi::Es3, desktop::render::GlApi::Gl33),
+                         [](const auto& info) { return std::string(desktop::render::GlApiName(info.param)); });
+
+TEST_P(GlRendererCameras, ClearWithTheirColourOrSkyOrLeaveWhatLiesBehind) {
+    Rendered r(GetParam());
     Camera* camera = AddCamera(r.engine, "Main Camera", {0, 0, 0}, {0, 0, 0}, {});
     r.Frame();
     EXPECT_EQ(r.At(200, 200), (Rgb{10, 20, 30})) << "depth only: the undrawn screen shows";
@@ -92,8 +100,8 @@ TEST(GlRendererCameras, ClearWithTheirColourOrSkyOrLeaveWhatLiesBehind) {
     EXPECT_LT(r.At(200, 200)[0], 40) << Show(r.At(200, 200));
 }
 
-TEST(GlRendererCameras, AMapCameraDrawsIntoItsTextureWhichARawImageShowsTheRightWayUp) {
-    Rendered r;
+TEST_P(GlRendererCameras, AMapCameraDrawsIntoItsTextureWhichARawImageShowsTheRightWayUp) {
+    Rendered r(GetParam());
     Engine& e = r.engine;
     // The screen's camera looks away from everything.
     AddCamera(e, "Main Camera", {0, 0, -20}, {0, 180, 0},
@@ -127,8 +135,8 @@ TEST(GlRendererCameras, AMapCameraDrawsIntoItsTextureWhichARawImageShowsTheRight
     EXPECT_EQ(Camera::Main(e)->Owner().Name(), "Main Camera");
 }
 
-TEST(GlRendererLines, DrawABandOfTheirWidthInTheirMaterialColour) {
-    Rendered r;
+TEST_P(GlRendererLines, DrawABandOfTheirWidthInTheirMaterialColour) {
+    Rendered r(GetParam());
     Engine& e = r.engine;
     // 8 units across the 400 pixels: 50 pixels a unit.
     AddCamera(e, "Main Camera", {0, 0, -5}, {0, 0, 0}, {.orthographic = true, .orthographicSize = 4});

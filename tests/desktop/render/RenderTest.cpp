@@ -1,5 +1,6 @@
 // The OpenGL renderer drawing real scenes off-screen (EGL surfaceless), checked pixel by pixel.
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,9 +31,9 @@ struct Rendered {
     render::RenderSystem& rendering = engine.System<render::RenderSystem>();
     render::FramePixels frame;
 
-    explicit Rendered(int width = 540, int height = 1170)
+    explicit Rendered(desktop::render::GlApi api, int width = 540, int height = 1170)
         : engine(EngineSettings{.platform = {.screenWidth = width, .screenHeight = height}}) {
-        auto renderer = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::Offscreen});
+        auto renderer = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::Offscreen, .api = api});
         if (!renderer) ADD_FAILURE() << "no off-screen GL: " << renderer.ErrorMessage();
         else rendering.SetBackend(std::move(renderer).Value());
     }
@@ -93,10 +94,22 @@ ui::PicturePtr TwoHalves(int size = 8) {
 
 Vec2 Center(Object* o) { return ui::EnsureRect(*o).ScreenRect().Center(); }
 
+// An orthographic camera 5 m behind the origin looking along +z, 2 m from the centre to the top.
+void LookingDownZ(Engine& e) {
+    Object* cameraObj = e.CreateObject("Main Camera");
+    cameraObj->AddComponent<Camera>(CameraDef{.orthographic = true, .orthographicSize = 2.0f});
+    cameraObj->SetPosition({0, 0, -5});
+}
+
 }  // namespace
 
-TEST(GlRenderer, DrawsTheUiAtItsRectanglesInDrawingOrder) {
-    Rendered r;
+// Every case draws through an OpenGL ES 3.0 context and through a desktop GL 3.3 core one.
+class GlRendering : public ::testing::TestWithParam<desktop::render::GlApi> {};
+INSTANTIATE_TEST_SUITE_P(BothApis, GlRendering, ::testing::Values(desktop::render::GlApi::Es3, desktop::render::GlApi::Gl33),
+                         [](const auto& info) { return std::string(desktop::render::GlApiName(info.param)); });
+
+TEST_P(GlRendering, DrawsTheUiAtItsRectanglesInDrawingOrder) {
+    Rendered r(GetParam());
     r.rendering.clearRgb[0] = 0, r.rendering.clearRgb[1] = 0, r.rendering.clearRgb[2] = 0;
     Engine& e = r.engine;
     Object* canvas = ui::CreateCanvas(e, "Canvas");
@@ -166,8 +179,8 @@ TEST(GlRenderer, DrawsTheUiAtItsRectanglesInDrawingOrder) {
     ExpectColor(r.At(pivot.x + barRect.width * 0.4f, pivot.y), {0, 0, 0}, 2, "turned bar, where it lay");
 }
 
-TEST(GlRenderer, ARoundRectPictureHasItsCornersCutAndItsEdgesWhole) {
-    Rendered r;
+TEST_P(GlRendering, ARoundRectPictureHasItsCornersCutAndItsEdgesWhole) {
+    Rendered r(GetParam());
     r.rendering.clearRgb[0] = 0, r.rendering.clearRgb[1] = 0, r.rendering.clearRgb[2] = 0;
     Engine& e = r.engine;
     Object* canvas = ui::CreateCanvas(e, "Canvas");
@@ -190,8 +203,8 @@ TEST(GlRenderer, ARoundRectPictureHasItsCornersCutAndItsEdgesWhole) {
     }
 }
 
-TEST(GlRenderer, DrawsTextGlyphsInTheirColoursInsideTheTextsRectangle) {
-    Rendered r;
+TEST_P(GlRendering, DrawsTextGlyphsInTheirColoursInsideTheTextsRectangle) {
+    Rendered r(GetParam());
     Engine& e = r.engine;
     Object* canvas = ui::CreateCanvas(e, "Canvas");
     auto makeText = [&](const char* name, Vec2 at, const char* value) {
@@ -236,8 +249,8 @@ TEST(GlRenderer, DrawsTextGlyphsInTheirColoursInsideTheTextsRectangle) {
     EXPECT_EQ(r.CountLit(ui::EnsureRect(*empty).ScreenRect(), 30), 0);
 }
 
-TEST(GlRenderer, ARScenesAreDrawnOverTheHostsCameraPictureAndLitByTheFedLight) {
-    auto context = desktop::render::EglContext::Create();
+TEST_P(GlRendering, ARScenesAreDrawnOverTheHostsCameraPictureAndLitByTheFedLight) {
+    auto context = desktop::render::EglContext::Create(GetParam());
     if (!context) GTEST_SKIP() << context.ErrorMessage();
     ASSERT_TRUE((*context)->MakeCurrent());
     Engine e(EngineSettings{.platform = {.screenWidth = 300, .screenHeight = 500}});
@@ -297,8 +310,8 @@ TEST(GlRenderer, ARScenesAreDrawnOverTheHostsCameraPictureAndLitByTheFedLight) {
     glDeleteTextures(1, &texture);
 }
 
-TEST(GlRenderer, DrawsDetectedPlanesAndMeshesOverTheCameraImage) {
-    Rendered r;
+TEST_P(GlRendering, DrawsDetectedPlanesAndMeshesOverTheCameraImage) {
+    Rendered r(GetParam());
     Engine& e = r.engine;
     Object* origin = e.CreateObject("AR Session Origin");
     auto* planes = origin->AddComponent<ARPlaneManager>();
@@ -343,13 +356,11 @@ TEST(GlRenderer, DrawsDetectedPlanesAndMeshesOverTheCameraImage) {
     ExpectColor(r.At(center), room, 2, "box hidden");
 }
 
-TEST(GlRenderer, DrawsTexturedMeshesThroughTheCameraWithoutARoomOutsideAR) {
-    Rendered r(400, 400);
+TEST_P(GlRendering, DrawsTexturedMeshesThroughTheCameraWithoutARoomOutsideAR) {
+    Rendered r(GetParam(), 400, 400);
     r.rendering.clearRgb[0] = 10, r.rendering.clearRgb[1] = 20, r.rendering.clearRgb[2] = 30;
     Engine& e = r.engine;
-    Object* cameraObj = e.CreateObject("Main Camera");
-    cameraObj->AddComponent<Camera>(CameraDef{.orthographic = true, .orthographicSize = 2.0f});
-    cameraObj->SetPosition({0, 0, -5});
+    LookingDownZ(e);
 
     // A square in the x-y plane facing the camera, its texture's top-left corner at its top-left.
     Mesh quad;
@@ -412,8 +423,8 @@ public:
 
 }  // namespace
 
-TEST(GlRenderer, APhotoHoldsTheFrameWithoutTheHiddenUi) {
-    Rendered r;
+TEST_P(GlRendering, APhotoHoldsTheFrameWithoutTheHiddenUi) {
+    Rendered r(GetParam());
     Engine& e = r.engine;
     Object* origin = e.CreateObject("AR Session Origin");
     origin->AddComponent<ARPlaneManager>()->SetEnabled(false);
@@ -443,4 +454,121 @@ TEST(GlRenderer, APhotoHoldsTheFrameWithoutTheHiddenUi) {
 
     r.Run(DT);
     ExpectColor(r.At(at), {255, 0, 255}, 2, "the button is back on the next frame");
+}
+
+namespace {
+
+// A white disc on transparent pixels, the shape of the round mask picture ("bc_circle").
+ui::PicturePtr Disc(int size = 64) {
+    auto p = std::make_shared<ui::Picture>();
+    p->name = "bc_circle";
+    p->width = p->height = size;
+    const float r = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool inside = std::hypot(x + 0.5f - r, y + 0.5f - r) <= r;
+            p->rgba.insert(p->rgba.end(), {255, 255, 255, static_cast<uint8_t>(inside ? 255 : 0)});
+        }
+    return p;
+}
+
+}  // namespace
+
+TEST_P(GlRendering, AMaskByARoundPictureShowsWhatIsBeneathOutsideItsCircle) {
+    Rendered r(GetParam());
+    Engine& e = r.engine;
+    Object* canvas = ui::CreateCanvas(e, "Canvas");
+    // The medal beneath the avatar: a green square behind the mask.
+    Object* medal = Box(e, "medal", canvas, {0, 100}, {200, 200});
+    Colored(medal, {0, 1, 0, 1});
+    Object* mask = Box(e, "avatarMask", canvas, {0, 100}, {200, 200});
+    Colored(mask, ui::COLOR_WHITE)->picture = Disc();
+    mask->AddComponent<ui::Mask>()->showMaskGraphic = false;
+    Object* avatar = Box(e, "avatar", mask, {0, 0}, {200, 200});
+    Colored(avatar, {1, 0, 0, 1});
+    // A second round mask inside the first, moved right: its child shows only where both let it.
+    Object* inner = Box(e, "innerMask", mask, {60, 0}, {160, 160});
+    Colored(inner, ui::COLOR_WHITE)->picture = Disc();
+    inner->AddComponent<ui::Mask>()->showMaskGraphic = false;
+    Object* innerChild = Box(e, "innerChild", inner, {0, 0}, {400, 400});
+    Colored(innerChild, {0, 0, 1, 1});
+    // Drawn after the masks close: not clipped.
+    Object* after = Box(e, "after", canvas, {0, -200}, {100, 100});
+    Colored(after, {1, 1, 0, 1});
+    r.Run(DT);
+
+    const ui::Rect m = ui::EnsureRect(*mask).ScreenRect();
+    const Vec2 c = m.Center();
+    const float radius = m.width * 0.5f;
+    ExpectColor(r.At(c.x - radius * 0.7f, c.y), {255, 0, 0}, 2, "avatar inside the circle");
+    // The rectangle's corners lie outside the circle: the medal shows there.
+    for (Vec2 corner : {m.Min() + Vec2(4, 4), m.Max() - Vec2(4, 4), Vec2(m.x + 4, m.y + m.height - 4)})
+        ExpectColor(r.At(corner), {0, 255, 0}, 2, "medal outside the circle");
+    // The inner mask: inside both circles blue, inside the inner one only (past the outer rim)
+    // the medal again, and in the inner mask's rectangle corner, outside its circle, the avatar.
+    const ui::Rect in = ui::EnsureRect(*inner).ScreenRect();
+    ExpectColor(r.At(in.Center()), {0, 0, 255}, 2, "inside both circles");
+    ExpectColor(r.At(c.x + radius * 0.95f, c.y + radius * 0.45f), {0, 255, 0}, 2,
+                "inside the inner circle, outside the outer");
+    ExpectColor(r.At(in.x + 4, in.y + 4), {255, 0, 0}, 2, "outside the inner circle: the avatar");
+    ExpectColor(r.At(Center(after)), {255, 255, 0}, 2, "drawn after the masks");
+
+    // Shown, the mask's own picture is drawn as well (white inside the circle, under the avatar's
+    // transparent hole): the avatar turned half transparent lets it through.
+    mask->GetComponent<ui::Mask>()->showMaskGraphic = true;
+    avatar->GetComponent<ui::Image>()->color = {1, 0, 0, 0.5f};
+    inner->SetActive(false);
+    r.Run(DT);
+    ExpectColor(r.At(c), {255, 128, 128}, 3, "avatar over the shown mask picture");
+    ExpectColor(r.At(m.Min() + Vec2(4, 4)), {0, 255, 0}, 2, "medal outside the circle");
+}
+
+TEST_P(GlRendering, ReportsItsOwnGlErrorsOnlyNotThoseLeftByOthers) {
+    Rendered r(GetParam());
+    std::vector<std::string> errors;
+    r.engine.GetLog().SetSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    ui::CreateCanvas(r.engine, "Canvas");
+    r.Run(DT);
+    // Another part of the host, drawing in the same context, leaves an error behind.
+    glBindTexture(0xBEEF, 0);
+    r.Run(DT);
+    for (const std::string& line : errors) EXPECT_EQ(line.find("GL error"), std::string::npos) << line;
+}
+
+TEST_P(GlRendering, RepeatedMeshesAreEachDrawnAtTheirPlaceInTheirTint) {
+    Rendered r(GetParam(), 400, 400);
+    r.rendering.clearRgb[0] = 0, r.rendering.clearRgb[1] = 0, r.rendering.clearRgb[2] = 0;
+    Engine& e = r.engine;
+    LookingDownZ(e);
+    // One mesh shared by five renderers (drawn as one instanced draw): three opaque, two half
+    // transparent over the middle one.
+    auto box = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(0.6f), Material{.baseColor = Vec4(1.0f)}));
+    const Vec4 tints[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i) {
+        Object* o = e.CreateObject("box");
+        o->AddComponent<MeshRenderer>(MeshRendererDef{.mesh = box})->color = tints[i];
+        o->SetPosition({-1.2f + 1.2f * static_cast<float>(i), 0, 0});
+    }
+    for (float y : {-1.2f, 1.2f}) {
+        Object* o = e.CreateObject("veil");
+        o->AddComponent<MeshRenderer>(MeshRendererDef{.mesh = box})->color = {1, 1, 1, 0.5f};
+        o->SetPosition({0, y, -1});
+    }
+    r.Run(DT);
+    // 100 pixels per unit, the centre at (200, 200).
+    const Rgb left = r.At(80, 200), middle = r.At(200, 200), right = r.At(320, 200);
+    EXPECT_GT(left[0], 100);
+    EXPECT_LT(left[1] + left[2], 20);
+    EXPECT_GT(middle[1], 100);
+    EXPECT_LT(middle[0] + middle[2], 20);
+    EXPECT_GT(right[2], 100);
+    EXPECT_LT(right[0] + right[1], 20);
+    for (float y : {80.0f, 320.0f}) {
+        const Rgb veil = r.At(200, y);
+        EXPECT_NEAR(veil[0], veil[2], 3) << "a white veil over the black background";
+        EXPECT_GT(veil[0], 60);
+        EXPECT_LT(veil[0], 230);
+    }
 }

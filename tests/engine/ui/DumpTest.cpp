@@ -78,7 +78,7 @@ TEST(UiDump, ListsEveryElementInDrawingOrderWithItsState) {
     EXPECT_EQ(toast.dump(),
               R"({"path":"Canvas/toast","name":"toast","parent":"Canvas","activeSelf":true,"visible":true,)"
               R"("rect":{"x":115.5,"y":384.0,"w":144.0,"h":44.0},)"
-              R"("screenRect":{"x":231.0,"y":768.0,"w":288.0,"h":88.0},)"
+              R"("screenRect":{"x":231.0,"y":768.0,"w":288.0,"h":88.0},"clippedBy":[],)"
               R"("image":{"picture":null,"color":"#006EE0FF"},"button":false,"layer":0})");
     const ordered_json& label = *ElementNamed(dump, "label");
     EXPECT_EQ(label["text"].dump(),
@@ -115,6 +115,41 @@ TEST(UiDump, ListsEveryElementInDrawingOrderWithItsState) {
     const ordered_json& coins = (*ElementNamed(dump, "coins"))["text"];
     EXPECT_LT(coins["size"].get<int>(), 14);
     EXPECT_EQ(coins["fontSize"], 14);
+}
+
+TEST(UiDump, SaysWhichMasksClipAnElementAndHow) {
+    Engine engine(PhoneSettings());
+    BuildScreen(engine);
+    Object* canvas = FindElement(engine, "Canvas");
+    // A round avatar inside a scrolling list: the list clips to its rectangle, the avatar's mask
+    // to its picture's circle.
+    Object* list = CreateElement(engine, "list", canvas);
+    list->AddComponent<Image>();
+    list->AddComponent<Mask>();
+    Object* avatarMask = CreateElement(engine, "avatarMask", list);
+    auto circle = std::make_shared<Picture>();
+    circle->name = "bc_circle";
+    circle->width = circle->height = 2;
+    circle->rgba.assign(16, 255);
+    avatarMask->AddComponent<Image>()->picture = circle;
+    avatarMask->AddComponent<Mask>()->showMaskGraphic = false;
+    Object* avatar = CreateElement(engine, "avatar", avatarMask);
+    avatar->AddComponent<RawImage>();
+    engine.Frame(1.0 / 60.0);
+    const ordered_json dump = DumpUi(engine);
+
+    EXPECT_EQ((*ElementNamed(dump, "avatar"))["clippedBy"].dump(),
+              R"([{"path":"Canvas/list","kind":"rect","picture":null},)"
+              R"({"path":"Canvas/list/avatarMask","kind":"picture","picture":"bc_circle"}])");
+    EXPECT_EQ((*ElementNamed(dump, "avatarMask"))["clippedBy"].dump(), R"([{"path":"Canvas/list","kind":"rect","picture":null}])");
+    EXPECT_EQ((*ElementNamed(dump, "inside"))["clippedBy"].dump(), R"([{"path":"Canvas/strip","kind":"rect","picture":null}])");
+    EXPECT_EQ((*ElementNamed(dump, "list"))["clippedBy"].dump(), "[]");
+    EXPECT_EQ(MaskKindOf(*avatarMask), MaskKind::Picture);
+    // Without its picture the same mask clips to its rectangle; switched off, not at all.
+    avatarMask->GetComponent<Image>()->picture = nullptr;
+    EXPECT_EQ(MaskKindOf(*avatarMask), MaskKind::Rectangle);
+    avatarMask->GetComponent<Mask>()->SetEnabled(false);
+    EXPECT_EQ(MaskKindOf(*avatarMask), MaskKind::None);
 }
 
 TEST(UiDump, IsByteIdenticalAcrossRuns) {
