@@ -32,29 +32,15 @@ void ImageHitReference(benchmark::State& state) {
     }
 }
 
-// Frames of the scene as it stands; reports the allocations of one steady frame.
-void MeasureFrames(benchmark::State& state, bench::ShowcaseRun& run) {
-    run.Run(1.0);  // settle: everything started, every list at its size
-    const uint64_t before = bench::AllocationCount();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        run.Frame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(std::max<int64_t>(frames, 1));
-    state.counters["objects"] = static_cast<double>(run.ObjectCount());
-}
-
 void Frame(benchmark::State& state) {
     bench::ShowcaseRun run;
-    MeasureFrames(state, run);
+    bench::MeasureSteadyFrames(state, run);
 }
 
 void FrameWithCopies(benchmark::State& state) {
     bench::ShowcaseRun run;
     run.PlaceCopies(static_cast<int>(state.range(0)));
-    MeasureFrames(state, run);
+    bench::MeasureSteadyFrames(state, run);
 }
 
 // The showcase screen with `count` more elements (a picture and a label each) in a list.
@@ -76,7 +62,7 @@ void FrameWithUiElements(benchmark::State& state) {
         engine::Object* label = engine::ui::CreateElement(e, "label", row);
         label->AddComponent<engine::ui::Text>()->text = "第" + std::to_string(i) + "项";
     }
-    MeasureFrames(state, run);
+    bench::MeasureSteadyFrames(state, run);
 }
 
 // From creating the module to the host hearing "StartSceneIsOk".

@@ -3,6 +3,7 @@
 its reference's median (both from the same run, rounds interleaved), their ratio and the goal;
 then the growth tables and the allocations of a steady frame."""
 import json
+import re
 import statistics
 import sys
 
@@ -17,7 +18,8 @@ def load(path):
     for b in data.get("benchmarks", []):
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
-        name = b.get("run_name", b["name"])
+        # Rows run for a fixed number of frames carry it in their name ("/iterations:1200").
+        name = re.sub(r"/iterations:\d+$", "", b.get("run_name", b["name"]))
         entry = runs.setdefault(name, {"times": [], "counters": {}})
         entry["times"].append(b["real_time"] * UNIT_NS[b.get("time_unit", "ns")])
         for key, value in b.items():
@@ -69,9 +71,13 @@ def main():
 
     ratio_row("model list page of 10 entries into records", "json/model_list_page/project",
               "json/model_list_page/reference", 2.0)
+    ratio_row("  beside simdjson plus the same records made by hand", "json/model_list_page/project",
+              "json/model_list_page/hand_made", 1.2)
     ratio_row("  copying those records alone", "json/model_list_page/records_copy",
               "json/model_list_page/reference", None)
     ratio_row("model detail into records", "json/model_detail/project", "json/model_detail/reference", 2.0)
+    ratio_row("  beside simdjson plus the same record made by hand", "json/model_detail/project",
+              "json/model_detail/hand_made", 1.2)
     ratio_row("  copying that record alone", "json/model_detail/records_copy", "json/model_detail/reference", None)
     ratio_row("opening a cached package (128 KB)", "package/open/project", "package/open/reference", 1.2)
     ratio_row("  the same with the templates made", "package/open_and_copy/project", "package/open/reference", None)
@@ -125,6 +131,23 @@ def main():
             per_value = show_time(t / count) if t else "—"
             print(f"| {count}{f' ({size / 1024:.0f} KB)' if size else ''} | {show_time(t)} | {per_value} | "
                   f"{'' if objects is None else f'{objects:.0f}'} | {'' if a is None else f'{a:.1f}'} |")
+
+    experiences = [("showcase, model placed, strip open", "showcase_frame/project"),
+                   ("fireworks while firing", "experience_frame/fireworks_firing"),
+                   ("treasure hunt, 30 boxes dealt", "experience_frame/treasure_30_boxes"),
+                   ("world window while walking", "experience_frame/world_walking")]
+    if any(name in runs for _, name in experiences):
+        print()
+        print("Steady frame of each experience (goal: no allocation)")
+        print()
+        print("| experience | median | share of 16.7 ms | allocations per frame | objects |")
+        print("|---|---|---|---|---|")
+        for label, name in experiences:
+            t = median(runs, name)
+            a = counter(runs, name, "allocs_per_frame")
+            objects = counter(runs, name, "objects")
+            print(f"| {label} | {show_time(t)} | {'—' if t is None else f'{100.0 * t / FRAME_NS:.3f} %'} | "
+                  f"{'—' if a is None else f'{a:.2f}'} | {'' if objects is None else f'{objects:.0f}'} |")
 
     growth_table("Showcase frame by placed copies of the model", "growth/placed_models", "copies", "copy")
     growth_table("Showcase frame by extra UI elements (a picture and a label each)", "growth/ui_elements", "elements",

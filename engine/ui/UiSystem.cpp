@@ -128,7 +128,9 @@ void Walk(Object& o, bool isRoot, const WalkState& parent, float scale, Canvas* 
 
 std::vector<ElementInfo> UiSystem::Elements() const {
     std::vector<ElementInfo> out;
-    for (Canvas* canvas : Canvases()) Walk(canvas->Owner(), true, WalkState{}, canvas->Scale(), canvas, out);
+    thread_local std::vector<Canvas*> canvases;  // kept: a steady frame allocates no canvas list
+    detail::ShownCanvases(engine, canvases);
+    for (Canvas* canvas : canvases) Walk(canvas->Owner(), true, WalkState{}, canvas->Scale(), canvas, out);
     return out;
 }
 
@@ -145,7 +147,7 @@ Object* UiSystem::Raycast(Vec2 screenPosition) const {
 
 bool UiSystem::IsPointerOverUI(int fingerId) const {
     if (overUiFrame == engine.FrameCount()) {
-        auto it = overUi.find(fingerId);
+        auto it = std::find_if(overUi.begin(), overUi.end(), [&](const auto& f) { return f.first == fingerId; });
         return it != overUi.end() && it->second;
     }
     // Asked before the event system ran this frame (or by a system made during the frame).
@@ -190,10 +192,12 @@ bool WantsDragThreshold(Object* dragObject) {
 
 void UiSystem::ProcessPointers() {
     const uint64_t generation = sceneGeneration;
-    const std::vector<Touch> touches = engine.GetInput().Touches();
+    // This frame's touches, copied into storage kept between frames (handlers may queue more).
+    std::vector<Touch>& touches = frameTouches;
+    touches.assign(engine.GetInput().Touches().begin(), engine.GetInput().Touches().end());
     overUi.clear();
     overUiFrame = engine.FrameCount();
-    for (const Touch& t : touches) overUi[t.fingerId] = Raycast(t.position) != nullptr;
+    for (const Touch& t : touches) overUi.emplace_back(t.fingerId, Raycast(t.position) != nullptr);
 
     // A finger we follow that no longer reports has been lost: end it without a click.
     std::vector<int> lost;

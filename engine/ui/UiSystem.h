@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/ui/Resources.h"
 #include "engine/ui/Widgets.h"
 
@@ -80,7 +81,9 @@ private:
     Engine& engine;
     Resources resources;
     std::map<int, PointerState> pointers;
-    std::map<int, bool> overUi;
+    // Whether each finger of this frame is over the UI, and the frame's touches; storage kept.
+    std::vector<std::pair<int, bool>> overUi;
+    std::vector<Touch> frameTouches;
     int64_t overUiFrame = -1;
     // Counts scene changes, so that event handling stops when a handler replaced the scene.
     uint64_t sceneGeneration = 0;
