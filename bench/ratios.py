@@ -18,8 +18,9 @@ def load(path):
     for b in data.get("benchmarks", []):
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
-        # Rows run for a fixed number of frames carry it in their name ("/iterations:1200").
-        name = re.sub(r"/iterations:\d+$", "", b.get("run_name", b["name"]))
+        # Rows run for a fixed number of frames, or timed by the clock on the wall, carry it in
+        # their name ("/iterations:1200", "/real_time").
+        name = re.sub(r"(/iterations:\d+|/real_time)+$", "", b.get("run_name", b["name"]))
         entry = runs.setdefault(name, {"times": [], "counters": {}})
         entry["times"].append(b["real_time"] * UNIT_NS[b.get("time_unit", "ns")])
         for key, value in b.items():
@@ -99,6 +100,7 @@ def main():
     start = median(runs, "cold_start/project")
     rows.append(("cold start to \"StartSceneIsOk\"", show_time(start), "—", "—", "—", None,
                  spread(runs, "cold_start/project")))
+    ratio_row("  the same as a process of its own (the player)", "cold_start/process", "cold_start/process_reference", 1.1)
     allocs = counter(runs, "showcase_frame/project", "allocs_per_frame")
     rows.append(("allocations per steady showcase frame", f"{allocs:.1f}" if allocs is not None else "—", "—", "—",
                  "0", None if allocs is None else allocs == 0, None))
