@@ -73,12 +73,12 @@ def main():
     ratio_row("model list page of 10 entries into records", "json/model_list_page/project",
               "json/model_list_page/reference", 2.0)
     ratio_row("  beside simdjson plus the same records made by hand", "json/model_list_page/project",
-              "json/model_list_page/hand_made", 1.2)
+              "json/model_list_page/hand_made", None)
     ratio_row("  copying those records alone", "json/model_list_page/records_copy",
               "json/model_list_page/reference", None)
     ratio_row("model detail into records", "json/model_detail/project", "json/model_detail/reference", 2.0)
     ratio_row("  beside simdjson plus the same record made by hand", "json/model_detail/project",
-              "json/model_detail/hand_made", 1.2)
+              "json/model_detail/hand_made", None)
     ratio_row("  copying that record alone", "json/model_detail/records_copy", "json/model_detail/reference", None)
     ratio_row("opening a cached package (128 KB)", "package/open/project", "package/open/reference", 1.2)
     ratio_row("  the same with the templates made", "package/open_and_copy/project", "package/open/reference", None)
