@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
-#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -64,17 +64,6 @@ namespace fs = std::filesystem;
 
 uint64_t AllocationCount() { return allocations.load(std::memory_order_relaxed); }
 
-TempDir::TempDir(const std::string& prefix) {
-    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-}
-
 std::vector<uint8_t> ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string() + " (run scripts/bench, which generates the sample content)");
@@ -127,19 +116,55 @@ bool RecordingHost::Called(const std::string& name) const {
 
 // ---- module runs ------------------------------------------------------------------------------
 
-ModuleRun::ModuleRun(const std::string& firstScene) {
+struct SampleGateway::Process {
+    TempDir dir{"orvex-bench-gateway"};
+    testsupport::DevGatewayProcess gateway{{ORVEX_DEVGATEWAY_BIN, dir.Path(), ORVEX_SAMPLE_CONTENT_DIR,
+                                            testsupport::TestCertificate::Get().certFile,
+                                            testsupport::TestCertificate::Get().keyFile}};
+};
+
+SampleGateway::SampleGateway() : process(std::make_shared<Process>()), origin(process->gateway.Origin()) {
+    if (origin.empty()) throw std::runtime_error("the development gateway did not start: " + process->gateway.ErrorLog());
+}
+
+const SampleGateway& SampleGateway::Get() {
+    static const SampleGateway gateway;
+    return gateway;
+}
+
+orvex::DeploymentSettings SampleGateway::Deployment() const {
+    auto deployment = orvex::LoadDeploymentSettings(std::string(ORVEX_SOURCE_DIR) + "/config/development.json");
+    if (!deployment) throw std::runtime_error("development settings: " + deployment.ErrorMessage());
+    deployment->gateway.debugUrl = origin + "/gateway/api";
+    deployment->gateway.releaseUrl = origin + "/gateway/api";
+    deployment->gateway.caFile = testsupport::TestCertificate::Get().certFile;
+    deployment->raw["content"]["baseUrl"] = origin + "/content/";
+    return std::move(deployment).Value();
+}
+
+ModuleRun::ModuleRun(const std::string& firstScene, ModuleOptions options) {
     cacheDir = temp.Path() / "cache";
+    persistentDir = temp.Path() / "persistent";
     fs::create_directories(cacheDir);
-    fs::create_directories(temp.Path() / "persistent");
+    fs::create_directories(persistentDir);
     engine = std::make_unique<engine::Engine>(engine::EngineSettings{
-        .platform = {.kind = engine::PlatformKind::Android,
+        .platform = {.kind = options.kind,
+                     .screenWidth = options.screenWidth,
+                     .screenHeight = options.screenHeight,
+                     .orientation = options.orientation,
                      .cacheDir = cacheDir.string(),
-                     .persistentDir = (temp.Path() / "persistent").string()}});
+                     .persistentDir = persistentDir.string()}});
     engine->GetPlatform().SetHost(&host);
     orvex::ModuleSettings settings;
+    if (options.deployment) settings.deployment = std::move(*options.deployment);
     settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
     settings.firstScene = firstScene;
     orvex::CreateModule(*engine, std::move(settings));
+}
+
+void ModuleRun::RunUntil(const std::function<bool()>& done, const std::string& what) {
+    if (!testsupport::RunUntil([this] { Frame(); }, done, std::chrono::seconds(30)))
+        throw std::runtime_error("waited in vain for " + what);
 }
 
 ModuleRun::~ModuleRun() { engine.reset(); }
@@ -207,7 +232,7 @@ void ShowcaseRun::PlaceCopies(int count) {
     }
 }
 
-size_t ShowcaseRun::ObjectCount() {
+size_t ModuleRun::ObjectCount() {
     size_t n = 0;
     std::vector<engine::Object*> stack = Engine().SceneRoots();
     for (engine::Object* o : Engine().PersistentRoots()) stack.push_back(o);
@@ -218,6 +243,19 @@ size_t ShowcaseRun::ObjectCount() {
         for (const auto& child : o->Children()) stack.push_back(child.get());
     }
     return n;
+}
+
+void MeasureSteadyFrames(benchmark::State& state, ModuleRun& run) {
+    run.Run(1.0);
+    const uint64_t before = AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        run.Frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["objects"] = static_cast<double>(run.ObjectCount());
 }
 
 }  // namespace bench

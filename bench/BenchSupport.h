@@ -5,30 +5,26 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "engine/Engine.h"
 #include "engine/assets/Assets.h"
+#include "module/DeploymentSettings.h"
+#include "support/TestSupport.h"
 
 namespace bench {
 
 // Every allocation through operator new in this process since it started.
 uint64_t AllocationCount();
 
-class TempDir {
-public:
-    explicit TempDir(const std::string& prefix);
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path; }
-
-private:
-    std::filesystem::path path;
-};
+// A fresh temporary folder, removed with its content when the object goes.
+using TempDir = testsupport::TempDir;
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
 // A file of the sample content (the development gateway's content folder).
@@ -61,10 +57,36 @@ struct RecordingHost : engine::HostInterface {
 
 inline constexpr double STEP = 1.0 / 60;
 
-// A module on an engine of its own, Android, 1170 x 2532, with the sample content in its cache.
+// The development gateway as a child process on a free loopback port, serving the sample content
+// from a database of its own; one per bench process, started on first use.
+class SampleGateway {
+public:
+    static const SampleGateway& Get();
+    // "https://127.0.0.1:PORT"; throws when the gateway did not come up.
+    const std::string& Origin() const { return origin; }
+    // The project's development settings pointed at this gateway and trusting its certificate.
+    orvex::DeploymentSettings Deployment() const;
+
+private:
+    SampleGateway();
+    struct Process;
+    std::shared_ptr<Process> process;
+    std::string origin;
+};
+
+struct ModuleOptions {
+    engine::PlatformKind kind = engine::PlatformKind::Android;
+    int screenWidth = 1170;
+    int screenHeight = 2532;
+    engine::ScreenOrientation orientation = engine::ScreenOrientation::Portrait;
+    // Empty: the default settings (no gateway is reached).
+    std::optional<orvex::DeploymentSettings> deployment;
+};
+
+// A module on an engine of its own (by default Android, 1170 x 2532).
 class ModuleRun {
 public:
-    explicit ModuleRun(const std::string& firstScene);
+    explicit ModuleRun(const std::string& firstScene, ModuleOptions options = {});
     ~ModuleRun();
     engine::Engine& Engine() { return *engine; }
     RecordingHost& Host() { return host; }
@@ -73,10 +95,17 @@ public:
     void Run(double seconds);
     void Tap(engine::Vec2 at);
     bool Click(const std::string& element);
+    // Frames until `done` holds, pausing 1 ms between them (the gateway takes real time); throws
+    // after 30 s of waiting, naming `what`.
+    void RunUntil(const std::function<bool()>& done, const std::string& what);
+    const std::filesystem::path& PersistentDir() const { return persistentDir; }
+    // The objects of the scene and of the persistent roots.
+    size_t ObjectCount();
 
 private:
     TempDir temp{"orvex-bench"};
     std::filesystem::path cacheDir;
+    std::filesystem::path persistentDir;
     RecordingHost host;
     std::unique_ptr<engine::Engine> engine;
 };
@@ -92,11 +121,15 @@ public:
     const std::shared_ptr<const engine::AssetPackage>& Package() const { return package; }
     // Places `count` more copies of the model in a grid on the floor.
     void PlaceCopies(int count);
-    size_t ObjectCount();
 
 private:
     std::vector<std::string> pictureUrls;
     std::shared_ptr<const engine::AssetPackage> package;
 };
+
+// Frames of the run as it stands, after a second to settle (everything started, every list at
+// its size): the frame's time, and as counters the allocations of one steady frame and the
+// scene's objects.
+void MeasureSteadyFrames(benchmark::State& state, ModuleRun& run);
 
 }  // namespace bench

@@ -4,6 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <unordered_map>
 
 #include "BenchSupport.h"
@@ -32,29 +38,15 @@ void ImageHitReference(benchmark::State& state) {
     }
 }
 
-// Frames of the scene as it stands; reports the allocations of one steady frame.
-void MeasureFrames(benchmark::State& state, bench::ShowcaseRun& run) {
-    run.Run(1.0);  // settle: everything started, every list at its size
-    const uint64_t before = bench::AllocationCount();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        run.Frame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(std::max<int64_t>(frames, 1));
-    state.counters["objects"] = static_cast<double>(run.ObjectCount());
-}
-
 void Frame(benchmark::State& state) {
     bench::ShowcaseRun run;
-    MeasureFrames(state, run);
+    bench::MeasureSteadyFrames(state, run);
 }
 
 void FrameWithCopies(benchmark::State& state) {
     bench::ShowcaseRun run;
     run.PlaceCopies(static_cast<int>(state.range(0)));
-    MeasureFrames(state, run);
+    bench::MeasureSteadyFrames(state, run);
 }
 
 // The UI layout step alone on the settled showcase, as a frame runs it: its time beside
@@ -88,7 +80,7 @@ void FrameWithUiElements(benchmark::State& state) {
         engine::Object* label = engine::ui::CreateElement(e, "label", row);
         label->AddComponent<engine::ui::Text>()->text = "第" + std::to_string(i) + "项";
     }
-    MeasureFrames(state, run);
+    bench::MeasureSteadyFrames(state, run);
 }
 
 // From creating the module to the host hearing "StartSceneIsOk".
@@ -110,8 +102,65 @@ void ColdStart(benchmark::State& state) {
     }
 }
 
+// Runs a program to its end, its output thrown away; false when it could not start or ended
+// with another exit code than `expected`.
+bool RunProgram(std::vector<std::string> args, int expected = 0) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == expected;
+}
+
+// The same start as a process of its own: the headless player runs the start scene for the two
+// frames it takes to say "StartSceneIsOk", and ends.
+void ColdStartProcess(benchmark::State& state) {
+    bench::TempDir temp("orvex-bench-start");
+    const auto scenario = temp.Path() / "start.json";
+    std::ofstream(scenario) << R"({"platform": "android", "steps": [{"frames": 2}]})";
+    const std::vector<std::string> args = {ORVEX_PLAYER_BIN, "--scenario", scenario.string(), "--out", (temp.Path() / "out").string()};
+    if (!RunProgram(args) || bench::ReadFile(temp.Path() / "out" / "host-calls.jsonl").empty()) {
+        state.SkipWithError("the player did not run the start scene");
+        return;
+    }
+    {
+        const auto calls = bench::ReadFile(temp.Path() / "out" / "host-calls.jsonl");
+        if (std::string(calls.begin(), calls.end()).find("StartSceneIsOk") == std::string::npos) {
+            state.SkipWithError("the start scene did not say it was ready within two frames");
+            return;
+        }
+    }
+    for (auto _ : state)
+        if (!RunProgram(args)) {
+            state.SkipWithError("the player failed");
+            return;
+        }
+}
+
+// The same program, the same libraries loaded and relocated and the same static constructors run,
+// ending at once (asked for nothing, it prints its usage and exits with 2): what a process linking
+// these libraries costs before the module does anything.
+void ColdStartProcessReference(benchmark::State& state) {
+    for (auto _ : state)
+        if (!RunProgram({ORVEX_PLAYER_BIN}, 2)) {
+            state.SkipWithError("the reference program failed");
+            return;
+        }
+}
+
 }  // namespace
 
+BENCHMARK(ColdStartProcess)->Name("cold_start/process")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdStartProcessReference)->Name("cold_start/process_reference")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ImageHitProject)->Name("image_cache_hit/project");
 BENCHMARK(ImageHitReference)->Name("image_cache_hit/reference");
 BENCHMARK(Frame)->Name("showcase_frame/project")->Unit(benchmark::kMicrosecond);

@@ -18,7 +18,9 @@ def load(path):
     for b in data.get("benchmarks", []):
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
-        name = re.sub(r"/iterations:\d+$", "", b.get("run_name", b["name"]))
+        # Rows run for a fixed number of frames, or timed by the clock on the wall, carry it in
+        # their name ("/iterations:1200", "/real_time").
+        name = re.sub(r"(/iterations:\d+|/real_time)+$", "", b.get("run_name", b["name"]))
         entry = runs.setdefault(name, {"times": [], "counters": {}})
         # The GL rows are the main thread's time (CPU time of the benchmark's thread): the driver's
         # own rasterising threads run beside it, and a shared machine stretches their wall time.
@@ -73,9 +75,13 @@ def main():
 
     ratio_row("model list page of 10 entries into records", "json/model_list_page/project",
               "json/model_list_page/reference", 2.0)
+    ratio_row("  beside simdjson plus the same records made by hand", "json/model_list_page/project",
+              "json/model_list_page/hand_made", None)
     ratio_row("  copying those records alone", "json/model_list_page/records_copy",
               "json/model_list_page/reference", None)
     ratio_row("model detail into records", "json/model_detail/project", "json/model_detail/reference", 2.0)
+    ratio_row("  beside simdjson plus the same record made by hand", "json/model_detail/project",
+              "json/model_detail/hand_made", None)
     ratio_row("  copying that record alone", "json/model_detail/records_copy", "json/model_detail/reference", None)
     ratio_row("opening a cached package (128 KB)", "package/open/project", "package/open/reference", 1.2)
     ratio_row("  the same with the templates made", "package/open_and_copy/project", "package/open/reference", None)
@@ -128,6 +134,7 @@ def main():
                          f"showcase tour {showcase / 1024:.1f} MB" if showcase else "—",
                          f"{peak_ratio:.2f}×" if peak_ratio else "—", "≤ 1.5×",
                          None if peak_ratio is None else peak_ratio <= 1.5, None))
+    ratio_row("  the same as a process of its own (the player)", "cold_start/process", "cold_start/process_reference", 1.1)
     allocs = counter(runs, "showcase_frame/project", "allocs_per_frame")
     rows.append(("allocations per steady showcase frame", f"{allocs:.1f}" if allocs is not None else "—", "—", "—",
                  "0", None if allocs is None else allocs == 0, None))
@@ -160,6 +167,23 @@ def main():
             per_value = show_time(t / count) if t else "—"
             print(f"| {count}{f' ({size / 1024:.0f} KB)' if size else ''} | {show_time(t)} | {per_value} | "
                   f"{'' if objects is None else f'{objects:.0f}'} | {'' if a is None else f'{a:.1f}'} |")
+
+    experiences = [("showcase, model placed, strip open", "showcase_frame/project"),
+                   ("fireworks while firing", "experience_frame/fireworks_firing"),
+                   ("treasure hunt, 30 boxes dealt", "experience_frame/treasure_30_boxes"),
+                   ("world window while walking", "experience_frame/world_walking")]
+    if any(name in runs for _, name in experiences):
+        print()
+        print("Steady frame of each experience (goal: no allocation)")
+        print()
+        print("| experience | median | share of 16.7 ms | allocations per frame | objects |")
+        print("|---|---|---|---|---|")
+        for label, name in experiences:
+            t = median(runs, name)
+            a = counter(runs, name, "allocs_per_frame")
+            objects = counter(runs, name, "objects")
+            print(f"| {label} | {show_time(t)} | {'—' if t is None else f'{100.0 * t / FRAME_NS:.3f} %'} | "
+                  f"{'—' if a is None else f'{a:.2f}'} | {'' if objects is None else f'{objects:.0f}'} |")
 
     growth_table("Showcase frame by placed copies of the model", "growth/placed_models", "copies", "copy")
     growth_table("Showcase frame by extra UI elements (a picture and a label each)", "growth/ui_elements", "elements",

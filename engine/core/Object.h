@@ -123,6 +123,10 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same, appended to `out` (which keeps its storage from call to call): for walks that
+    // run every frame.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
 private:
@@ -228,13 +232,21 @@ T* Object::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !ActiveInHierarchy()) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
+    GetComponentsInChildren(out, includeInactive);
+    return out;
+}
+
+template <class T>
+void Object::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    for (const auto& c : components) {
+        if (c->IsPendingDestroy()) continue;
+        if (index->Is<T>(*c)) out.push_back(ComponentIndex::Cast<T>(c.get()));
+    }
     for (const auto& child : children) {
         if (child->pendingDestroy) continue;
-        for (T* t : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        child->GetComponentsInChildren(out, includeInactive);
     }
-    return out;
 }
 
 }  // namespace engine

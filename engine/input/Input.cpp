@@ -9,7 +9,9 @@ void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 position) {
 }
 
 void Input::BeginFrame() {
-    std::vector<Touch> next;
+    // Built in the buffer of the frame before last: no allocation once both have room.
+    std::vector<Touch>& next = spare;
+    next.clear();
     // Fingers still down from the last frame carry on as stationary unless an event says otherwise.
     for (const Touch& t : current) {
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
@@ -30,7 +32,7 @@ void Input::BeginFrame() {
         if (!keepPhase) it->phase = e.phase;
     }
     queued.clear();
-    current = std::move(next);
+    current.swap(next);
 }
 
 }  // namespace engine

@@ -42,6 +42,7 @@ private:
     };
     std::vector<Event> queued;
     std::vector<Touch> current;
+    std::vector<Touch> spare;
 };
 
 }  // namespace engine

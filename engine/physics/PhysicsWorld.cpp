@@ -100,6 +100,8 @@ struct PhysicsWorld::Impl {
     std::vector<Entry*> lastOrder;
     bool lastOrderUsable = false;  // false once an entry went during the walk
     std::vector<Entry*> triggers;
+    // The colliders under a walking body, looked through for its shape; storage kept.
+    std::vector<Collider*> shapeSearch;
     uint64_t syncCount = 0;
     uint64_t nextId = 1;
 
@@ -414,7 +416,9 @@ struct PhysicsWorld::Impl {
 
     // The body's shape: its first solid collider (its own object first).
     const Entry* ShapeOf(Rigidbody& body) {
-        for (Collider* c : body.Owner().GetComponentsInChildren<Collider>()) {
+        shapeSearch.clear();
+        body.Owner().GetComponentsInChildren(shapeSearch);
+        for (Collider* c : shapeSearch) {
             if (c->isTrigger || c->AttachedRigidbody() != &body) continue;
             auto it = entries.find(c);
             if (it != entries.end()) return it->second.get();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/ui/Resources.h"
 #include "engine/ui/Widgets.h"
 

@@ -66,6 +66,32 @@ TEST(Object, FindsByChildPathNameAndType) {
     EXPECT_EQ(engine.FindObject("imageBtn"), nullptr);
 }
 
+TEST(Object, ComponentsInChildrenComeOwnFirstThenEachChildsTreeAndAppendToAKeptList) {
+    Engine engine;
+    Object* root = engine.CreateObject("root");
+    Object* a = engine.CreateObject("a", root);
+    Object* a1 = engine.CreateObject("a1", a);
+    Object* hidden = engine.CreateObject("hidden", root);
+    Object* going = engine.CreateObject("going", root);
+    Marker* own = root->AddComponent<Marker>();
+    Marker* inGrandchild = a1->AddComponent<Marker>();
+    Marker* inA = a->AddComponent<Marker>();
+    Marker* inHidden = hidden->AddComponent<Marker>();
+    going->AddComponent<Marker>();
+    hidden->SetActive(false);
+    engine.Destroy(going);
+
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(), (std::vector<Marker*>{own, inA, inGrandchild}))
+        << "hidden objects and objects being destroyed are left out";
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(true), (std::vector<Marker*>{own, inA, inGrandchild, inHidden}));
+
+    std::vector<Marker*> kept{inHidden};
+    a->GetComponentsInChildren(kept);
+    EXPECT_EQ(kept, (std::vector<Marker*>{inHidden, inA, inGrandchild})) << "the list is appended to, not replaced";
+    hidden->GetComponentsInChildren(kept);
+    EXPECT_EQ(kept.size(), 3u) << "a hidden object adds nothing unless asked to";
+}
+
 TEST(Object, WorldPoseFollowsParentAndReparentingKeepsWorldPose) {
     Engine engine;
     Object* parent = engine.CreateObject("parent");
