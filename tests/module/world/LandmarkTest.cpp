@@ -31,10 +31,7 @@ struct Landmarks : WorldFixture {
         AudioSource* source = screen->quiz.m_audioSource.Get();
         return source && source->clip ? source->clip->name : "";
     }
-    std::string Text(const std::string& element) {
-        Object* o = ui::FindElement(engine, element);
-        return o ? o->GetComponent<ui::Text>()->text : "";
-    }
+    std::string Text(const std::string& element) { return testing_support::ElementText(engine, element); }
     bool Marker(const std::string& object) { return Shown("label_" + object); }
     // Answers the question shown: the correct option, or the first wrong one.
     void Answer(bool right) {

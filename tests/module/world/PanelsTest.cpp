@@ -7,6 +7,7 @@
 #include "module/ModuleInstance.h"
 #include "module/world/WWScreenPanels.h"
 #include "support/ModuleFixture.h"
+#include "support/UiElements.h"
 
 using namespace engine;
 using orvex::LandmarkQuestionBean;
@@ -26,18 +27,9 @@ struct PanelFixture : ModuleFixture {
     void Place(Panel& panel) {
         panel.m_canvas = canvas->GetHandle();
     }
-    bool Shown(const std::string& element) {
-        Object* o = ui::FindElement(engine, element);
-        return o && o->ActiveInHierarchy();
-    }
-    std::string Picture(const std::string& element) {
-        Object* o = ui::FindElement(engine, element);
-        return o ? o->GetComponent<ui::Image>()->PictureName() : "";
-    }
-    std::string Text(const std::string& element) {
-        Object* o = ui::FindElement(engine, element);
-        return o ? o->GetComponent<ui::Text>()->text : "";
-    }
+    bool Shown(const std::string& element) { return testing_support::ElementShown(engine, element); }
+    std::string Picture(const std::string& element) { return testing_support::ElementPicture(engine, element); }
+    std::string Text(const std::string& element) { return testing_support::ElementText(engine, element); }
     void Press(const std::string& element) {
         Object* o = ui::FindElement(engine, element);
         ASSERT_NE(o, nullptr) << element;
