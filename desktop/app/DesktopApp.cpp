@@ -579,7 +579,7 @@ void App::DrawSession(double now) {
     canvas->Fill(phone.x - 2, phone.y, 2, phone.h, DIM);
     canvas->Fill(phone.x + phone.w, phone.y, 2, phone.h, DIM);
 
-    if (session->HoldingPage() && session->Choice().experience != Experience::Treasure) {
+    if (session->HoldingPage() && EntryOf(session->Choice().experience).hidesHoldingPage) {
         canvas->Fill(phone.x, phone.y, phone.w, 26, {0, 0, 0, 0.55f});
         canvas->Text(phone.x + 8, phone.y + 4, "host holding page (until hideLoading)", 13, DIM, phone.w - 16);
     }
