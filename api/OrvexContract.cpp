@@ -61,6 +61,21 @@ OrvexResult orvex_scene_info(size_t index, OrvexSceneInfo* info) {
     return ORVEX_OK;
 }
 
+OrvexResult orvex_scene_hosting(size_t index, OrvexSceneHosting* hosting) {
+    if (!hosting) return ORVEX_ERROR_ARGUMENT;
+    const auto scenes = orvex::Scenes();
+    if (index >= scenes.size()) return ORVEX_ERROR_NOT_FOUND;
+    const orvex::SceneEntry& scene = scenes[index];
+    OrvexHandOver handOver = ORVEX_HAND_OVER_NONE;
+    switch (scene.handOver) {
+        case orvex::HandOver::None: handOver = ORVEX_HAND_OVER_NONE; break;
+        case orvex::HandOver::Session: handOver = ORVEX_HAND_OVER_SESSION; break;
+        case orvex::HandOver::Model: handOver = ORVEX_HAND_OVER_MODEL; break;
+    }
+    *hosting = {.title = scene.title, .handOver = handOver, .hidesHoldingPage = scene.hidesHoldingPage ? 1 : 0};
+    return ORVEX_OK;
+}
+
 size_t orvex_contract_count(OrvexContractList list) {
     const std::vector<const char*>* names = Lists().Of(list);
     return names ? names->size() : 0;

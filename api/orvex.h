@@ -170,6 +170,20 @@ ORVEX_API size_t orvex_scene_count(void);
 /* ORVEX_ERROR_NOT_FOUND past the end. */
 ORVEX_API OrvexResult orvex_scene_info(size_t index, OrvexSceneInfo* info);
 
+/* What a host shows and sends for a scene of the same table (same indices). */
+typedef enum OrvexHandOver {
+    ORVEX_HAND_OVER_NONE = 0,    /* the start scene: the host names the next scene instead */
+    ORVEX_HAND_OVER_SESSION = 1, /* the session JSON {"userId", "token", "isDebug"} */
+    ORVEX_HAND_OVER_MODEL = 2    /* a model description, as the gateway gives it */
+} OrvexHandOver;
+typedef struct OrvexSceneHosting {
+    const char* title;      /* a person's name for the experience, as a launcher shows it (static) */
+    OrvexHandOver handOver; /* what the hand-over entry point takes */
+    int hidesHoldingPage;   /* 1: the scene sends "hideLoading" once its content is up; 0: never */
+} OrvexSceneHosting;
+/* ORVEX_ERROR_NOT_FOUND past the end. Needs no module. */
+ORVEX_API OrvexResult orvex_scene_hosting(size_t index, OrvexSceneHosting* hosting);
+
 /* The host contract: every name the module may call on the host app, by kind. Static texts; needs
  * no module. */
 typedef enum OrvexContractList {

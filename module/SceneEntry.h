@@ -9,6 +9,16 @@ class Engine;
 
 namespace orvex {
 
+// What the host's hand-over of a scene holds.
+enum class HandOver {
+    // The start scene: the host names the next scene instead.
+    None,
+    // The session {"userId", "token", "isDebug"}.
+    Session,
+    // A model description, as the gateway gives it.
+    Model,
+};
+
 struct SceneEntry {
     // The scene's name, the argument of the start scene's `StartSceneName`.
     const char* name;
@@ -19,6 +29,12 @@ struct SceneEntry {
     // The object whose component takes the host's hand-over, and that entry point.
     const char* controllerObject;
     const char* entryPoint;
+    // A person's name for the experience, as a host's launcher shows it.
+    const char* title;
+    HandOver handOver;
+    // Whether the scene sends the host "hideLoading" once its content is up (the treasure hunt
+    // keeps its own loading sheet and never does).
+    bool hidesHoldingPage;
 };
 
 }  // namespace orvex

@@ -628,7 +628,7 @@ void App::DrawPanel(const Box& panel) {
         y += 19;
     }
     // The host's holding page lies beside the phone, with the notices, never over its screen.
-    if (session->HoldingPage() && c.experience != Experience::Treasure) {
+    if (session->HoldingPage() && EntryOf(c.experience).hidesHoldingPage) {
         canvas->Fill(x - 6, y - 2, w + 12, 22, {0, 0, 0, 0.55f});
         canvas->Text(x, y + 1, "Host holding page up (until hideLoading)", 13, DIM, w);
         y += 25;

@@ -11,36 +11,45 @@ using json = nlohmann::json;
 
 namespace {
 
-// The launcher's experiences: its own labels, each over its row of the module's scene table.
-ExperienceEntry FromSceneTable(Experience experience, const char* label, const char* scene) {
-    ExperienceEntry entry{experience, label, scene, "", "", ""};
+std::vector<ExperienceEntry> ReadSceneTable() {
+    std::vector<ExperienceEntry> entries;
     for (size_t i = 0; i < orvex_scene_count(); ++i) {
         OrvexSceneInfo info{};
-        if (orvex_scene_info(i, &info) != ORVEX_OK || std::string(info.name) != scene) continue;
-        entry.scene = info.name;
-        entry.readyMessage = info.readyMessage;
-        entry.object = info.controllerObject;
-        entry.method = info.entryPoint;
+        OrvexSceneHosting hosting{};
+        if (orvex_scene_info(i, &info) != ORVEX_OK || orvex_scene_hosting(i, &hosting) != ORVEX_OK) continue;
+        // The start scene takes the name of the next scene, not an experience's JSON.
+        if (hosting.handOver == ORVEX_HAND_OVER_NONE) continue;
+        entries.push_back({hosting.title, info.name, info.readyMessage, info.controllerObject, info.entryPoint,
+                           hosting.handOver, hosting.hidesHoldingPage != 0});
     }
-    return entry;
-}
-
-}  // namespace
-
-const std::array<ExperienceEntry, 4>& Experiences() {
-    static const std::array<ExperienceEntry, 4> entries = {{
-        FromSceneTable(Experience::Showcase, "AR model showcase", "Showcase"),
-        FromSceneTable(Experience::Fireworks, "AR fireworks", "Fireworks"),
-        FromSceneTable(Experience::Treasure, "Palace treasure hunt", "Treasure"),
-        FromSceneTable(Experience::WorldWindow, "World window tour", "WorldWindow"),
-    }};
     return entries;
 }
 
-const ExperienceEntry& EntryOf(Experience experience) {
-    for (const auto& e : Experiences())
-        if (e.experience == experience) return e;
-    return Experiences().front();
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+const std::vector<ExperienceEntry>& Experiences() {
+    static const std::vector<ExperienceEntry> entries = ReadSceneTable();
+    return entries;
+}
+
+const ExperienceEntry& EntryOf(size_t experience) {
+    const auto& entries = Experiences();
+    return experience < entries.size() ? entries[experience] : entries.front();
+}
+
+std::optional<size_t> ExperienceNamed(std::string_view key) {
+    if (key.empty()) return std::nullopt;
+    const auto& entries = Experiences();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string_view scene = entries[i].scene;
+        if (scene.size() < key.size()) continue;
+        bool same = true;
+        for (size_t c = 0; c < key.size() && same; ++c) same = Lower(scene[c]) == Lower(key[c]);
+        if (same) return i;
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -136,7 +145,7 @@ engine::Result<std::unique_ptr<HostSession>> HostSession::Open(const SessionSett
 }
 
 std::string HostSession::EntryJson() const {
-    if (choice.experience == Experience::Showcase) return showcaseModel;
+    if (EntryOf(choice.experience).handOver == ORVEX_HAND_OVER_MODEL) return showcaseModel;
     nlohmann::ordered_json session;
     session["userId"] = user.userId;
     session["token"] = user.token;

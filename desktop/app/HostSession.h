@@ -5,10 +5,11 @@
 // the experience's JSON — and reacts to what the module asks of it ("SetLandscape" turns the
 // screen, "finish" closes the session).
 
-#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/orvex.h"
@@ -17,19 +18,23 @@
 
 namespace desktop::app {
 
-enum class Experience { Showcase, Fireworks, Treasure, WorldWindow };
-
-// How the host enters an experience.
+// How the host enters an experience: a row of the module's scene table as the C API lists it
+// (orvex_scene_info, orvex_scene_hosting), in the table's order. The start scene is no experience.
 struct ExperienceEntry {
-    Experience experience;
     const char* label;         // shown in the launcher
     const char* scene;         // the argument of StartSceneName
     const char* readyMessage;  // sent by the scene's controller when it has started
     const char* object;        // the object that takes the experience's JSON
     const char* method;        // its entry point
+    OrvexHandOver handOver;    // what that JSON is: the session or a model description
+    bool hidesHoldingPage;     // the scene sends "hideLoading" once its content is up
 };
-const std::array<ExperienceEntry, 4>& Experiences();
-const ExperienceEntry& EntryOf(Experience experience);
+const std::vector<ExperienceEntry>& Experiences();
+// The experience at an index of Experiences() (the first one past the end).
+const ExperienceEntry& EntryOf(size_t experience);
+// The index of the first experience whose scene name starts with `key`, in any letter case
+// ("world" for "WorldWindow", "showcase" for "Showcase"), or none.
+std::optional<size_t> ExperienceNamed(std::string_view key);
 
 // A session the host can open: the development gateway's seeded users, from the deployment
 // settings file.
@@ -55,7 +60,7 @@ engine::Result<std::string> LoadShowcaseModel(const std::string& path, const std
 enum class ScreenLayout { Portrait, Landscape };
 
 struct SessionChoice {
-    Experience experience = Experience::Showcase;
+    size_t experience = 0;  // an index of Experiences()
     size_t user = 0;
     bool debug = false;
     OrvexPlatform platform = ORVEX_PLATFORM_ANDROID;

@@ -13,8 +13,8 @@ void Launcher::Select(int delta) { selected = static_cast<Row>(Wrap(static_cast<
 void Launcher::Change(Row row, int delta) {
     switch (row) {
         case Row::Experience:
-            choice.experience = static_cast<Experience>(
-                Wrap(static_cast<int>(choice.experience) + delta, static_cast<int>(Experiences().size())));
+            choice.experience =
+                static_cast<size_t>(Wrap(static_cast<int>(choice.experience) + delta, static_cast<int>(Experiences().size())));
             break;
         case Row::User:
             choice.user = static_cast<size_t>(Wrap(static_cast<int>(choice.user) + delta, static_cast<int>(users.size())));

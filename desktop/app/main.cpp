@@ -11,13 +11,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "desktop/app/DesktopApp.h"
 
 namespace fs = std::filesystem;
 using desktop::app::AppOptions;
-using desktop::app::Experience;
 using desktop::app::SessionChoice;
 
 namespace {
@@ -99,11 +99,10 @@ int main(int argc, char** argv) {
                 else return Usage();
             } else if (arg == "--open") {
                 openAtStart = true;
-                if (value == "showcase") open.experience = Experience::Showcase;
-                else if (value == "fireworks") open.experience = Experience::Fireworks;
-                else if (value == "treasure") open.experience = Experience::Treasure;
-                else if (value == "world") open.experience = Experience::WorldWindow;
-                else return Usage();
+                // The first letters of a scene's name: showcase, fireworks, treasure, world.
+                const std::optional<size_t> experience = desktop::app::ExperienceNamed(value);
+                if (!experience) return Usage();
+                open.experience = *experience;
             } else {
                 return Usage();
             }

@@ -22,13 +22,19 @@ void BuildWorldWindow(engine::Engine& engine);
 
 namespace {
 
-// name, builder, ready message, controller object, hand-over entry point
+// name, builder, ready message, controller object, hand-over entry point; title, what the hand-over
+// holds, whether the scene takes the host's holding page down
 constexpr SceneEntry SCENES[] = {
-    {SCENE_START, scenes::BuildStart, StartScenePlacement::READY_MESSAGE, StartScenePlacement::OBJECT_NAME, StartScenePlacement::HAND_OVER_ENTRY},
-    {SCENE_SHOWCASE, scenes::BuildShowcase, ARPlacement::READY_MESSAGE, ARPlacement::OBJECT_NAME, ARPlacement::HAND_OVER_ENTRY},
-    {SCENE_FIREWORKS, scenes::BuildFireworks, FWARPlacement::READY_MESSAGE, FWARPlacement::OBJECT_NAME, FWARPlacement::HAND_OVER_ENTRY},
-    {SCENE_TREASURE, scenes::BuildTreasure, TSARPlacement::READY_MESSAGE, TSARPlacement::OBJECT_NAME, TSARPlacement::HAND_OVER_ENTRY},
-    {SCENE_WORLD_WINDOW, scenes::BuildWorldWindow, WWPlacement::READY_MESSAGE, WWPlacement::OBJECT_NAME, WWPlacement::HAND_OVER_ENTRY},
+    {SCENE_START, scenes::BuildStart, StartScenePlacement::READY_MESSAGE, StartScenePlacement::OBJECT_NAME, StartScenePlacement::HAND_OVER_ENTRY,
+     "Start", HandOver::None, false},
+    {SCENE_SHOWCASE, scenes::BuildShowcase, ARPlacement::READY_MESSAGE, ARPlacement::OBJECT_NAME, ARPlacement::HAND_OVER_ENTRY,
+     "AR model showcase", HandOver::Model, true},
+    {SCENE_FIREWORKS, scenes::BuildFireworks, FWARPlacement::READY_MESSAGE, FWARPlacement::OBJECT_NAME, FWARPlacement::HAND_OVER_ENTRY,
+     "AR fireworks", HandOver::Session, true},
+    {SCENE_TREASURE, scenes::BuildTreasure, TSARPlacement::READY_MESSAGE, TSARPlacement::OBJECT_NAME, TSARPlacement::HAND_OVER_ENTRY,
+     "Palace treasure hunt", HandOver::Session, false},
+    {SCENE_WORLD_WINDOW, scenes::BuildWorldWindow, WWPlacement::READY_MESSAGE, WWPlacement::OBJECT_NAME, WWPlacement::HAND_OVER_ENTRY,
+     "World window tour", HandOver::Session, true},
 };
 
 }  // namespace

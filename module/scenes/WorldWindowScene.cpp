@@ -198,16 +198,16 @@ void BuildWorldWindow(engine::Engine& engine) {
         engine::AudioSourceDef{.loop = true, .volume = WWCanvasController::VOICE_ON_VOLUME, .playOnAwake = false});
     auto* screen = screenObject->AddComponent<WWCanvasController>();
     screen->m_canvas = mainCanvas->GetHandle();
-    screen->m_maxMap = maxMap->GetHandle();
-    screen->m_miniMap = miniMap->GetHandle();
+    screen->maps.m_maxMap = maxMap->GetHandle();
+    screen->maps.m_miniMap = miniMap->GetHandle();
     screen->textFont = font;
-    screen->audioSource = screenSound->HandleAs<engine::AudioSource>();
-    screen->m_character = explorer->GetHandle();
-    screen->m_mainCamera = camera->GetHandle();
-    screen->m_maxMapCamera = mapCamera->GetHandle();
+    screen->settings.audioSource = screenSound->HandleAs<engine::AudioSource>();
+    screen->maps.m_character = explorer->GetHandle();
+    screen->maps.m_mainCamera = camera->GetHandle();
+    screen->maps.m_maxMapCamera = mapCamera->GetHandle();
     // Answer and unlock sounds.
     Object* quizSound = engine.CreateObject("QuizSound");
-    screen->m_audioSource =
+    screen->quiz.m_audioSource =
         quizSound->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.playOnAwake = false})->HandleAs<engine::AudioSource>();
 
     // The park's music plays on the screen's own sound, so the sound button mutes it.

@@ -160,7 +160,7 @@ void MapCameraController::SetControlled(bool value) {
 }
 
 void MapCameraController::SetIsAni(bool value) {
-    if (WWCanvasController* screen = wWCanvasController.Get()) screen->isAni = value;
+    if (WWCanvasController* screen = wWCanvasController.Get()) screen->SetAni(value);
 }
 
 void MapCameraController::BeginAnimation() {

@@ -8,7 +8,7 @@
 #include "engine/ui/Ui.h"
 #include "module/host/ColorUtil.h"
 #include "module/host/UiHelpers.h"
-#include "module/world/WWCanvasController.h"
+#include "module/world/WWScreenPanels.h"
 
 namespace orvex::wwparts {
 
@@ -54,16 +54,33 @@ inline engine::ui::Text* TextOf(const engine::Handle<engine::Object>& element) {
     return o ? o->GetComponent<engine::ui::Text>() : nullptr;
 }
 
-// Binds a button on `element` to a step of the screen (adding the button when there is none); the
-// step does nothing once the screen is gone. `replace` drops the earlier bindings first.
+// A way back to a panel from a delayed step: empty once the panel's host is gone.
+template <class Panel>
+class PanelRef {
+public:
+    explicit PanelRef(Panel& panel) : host(panel.Host().GetHandle()), panel(&panel) {}
+    Panel* Get() const { return host.Get() ? panel : nullptr; }
+
+private:
+    engine::Handle<engine::Component> host;
+    Panel* panel;
+};
+
+template <class Panel>
+PanelRef<Panel> RefOf(Panel& panel) {
+    return PanelRef<Panel>(panel);
+}
+
+// Binds a button on `element` to a step of a panel (adding the button when there is none); the
+// step does nothing once the panel's host is gone. `replace` drops the earlier bindings first.
 enum class Binding { Add, Replace };
-inline void OnClick(WWCanvasController& screen, engine::Object& element, std::function<void(WWCanvasController&)> action,
-                    Binding binding = Binding::Add) {
+template <class Panel, class Action>
+void OnClick(Panel& panel, engine::Object& element, Action action, Binding binding = Binding::Add) {
     auto* button = element.GetComponent<engine::ui::Button>();
     if (!button) button = element.AddComponent<engine::ui::Button>();
     if (binding == Binding::Replace) button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([self = screen.HandleAs<WWCanvasController>(), action = std::move(action)] {
-        if (WWCanvasController* s = self.Get()) action(*s);
+    button->onClick.AddListener([self = RefOf(panel), action = std::move(action)] {
+        if (Panel* p = self.Get()) action(*p);
     });
 }
 

@@ -74,6 +74,24 @@ std::vector<OrvexSceneInfo> SceneTable() {
 
 }  // namespace
 
+TEST(SceneTable, EveryRowSaysHowAHostShowsItAndWhatItsHandOverTakes) {
+    const size_t count = orvex_scene_count();
+    ASSERT_GT(count, 1u);
+    OrvexSceneHosting start{};
+    ASSERT_EQ(orvex_scene_hosting(0, &start), ORVEX_OK);
+    EXPECT_EQ(start.handOver, ORVEX_HAND_OVER_NONE);
+    for (size_t i = 1; i < count; ++i) {
+        OrvexSceneHosting hosting{};
+        ASSERT_EQ(orvex_scene_hosting(i, &hosting), ORVEX_OK);
+        ASSERT_NE(hosting.title, nullptr);
+        EXPECT_GT(std::string(hosting.title).size(), 0u);
+        EXPECT_NE(hosting.handOver, ORVEX_HAND_OVER_NONE) << hosting.title;
+    }
+    OrvexSceneHosting past{};
+    EXPECT_EQ(orvex_scene_hosting(count, &past), ORVEX_ERROR_NOT_FOUND);
+    EXPECT_EQ(orvex_scene_hosting(0, nullptr), ORVEX_ERROR_ARGUMENT);
+}
+
 TEST(SceneTable, EveryListedSceneIsEnteredAsItsRowSaysOnBothPlatforms) {
     const std::vector<OrvexSceneInfo> scenes = SceneTable();
     ASSERT_EQ(scenes.size(), 5u);

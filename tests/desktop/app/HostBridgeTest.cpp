@@ -71,7 +71,7 @@ std::vector<std::string> CallsAndMessages(HostSession& s) {
 }
 
 struct EntryCase {
-    Experience experience;
+    const char* open;  // as the command line's --open names it
     OrvexPlatform platform;
     size_t user;
     bool debug;
@@ -80,28 +80,49 @@ struct EntryCase {
 
 }  // namespace
 
+TEST(Experiences, TheLauncherListsTheModulesScenesAndTheCommandLineFindsThemByTheirNames) {
+    // Every scene of the module's table but the start scene, in the table's order, with its title.
+    ASSERT_EQ(Experiences().size() + 1, orvex_scene_count());
+    std::vector<std::string> labels;
+    for (const ExperienceEntry& e : Experiences()) labels.push_back(e.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"AR model showcase", "AR fireworks", "Palace treasure hunt", "World window tour"}));
+    EXPECT_EQ(EntryOf(0).handOver, ORVEX_HAND_OVER_MODEL);
+    EXPECT_EQ(EntryOf(2).handOver, ORVEX_HAND_OVER_SESSION);
+    // The treasure hunt keeps its own loading sheet: the host draws no holding page over it.
+    EXPECT_FALSE(EntryOf(2).hidesHoldingPage);
+    EXPECT_TRUE(EntryOf(3).hidesHoldingPage);
+
+    const std::pair<const char*, std::optional<size_t>> keys[] = {
+        {"showcase", 0}, {"fireworks", 1}, {"treasure", 2}, {"world", 3}, {"World", 3}, {"WORLDWINDOW", 3},
+        {"start", std::nullopt}, {"", std::nullopt}, {"worlds", std::nullopt}, {"park", std::nullopt}};
+    for (const auto& [key, index] : keys) EXPECT_EQ(ExperienceNamed(key), index) << key;
+}
+
 TEST_F(HostSessionTest, EachExperienceIsEnteredInTheOrderOfTheSceneEntry) {
     const EntryCase cases[] = {
-        {Experience::Showcase, ORVEX_PLATFORM_ANDROID, 0, false,
+        {"showcase", ORVEX_PLATFORM_ANDROID, 0, false,
          {"activity StartSceneIsOk()", "message StartScenePlacement.StartSceneName(Showcase)",
           "activity CarOuterSceneIsOk()", "message ARPlacement.ShowModelUrl(JSON)"}},
-        {Experience::Showcase, ORVEX_PLATFORM_IOS, 0, false,
+        {"showcase", ORVEX_PLATFORM_IOS, 0, false,
          {"ios iOSLog(StartSceneIsOk)", "message StartScenePlacement.StartSceneName(Showcase)",
           "ios iOSLog(CarOuterSceneIsOk)", "message ARPlacement.ShowModelUrl(JSON)"}},
-        {Experience::Fireworks, ORVEX_PLATFORM_ANDROID, 1, true,
+        {"fireworks", ORVEX_PLATFORM_ANDROID, 1, true,
          {"activity StartSceneIsOk()", "message StartScenePlacement.StartSceneName(Fireworks)",
           "activity FireworksSceneIsOk()", "message FWARPlacement.FireworksSceneAboutInfo(JSON)"}},
-        {Experience::Treasure, ORVEX_PLATFORM_IOS, 0, false,
+        {"treasure", ORVEX_PLATFORM_IOS, 0, false,
          {"ios iOSLog(StartSceneIsOk)", "message StartScenePlacement.StartSceneName(Treasure)",
           "ios iOSLog(TreasureSceneIsOk)", "message TSARPlacement.TreasurSceneAboutInfo(JSON)"}},
-        {Experience::WorldWindow, ORVEX_PLATFORM_ANDROID, 2, true,
+        {"world", ORVEX_PLATFORM_ANDROID, 2, true,
          {"activity StartSceneIsOk()", "message StartScenePlacement.StartSceneName(WorldWindow)",
           "activity SetLandscape()", "activity WorldWindowSceneIsOK()",
           "message WWPlacement.WorldWindowSceneAboutInfo(JSON)"}},
     };
     for (const EntryCase& c : cases) {
-        SCOPED_TRACE(std::string(EntryOf(c.experience).label) + (c.platform == ORVEX_PLATFORM_IOS ? " on iOS" : ""));
-        auto s = Open({.experience = c.experience, .user = c.user, .debug = c.debug, .platform = c.platform});
+        SCOPED_TRACE(std::string(c.open) + (c.platform == ORVEX_PLATFORM_IOS ? " on iOS" : ""));
+        const std::optional<size_t> experience = ExperienceNamed(c.open);
+        ASSERT_TRUE(experience);
+        const bool world = std::string_view(c.open) == "world";
+        auto s = Open({.experience = *experience, .user = c.user, .debug = c.debug, .platform = c.platform});
         ASSERT_NE(s, nullptr);
         RunUntilRunning(*s);
         ASSERT_EQ(s->GetStage(), HostSession::Stage::Running);
@@ -109,7 +130,7 @@ TEST_F(HostSessionTest, EachExperienceIsEnteredInTheOrderOfTheSceneEntry) {
         std::vector<std::string> calls = CallsAndMessages(*s);
         std::string json;
         for (std::string& line : calls) {
-            const std::string head = std::string("message ") + EntryOf(c.experience).object + ".";
+            const std::string head = std::string("message ") + EntryOf(*experience).object + ".";
             if (line.rfind(head, 0) == 0) {
                 const size_t open = line.find('(');
                 json = line.substr(open + 1, line.size() - open - 2);
@@ -123,7 +144,7 @@ TEST_F(HostSessionTest, EachExperienceIsEnteredInTheOrderOfTheSceneEntry) {
         // What is handed over: the model description, or the chosen user's session.
         const auto handed = nlohmann::json::parse(json, nullptr, false);
         ASSERT_TRUE(handed.is_object()) << json;
-        if (c.experience == Experience::Showcase) {
+        if (std::string_view(c.open) == "showcase") {
             EXPECT_EQ(handed["modelId"], "sc001");
             EXPECT_EQ(handed["config"]["modelUrlForAndroid"], config.contentBaseUrl + "showcase/sc001_android.glb");
         } else {
@@ -132,18 +153,18 @@ TEST_F(HostSessionTest, EachExperienceIsEnteredInTheOrderOfTheSceneEntry) {
                                               {"isDebug", c.debug}}));
         }
         // The world window asks for landscape, and the host turns the module's screen.
-        EXPECT_EQ(s->Landscape(), c.experience == Experience::WorldWindow);
+        EXPECT_EQ(s->Landscape(), world);
         char* ui = orvex_dump_ui(s->Module());
         ASSERT_NE(ui, nullptr);
         const auto dump = nlohmann::json::parse(ui);
         orvex_free_string(ui);
         EXPECT_EQ(dump["canvas"]["screenWidth"].get<double>() > dump["canvas"]["screenHeight"].get<double>(),
-                  c.experience == Experience::WorldWindow);
+                  world);
     }
 }
 
 TEST_F(HostSessionTest, TheHostSavesPhotosToTheGalleryAndClosesOnFinish) {
-    auto s = Open({.experience = Experience::Showcase});
+    auto s = Open({.experience = *ExperienceNamed("showcase")});
     ASSERT_NE(s, nullptr);
     RunUntilRunning(*s);
     // The bridge's own callbacks, as the module calls them.

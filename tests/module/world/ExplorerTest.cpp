@@ -34,7 +34,7 @@ TEST(WorldExplorer, TheExplorerLandsOnTheFloorAndTheCameraFollowsBehindIt) {
     EXPECT_NEAR(explorer->Position().y, 0.0f, 0.02f) << "it fell from 2 above the start point onto the floor";
     EXPECT_TRUE(explorer->GetComponent<Rigidbody>()->IsGrounded());
     EXPECT_TRUE(f.camera->isFollow);
-    EXPECT_FALSE(f.screen->isAni);
+    EXPECT_FALSE(f.screen->landmarks.isAni);
     EXPECT_TRUE(Near(f.MainCamera()->Position(), explorer->Position() + Vec3(0, 3, -6), 0.01f));
     EXPECT_NEAR(f.MainCamera()->EulerAngles().x, 20.0f, 0.01f);
     EXPECT_TRUE(Near(f.camera->m_transfrom, Vec3(0, 3, 0)));
@@ -95,7 +95,7 @@ TEST(WorldExplorer, APressOnTheKnobsCentreGivesNoDirectionAndTheExplorerStands) 
 TEST(WorldExplorer, WalkingIsRefusedDuringAViewAnimationWhileAnimationAndFootstepsStillStart) {
     Park f;
     f.camera->WhenQuestOver(f.Tower());
-    EXPECT_TRUE(f.screen->isAni);
+    EXPECT_TRUE(f.screen->landmarks.isAni);
     EXPECT_FALSE(f.joystick->isControlled);
     const Vec3 before = f.Explorer()->Position();
     const Vec2 home = f.Knob();
@@ -111,9 +111,9 @@ TEST(WorldExplorer, WalkingIsRefusedDuringAViewAnimationWhileAnimationAndFootste
 
     // The fixed-point view gives control back 6 s after it began.
     f.Run(6.0 - 1.0 - 3 * STEP);
-    EXPECT_TRUE(f.screen->isAni);
+    EXPECT_TRUE(f.screen->landmarks.isAni);
     f.Run(0.1);
-    EXPECT_FALSE(f.screen->isAni);
+    EXPECT_FALSE(f.screen->landmarks.isAni);
     EXPECT_TRUE(f.joystick->isControlled);
 }
 
@@ -158,7 +158,7 @@ TEST(WorldExplorer, TheRotatingTourReachesItsCornersEveryTwoSecondsAndGivesContr
     const float distance = -(1 + 4);
     const double begin = f.engine.Time();
     f.camera->GoAround(f.Tower());
-    EXPECT_TRUE(f.screen->isAni);
+    EXPECT_TRUE(f.screen->landmarks.isAni);
     EXPECT_NEAR(f.camera->rotY, 0.0f, 0.01f);
     for (int corner = 0; corner < 5; ++corner) {
         SCOPED_TRACE(corner);
@@ -168,13 +168,13 @@ TEST(WorldExplorer, TheRotatingTourReachesItsCornersEveryTwoSecondsAndGivesContr
         const Vec3 expected = centre + EulerToQuat({0, yaw, 0}) * Vec3(0, 0, distance);
         EXPECT_TRUE(Near(f.MainCamera()->Position(), expected, 0.02f));
         EXPECT_NEAR(DeltaAngle(f.MainCamera()->EulerAngles().y, yaw), 0.0f, 0.2f);
-        EXPECT_TRUE(f.screen->isAni);
+        EXPECT_TRUE(f.screen->landmarks.isAni);
     }
     f.Run(13.0 - (f.engine.Time() - begin) - 2 * STEP);
     EXPECT_FALSE(f.camera->isFollow);
     f.Run(3 * STEP);
     EXPECT_TRUE(f.camera->isFollow);
-    EXPECT_FALSE(f.screen->isAni);
+    EXPECT_FALSE(f.screen->landmarks.isAni);
 }
 
 TEST(WorldExplorer, FreeModeOrbitsWithOneFingerAndStepsWithTwoAndOnlyWhenBothMove) {

@@ -24,21 +24,18 @@ struct Landmarks : WorldFixture {
         Run(orvex::WWPlacement::START_DELAY_SECONDS + 1.0 + 2 * orvex::MapCameraController::FLIGHT_SECONDS + 0.1);
     }
     std::string Music() {
-        AudioSource* source = screen->audioSource.Get();
+        AudioSource* source = screen->settings.audioSource.Get();
         return source && source->clip && source->IsPlaying() ? source->clip->name : "";
     }
     std::string QuizSound() {
-        AudioSource* source = screen->m_audioSource.Get();
+        AudioSource* source = screen->quiz.m_audioSource.Get();
         return source && source->clip ? source->clip->name : "";
     }
-    std::string Text(const std::string& element) {
-        Object* o = ui::FindElement(engine, element);
-        return o ? o->GetComponent<ui::Text>()->text : "";
-    }
+    std::string Text(const std::string& element) { return testing_support::ElementText(engine, element); }
     bool Marker(const std::string& object) { return Shown("label_" + object); }
     // Answers the question shown: the correct option, or the first wrong one.
     void Answer(bool right) {
-        const orvex::LandmarkQuestionBean& q = screen->QuestList.at(static_cast<size_t>(screen->nowQuestion));
+        const orvex::LandmarkQuestionBean& q = screen->quiz.QuestList.at(static_cast<size_t>(screen->quiz.nowQuestion));
         const std::string correct = q.answer.value().at(0);
         std::string chosen = correct;
         if (!right)
@@ -57,10 +54,10 @@ TEST(WorldLandmarks, AnUndiscoveredLandmarkShowsOnlyItsQuestMarker) {
     Landmarks f(false);
     EXPECT_FALSE(f.InWorld("building_eiffel")->ActiveSelf());
     EXPECT_TRUE(f.InWorld("quest_eiffel")->ActiveSelf());
-    EXPECT_TRUE(f.screen->finishSet);
+    EXPECT_TRUE(f.screen->maps.finishSet);
     EXPECT_TRUE(f.Explorer()->GetComponent<orvex::TriggerController>()->isSet);
-    ASSERT_EQ(f.screen->m_labels.size(), 4u) << "the explorer, the quest marker, the transmit point and the building";
-    EXPECT_EQ(f.screen->m_labels[0]->Name(), "label_character");
+    ASSERT_EQ(f.screen->maps.m_labels.size(), 4u) << "the explorer, the quest marker, the transmit point and the building";
+    EXPECT_EQ(f.screen->maps.m_labels[0]->Name(), "label_character");
     EXPECT_EQ(f.Music(), "Sound/ar_background");
 
     // The building's area is empty while the building is hidden.
@@ -99,7 +96,7 @@ TEST(WorldLandmarks, TheBuildingsAreaSwitchesTheMusicAndTheNameBarBothWays) {
     EXPECT_EQ(f.Music(), "Sound/ar_background");
     EXPECT_FALSE(f.Shown("BuildingName"));
     EXPECT_FALSE(f.Shown("Introduce"));
-    EXPECT_FALSE(f.screen->isTrigger);
+    EXPECT_FALSE(f.screen->landmarks.isTrigger);
 }
 
 TEST(WorldLandmarks, TheViewModesStartTheCameraToursAndThePanelsStayShutMeanwhile) {
@@ -107,7 +104,7 @@ TEST(WorldLandmarks, TheViewModesStartTheCameraToursAndThePanelsStayShutMeanwhil
     f.PutExplorer(IN_EIFFEL_AREA);
     f.Click("modeBtn");
     f.Click("Ani2");
-    EXPECT_TRUE(f.screen->isAni);
+    EXPECT_TRUE(f.screen->landmarks.isAni);
     EXPECT_EQ(f.Picture("Ani2Icon"), "WorldWindow/ww_xuanzhuan_on");
     f.Click("introBtn");
     EXPECT_FALSE(f.Shown("Introduce")) << "panels stay as they are during a camera animation";
@@ -116,21 +113,21 @@ TEST(WorldLandmarks, TheViewModesStartTheCameraToursAndThePanelsStayShutMeanwhil
 
     // Markers are hidden and the big map stays shut while the camera moves.
     f.Frame();
-    for (const auto& marker : f.screen->m_labels) EXPECT_FALSE(marker->ActiveSelf()) << marker->Name();
+    for (const auto& marker : f.screen->maps.m_labels) EXPECT_FALSE(marker->ActiveSelf()) << marker->Name();
     f.Click("m_miniMap");
-    EXPECT_FALSE(f.screen->isMaxMap);
+    EXPECT_FALSE(f.screen->maps.isMaxMap);
 
     f.Run(13.5);
-    EXPECT_FALSE(f.screen->isAni);
+    EXPECT_FALSE(f.screen->landmarks.isAni);
     EXPECT_EQ(f.Picture("Ani2Icon"), "WorldWindow/ww_xuanzhuan_off");
     f.Click("m_miniMap");
-    EXPECT_TRUE(f.screen->isMaxMap);
+    EXPECT_TRUE(f.screen->maps.isMaxMap);
     f.Frame();
     EXPECT_TRUE(f.Marker("character"));
     EXPECT_TRUE(f.Marker("building_eiffel"));
     EXPECT_FALSE(f.Shown("BuildingName")) << "the big map hides the name bar";
     f.Click("m_back");
-    EXPECT_FALSE(f.screen->isMaxMap);
+    EXPECT_FALSE(f.screen->maps.isMaxMap);
     f.Frame();
     EXPECT_TRUE(f.Shown("BuildingName")) << "the explorer is still in the area";
     EXPECT_FALSE(f.Shown("ExitScreen"));
@@ -149,14 +146,14 @@ TEST(WorldLandmarks, ThreeAnswersUnlockTheLandmarkOnTheGatewayAndAReentryShowsIt
     Landmarks f(false);
     f.PutExplorer(AT_QUEST);
     ASSERT_TRUE(f.RunUntil([&] { return f.Shown("Quests"); })) << "the quiz did not open";
-    ASSERT_EQ(f.screen->QuestList.size(), 3u);
+    ASSERT_EQ(f.screen->quiz.QuestList.size(), 3u);
     EXPECT_EQ(f.Text("nowQuest"), "01");
     EXPECT_EQ(f.Text("totalQuest"), "03");
-    EXPECT_EQ(f.Text("QuestionDetail"), f.screen->QuestList[0].title.value());
+    EXPECT_EQ(f.Text("QuestionDetail"), f.screen->quiz.QuestList[0].title.value());
 
     // A wrong answer: the pressed option is marked wrong, the right one right, and a second press
     // in the next second counts for nothing.
-    const std::string correct = f.screen->QuestList[0].answer.value()[0];
+    const std::string correct = f.screen->quiz.QuestList[0].answer.value()[0];
     f.Answer(false);
     EXPECT_EQ(f.QuizSound(), "Sound/Error");
     EXPECT_EQ(f.Picture("Option" + correct), "WorldWindow/quest_bg_correct");
@@ -178,7 +175,7 @@ TEST(WorldLandmarks, ThreeAnswersUnlockTheLandmarkOnTheGatewayAndAReentryShowsIt
     ASSERT_TRUE(f.RunUntil([&] { return f.InWorld("building_eiffel")->ActiveSelf(); })) << "not unlocked";
     EXPECT_FALSE(f.Shown("Quests"));
     EXPECT_FALSE(f.InWorld("quest_eiffel")->ActiveSelf());
-    EXPECT_TRUE(f.screen->isAni) << "the camera flies to the landmark";
+    EXPECT_TRUE(f.screen->landmarks.isAni) << "the camera flies to the landmark";
     EXPECT_EQ(f.QuizSound(), "Sound/Unlock");
 
     // Leave the park and enter it again: the gateway reports the landmark discovered.
@@ -196,7 +193,7 @@ TEST(WorldLandmarks, AShortQuestionListIsAskedAsItIsAndAnEmptyOneClosesWithAToas
     f.Sql("DELETE FROM questions WHERE landmark_id = 'lm0101' AND position > 0");
     f.PutExplorer(AT_QUEST);
     ASSERT_TRUE(f.RunUntil([&] { return f.Shown("Quests"); }));
-    ASSERT_EQ(f.screen->QuestList.size(), 1u);
+    ASSERT_EQ(f.screen->quiz.QuestList.size(), 1u);
     EXPECT_EQ(f.Text("totalQuest"), "01");
     f.Answer(true);
     f.Run(1.05);

@@ -15,11 +15,11 @@ struct Screen : WorldFixture {
 TEST(WorldScreen, BackClosesTheBigMapFirstAndThenAsksBeforeLeaving) {
     Screen f;
     f.Click("m_miniMap");
-    EXPECT_TRUE(f.screen->isMaxMap);
+    EXPECT_TRUE(f.screen->maps.isMaxMap);
     EXPECT_TRUE(f.Shown("m_maxMap"));
     EXPECT_FALSE(f.Shown("m_miniMap"));
     f.Click("m_back");
-    EXPECT_FALSE(f.screen->isMaxMap);
+    EXPECT_FALSE(f.screen->maps.isMaxMap);
     EXPECT_FALSE(f.Shown("ExitScreen"));
     f.Click("m_back");
     EXPECT_TRUE(f.Shown("ExitScreen"));
@@ -47,10 +47,10 @@ TEST(WorldScreen, TheSoundButtonSetsOnlyTheScreensOwnVolume) {
     AudioSource* footsteps = f.joystick->m_audioSource.Get();
     const float footstepVolume = footsteps->volume;
     f.Click("m_sound");
-    EXPECT_EQ(f.screen->audioSource->volume, 0.0f);
+    EXPECT_EQ(f.screen->settings.audioSource->volume, 0.0f);
     EXPECT_EQ(f.Picture("m_sound"), "WorldWindow/ww_voice_off");
     f.Click("m_sound");
-    EXPECT_EQ(f.screen->audioSource->volume, 0.5f);
+    EXPECT_EQ(f.screen->settings.audioSource->volume, 0.5f);
     EXPECT_EQ(f.Picture("m_sound"), "WorldWindow/ww_voice_on");
     EXPECT_EQ(footsteps->volume, footstepVolume);
 }
@@ -61,7 +61,7 @@ TEST(WorldScreen, SettingsSwitchThePointsAndTheViewAndBothComeBackAfterLeaving) 
     ASSERT_TRUE(f.Shown("SettingScreen"));
     EXPECT_EQ(f.Picture("ThirdPersonDot"), "WorldWindow/ww_choose_on");
     f.Click("LabelShow");
-    EXPECT_FALSE(f.screen->showLabel);
+    EXPECT_FALSE(f.screen->settings.showLabel);
     EXPECT_EQ(f.Picture("LabelSwitch"), "WorldWindow/ww_switch_off");
     f.Frame();
     EXPECT_FALSE(f.Shown("label_quest_eiffel"));
@@ -79,15 +79,15 @@ TEST(WorldScreen, SettingsSwitchThePointsAndTheViewAndBothComeBackAfterLeaving) 
     f.Click("ExitConfirm");
     f.ChooseAndWaitForWorld();
     EXPECT_TRUE(f.camera->isThree);
-    EXPECT_TRUE(f.screen->showLabel);
-    EXPECT_EQ(f.screen->LabelSwitch->GetComponent<ui::Image>()->PictureName(), "WorldWindow/ww_switch_on");
-    EXPECT_TRUE(f.screen->m_labels.empty()) << "the markers went with the park";
+    EXPECT_TRUE(f.screen->settings.showLabel);
+    EXPECT_EQ(f.screen->settings.LabelSwitch->GetComponent<ui::Image>()->PictureName(), "WorldWindow/ww_switch_on");
+    EXPECT_TRUE(f.screen->maps.m_labels.empty()) << "the markers went with the park";
 }
 
 TEST(WorldScreen, TwoFingersScaleTheOpenBigMap) {
     Screen f;
     f.Click("m_miniMap");
-    Object* map = f.screen->m_maxMap.Get();
+    Object* map = f.screen->maps.m_maxMap.Get();
     const Vec2 centre = ui::EnsureRect(*map).ScreenRect().Center();
     auto at = [&](float d, float side) { return centre + Vec2(side * d * 0.5f, 0.0f); };
     f.engine.GetInput().QueueTouch(0, TouchPhase::Began, at(200, -1));

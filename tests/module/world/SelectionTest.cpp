@@ -21,14 +21,14 @@ TEST(WorldSelection, TheSceneAsksForLandscapeAndOffersTheFirstTenParksWithArrows
     f.HandOver();
     // The gateway holds twelve parks; a page of ten is asked for.
     ASSERT_EQ(f.State().worldSceneBeans.size(), 10u);
-    EXPECT_EQ(f.screen->maxSelect, 9);
+    EXPECT_EQ(f.screen->selection.maxSelect, 9);
     EXPECT_EQ(f.Picture("LeftBtn"), "WorldWindow/left_btn_off");
     EXPECT_EQ(f.Picture("RightBtn"), "WorldWindow/right_btn_on");
 
     f.Click("LeftBtn");
-    EXPECT_EQ(f.screen->nowSelect, 0) << "the left arrow does nothing at the first park";
+    EXPECT_EQ(f.screen->selection.nowSelect, 0) << "the left arrow does nothing at the first park";
     for (int i = 0; i < 12; ++i) f.Click("RightBtn");
-    EXPECT_EQ(f.screen->nowSelect, 9);
+    EXPECT_EQ(f.screen->selection.nowSelect, 9);
     EXPECT_EQ(f.Picture("LeftBtn"), "WorldWindow/left_btn_on");
     EXPECT_EQ(f.Picture("RightBtn"), "WorldWindow/right_btn_off");
 }
@@ -54,16 +54,16 @@ TEST(WorldSelection, ACachedParkFillsTheBarOverFiveSecondsAndTheLoadScreenGoesAt
     for (double at : {1.0, 2.5, 4.0, 4.9, 5.5}) {
         f.Run(at - (f.engine.Time() - begin));
         const float expected = static_cast<float>(std::min(at, 5.0 - 1.0 / 60) / 5.0);
-        EXPECT_NEAR(f.screen->sliderValue, expected, 0.02) << "at " << at << " s";
-        EXPECT_GE(f.screen->sliderValue, last);
-        last = f.screen->sliderValue;
+        EXPECT_NEAR(f.screen->selection.sliderValue, expected, 0.02) << "at " << at << " s";
+        EXPECT_GE(f.screen->selection.sliderValue, last);
+        last = f.screen->selection.sliderValue;
     }
     // Past 5 s the bar is no longer driven: it rests at its last value.
-    const float rest = f.screen->sliderValue;
+    const float rest = f.screen->selection.sliderValue;
     f.Run(1.0);
-    EXPECT_EQ(f.screen->sliderValue, rest);
+    EXPECT_EQ(f.screen->selection.sliderValue, rest);
     EXPECT_FALSE(f.Shown("loadScreen")) << "DoStart ran 5 s after the world was created";
-    EXPECT_TRUE(f.screen->finishSet);
+    EXPECT_TRUE(f.screen->maps.finishSet);
 }
 
 TEST(WorldSelection, ANewChangeStampGivesANewCacheFileAndTheOldOneStays) {
@@ -84,12 +84,12 @@ TEST(WorldSelection, AFailedDownloadLowersTheFlagTellsTheUserAndReturnsToTheSame
     WorldFixture f;
     f.HandOver();
     f.Click("RightBtn");  // the second park, whose package the gateway does not have
-    ASSERT_EQ(f.screen->nowSelect, 1);
+    ASSERT_EQ(f.screen->selection.nowSelect, 1);
     f.Click("SceneImage");
     EXPECT_FALSE(f.Shown("SelectingScreen"));
     ASSERT_TRUE(f.RunUntil([&] { return f.Shown("SelectingScreen"); })) << "the user is left on the load screen";
     EXPECT_FALSE(f.controller->fetcher.StartLoad());
-    EXPECT_EQ(f.screen->nowSelect, 1);
+    EXPECT_EQ(f.screen->selection.nowSelect, 1);
     bool toast = false;
     const auto dump = ui::DumpUi(f.engine);
     for (const auto& e : dump["elements"])
@@ -125,7 +125,7 @@ TEST(WorldSelection, LeavingAParkReturnsToTheSelectionAndTheSameParkLoadsFromThe
     EXPECT_EQ(f.State().WWmodel.Get(), nullptr);
     EXPECT_TRUE(f.camera->isThree);
     EXPECT_FALSE(f.Explorer()->GetComponent<Rigidbody>()->useGravity);
-    EXPECT_EQ(f.screen->sliderValue, 0.0f);
+    EXPECT_EQ(f.screen->selection.sliderValue, 0.0f);
 
     f.ChooseAndWaitForWorld();
     EXPECT_EQ(f.State().WWmodel->Name(), "TestPark");
@@ -186,7 +186,7 @@ TEST(WorldSelection, APackageWithoutObjectsAlsoReturnsToTheSelectionWithTheFlagL
     ASSERT_TRUE(f.RunUntil([&] { return f.Shown("SelectingScreen"); }));
     EXPECT_FALSE(f.controller->fetcher.StartLoad());
     EXPECT_EQ(f.State().WWmodel.Get(), nullptr);
-    EXPECT_EQ(f.screen->nowSelect, 0);
+    EXPECT_EQ(f.screen->selection.nowSelect, 0);
 }
 
 TEST(WorldSelection, AnArrowShowsTheParksIconAndAParkWithoutOneKeepsThePictureBefore) {
@@ -205,6 +205,6 @@ TEST(WorldSelection, AnArrowShowsTheParksIconAndAParkWithoutOneKeepsThePictureBe
     const ui::PicturePtr second = picture->texture;
     f.Click("RightBtn");
     f.Run(0.5);
-    EXPECT_EQ(f.screen->nowSelect, 2);
+    EXPECT_EQ(f.screen->selection.nowSelect, 2);
     EXPECT_EQ(picture->texture, second);
 }

@@ -33,6 +33,7 @@
 #include "support/Fingers.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
+#include "support/UiElements.h"
 
 namespace world_test {
 
@@ -180,14 +181,8 @@ struct WorldFixture : testsupport::FixedStepFrames<WorldFixture>, testsupport::F
         ChooseAndWaitForWorld();
         Run(orvex::WWPlacement::START_DELAY_SECONDS + 1.0 + 2 * orvex::MapCameraController::FLIGHT_SECONDS + 0.1);
     }
-    bool Shown(const std::string& element) {
-        Object* o = ui::FindElement(engine, element);
-        return o && o->ActiveInHierarchy();
-    }
-    std::string Picture(const std::string& element) {
-        Object* o = ui::FindElement(engine, element);
-        return o ? o->GetComponent<ui::Image>()->PictureName() : "";
-    }
+    bool Shown(const std::string& element) { return testing_support::ElementShown(engine, element); }
+    std::string Picture(const std::string& element) { return testing_support::ElementPicture(engine, element); }
     Object* Explorer() { return camera->m_Character.Get(); }
     Object* InWorld(const std::string& name) { return State().WWmodel ? State().WWmodel->Find(name) : nullptr; }
     // Puts the explorer at a point of the park (feet on the floor) and lets the physics step run.

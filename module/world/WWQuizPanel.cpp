@@ -17,7 +17,7 @@
 #include "module/gateway/WWApiService.h"
 #include "module/host/PlatformManager.h"
 #include "module/world/MapCameraController.h"
-#include "module/world/WWCanvasController.h"
+#include "module/world/WWScreenPanels.h"
 #include "module/world/WWScreenParts.h"
 
 namespace orvex {
@@ -42,7 +42,7 @@ std::string TwoDigits(size_t n) {
 
 }  // namespace
 
-void WWCanvasController::InitialQuest(Object& canvas) {
+void WWQuizPanel::InitialQuest(Object& canvas) {
     engine::Engine& engine = GetEngine();
     engine::Log& log = engine.GetLog();
     Object* panel = Element(engine, "Quests", canvas, BOTTOM_RIGHT, {-24, 21, 0}, {232, 278});
@@ -87,34 +87,36 @@ void WWCanvasController::InitialQuest(Object& canvas) {
 
     Object* close = Element(engine, "QuestClose", *panel, TOP_RIGHT, {-13, -14, 0}, {12, 12});
     AddPicture(*close, "WorldWindow/btn_close");
-    OnClick(*this, *close, [](WWCanvasController& s) { s.CloseQuest(); });
+    OnClick(*this, *close, [](WWQuizPanel& s) { s.CloseQuest(); });
     QuestClose = close->GetHandle();
     panel->SetActive(false);
 }
 
-void WWCanvasController::ShowBuilding(const std::string& name) {
+
+void WWQuizPanel::ShowBuilding(const std::string& name) {
     const std::string building = "building_" + Suffix(name);
     // A copy: a quiz that opens may change the lists.
-    const std::vector<Handle<Object>> buildings = m_labelmodels;
+    const std::vector<Handle<Object>> buildings = maps ? maps->m_labelmodels : std::vector<Handle<Object>>{};
     for (const auto& b : buildings)
         if (Object* o = b.Get(); o && o->Name() == building) ShowQuest(*o);
 }
 
-void WWCanvasController::ShowQuest(Object& Target) {
+
+void WWQuizPanel::ShowQuest(Object& Target) {
     QuestModel = Target.GetHandle();
-    const Landmark* landmark = FindLandmark(Target.Name(), true);
+    const Landmark* landmark = FindLandmark(host, Target.Name(), true);
     QuestModelId = landmark ? landmark->landmarkId : std::nullopt;
-    auto self = HandleAs<WWCanvasController>();
+    auto self = RefOf(*this);
     WWApiService::Instance(GetEngine())
         .GetLandMarkQuestions(
             QuestModelId,
             [self](const std::optional<std::vector<LandmarkQuestionBean>>& list) {
-                WWCanvasController* s = self.Get();
+                WWQuizPanel* s = self.Get();
                 if (!s) return;
                 if (!list || list->empty()) {
                     // Nothing to ask: the quest marker stays for another try.
                     s->GetEngine().GetLog().Info("GetLandMarkQuestions: no questions for " + s->QuestModelId.value_or(""));
-                    s->ShowToast(NO_QUESTIONS_TOAST);
+                    ShowScreenToast(*s, NO_QUESTIONS_TOAST);
                     return;
                 }
                 s->QuestList.assign(list->begin(), list->begin() + static_cast<std::ptrdiff_t>(std::min(list->size(), QUIZ_LENGTH)));
@@ -123,14 +125,15 @@ void WWCanvasController::ShowQuest(Object& Target) {
                 if (Object* panel = s->Quests.Get(); panel && !panel->ActiveSelf()) panel->SetActive(true);
             },
             [self](const BaseErrorResponseBean& error) {
-                WWCanvasController* s = self.Get();
+                WWQuizPanel* s = self.Get();
                 if (!s) return;
                 s->GetEngine().GetLog().Info("GetLandMarkQuestions:" + error.message.value_or(""));
                 PlatformManager::Instance(s->GetEngine()).ShowToastForDebug(error.message.value_or(""));
             });
 }
 
-void WWCanvasController::SetOptions() {
+
+void WWQuizPanel::SetOptions() {
     const Handle<Object> options[4] = {OptionA, OptionB, OptionC, OptionD};
     const Handle<Object> details[4] = {OptionDetailA, OptionDetailB, OptionDetailC, OptionDetailD};
     for (const auto& option : options) SetPicture(option, "WorldWindow/quest_bg_normal");
@@ -151,19 +154,21 @@ void WWCanvasController::SetOptions() {
                     if (ui::Text* text = TextOf(details[i])) text->text = item.c.value_or("");
     for (const auto& option : options)
         if (Object* o = option.Get())
-            OnClick(*this, *o, [option](WWCanvasController& s) {
+            OnClick(*this, *o, [option](WWQuizPanel& s) {
                 if (Object* pressed = option.Get()) s.CheckQuest(*pressed);
             }, Binding::Replace);
 }
 
-void WWCanvasController::clearOptions() {
+
+void WWQuizPanel::clearOptions() {
     Unbind(OptionA);
     Unbind(OptionB);
     Unbind(OptionC);
     Unbind(OptionD);
 }
 
-void WWCanvasController::CheckQuest(Object& Option) {
+
+void WWQuizPanel::CheckQuest(Object& Option) {
     clearOptions();
     SetPicture(Option.GetHandle(), "WorldWindow/quest_bg_error");
     SetPicture(CorrectOption, "WorldWindow/quest_bg_correct");
@@ -173,10 +178,11 @@ void WWCanvasController::CheckQuest(Object& Option) {
         source->loop = false;
         source->Play();
     }
-    Invoke(1.0, [this] { nextQuest(); });
+    host.Invoke(1.0, [this] { nextQuest(); });
 }
 
-void WWCanvasController::nextQuest() {
+
+void WWQuizPanel::nextQuest() {
     if (nowQuestion + 1 >= static_cast<int>(QuestList.size())) {
         UnlockLandmark();
         return;
@@ -185,19 +191,21 @@ void WWCanvasController::nextQuest() {
     SetOptions();
 }
 
-void WWCanvasController::UnlockLandmark() {
-    auto self = HandleAs<WWCanvasController>();
+
+void WWQuizPanel::UnlockLandmark() {
+    auto self = RefOf(*this);
     WWApiService::Instance(GetEngine())
         .UnlockLandmark(
             QuestModelId,
             [self](bool) {
-                WWCanvasController* s = self.Get();
+                WWQuizPanel* s = self.Get();
                 if (!s) return;
                 Object* building = s->QuestModel.Get();
                 if (!building) return;
                 const std::string questName = "quest_" + Suffix(building->Name());
-                for (const auto& q : s->m_labelquests)
-                    if (Object* marker = q.Get(); marker && marker->Name() == questName) marker->SetActive(false);
+                if (s->maps)
+                    for (const auto& q : s->maps->m_labelquests)
+                        if (Object* marker = q.Get(); marker && marker->Name() == questName) marker->SetActive(false);
                 s->CloseQuest();
                 if (MapCameraController* camera = s->m_MapCameraController.Get()) camera->WhenQuestOver(*building);
                 building->SetActive(true);
@@ -209,7 +217,7 @@ void WWCanvasController::UnlockLandmark() {
                 }
             },
             [self](const BaseErrorResponseBean& error) {
-                WWCanvasController* s = self.Get();
+                WWQuizPanel* s = self.Get();
                 if (!s) return;
                 // The panel stays with the last answer marked until the user closes it; the quest
                 // marker stays, so walking into it again starts a new quiz.
@@ -218,8 +226,10 @@ void WWCanvasController::UnlockLandmark() {
             });
 }
 
-void WWCanvasController::CloseQuest() {
+
+void WWQuizPanel::CloseQuest() {
     if (Object* panel = Quests.Get(); panel && panel->ActiveSelf()) panel->SetActive(false);
 }
+
 
 }  // namespace orvex

@@ -1,18 +1,15 @@
 // The landmark parts of the world screen: the name bar that appears in a building's area, the
-// introduction panel (title, text, first picture, narration), the view-mode panel that starts the
-// camera tours, and the map markers of buildings, quest markers, transmit points and the explorer.
+// introduction panel (title, text, first picture, narration) and the view-mode panel that starts
+// the camera tours.
 
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/Renderer.h"
 #include "module/ModuleInstance.h"
 #include "module/content/ImageLoader.h"
 #include "module/content/OnlineAudioPlayer.h"
 #include "module/world/MapCameraController.h"
-#include "module/world/TriggerController.h"
-#include "module/world/WWCanvasController.h"
+#include "module/world/WWScreenPanels.h"
 #include "module/world/WWScreenParts.h"
 
 namespace orvex {
@@ -57,8 +54,8 @@ void SetModeLook(const Handle<Object>& button, const char* icon, const engine::V
 
 }  // namespace
 
-const Landmark* WWCanvasController::FindLandmark(const std::string& landmarkKey, bool lastMatch) const {
-    const std::optional<WorldSceneBean>& scene = Mod(*this).wwconst.nowWorldBean;
+const Landmark* FindLandmark(const engine::Component& host, const std::string& landmarkKey, bool lastMatch) {
+    const std::optional<WorldSceneBean>& scene = Mod(host).wwconst.nowWorldBean;
     if (!scene || !scene->landmarkList) return nullptr;
     const Landmark* found = nullptr;
     for (const Landmark& landmark : *scene->landmarkList) {
@@ -69,9 +66,13 @@ const Landmark* WWCanvasController::FindLandmark(const std::string& landmarkKey,
     return found;
 }
 
+void ShowScreenToast(const WWPanel& panel, const std::string& text) {
+    if (Object* canvas = panel.m_canvas.Get()) orvex::ShowToast(panel.Host(), *canvas, panel.textFont, text);
+}
+
 // ---- Building -----------------------------------------------------------------------------------
 
-void WWCanvasController::InitialName(Object& canvas) {
+void WWLandmarkPanel::InitialName(Object& canvas) {
     engine::Engine& engine = GetEngine();
     Object* bar = Element(engine, "BuildingName", canvas, BOTTOM_CENTRE, {0, 21, 0}, {196, 40});
     AddPicture(*bar, "WorldWindow/ww_bg_name");
@@ -96,7 +97,8 @@ void WWCanvasController::InitialName(Object& canvas) {
     bar->SetActive(false);
 }
 
-void WWCanvasController::InitialIntroduce(Object& canvas) {
+
+void WWLandmarkPanel::InitialIntroduce(Object& canvas) {
     engine::Engine& engine = GetEngine();
     Object* panel = Element(engine, "Introduce", canvas, BOTTOM_RIGHT, {-24, 21, 0}, {232, 278});
     AddPicture(*panel, "WorldWindow/quest_bg");
@@ -114,7 +116,8 @@ void WWCanvasController::InitialIntroduce(Object& canvas) {
     panel->SetActive(false);
 }
 
-void WWCanvasController::InitialAniButton(Object& canvas) {
+
+void WWLandmarkPanel::InitialAniButton(Object& canvas) {
     engine::Engine& engine = GetEngine();
     Object* panel = Element(engine, "AniButtons", canvas, BOTTOM_RIGHT, {-24, 21, 0}, {128, 152});
     AddPicture(*panel, "WorldWindow/ww_ani_bg");
@@ -141,17 +144,18 @@ void WWCanvasController::InitialAniButton(Object& canvas) {
     panel->SetActive(false);
 }
 
+
 // ---- Name bar -----------------------------------------------------------------------------------
 
-void WWCanvasController::ShowBuildingName(Object& target) {
+void WWLandmarkPanel::ShowBuildingName(Object& target) {
     isTrigger = true;
     if (Object* bar = BuildingName.Get()) bar->SetActive(true);
     std::string name = target.Name();
-    if (const Landmark* landmark = FindLandmark(target.Name(), false)) name = landmark->name.value_or(name);
+    if (const Landmark* landmark = FindLandmark(host, target.Name(), false)) name = landmark->name.value_or(name);
     if (ui::Text* text = TextOf(BuildingNameText)) text->text = name;
 
     const Handle<Object> building = target.GetHandle();
-    auto intro = [building](WWCanvasController& s) {
+    auto intro = [building](WWLandmarkPanel& s) {
         if (s.isAni) return;
         s.CloseAniButton();
         if (s.isIntro)
@@ -159,7 +163,7 @@ void WWCanvasController::ShowBuildingName(Object& target) {
         else if (Object* b = building.Get())
             s.ShowIntro(*b);
     };
-    auto mode = [building](WWCanvasController& s) {
+    auto mode = [building](WWLandmarkPanel& s) {
         if (s.isAni) return;
         s.CloseIntro();
         if (s.isMode)
@@ -172,7 +176,8 @@ void WWCanvasController::ShowBuildingName(Object& target) {
     if (Object* o = modeBtn.Get()) OnClick(*this, *o, mode, Binding::Replace);
 }
 
-void WWCanvasController::CloseBuildingName() {
+
+void WWLandmarkPanel::CloseBuildingName() {
     isTrigger = false;
     Object* bar = BuildingName.Get();
     if (!bar || !bar->ActiveSelf()) return;
@@ -182,16 +187,17 @@ void WWCanvasController::CloseBuildingName() {
     Unbind(modeBtn);
 }
 
+
 // ---- Introduction -------------------------------------------------------------------------------
 
-void WWCanvasController::ShowIntro(Object& target) {
+void WWLandmarkPanel::ShowIntro(Object& target) {
     Object* panel = Introduce.Get();
     if (!panel || panel->ActiveSelf()) return;
     isIntro = true;
     SetPicture(introBtnImage, "WorldWindow/ww_intro_on");
     panel->SetActive(true);
     if (ui::Text* title = TextOf(IntroTitle)) title->text = target.Name();
-    const Landmark* landmark = FindLandmark(target.Name(), false);
+    const Landmark* landmark = FindLandmark(host, target.Name(), false);
     if (!landmark) return;
     if (ui::Text* title = TextOf(IntroTitle)) title->text = landmark->name.value_or("");
     if (!landmark->config) return;
@@ -206,7 +212,8 @@ void WWCanvasController::ShowIntro(Object& target) {
                                    });
 }
 
-void WWCanvasController::CloseIntro() {
+
+void WWLandmarkPanel::CloseIntro() {
     Object* panel = Introduce.Get();
     if (!panel || !panel->ActiveSelf()) return;
     // The narration plays on to its end.
@@ -215,9 +222,10 @@ void WWCanvasController::CloseIntro() {
     panel->SetActive(false);
 }
 
+
 // ---- View modes ---------------------------------------------------------------------------------
 
-void WWCanvasController::ShowAniButton(Object& target) {
+void WWLandmarkPanel::ShowAniButton(Object& target) {
     Object* panel = AniButtons.Get();
     if (!panel || panel->ActiveSelf()) return;
     isMode = true;
@@ -227,7 +235,7 @@ void WWCanvasController::ShowAniButton(Object& target) {
     const engine::Vec4 highlight = ColorUtil::HexToColor(HIGHLIGHT_COLOUR, GetEngine().GetLog());
     if (Object* o = Ani1.Get())
         OnClick(*this, *o,
-                [building, highlight](WWCanvasController& s) {
+                [building, highlight](WWLandmarkPanel& s) {
                     MapCameraController* camera = s.m_MapCameraController.Get();
                     Object* b = building.Get();
                     if (s.isAni || !camera || !b) return;
@@ -237,7 +245,7 @@ void WWCanvasController::ShowAniButton(Object& target) {
                 Binding::Replace);
     if (Object* o = Ani2.Get())
         OnClick(*this, *o,
-                [building, highlight](WWCanvasController& s) {
+                [building, highlight](WWLandmarkPanel& s) {
                     MapCameraController* camera = s.m_MapCameraController.Get();
                     Object* b = building.Get();
                     if (s.isAni || !camera || !b) return;
@@ -247,7 +255,7 @@ void WWCanvasController::ShowAniButton(Object& target) {
                 Binding::Replace);
     if (Object* o = Ani3.Get())
         OnClick(*this, *o,
-                [building](WWCanvasController& s) {
+                [building](WWLandmarkPanel& s) {
                     MapCameraController* camera = s.m_MapCameraController.Get();
                     Object* b = building.Get();
                     if (s.isAni || !camera || !b) return;
@@ -256,7 +264,8 @@ void WWCanvasController::ShowAniButton(Object& target) {
                 Binding::Replace);
 }
 
-void WWCanvasController::CloseAniButton() {
+
+void WWLandmarkPanel::CloseAniButton() {
     Object* panel = AniButtons.Get();
     if (!panel || !panel->ActiveSelf()) return;
     isMode = false;
@@ -267,121 +276,11 @@ void WWCanvasController::CloseAniButton() {
     Unbind(Ani3);
 }
 
-void WWCanvasController::ResetAniButton() {
+
+void WWLandmarkPanel::ResetAniButton() {
     SetModeLook(Ani1, "WorldWindow/ww_dingdian_off", ui::COLOR_WHITE);
     SetModeLook(Ani2, "WorldWindow/ww_xuanzhuan_off", ui::COLOR_WHITE);
 }
 
-// ---- Markers ------------------------------------------------------------------------------------
-
-void WWCanvasController::InitialLabel(Object& tagLabel, const std::string& type) {
-    Object* canvas = Canvas();
-    if (!canvas) return;
-    const bool explorer = type == "m_character";
-    Object* marker = MakeElement(GetEngine(), explorer ? "label_character" : "label_" + tagLabel.Name(), canvas);
-    if (Object* big = m_maxMap.Get()) marker->SetSiblingIndex(big->SiblingIndex() + 1);
-    marker->AddComponent<ui::Button>();
-    const char* picture = explorer                 ? "WorldWindow/label_character"
-                          : type == "m_quest"      ? "WorldWindow/label_quest"
-                          : type == "m_building"   ? "WorldWindow/label_building"
-                                                   : "WorldWindow/label_transmit";
-    AddPicture(*marker, picture);
-    ObjLayout(*marker, CENTRE, CENTRE, CENTRE, {0, 0, 0}, {22, 25});
-    m_labels.push_back(marker->GetHandle());
-    markers.emplace_back(tagLabel.GetHandle(), marker->GetHandle());
-    if (explorer) label_character = marker->GetHandle();
-}
-
-void WWCanvasController::SetLabels() {
-    Object* world = Mod(*this).wwconst.WWmodel.Get();
-    if (Object* explorer = m_character.Get()) InitialLabel(*explorer, "m_character");
-    if (world) {
-        std::vector<Object*> children;
-        for (const auto& child : world->Children()) children.push_back(child.get());
-        for (Object* child : children) {
-            const std::string& name = child->Name();
-            const bool quest = name.find("quest_") != std::string::npos;
-            const bool trans = !quest && name.find("trans_") != std::string::npos;
-            if (!quest && !trans) continue;
-            child->SetActive(true);
-            m_labelquests.push_back(child->GetHandle());
-            InitialLabel(*child, quest ? "m_quest" : "m_transmit");
-            m_labels.back()->SetActive(false);
-        }
-        for (Object* child : children) {
-            const std::string& name = child->Name();
-            if (name.find("building_") == std::string::npos) continue;
-            const Landmark* landmark = FindLandmark(name, true);
-            const bool discovered = landmark && landmark->discover;
-            child->SetActive(discovered);
-            m_labelmodels.push_back(child->GetHandle());
-            InitialLabel(*child, "m_building");
-            m_labels.back()->SetActive(discovered);
-            if (!discovered) continue;
-            const std::string questName = "quest_" + Suffix(name);
-            for (const auto& q : m_labelquests)
-                if (Object* marker = q.Get(); marker && marker->Name() == questName) marker->SetActive(false);
-        }
-    }
-    finishSet = true;
-    if (auto* triggers = GetEngine().FindObjectOfType<TriggerController>(true)) triggers->isSet = true;
-}
-
-Object* WWCanvasController::MarkerOf(const Object& object) const {
-    for (const auto& [marked, marker] : markers)
-        if (marked.Get() == &object) return marker.Get();
-    return nullptr;
-}
-
-void WWCanvasController::PlaceMarkers() {
-    auto show = [](Object* marker, bool shown, Vec2 at) {
-        if (!marker) return;
-        marker->SetActive(shown);
-        if (shown) ui::EnsureRect(*marker).SetScreenPosition(at);
-    };
-    if (isMaxMap) {
-        Object* mapCameraObject = m_maxMapCamera.Get();
-        auto* mapCamera = mapCameraObject ? mapCameraObject->GetComponent<engine::Camera>() : nullptr;
-        Object* big = m_maxMap.Get();
-        // A point as the big map's camera sees it, on the big map's rectangle of the screen.
-        auto onMap = [&](const Object& o) -> Vec2 {
-            if (!mapCamera || !big) return Vec2(0.0f);
-            const Vec3 p = mapCamera->WorldToScreenPoint(o.Position());
-            const ui::Rect rect = ui::EnsureRect(*big).ScreenRect();
-            Vec2 size(static_cast<float>(GetEngine().GetPlatform().ScreenWidth()),
-                      static_cast<float>(GetEngine().GetPlatform().ScreenHeight()));
-            if (mapCamera->targetTexture)
-                size = Vec2(static_cast<float>(mapCamera->targetTexture->width), static_cast<float>(mapCamera->targetTexture->height));
-            return {rect.x + p.x / size.x * rect.width, rect.y + p.y / size.y * rect.height};
-        };
-        if (Object* explorer = m_character.Get()) show(label_character.Get(), true, onMap(*explorer));
-        for (const auto& b : m_labelmodels)
-            if (Object* building = b.Get())
-                show(MarkerOf(*building), building->ActiveSelf(), onMap(*building) + Vec2(0, BUILDING_MARKER_RAISE));
-        for (const auto& q : m_labelquests)
-            if (Object* object = q.Get()) show(MarkerOf(*object), object->ActiveSelf(), onMap(*object));
-        if (Object* bar = BuildingName.Get()) bar->SetActive(false);
-    } else {
-        if (Object* bar = BuildingName.Get(); bar && isTrigger && !bar->ActiveSelf()) bar->SetActive(true);
-        if (Object* marker = label_character.Get()) marker->SetActive(false);
-        for (const auto& b : m_labelmodels)
-            if (Object* building = b.Get())
-                if (Object* marker = MarkerOf(*building)) marker->SetActive(false);
-        Object* cameraObject = m_mainCamera.Get();
-        auto* camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
-        for (const auto& q : m_labelquests) {
-            Object* object = q.Get();
-            if (!object) continue;
-            Object* marker = MarkerOf(*object);
-            if (!showLabel || !camera || !object->ActiveSelf()) {
-                show(marker, false, {});
-                continue;
-            }
-            const Vec3 p = camera->WorldToScreenPoint(object->Position());
-            // A point behind the camera has no place on the screen.
-            show(marker, p.z > 0.0f, {p.x, p.y});
-        }
-    }
-}
 
 }  // namespace orvex
