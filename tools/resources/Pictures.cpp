@@ -1168,8 +1168,11 @@ engine::Result<void> LookWorldBackdrop(Ctx& x) {
     x.c.Fill(Rect(0, 0, x.W, x.H), Linear({0, 0}, Hex("#07142E"), {0, horizon}, Hex("#2A7FB0")));
     Scatter s(11);
     for (int i = 0; i < 120; ++i) {
+        // One draw per statement: the order in which a call's arguments are evaluated is the
+        // compiler's choice, and differs between processors.
         const Vec p{s.Next() * x.W, s.Next() * horizon * 0.7f};
-        x.c.Fill(Circle(p, 0.4f + s.Next() * 0.9f), WithAlpha(WHITE, 0.2f + 0.6f * s.Next()));
+        const float r = 0.4f + s.Next() * 0.9f;
+        x.c.Fill(Circle(p, r), WithAlpha(WHITE, 0.2f + 0.6f * s.Next()));
     }
     x.c.FillSoft(Ellipse({x.W / 2, horizon}, x.W * 0.5f, 40), WithAlpha(Hex("#7FE3FF"), 0.45f), 30);
     // A skyline of landmarks from around the world.
