@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# install_and_run.sh SOURCE BUILD DEVGATEWAY CONTENT "SANITIZE_FLAGS" CC [TOOLCHAIN "EMULATOR"]
+# install_and_run.sh SOURCE BUILD DEVGATEWAY CONTENT "SANITIZE_FLAGS" CC ["CMAKE_ARGS" "EMULATOR"]
 # Installs the module from BUILD into a temporary prefix, checks what the shared library exports,
 # builds examples/minimal-host against the prefix (shared and static), and runs it against the
 # development gateway. Exits non-zero with a reason on the first thing that does not hold.
-# A cross build passes its toolchain file, for the example, and its emulator command, which starts
-# the gateway and the example.
+# A cross build passes the options that configure the example for its target (its toolchain
+# file) and its emulator command, which starts the gateway and the example.
 set -euo pipefail
-src="$1" build="$2" gateway="$3" content="$4" sanitize="$5" cc="$6" toolchain="${7:-}" emulator="${8:-}"
+src="$1" build="$2" gateway="$3" content="$4" sanitize="$5" cc="$6" cmake_args="${7:-}" emulator="${8:-}"
+read -r -a cross <<<"$cmake_args"
 read -r -a run <<<"$emulator"
 work="$(mktemp -d)"
 gateway_pid=""
@@ -42,7 +43,7 @@ PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --exists orvex || fail "pkg-c
 for kind in shared static; do
   flags=()
   [ "$kind" = static ] && flags+=(-DORVEX_MINIMAL_HOST_STATIC=ON)
-  [ -n "$toolchain" ] && flags+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
+  flags+=("${cross[@]}")
   cmake -S "$src/examples/minimal-host" -B "$work/example-$kind" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
     -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" "${flags[@]}" >"$work/example-$kind.log" 2>&1 ||
     { cat "$work/example-$kind.log"; fail "configuring the example ($kind)"; }
