@@ -9,6 +9,9 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 
 get_filename_component(_orvex_source_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
 set(ORVEX_ARM64_SYSROOT "${_orvex_source_root}/build/arm64/sysroot" CACHE PATH "The arm64 sysroot (scripts/arm64-sysroot)")
+# The compiler checks (try_compile) read this file again in projects of their own: hand them the
+# same sysroot.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVEX_ARM64_SYSROOT)
 if(NOT EXISTS "${ORVEX_ARM64_SYSROOT}/usr/include/stdio.h")
   message(FATAL_ERROR "No arm64 sysroot at ${ORVEX_ARM64_SYSROOT}: run scripts/arm64-sysroot first")
 endif()
