@@ -1,6 +1,7 @@
 #include "tools/common/Math.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 // Range reduction splits constants into a head with few enough bits that the products k * head are
@@ -25,31 +26,31 @@ constexpr double SQRT_HALF = 7.07106781186547524401e-01;
 
 double Nearest(double x) { return std::floor(x + 0.5); }
 
+// p(z) for the coefficients from the highest power down.
+template <std::size_t N>
+double Horner(double z, const double (&coefficients)[N]) {
+    double p = 0.0;
+    for (double c : coefficients) p = p * z + c;
+    return p;
+}
+
 // sin r and cos r for |r| <= pi/4 + a little: Taylor series, the first omitted term below 1e-17.
+// sin r = r + r^3 (-1/3! + r^2/5! - …), cos r = 1 - r^2/2 + r^4 (1/4! - r^2/6! + …).
+constexpr double SIN_TAIL[] = {1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0,
+                               -1.0 / 39916800.0,       1.0 / 362880.0,         -1.0 / 5040.0,
+                               1.0 / 120.0,             -1.0 / 6.0};
+constexpr double COS_TAIL[] = {-1.0 / 6402373705728000.0, 1.0 / 20922789888000.0, -1.0 / 87178291200.0,
+                               1.0 / 479001600.0,         -1.0 / 3628800.0,       1.0 / 40320.0,
+                               -1.0 / 720.0,              1.0 / 24.0};
+
 double SinSeries(double r) {
     const double z = r * r;
-    double p = 1.0 / 355687428096000.0;  // 1/17!
-    p = p * z - 1.0 / 1307674368000.0;   // 1/15!
-    p = p * z + 1.0 / 6227020800.0;      // 1/13!
-    p = p * z - 1.0 / 39916800.0;        // 1/11!
-    p = p * z + 1.0 / 362880.0;          // 1/9!
-    p = p * z - 1.0 / 5040.0;            // 1/7!
-    p = p * z + 1.0 / 120.0;             // 1/5!
-    p = p * z - 1.0 / 6.0;               // 1/3!
-    return r + r * z * p;
+    return r + r * z * Horner(z, SIN_TAIL);
 }
 
 double CosSeries(double r) {
     const double z = r * r;
-    double p = -1.0 / 6402373705728000.0;  // 1/18!
-    p = p * z + 1.0 / 20922789888000.0;    // 1/16!
-    p = p * z - 1.0 / 87178291200.0;       // 1/14!
-    p = p * z + 1.0 / 479001600.0;         // 1/12!
-    p = p * z - 1.0 / 3628800.0;           // 1/10!
-    p = p * z + 1.0 / 40320.0;             // 1/8!
-    p = p * z - 1.0 / 720.0;               // 1/6!
-    p = p * z + 1.0 / 24.0;                // 1/4!
-    return 1.0 - 0.5 * z + z * z * p;
+    return 1.0 - 0.5 * z + z * z * Horner(z, COS_TAIL);
 }
 
 // x = k * pi/2 + r with |r| <= about pi/4; the quadrant k modulo 4 is returned.
