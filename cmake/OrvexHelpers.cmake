@@ -1,5 +1,16 @@
 include(GoogleTest)
 
+# Programs this build makes and the build or the tests start (the content generator, the
+# development gateway, the player, the SDK example): on a cross build they run through the
+# emulator (the toolchain's CMAKE_CROSSCOMPILING_EMULATOR), natively otherwise. ORVEX_EMULATOR is
+# the list to put in front of a custom command; tests get the same words as one string, the
+# compile definition ORVEX_EMULATOR (empty natively; testsupport::ProgramCommand puts it to use).
+set(ORVEX_EMULATOR "")
+if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+  set(ORVEX_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
+endif()
+list(JOIN ORVEX_EMULATOR " " ORVEX_EMULATOR_STRING)
+
 # orvex_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib...)
 # One GoogleTest executable; every TEST becomes its own CTest case.
 function(orvex_add_test)

@@ -247,7 +247,8 @@ struct Child {
     pid_t pid = -1;
     FILE* out = nullptr;
 
-    explicit Child(const std::vector<std::string>& args) {
+    explicit Child(const std::vector<std::string>& program) {
+        const std::vector<std::string> args = testsupport::ProgramCommand(program.front(), {program.begin() + 1, program.end()});
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return;
         posix_spawn_file_actions_t actions;

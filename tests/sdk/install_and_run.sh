@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# install_and_run.sh SOURCE BUILD DEVGATEWAY CONTENT "SANITIZE_FLAGS" CC
+# install_and_run.sh SOURCE BUILD DEVGATEWAY CONTENT "SANITIZE_FLAGS" CC ["CMAKE_ARGS" "EMULATOR"]
 # Installs the module from BUILD into a temporary prefix, checks what the shared library exports,
 # builds examples/minimal-host against the prefix (shared and static), and runs it against the
 # development gateway. Exits non-zero with a reason on the first thing that does not hold.
+# A cross build passes the options that configure the example for its target (its toolchain
+# file) and its emulator command, which starts the gateway and the example.
 set -euo pipefail
-src="$1" build="$2" gateway="$3" content="$4" sanitize="$5" cc="$6"
+src="$1" build="$2" gateway="$3" content="$4" sanitize="$5" cc="$6" cmake_args="${7:-}" emulator="${8:-}"
+read -r -a cross <<<"$cmake_args"
+read -r -a run <<<"$emulator"
 work="$(mktemp -d)"
 gateway_pid=""
 cleanup() { [ -n "$gateway_pid" ] && kill "$gateway_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
@@ -20,7 +24,7 @@ for f in include/orvex/orvex.h include/orvex/orvex_render.h include/orvex/orvex_
 done
 so="$(readlink -f "$prefix/lib/liborvex.so")"
 [ -n "$so" ] && [ -f "$so" ] || fail "liborvex.so is not installed"
-soname="$(objdump -p "$so" | awk '/SONAME/ {print $2}')"
+soname="$(readelf -d "$so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
 [ "$soname" = "liborvex.so.0" ] || fail "SONAME is '$soname', not liborvex.so.0"
 
 # The shared library exports the C interface and nothing else.
@@ -39,6 +43,7 @@ PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --exists orvex || fail "pkg-c
 for kind in shared static; do
   flags=()
   [ "$kind" = static ] && flags+=(-DORVEX_MINIMAL_HOST_STATIC=ON)
+  flags+=("${cross[@]}")
   cmake -S "$src/examples/minimal-host" -B "$work/example-$kind" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
     -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" "${flags[@]}" >"$work/example-$kind.log" 2>&1 ||
     { cat "$work/example-$kind.log"; fail "configuring the example ($kind)"; }
@@ -47,7 +52,7 @@ done
 
 # The development gateway on a free loopback port, with a throwaway CA.
 bash "$src/scripts/devgateway-certs" "$work/certs" >/dev/null
-"$gateway" --config "$src/config/development.json" --port 0 --db "$work/gateway.db" --content-dir "$content" \
+"${run[@]}" "$gateway" --config "$src/config/development.json" --port 0 --db "$work/gateway.db" --content-dir "$content" \
   --cert "$work/certs/server.pem" --key "$work/certs/server.key" >"$work/gateway.out" 2>"$work/gateway.log" &
 gateway_pid=$!
 for _ in $(seq 200); do grep -q '^listening' "$work/gateway.out" 2>/dev/null && break; sleep 0.05; done
@@ -58,7 +63,7 @@ sed "s/127.0.0.1:18443/127.0.0.1:$port/g; s/localhost:18443/localhost:$port/g" "
 
 for kind in shared static; do
   out="$work/run-$kind.txt"
-  "$work/example-$kind/orvex-minimal-host" --config "$work/settings.json" --ca-file "$work/certs/ca.pem" \
+  "${run[@]}" "$work/example-$kind/orvex-minimal-host" --config "$work/settings.json" --ca-file "$work/certs/ca.pem" \
     --cache "$work/cache-$kind" --content "$origin/content/" --seconds 30 --screenshot "$work/$kind.png" >"$out" 2>&1 ||
     { cat "$out"; fail "the example ($kind) failed"; }
   # The library drew the showcase off-screen with its own OpenGL renderer.
@@ -68,5 +73,5 @@ for kind in shared static; do
   done
   echo "the $kind example: $(grep -c '^host call' "$out") host calls, content shown"
 done
-[ "$(ldd "$work/example-static/orvex-minimal-host" | grep -c liborvex)" = 0 ] || fail "the static example still needs liborvex.so"
+[ "$(readelf -d "$work/example-static/orvex-minimal-host" | grep NEEDED | grep -c liborvex)" = 0 ] || fail "the static example still needs liborvex.so"
 echo "SDK checks passed"

@@ -15,19 +15,10 @@ DevGatewayProcess::DevGatewayProcess(const Options& options)
     : errorLog((options.dataDir / "gateway.log").string()) {
     int out[2];
     if (::pipe(out) != 0) return;
-    const std::vector<std::string> args{options.binary,
-                                        "--config",
-                                        std::string(ORVEX_SOURCE_DIR) + "/config/development.json",
-                                        "--port",
-                                        "0",
-                                        "--db",
-                                        (options.dataDir / "gateway.db").string(),
-                                        "--content-dir",
-                                        options.contentDir.string(),
-                                        "--cert",
-                                        options.certFile,
-                                        "--key",
-                                        options.keyFile};
+    const std::vector<std::string> args =
+        ProgramCommand(options.binary, {"--config", std::string(ORVEX_SOURCE_DIR) + "/config/development.json", "--port",
+                                        "0", "--db", (options.dataDir / "gateway.db").string(), "--content-dir",
+                                        options.contentDir.string(), "--cert", options.certFile, "--key", options.keyFile});
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers the test executables share: a temporary folder, reading a file, running steps until a
 // condition holds, a throwaway certificate for loopback HTTPS, MP3 tones encoded by sox and lame,
-// a slow relay in front of a loopback server, and the development gateway run as a child process.
+// a slow relay in front of a loopback server, the command that starts one of the build's programs,
+// and the development gateway run as a child process.
 
 #include <sys/types.h>
 
@@ -104,6 +105,12 @@ private:
     std::thread acceptor;
     std::vector<std::thread> relays;  // touched by the acceptor only, until it has stopped
 };
+
+// The words that start `program`, one of the programs this build makes, with `args`: the program
+// itself, or on a cross build the emulator with its options in front of it (ORVEX_EMULATOR, from
+// the toolchain; its words must not contain spaces). ShellCommand joins them for std::system.
+std::vector<std::string> ProgramCommand(const std::string& program, const std::vector<std::string>& args = {});
+std::string ShellCommand(const std::string& program);
 
 // The development gateway as a child process on a free loopback port, with the development
 // configuration; stopped with SIGTERM when the object goes. Its standard error goes to

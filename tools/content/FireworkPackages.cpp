@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "tools/common/Math.h"
 #include "tools/content/Packages.h"
 #include "tools/content/Shapes.h"
 
@@ -82,7 +83,7 @@ std::shared_ptr<const engine::Mesh> BurstMesh(std::uint32_t rgb) {
         const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(stars);
         const float r = std::sqrt(1.0f - y * y);
         const float a = static_cast<float>(i) * 2.39996323f;
-        const Vec3 dir(std::cos(a) * r, y, std::sin(a) * r);
+        const Vec3 dir(tools::Cos(a) * r, y, tools::Sin(a) * r);
         b.Add(Gem(0.1f, 0.2f, colour), dir);
         // A streak from the core towards the star: a thin box turned onto the direction.
         const Quat turn = glm::rotation(Vec3(0, 1, 0), dir);

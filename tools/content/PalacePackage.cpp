@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 
+#include "tools/common/Math.h"
 #include "tools/content/Packages.h"
 #include "tools/content/Shapes.h"
 
@@ -192,7 +193,7 @@ PackageBuilder Palace(const PalaceValues& values) {
         m.Add(Ball(0.6f, Colour("ChestGlow", 0xFFD54F, 0.5f), 14, 8));
         for (int i = 0; i < 6; ++i) {
             const float a = static_cast<float>(i) * engine::PI / 3.0f;
-            m.Add(Frustum(0.14f, 0.14f, 0.04f, Colour("Coin", 0xF7C948), 12), {std::cos(a) * 0.5f, 0.3f + 0.1f * static_cast<float>(i % 3), std::sin(a) * 0.5f},
+            m.Add(Frustum(0.14f, 0.14f, 0.04f, Colour("Coin", 0xF7C948), 12), {tools::Cos(a) * 0.5f, 0.3f + 0.1f * static_cast<float>(i % 3), tools::Sin(a) * 0.5f},
                   Euler(70, static_cast<float>(i) * 60.0f));
         }
         return Share(m.Build("ChestOpenEffect"));
@@ -202,7 +203,7 @@ PackageBuilder Palace(const PalaceValues& values) {
         m.Add(Ball(0.7f, Colour("PurpleBuff", 0x9C27B0, 0.55f), 14, 8));
         for (int i = 0; i < 8; ++i) {
             const float a = static_cast<float>(i) * engine::PI / 4.0f;
-            const Vec3 dir(std::cos(a), 0.15f * static_cast<float>(i % 2), std::sin(a));
+            const Vec3 dir(tools::Cos(a), 0.15f * static_cast<float>(i % 2), tools::Sin(a));
             m.Add(Gem(0.12f, 0.5f, Colour("PurpleSpark", 0xE040FB)), dir * 0.8f, glm::rotation(Vec3(0, 1, 0), glm::normalize(dir)));
         }
         return Share(m.Build("PurpleBuffV2"));
@@ -288,7 +289,7 @@ PackageBuilder Palace(const PalaceValues& values) {
         const NodeIndex body = b.AddNode({.name = "MascotBody", .parent = lumo, .position = {0, 0.9f, 0}, .mesh = Share(m.Build("Mascot"))});
         PackageClip idle{.name = "MascotIdle", .wrapMode = WrapMode::Loop};
         idle.channels.push_back({.node = body, .position = Vec3Keys(2.0f, 0.25f, [](float t) {
-                                     return Vec3(0, 0.9f + 0.12f * std::sin(t * engine::PI), 0);
+                                     return Vec3(0, 0.9f + 0.12f * tools::Sin(t * engine::PI), 0);
                                  })});
         b.AddClip(std::move(idle));
     }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/common/Math.h"
+
 namespace contentgen {
 
 using engine::Vec2;
@@ -110,7 +112,7 @@ void Canvas::Star(float cx, float cy, int points, float outer, float inner, cons
     for (int i = 0; i < points * 2; ++i) {
         const float a = (degrees + 180.0f * static_cast<float>(i) / static_cast<float>(points)) * engine::DEG2RAD;
         const float r = i % 2 ? inner : outer;
-        outline.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
+        outline.push_back({cx + tools::Cos(a) * r, cy + tools::Sin(a) * r});
     }
     Polygon(outline, colour);
 }
@@ -204,7 +206,7 @@ std::vector<Vec2> CirclePoints(float cx, float cy, float r, int n = 48) {
     std::vector<Vec2> p;
     for (int i = 0; i < n; ++i) {
         const float a = 2.0f * engine::PI * static_cast<float>(i) / static_cast<float>(n);
-        p.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
+        p.push_back({cx + tools::Cos(a) * r, cy + tools::Sin(a) * r});
     }
     return p;
 }
@@ -260,8 +262,8 @@ float SegmentTextWidth(const std::string& text, float h) {
 void Burst(Canvas& c, float cx, float cy, float r, const Rgba& colour, int rays) {
     for (int i = 0; i < rays; ++i) {
         const float a = 2.0f * engine::PI * static_cast<float>(i) / static_cast<float>(rays);
-        const Vec2 from(cx + std::cos(a) * r * 0.25f, cy + std::sin(a) * r * 0.25f);
-        const Vec2 to(cx + std::cos(a) * r, cy + std::sin(a) * r);
+        const Vec2 from(cx + tools::Cos(a) * r * 0.25f, cy + tools::Sin(a) * r * 0.25f);
+        const Vec2 to(cx + tools::Cos(a) * r, cy + tools::Sin(a) * r);
         c.Line(from, to, r * 0.06f, Rgba{colour.r, colour.g, colour.b, 0.85f});
         c.Circle(to.x, to.y, r * 0.07f, colour);
     }
@@ -311,7 +313,7 @@ void DrawLandmark(const Pen& p, LandmarkLook look) {
         const float tilt = 5.0f * engine::DEG2RAD;
         auto rot = [&](float px, float py) {
             const float dx = px - 640, dy = py - 560;
-            return Vec2(640 + dx * std::cos(tilt) - dy * std::sin(tilt), 560 + dx * std::sin(tilt) + dy * std::cos(tilt));
+            return Vec2(640 + dx * tools::Cos(tilt) - dy * tools::Sin(tilt), 560 + dx * tools::Sin(tilt) + dy * tools::Cos(tilt));
         };
         const Rgba marble = Hex(0xEDE6D6), band = Hex(0xB9AE98);
         p.Poly({rot(570, 560), rot(710, 560), rot(710, 170), rot(570, 170)}, marble);
@@ -440,7 +442,7 @@ Image CarriageCover() {
         c.Circle(wx, 190, 6, Hex(0xE8B93A));
         for (int i = 0; i < 6; ++i) {
             const float a = static_cast<float>(i) * engine::PI / 3.0f;
-            c.Line({wx, 190}, {wx + std::cos(a) * 21, 190 + std::sin(a) * 21}, 3, Hex(0x3B2412));
+            c.Line({wx, 190}, {wx + tools::Cos(a) * 21, 190 + tools::Sin(a) * 21}, 3, Hex(0x3B2412));
         }
     }
     c.Circle(52, 122, 10, Hex(0xE53935));
@@ -482,7 +484,7 @@ Image OptionCover(OptionLook look) {
         Ring(c, 92, 88, 34, 26, gold);
         for (int i = 0; i < 8; ++i) {
             const float a = static_cast<float>(i) * engine::PI / 4.0f;
-            c.Line({92, 88}, {92 + std::cos(a) * 28, 88 + std::sin(a) * 28}, 4, gold);
+            c.Line({92, 88}, {92 + tools::Cos(a) * 28, 88 + tools::Sin(a) * 28}, 4, gold);
         }
         for (int i = 0; i < 3; ++i) {
             const float y = 62.0f + static_cast<float>(i) * 26.0f;
@@ -493,15 +495,15 @@ Image OptionCover(OptionLook look) {
         std::vector<Vec2> arc;
         for (int i = 0; i <= 40; ++i) {
             const float a = (30.0f + 300.0f * static_cast<float>(i) / 40.0f) * engine::DEG2RAD;
-            arc.push_back({80 + std::cos(a) * 44, 80 + std::sin(a) * 44});
+            arc.push_back({80 + tools::Cos(a) * 44, 80 + tools::Sin(a) * 44});
         }
         for (int i = 40; i >= 0; --i) {
             const float a = (30.0f + 300.0f * static_cast<float>(i) / 40.0f) * engine::DEG2RAD;
-            arc.push_back({80 + std::cos(a) * 32, 80 + std::sin(a) * 32});
+            arc.push_back({80 + tools::Cos(a) * 32, 80 + tools::Sin(a) * 32});
         }
         c.Polygon(arc, gold);
         const float a = 330.0f * engine::DEG2RAD;
-        const Vec2 tip(80 + std::cos(a) * 38, 80 + std::sin(a) * 38);
+        const Vec2 tip(80 + tools::Cos(a) * 38, 80 + tools::Sin(a) * 38);
         c.Polygon({{tip.x - 14, tip.y - 4}, {tip.x + 14, tip.y - 4}, {tip.x, tip.y + 18}}, gold);
         break;
     }
@@ -667,7 +669,7 @@ Image AntiquePicture(int index) {
         std::vector<Vec2> back;
         for (int i = 0; i <= 24; ++i) {
             const float a = engine::PI + engine::PI * static_cast<float>(i) / 24.0f;
-            back.push_back({128 + std::cos(a) * 78, 96 + std::sin(a) * 40});
+            back.push_back({128 + tools::Cos(a) * 78, 96 + tools::Sin(a) * 40});
         }
         for (size_t i = 0; i + 1 < back.size(); ++i) c.Line(back[i], back[i + 1], 10, wood);
         c.Rect(60, 96, 70, 220, wood);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tools/common/Math.h"
+
 namespace contentgen {
 
 using engine::Material;
@@ -12,7 +14,7 @@ using engine::MeshPart;
 
 namespace {
 
-float Linear(std::uint32_t channel) { return std::pow(static_cast<float>(channel) / 255.0f, 2.2f); }
+float Linear(std::uint32_t channel) { return tools::Pow(static_cast<float>(channel) / 255.0f, 2.2f); }
 
 // Turns every triangle so that its front faces the way its corners' normals point.
 void Orient(Mesh& mesh) {
@@ -66,7 +68,16 @@ Material Textured(const std::string& name, std::shared_ptr<const engine::Texture
     return m;
 }
 
-Quat Euler(float pitch, float yaw, float roll) { return engine::EulerToQuat(Vec3(pitch, yaw, roll)); }
+// The engine's convention (yaw about +y, then pitch about +x, then roll about +z), with the
+// generators' own sine and cosine so the written rotations are the same on every machine.
+Quat Euler(float pitch, float yaw, float roll) {
+    auto turn = [](float degrees, const Vec3& axis) {
+        const float half = degrees * engine::DEG2RAD * 0.5f;
+        const float s = tools::Sin(half);
+        return Quat(tools::Cos(half), axis.x * s, axis.y * s, axis.z * s);
+    };
+    return glm::normalize(turn(yaw, engine::VEC_UP) * turn(pitch, engine::VEC_RIGHT) * turn(roll, engine::VEC_FORWARD));
+}
 
 Mesh Box(const Vec3& size, const Material& material) {
     Mesh mesh = engine::MakeBoxMesh(size, material);
@@ -80,7 +91,7 @@ Mesh Frustum(float bottomRadius, float topRadius, float height, const Material& 
     const float slope = (bottomRadius - topRadius) / height;
     for (int s = 0; s <= segments; ++s) {
         const float a = 2.0f * engine::PI * static_cast<float>(s) / static_cast<float>(segments);
-        const Vec3 dir(std::cos(a), 0, std::sin(a));
+        const Vec3 dir(tools::Cos(a), 0, tools::Sin(a));
         const Vec3 n = glm::normalize(Vec3(dir.x, slope, dir.z));
         const float u = static_cast<float>(s) / static_cast<float>(segments);
         AddVertex(mesh, dir * bottomRadius, n, {u, 1});
@@ -96,8 +107,8 @@ Mesh Frustum(float bottomRadius, float topRadius, float height, const Material& 
         const std::uint32_t centre = AddVertex(mesh, Vec3(0, y, 0), n, {0.5f, 0.5f});
         for (int s = 0; s <= segments; ++s) {
             const float a = 2.0f * engine::PI * static_cast<float>(s) / static_cast<float>(segments);
-            AddVertex(mesh, Vec3(std::cos(a) * radius, y, std::sin(a) * radius), n,
-                      {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+            AddVertex(mesh, Vec3(tools::Cos(a) * radius, y, tools::Sin(a) * radius), n,
+                      {0.5f + 0.5f * tools::Cos(a), 0.5f + 0.5f * tools::Sin(a)});
         }
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
             mesh.indices.insert(mesh.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
@@ -124,9 +135,27 @@ Mesh Pyramid(float base, float height, const Material& material) {
     return mesh;
 }
 
+// A UV sphere laid out as the engine's own: rings from the top down, segments around +y.
 Mesh Ball(float radius, const Material& material, int segments, int rings) {
-    Mesh mesh = engine::MakeSphereMesh(radius, material, segments, rings);
-    mesh.name = "Ball";
+    Mesh mesh;
+    segments = std::max(segments, 3);
+    rings = std::max(rings, 2);
+    for (int r = 0; r <= rings; ++r) {
+        const float theta = engine::PI * static_cast<float>(r) / static_cast<float>(rings);
+        for (int s = 0; s <= segments; ++s) {
+            const float phi = 2 * engine::PI * static_cast<float>(s) / static_cast<float>(segments);
+            const Vec3 n(tools::Sin(theta) * tools::Cos(phi), tools::Cos(theta), tools::Sin(theta) * tools::Sin(phi));
+            AddVertex(mesh, n * radius, n, {static_cast<float>(s) / static_cast<float>(segments), static_cast<float>(r) / static_cast<float>(rings)});
+        }
+    }
+    const auto row = static_cast<std::uint32_t>(segments + 1);
+    for (std::uint32_t r = 0; r < static_cast<std::uint32_t>(rings); ++r)
+        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+            const std::uint32_t a = r * row + s, b = (r + 1) * row + s, c = (r + 1) * row + s + 1, d = r * row + s + 1;
+            if (r != 0) mesh.indices.insert(mesh.indices.end(), {a, b, d});
+            if (r + 1 != static_cast<std::uint32_t>(rings)) mesh.indices.insert(mesh.indices.end(), {b, c, d});
+        }
+    Finish(mesh, "Ball", material);
     return mesh;
 }
 

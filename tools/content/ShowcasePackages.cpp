@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "tools/common/Math.h"
 #include "tools/content/Packages.h"
 #include "tools/content/Shapes.h"
 
@@ -145,7 +146,7 @@ PackageBuilder ShowcaseModel(const ShowcaseSounds& sounds) {
         const auto gold = Colour("SparkleGold", 0xFFE07A);
         for (int i = 0; i < 16; ++i) {
             const float a = static_cast<float>(i) * engine::PI / 8.0f;
-            sparkle.Add(Gem(0.12f, 0.3f, gold), {std::cos(a) * 2.6f, 0.8f + 0.9f * static_cast<float>(i % 4), std::sin(a) * 2.6f});
+            sparkle.Add(Gem(0.12f, 0.3f, gold), {tools::Cos(a) * 2.6f, 0.8f + 0.9f * static_cast<float>(i % 4), tools::Sin(a) * 2.6f});
         }
         b.AddNode({.name = "Effect_Sparkle", .parent = root, .mesh = Share(sparkle.Build("Sparkle")), .active = false});
         b.AddNode({.name = "Effect_Glow",
@@ -158,7 +159,7 @@ PackageBuilder ShowcaseModel(const ShowcaseSounds& sounds) {
         for (int i = 0; i < 24; ++i) {
             const float a = static_cast<float>(i) * 2.4f;
             const float r = 0.8f + 0.09f * static_cast<float>(i);
-            petals.Add(Card({0.18f, 0.12f}, pink), {std::cos(a) * r, 3.0f + 0.07f * static_cast<float>(i % 9), std::sin(a) * r},
+            petals.Add(Card({0.18f, 0.12f}, pink), {tools::Cos(a) * r, 3.0f + 0.07f * static_cast<float>(i % 9), tools::Sin(a) * r},
                        Euler(static_cast<float>(i * 37 % 90), static_cast<float>(i * 53 % 360)));
         }
         b.AddNode({.name = "Effect_Petals", .parent = root, .mesh = Share(petals.Build("Petals")), .active = false});
@@ -180,7 +181,7 @@ PackageBuilder ShowcaseModel(const ShowcaseSounds& sounds) {
         for (size_t i = 0; i < lanterns.size(); ++i) {
             const float phase = i == 0 ? 1.0f : -1.0f;
             idle.channels.push_back({.node = lanterns[i], .rotation = QuatKeys(4.0f, 0.5f, [&](float t) {
-                                         return Euler(0, 0, phase * 8.0f * std::sin(t * engine::PI / 2.0f));
+                                         return Euler(0, 0, phase * 8.0f * tools::Sin(t * engine::PI / 2.0f));
                                      })});
         }
         b.AddClip(std::move(idle));
@@ -226,7 +227,7 @@ PackageBuilder MarbleTray() {
     tray.Add(Frustum(3.1f, 3.0f, 0.18f, Colour("MarbleStep", 0xD7D7D0), 40), {0, -0.43f, 0});
     for (int i = 0; i < 12; ++i) {
         const float a = static_cast<float>(i) * engine::PI / 6.0f;
-        tray.Add(Box({0.12f, 0.1f, 0.12f}, Colour("MarbleCarving", 0xBDBDB5)), {std::cos(a) * 2.95f, -0.2f, std::sin(a) * 2.95f});
+        tray.Add(Box({0.12f, 0.1f, 0.12f}, Colour("MarbleCarving", 0xBDBDB5)), {tools::Cos(a) * 2.95f, -0.2f, tools::Sin(a) * 2.95f});
     }
     b.AddNode({.name = "tray_marble", .mesh = Share(tray.Build("MarbleTray"))});
     return b;
@@ -258,7 +259,7 @@ PackageBuilder Wish(const std::string& key, WishLook look, float height) {
     }
     PackageClip floatClip{.name = "Float", .wrapMode = WrapMode::Loop};
     floatClip.channels.push_back({.node = flag, .position = Vec3Keys(3.0f, 0.5f, [](float t) {
-                                      return Vec3(0, 0.15f * std::sin(t * 2.0f * engine::PI / 3.0f), 0);
+                                      return Vec3(0, 0.15f * tools::Sin(t * 2.0f * engine::PI / 3.0f), 0);
                                   })});
     for (NodeIndex s : stars)
         floatClip.channels.push_back({.node = s, .rotation = QuatKeys(3.0f, 0.5f, [](float t) { return Euler(0, 120.0f * t); })});

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "tools/common/Math.h"
 #include "tools/common/Mp3.h"
 
 namespace contentgen {
@@ -67,7 +68,7 @@ float Pluck(float f, float t, float brightness) {
     float v = 0;
     for (int k = 1; k <= 5; ++k) {
         const float kk = static_cast<float>(k);
-        v += std::sin(TAU * f * kk * t) * std::exp(-t * (3.0f + kk * (4.0f - 3.0f * brightness))) / kk;
+        v += tools::Sin(TAU * f * kk * t) * tools::Exp(-t * (3.0f + kk * (4.0f - 3.0f * brightness))) / kk;
     }
     return v * std::min(1.0f, t * 400.0f);
 }
@@ -83,7 +84,7 @@ std::vector<float> Music(const MusicStyle& style) {
     auto pitch = [&](int degree) {
         const int octave = degree >= 0 ? degree / 5 : (degree - 4) / 5;
         const int step = PENTATONIC[static_cast<size_t>(degree - octave * 5)];
-        return style.rootHz * std::pow(2.0f, static_cast<float>(octave * 12 + step) / 12.0f);
+        return style.rootHz * tools::Pow(2.0f, static_cast<float>(octave * 12 + step) / 12.0f);
     };
     // Melody in eighths: a random walk over the scale with rests.
     int degree = 5;
@@ -100,7 +101,7 @@ std::vector<float> Music(const MusicStyle& style) {
         const int base = (bar % 4 == 2) ? -2 : 0;
         const float f = pitch(base + (b % 2 ? 3 : 0) - 5) * 0.5f;
         AddWrapped(out, static_cast<float>(b) * beat, beat * 0.95f, [&](float t) {
-            return 0.45f * std::sin(TAU * f * t) * std::exp(-t * 2.5f) * std::min(1.0f, t * 200.0f);
+            return 0.45f * tools::Sin(TAU * f * t) * tools::Exp(-t * 2.5f) * std::min(1.0f, t * 200.0f);
         });
     }
     // A soft pad chord per bar.
@@ -110,8 +111,8 @@ std::vector<float> Music(const MusicStyle& style) {
         for (int d : {0, 2, 4}) {
             const float f = pitch(base + d);
             AddWrapped(out, static_cast<float>(bar) * length, length, [&](float t) {
-                const float env = std::sin(HalfTurn(t, length));
-                return 0.08f * env * (std::sin(TAU * f * t) + 0.3f * std::sin(TAU * f * 2.0f * t));
+                const float env = tools::Sin(HalfTurn(t, length));
+                return 0.08f * env * (tools::Sin(TAU * f * t) + 0.3f * tools::Sin(TAU * f * 2.0f * t));
             });
         }
     }
@@ -128,8 +129,8 @@ std::vector<float> FireworkBangs(float seconds) {
         AddWrapped(out, start, 0.6f, [&, seed = rng.Next()](float t) mutable {
             const float noise = static_cast<float>(static_cast<std::int32_t>(seed = seed * 1664525u + 1013904223u)) / 2147483648.0f;
             low += (noise - low) * 0.08f;
-            return std::sin(TAU * boomHz * t) * std::exp(-t * 9.0f) * 0.9f + low * 2.5f * std::exp(-t * 14.0f) +
-                   noise * 0.5f * std::exp(-t * 30.0f);
+            return tools::Sin(TAU * boomHz * t) * tools::Exp(-t * 9.0f) * 0.9f + low * 2.5f * tools::Exp(-t * 14.0f) +
+                   noise * 0.5f * tools::Exp(-t * 30.0f);
         });
         // Crackle after the bang.
         for (int k = 0; k < 25; ++k) {
@@ -137,7 +138,7 @@ std::vector<float> FireworkBangs(float seconds) {
             const float gain = 0.25f * rng.Uniform();
             AddWrapped(out, at, 0.008f, [&, seed = rng.Next()](float t) mutable {
                 seed = seed * 1664525u + 1013904223u;
-                return gain * (static_cast<float>(static_cast<std::int32_t>(seed)) / 2147483648.0f) * std::exp(-t * 400.0f);
+                return gain * (static_cast<float>(static_cast<std::int32_t>(seed)) / 2147483648.0f) * tools::Exp(-t * 400.0f);
             });
         }
     }
@@ -154,7 +155,7 @@ std::vector<float> BurningFuse(float seconds) {
         const float noise = rng.Signed();
         low += (noise - low) * 0.3f;
         const float hiss = noise - low;  // high-passed
-        const float flutter = 0.6f + 0.4f * std::sin(TAU * t * 3.0f / seconds * 4.0f);
+        const float flutter = 0.6f + 0.4f * tools::Sin(TAU * t * 3.0f / seconds * 4.0f);
         out[i] = hiss * 0.35f * flutter;
     }
     for (int k = 0; k < static_cast<int>(seconds * 18.0f); ++k) {
@@ -162,7 +163,7 @@ std::vector<float> BurningFuse(float seconds) {
         const float gain = 0.2f + 0.5f * rng.Uniform();
         AddWrapped(out, at, 0.01f, [&, seed = rng.Next()](float t) mutable {
             seed = seed * 1664525u + 1013904223u;
-            return gain * (static_cast<float>(static_cast<std::int32_t>(seed)) / 2147483648.0f) * std::exp(-t * 300.0f);
+            return gain * (static_cast<float>(static_cast<std::int32_t>(seed)) / 2147483648.0f) * tools::Exp(-t * 300.0f);
         });
     }
     Normalize(out, 0.7f);
@@ -179,7 +180,7 @@ std::vector<float> Hoofbeats(float seconds) {
             AddWrapped(out, start + offset, 0.09f, [&, seed = rng.Next()](float t) mutable {
                 seed = seed * 1664525u + 1013904223u;
                 const float click = static_cast<float>(static_cast<std::int32_t>(seed)) / 2147483648.0f;
-                return (std::sin(TAU * f * t) * 0.8f + click * 0.4f) * std::exp(-t * 60.0f);
+                return (tools::Sin(TAU * f * t) * 0.8f + click * 0.4f) * tools::Exp(-t * 60.0f);
             });
         }
     // Wheels rumbling underneath, looping with the clip.
@@ -198,12 +199,12 @@ std::vector<float> TurnWhoosh(float seconds) {
     float low = 0, phase = 0;
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / RATE;
-        const float shape = std::sin(HalfTurn(t, seconds));
+        const float shape = tools::Sin(HalfTurn(t, seconds));
         const float cutoff = 0.02f + 0.2f * shape;
         low += (rng.Signed() - low) * cutoff;
-        phase += (110.0f + 15.0f * std::sin(TAU * 5.0f * t)) / RATE;
+        phase += (110.0f + 15.0f * tools::Sin(TAU * 5.0f * t)) / RATE;
         const float creak = (phase - std::floor(phase)) * 2.0f - 1.0f;
-        out[i] = low * 1.6f * shape + creak * 0.12f * shape * (0.5f + 0.5f * std::sin(TAU * 1.5f * t));
+        out[i] = low * 1.6f * shape + creak * 0.12f * shape * (0.5f + 0.5f * tools::Sin(TAU * 1.5f * t));
     }
     FadeEnds(out);
     Normalize(out);
@@ -217,7 +218,7 @@ std::vector<float> Chime(float seconds, float pitchHz) {
         const float t = static_cast<float>(i) / RATE;
         float v = 0;
         for (size_t k = 0; k < PARTIALS.size(); ++k)
-            v += std::sin(TAU * pitchHz * PARTIALS[k] * t) * std::exp(-t * (2.0f + 3.0f * static_cast<float>(k))) /
+            v += tools::Sin(TAU * pitchHz * PARTIALS[k] * t) * tools::Exp(-t * (2.0f + 3.0f * static_cast<float>(k))) /
                  static_cast<float>(k + 1);
         out[i] = v * std::min(1.0f, t * 500.0f);
     }
@@ -254,10 +255,10 @@ std::vector<float> Speech(std::uint32_t seed, float seconds, float pitchHz) {
             }
             const bool consonant = rng.Uniform() < 0.6f;
             AddWrapped(out, t0, length, [&, seed2 = rng.Next()](float t) mutable {
-                const float env = std::sin(HalfTurn(t, length));
+                const float env = tools::Sin(HalfTurn(t, length));
                 float v = 0;
                 for (size_t k = 0; k < amplitude.size(); ++k)
-                    v += amplitude[k] * std::sin(TAU * f0 * static_cast<float>(k + 1) * t);
+                    v += amplitude[k] * tools::Sin(TAU * f0 * static_cast<float>(k + 1) * t);
                 if (consonant && t < 0.04f) {
                     seed2 = seed2 * 1664525u + 1013904223u;
                     v += 1.5f * (static_cast<float>(static_cast<std::int32_t>(seed2)) / 2147483648.0f) * (1.0f - t / 0.04f);

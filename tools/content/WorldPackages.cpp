@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "tools/common/Math.h"
 #include "tools/content/Packages.h"
 #include "tools/content/Shapes.h"
 
@@ -66,7 +67,7 @@ engine::Mesh BuildingMesh(LandmarkLook look) {
         const int segments = 28;
         for (int i = 0; i < segments; ++i) {
             const float a = 2.0f * engine::PI * static_cast<float>(i) / static_cast<float>(segments);
-            const Vec3 at(std::cos(a) * 3.6f, 0, std::sin(a) * 2.9f);
+            const Vec3 at(tools::Cos(a) * 3.6f, 0, tools::Sin(a) * 2.9f);
             // Part of the outer ring has fallen: those segments are lower.
             const float height = (i > 3 && i < 10) ? 2.0f : 3.2f;
             const Quat facing = Euler(0, -a * engine::RAD2DEG);
@@ -234,7 +235,7 @@ PackageBuilder WorldScene(const WorldPlan& plan) {
         MeshBuilder m;
         for (int i = 0; i < 12; ++i) {
             const float a = static_cast<float>(i) * engine::PI / 6.0f;
-            m.Add(Gem(0.12f, 0.3f, Colour("TransRing", 0x80DEEA)), {std::cos(a) * 1.0f, 0, std::sin(a) * 1.0f});
+            m.Add(Gem(0.12f, 0.3f, Colour("TransRing", 0x80DEEA)), {tools::Cos(a) * 1.0f, 0, tools::Sin(a) * 1.0f});
         }
         return Share(m.Build("TransRing"));
     }();
@@ -252,7 +253,7 @@ PackageBuilder WorldScene(const WorldPlan& plan) {
         const NodeIndex r = b.AddNode({.name = "Ring", .parent = t, .position = {0, 1.2f, 0}, .mesh = ring});
         PackageClip spin{.name = clip, .wrapMode = WrapMode::Loop};
         spin.channels.push_back({.node = r,
-                                 .position = Vec3Keys(2.0f, 0.25f, [](float s) { return Vec3(0, 1.2f + 0.3f * std::sin(s * engine::PI), 0); }),
+                                 .position = Vec3Keys(2.0f, 0.25f, [](float s) { return Vec3(0, 1.2f + 0.3f * tools::Sin(s * engine::PI), 0); }),
                                  .rotation = QuatKeys(2.0f, 0.25f, [](float s) { return Euler(0, 180.0f * s); })});
         b.AddClip(std::move(spin));
     }

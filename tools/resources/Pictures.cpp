@@ -8,6 +8,8 @@
 #include <map>
 #include <tuple>
 
+#include "tools/common/Math.h"
+
 namespace resgen {
 
 namespace {
@@ -234,8 +236,8 @@ void DrawShowcaseGlyph(Canvas& c, const std::string& which, float W) {
         // Arrow head at the arc's start, pointing back along the turn.
         const Vec end = Polar(m, r, -20);
         const float a = -20 * PI / 180;
-        const Vec tangent{-std::sin(a), std::cos(a)};  // direction of increasing angle
-        const Vec normal{std::cos(a), std::sin(a)};
+        const Vec tangent{-tools::Sin(a), tools::Cos(a)};  // direction of increasing angle
+        const Vec normal{tools::Cos(a), tools::Sin(a)};
         const float s = W * 0.11f;
         c.Fill(Polygon({end - tangent * (s * 1.1f), end + normal * s + tangent * (s * 0.3f),
                         end - normal * s + tangent * (s * 0.3f)}),
@@ -357,7 +359,7 @@ engine::Result<void> LookGlobe(Ctx& x) {
     const Shape orbit = RotateShape(Outline(Ellipse(c, R * 1.45f, R * 0.32f), 1.6f), c, -16);
     const Shape front = Subtract(orbit, Intersect(globe, Rect(0, 0, x.W, c.y)));
     x.c.Fill(front, WithAlpha(Hex("#FFD36B"), 0.85f));
-    const Vec sat = Rotate({c.x + R * 1.45f * std::cos(0.5f), c.y + R * 0.32f * std::sin(0.5f)}, c, -16);
+    const Vec sat = Rotate({c.x + R * 1.45f * tools::Cos(0.5f), c.y + R * 0.32f * tools::Sin(0.5f)}, c, -16);
     x.c.FillSoft(Circle(sat, 7), WithAlpha(Hex("#FFE9A8"), 0.7f), 4);
     x.c.Fill(Circle(sat, 4), Hex("#FFF4CF"));
     return {};
@@ -608,8 +610,8 @@ engine::Result<void> LookRespawn(Ctx& x) {
         x.c.Fill(Arc(c, rr, sw, start, start + 130), WHITE);
         const float a = (start + 130) * PI / 180;
         const Vec end = Polar(c, rr, start + 130);
-        const Vec tangent{-std::sin(a), std::cos(a)};
-        const Vec normal{std::cos(a), std::sin(a)};
+        const Vec tangent{-tools::Sin(a), tools::Cos(a)};
+        const Vec normal{tools::Cos(a), tools::Sin(a)};
         const float s = x.W * 0.1f;
         x.c.Fill(Polygon({end + tangent * (s * 1.2f), end + normal * s, end - normal * s}), WHITE);
     }
@@ -661,7 +663,7 @@ engine::Result<void> LookPalaceBackdrop(Ctx& x) {
     std::vector<Vec> hills{{0, x.H * 0.62f}};
     for (int i = 0; i <= 16; ++i) {
         const float t = float(i) / 16;
-        hills.push_back({t * x.W, x.H * 0.55f - 22 * std::sin(t * PI * 3 + 0.6f) - 14 * std::sin(t * PI * 7)});
+        hills.push_back({t * x.W, x.H * 0.55f - 22 * tools::Sin(t * PI * 3 + 0.6f) - 14 * tools::Sin(t * PI * 7)});
     }
     hills.push_back({x.W, x.H * 0.62f});
     x.c.Fill(Polygon(hills), WithAlpha(Hex("#C98A6A"), 0.5f));
@@ -726,8 +728,8 @@ void DrawSideIcon(Canvas& c, const std::string& which, Vec m, float s, Rgba ink 
         c.Fill(Arc(m, s * 0.38f, s * 0.11f, -60, 230), ink);
         const float a = 230 * PI / 180;
         const Vec end = Polar(m, s * 0.38f, 230);
-        const Vec tangent{-std::sin(a), std::cos(a)};
-        const Vec normal{std::cos(a), std::sin(a)};
+        const Vec tangent{-tools::Sin(a), tools::Cos(a)};
+        const Vec normal{tools::Cos(a), tools::Sin(a)};
         c.Fill(Polygon({end + tangent * (s * 0.2f), end + normal * (s * 0.17f), end - normal * (s * 0.17f)}), ink);
         c.Fill(Segment({m.x - s * 0.16f, m.y}, {m.x + s * 0.16f, m.y}, s * 0.09f), ink);
         c.Fill(Segment({m.x, m.y - s * 0.16f}, {m.x, m.y + s * 0.16f}, s * 0.09f), ink);
@@ -1108,7 +1110,7 @@ engine::Result<void> LookSpinner(Ctx& x) {
         x.c.Fill(Circle(p, r), WithAlpha(colour, 1.0f - 0.8f * t));
     }
     // A coin in the middle turning once per loop.
-    DrawCoin(x.c, c, x.W * 0.17f, std::cos(2 * PI * frame->Phase()));
+    DrawCoin(x.c, c, x.W * 0.17f, tools::Cos(2 * PI * frame->Phase()));
     return {};
 }
 
@@ -1162,12 +1164,12 @@ engine::Result<void> LookTreasureBurst(Ctx& x) {
         float q = p + float(k) / 5.0f;
         q -= std::floor(q);
         const float spread = (float(k) - 2.0f) * x.W * 0.1f;
-        const Vec at{x.W / 2 + spread * std::sin(PI * q) * 1.2f, chest.y0 + x.H * 0.06f - x.H * 0.42f * std::sin(PI * q)};
-        DrawCoin(x.c, at, x.W * 0.07f, std::cos(2 * PI * (q * 2 + float(k) * 0.3f)));
+        const Vec at{x.W / 2 + spread * tools::Sin(PI * q) * 1.2f, chest.y0 + x.H * 0.06f - x.H * 0.42f * tools::Sin(PI * q)};
+        DrawCoin(x.c, at, x.W * 0.07f, tools::Cos(2 * PI * (q * 2 + float(k) * 0.3f)));
     }
     DrawChest(x.c, chest, true);
     for (int k = 0; k < 4; ++k) {
-        const float tw = std::sin(PI * (2 * p + float(k) / 4.0f));
+        const float tw = tools::Sin(PI * (2 * p + float(k) / 4.0f));
         const float s = tw * tw;
         const Vec at = Polar(focus, x.W * (0.32f + 0.06f * float(k % 2)), -150 + 40.0f * float(k));
         if (s > 0.02f) x.c.Fill(Star(at, 4, x.W * 0.07f * s, x.W * 0.015f * s), WithAlpha(WHITE, 0.95f));
@@ -1182,8 +1184,11 @@ engine::Result<void> LookWorldBackdrop(Ctx& x) {
     x.c.Fill(Rect(0, 0, x.W, x.H), Linear({0, 0}, Hex("#07142E"), {0, horizon}, Hex("#2A7FB0")));
     Scatter s(11);
     for (int i = 0; i < 120; ++i) {
+        // One draw per statement: the order in which a call's arguments are evaluated is the
+        // compiler's choice, and differs between processors.
         const Vec p{s.Next() * x.W, s.Next() * horizon * 0.7f};
-        x.c.Fill(Circle(p, 0.4f + s.Next() * 0.9f), WithAlpha(WHITE, 0.2f + 0.6f * s.Next()));
+        const float r = 0.4f + s.Next() * 0.9f;
+        x.c.Fill(Circle(p, r), WithAlpha(WHITE, 0.2f + 0.6f * s.Next()));
     }
     x.c.FillSoft(Ellipse({x.W / 2, horizon}, x.W * 0.5f, 40), WithAlpha(Hex("#7FE3FF"), 0.45f), 30);
     // A skyline of landmarks from around the world.
@@ -1359,8 +1364,8 @@ void DrawWorldGlyph(Canvas& c, const std::string& which, float W, float H, Rgba 
         const Shape wedge = Polygon({m, {m.x + rx * 2, m.y + ry * 0.35f}, {m.x + rx * 2, m.y + ry * 4}, {m.x + rx * 0.4f, m.y + ry * 4}});
         c.Fill(Subtract(Outline(Ellipse(m, rx, ry), sw), wedge), ink);
         const float a = 10 * PI / 180;
-        const Vec end{m.x + rx * std::cos(a), m.y + ry * std::sin(a)};
-        Vec dir{rx * std::sin(a), -ry * std::cos(a)};
+        const Vec end{m.x + rx * tools::Cos(a), m.y + ry * tools::Sin(a)};
+        Vec dir{rx * tools::Sin(a), -ry * tools::Cos(a)};
         dir = dir * (1.0f / Length(dir));
         const Vec side{-dir.y, dir.x};
         const float k = s * 0.17f;

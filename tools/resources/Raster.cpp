@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tools/common/Math.h"
+
 namespace resgen {
 
 namespace {
@@ -46,13 +48,13 @@ float Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
 
 Vec Polar(Vec center, float radius, float degrees) {
     const float a = degrees * PI / 180.0f;
-    return {center.x + radius * std::cos(a), center.y + radius * std::sin(a)};
+    return {center.x + radius * tools::Cos(a), center.y + radius * tools::Sin(a)};
 }
 
 Vec Rotate(Vec p, Vec center, float degrees) {
     const float a = degrees * PI / 180.0f;
-    const float c = std::cos(a);
-    const float s = std::sin(a);
+    const float c = tools::Cos(a);
+    const float s = tools::Sin(a);
     const Vec d = p - center;
     return {center.x + d.x * c - d.y * s, center.y + d.x * s + d.y * c};
 }
@@ -117,7 +119,7 @@ Shape Arc(Vec center, float radius, float width, float fromDegrees, float toDegr
     const float reach = radius + half;
     return {[=](Vec p) {
                 const Vec d = p - center;
-                float angle = std::atan2(d.y, d.x) * 180.0f / PI - fromDegrees;
+                float angle = tools::Atan2(d.y, d.x) * 180.0f / PI - fromDegrees;
                 angle = std::fmod(angle, 360.0f);
                 if (angle < 0) angle += 360.0f;
                 if (angle <= span) return std::fabs(Length(d) - radius) - half;

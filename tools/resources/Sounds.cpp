@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "tools/common/Math.h"
 #include "tools/common/Mp3.h"
 
 namespace resgen {
@@ -54,7 +55,7 @@ struct Track {
     }
 };
 
-float Sine(float phase) { return std::sin(2 * PI * phase); }
+float Sine(float phase) { return tools::Sin(2 * PI * phase); }
 
 float Triangle(float phase) {
     const float p = phase - std::floor(phase);
@@ -69,7 +70,7 @@ float SoftSquare(float phase) {
 // Attack-then-exponential-decay envelope.
 float Pluck(float t, float attack, float decay) {
     if (t < attack) return t / attack;
-    return std::exp(-(t - attack) / decay);
+    return tools::Exp(-(t - attack) / decay);
 }
 
 // Attack, sustain, release envelope over `length` seconds.
@@ -79,13 +80,13 @@ float Swell(float t, float length, float attack, float release) {
     return 1.0f;
 }
 
-float NoteHz(int semitonesFromA4) { return 440.0f * std::pow(2.0f, float(semitonesFromA4) / 12.0f); }
+float NoteHz(int semitonesFromA4) { return 440.0f * tools::Pow(2.0f, float(semitonesFromA4) / 12.0f); }
 
 // A one-pole low-pass filter.
 struct LowPass {
     float a;
     float y = 0;
-    explicit LowPass(float cutoffHz) : a(1.0f - std::exp(-2 * PI * cutoffHz / SR)) {}
+    explicit LowPass(float cutoffHz) : a(1.0f - tools::Exp(-2 * PI * cutoffHz / SR)) {}
     float Step(float x) { return y += a * (x - y); }
 };
 
@@ -118,8 +119,8 @@ void Normalise(std::vector<float>& samples, float peak) {
 void Click(Track& t) {
     Noise noise(3);
     t.Mix(0, 0.08f, [&](float s) {
-        return 0.6f * Sine(2300 * s) * std::exp(-s / 0.008f) + 0.35f * Sine(950 * s) * std::exp(-s / 0.015f) +
-               0.3f * noise.Next() * std::exp(-s / 0.002f);
+        return 0.6f * Sine(2300 * s) * tools::Exp(-s / 0.008f) + 0.35f * Sine(950 * s) * tools::Exp(-s / 0.015f) +
+               0.3f * noise.Next() * tools::Exp(-s / 0.002f);
     });
 }
 
@@ -147,20 +148,20 @@ void Bomb(Track& t) {
     LowPass dark(400);
     t.Mix(0, 1.2f, [&](float s) {
         const float n = noise.Next();
-        const float bright = body.Step(n) * std::exp(-s / 0.12f);
-        const float rumble = dark.Step(n) * std::exp(-s / 0.45f) * 2.2f;
-        const float hz = 40 + 70 * std::exp(-s / 0.08f);
-        const float thump = Sine(hz * s) * std::exp(-s / 0.25f);
+        const float bright = body.Step(n) * tools::Exp(-s / 0.12f);
+        const float rumble = dark.Step(n) * tools::Exp(-s / 0.45f) * 2.2f;
+        const float hz = 40 + 70 * tools::Exp(-s / 0.08f);
+        const float thump = Sine(hz * s) * tools::Exp(-s / 0.25f);
         const float attack = std::min(1.0f, s / 0.004f);
-        return std::tanh(1.6f * attack * (0.8f * bright + rumble + 0.9f * thump));
+        return tools::Tanh(1.6f * attack * (0.8f * bright + rumble + 0.9f * thump));
     });
 }
 
 void Bell(Track& t, float at, float hz, float decay, float gain) {
     t.Mix(at, decay * 5, [=](float s) {
         const float env = Pluck(s, 0.003f, decay);
-        return gain * env * (Sine(hz * s) + 0.35f * Sine(2.76f * hz * s) * std::exp(-s / (decay * 0.4f)) +
-                             0.15f * Sine(5.4f * hz * s) * std::exp(-s / (decay * 0.2f)));
+        return gain * env * (Sine(hz * s) + 0.35f * Sine(2.76f * hz * s) * tools::Exp(-s / (decay * 0.4f)) +
+                             0.15f * Sine(5.4f * hz * s) * tools::Exp(-s / (decay * 0.2f)));
     });
 }
 
@@ -168,7 +169,7 @@ void Relic(Track& t) {
     const float notes[] = {1047, 1319, 1568, 2093};
     for (int i = 0; i < 4; ++i) Bell(t, 0.08f * float(i), notes[i], 0.3f, 0.35f);
     Noise noise(29);
-    t.Mix(0, 0.9f, [&](float s) { return 0.04f * noise.Next() * Sine(7 * s) * std::exp(-s / 0.3f); });
+    t.Mix(0, 0.9f, [&](float s) { return 0.04f * noise.Next() * Sine(7 * s) * tools::Exp(-s / 0.3f); });
 }
 
 void Footsteps(Track& t) {
@@ -177,8 +178,8 @@ void Footsteps(Track& t) {
         LowPass soften(step == 0 ? 900.0f : 750.0f);
         const float gain = step == 0 ? 1.0f : 0.85f;
         t.Mix(0.5f * float(step), 0.25f, [&, gain](float s) {
-            const float scuff = soften.Step(noise.Next()) * std::exp(-s / 0.035f) * 2.5f;
-            const float thump = Sine((55 + 25 * std::exp(-s / 0.02f)) * s) * std::exp(-s / 0.05f);
+            const float scuff = soften.Step(noise.Next()) * tools::Exp(-s / 0.035f) * 2.5f;
+            const float thump = Sine((55 + 25 * tools::Exp(-s / 0.02f)) * s) * tools::Exp(-s / 0.05f);
             return gain * (scuff + 0.8f * thump) * std::min(1.0f, s / 0.003f);
         });
     }
@@ -256,16 +257,16 @@ void MusicPalace(Track& t) {
     const float g3 = std::round(NoteHz(-14) * seconds) / seconds;
     t.Mix(0, seconds, [=](float s) { return 0.07f * Sine(c3 * s) + 0.05f * Sine(g3 * s) + 0.02f * Sine(2 * g3 * s); });
     for (int bar = 0; bar < 4; ++bar) {
-        t.Mix(step * 4 * float(bar), 0.12f, [](float s) { return 0.3f * Sine(1250 * s) * std::exp(-s / 0.012f); });
+        t.Mix(step * 4 * float(bar), 0.12f, [](float s) { return 0.3f * Sine(1250 * s) * tools::Exp(-s / 0.012f); });
     }
 }
 
 void Crackle(Track& t, Noise& noise, float from, float length, int count, float gain) {
     for (int i = 0; i < count; ++i) {
-        const float at = from + length * std::pow(noise.Unit(), 1.6f);
+        const float at = from + length * tools::Pow(noise.Unit(), 1.6f);
         const float g = gain * (0.4f + 0.6f * noise.Unit()) * (1 - (at - from) / length * 0.7f);
         const float hz = 2500 + 3000 * noise.Unit();
-        t.Mix(at, 0.02f, [=](float s) { return g * Sine(hz * s) * std::exp(-s / 0.003f); });
+        t.Mix(at, 0.02f, [=](float s) { return g * Sine(hz * s) * tools::Exp(-s / 0.003f); });
     }
 }
 
@@ -281,9 +282,9 @@ void Fireworks(Track& t) {
         LowPass body(1200);
         Noise burst(noise.state);
         t.Mix(at, 0.9f, [&](float s) {
-            const float hz = 45 + 60 * std::exp(-s / 0.05f);
-            return std::tanh(1.5f * (body.Step(burst.Next()) * 2.0f * std::exp(-s / 0.18f) +
-                                     0.8f * Sine(hz * s) * std::exp(-s / 0.2f))) *
+            const float hz = 45 + 60 * tools::Exp(-s / 0.05f);
+            return tools::Tanh(1.5f * (body.Step(burst.Next()) * 2.0f * tools::Exp(-s / 0.18f) +
+                                     0.8f * Sine(hz * s) * tools::Exp(-s / 0.2f))) *
                    std::min(1.0f, s / 0.003f);
         });
         noise.Next();

@@ -38,7 +38,7 @@ protected:
         std::ofstream(file) << scenario;
         PlayerRun run;
         run.out = dir / name;
-        const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + file.string() + " --out " +
+        const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + file.string() + " --out " +
                                 run.out.string() + " " + extra + " 2>" + (dir / (name + ".err")).string();
         const int status = std::system(cmd.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

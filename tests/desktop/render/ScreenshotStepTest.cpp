@@ -21,7 +21,7 @@ class ScreenshotStep : public ::testing::Test {
 protected:
     int Run(const std::string& scenario, const std::string& extra = "") {
         std::ofstream(dir / "scenario.json") << scenario;
-        const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + (dir / "scenario.json").string() +
+        const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (dir / "scenario.json").string() +
                                 " --out " + (dir / "out").string() + " --screen 390x844 " + extra + " 2>" +
                                 (dir / "err.txt").string();
         const int status = std::system(cmd.c_str());

@@ -45,7 +45,7 @@ protected:
         config["content"]["baseUrl"] = origin + "/content/";
         std::ofstream(temp.Path() / "config.json") << config.dump();
         out = temp.Path() / platform;
-        const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + (temp.Path() / "tour.json").string() +
+        const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (temp.Path() / "tour.json").string() +
                                 " --out " + out.string() + " --platform " + platform + " --config " +
                                 (temp.Path() / "config.json").string() + " --ca-file " +
                                 testsupport::TestCertificate::Get().certFile + " 2>" +

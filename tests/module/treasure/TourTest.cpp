@@ -46,7 +46,7 @@ protected:
         std::ofstream(dir / "config.json")
             << std::regex_replace(ReadText(fs::path(ORVEX_SOURCE_DIR) / "config/development.json"), port, withPort);
         out = dir / platform;
-        const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() + " --config " +
+        const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() + " --config " +
                                 (dir / "config.json").string() + " --out " + out.string() + " --platform " + platform +
                                 " --ca-file " + (dir / "certs" / "ca.pem").string() + " 2>" + (dir / "player.err").string();
         const int status = std::system(cmd.c_str());

@@ -53,7 +53,7 @@ protected:
         scenario = std::regex_replace(scenario, std::regex("127\\.0\\.0\\.1:18443"), "127.0.0.1:" + port);
         std::ofstream(dir / "tour.json") << scenario;
         out = dir / (name.empty() ? platform : name);
-        const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() +
+        const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() +
                                 " --out " + out.string() + " --platform " + platform + " --ca-file " +
                                 (dir / "certs" / "ca.pem").string() + " 2>" + (dir / "player.err").string();
         const int status = std::system(cmd.c_str());
