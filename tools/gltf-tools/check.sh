@@ -12,6 +12,8 @@ if [ ! -d "$here/node_modules/gltf-validator" ] || [ ! -x "$here/node_modules/.b
   exit 77
 fi
 mode="$1"; contentgen="$2"; shift 2
+# A cross build's programs run through its emulator (ORVEX_EMULATOR, empty natively).
+read -r -a emulator <<< "${ORVEX_EMULATOR:-}"
 # The packages of the sample content, without the sounds and pictures around them.
 only=(--only showcase/sc001 --only showcase/options/tray_marble --only showcase/wishes/wish_xinchun_
       --only fireworks/fw001_ --only fireworks/fw002_ --only fireworks/fw003_ --only fireworks/wishes/wish_jixiang_
@@ -20,7 +22,7 @@ only=(--only showcase/sc001 --only showcase/options/tray_marble --only showcase/
 generate() {  # FOLDER [encoding options]
   local out="$1"; shift
   rm -rf "$out"
-  "$contentgen" --out "$out" "${only[@]}" "$@" >/dev/null
+  "${emulator[@]}" "$contentgen" --out "$out" "${only[@]}" "$@" >/dev/null
   # Both platform names hold the same bytes: one of them is enough.
   find "$out" -name '*_ios.glb' -delete
 }

@@ -12,6 +12,8 @@ import { basename, join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const [dumper, outDir, ...inputs] = process.argv.slice(2);
+// A cross build's dumper runs through its emulator (ORVEX_EMULATOR, empty natively).
+const dumperCommand = [...(process.env.ORVEX_EMULATOR || '').split(' ').filter(Boolean), dumper];
 const cli = join(dirname(fileURLToPath(import.meta.url)), 'node_modules', '.bin', 'gltf-transform');
 
 // Each encoding with the tolerance its geometry keeps, as a fraction of the mesh's extent
@@ -31,7 +33,7 @@ const ENCODINGS = [
 ];
 
 function dump(path) {
-    return JSON.parse(execFileSync(dumper, [path], { encoding: 'utf8', maxBuffer: 64 << 20 }));
+    return JSON.parse(execFileSync(dumperCommand[0], [...dumperCommand.slice(1), path], { encoding: 'utf8', maxBuffer: 64 << 20 }));
 }
 
 // The mesh renderers of a dump: what they draw, where, in world space.

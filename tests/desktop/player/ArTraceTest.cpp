@@ -63,7 +63,7 @@ protected:
     }
 
     int Play(const fs::path& scenario, const fs::path& out, const std::string& extra) {
-        const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + scenario.string() + " --out " + out.string() +
+        const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + scenario.string() + " --out " + out.string() +
                                 " --platform android --config " + (temp.Path() / "config.json").string() + " --ca-file " +
                                 testsupport::TestCertificate::Get().certFile + " " + extra + " 2>" +
                                 (out.string() + ".err");

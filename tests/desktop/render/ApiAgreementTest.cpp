@@ -103,7 +103,7 @@ protected:
         std::ofstream(dir / "config.json") << std::regex_replace(config, address, "$1:" + gateway.Port());
         const std::string screen = GetParam().screen;
         const std::string screenOption = screen.empty() ? "" : " --screen " + screen;
-        const std::string cmd = std::string(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() + " --out " +
+        const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() + " --out " +
                                 (dir / "out").string() + " --platform android --fps 20" + screenOption + " --config " +
                                 (dir / "config.json").string() + " --gl " + api +
                                 " --ca-file " + (dir / "certs" / "ca.pem").string() + " 2>" +
