@@ -75,6 +75,8 @@ struct Tour {
     // play on the player's default, the phone's screen (empty here).
     const char* screen;
 };
+// Names the tour in test listings (the default would print the pointers' bytes).
+void PrintTo(const Tour& tour, std::ostream* out) { *out << tour.name; }
 
 class ApiAgreement : public ::testing::TestWithParam<Tour> {
 protected:
