@@ -31,7 +31,9 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # Compressed package contents: WebP pictures, meshopt and Draco geometry.
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 find_package(meshoptimizer CONFIG REQUIRED)
-find_package(draco CONFIG REQUIRED)
+# Draco through pkg-config: its CMake package names files by absolute paths, which a cross
+# build's sysroot moves.
+pkg_check_modules(DRACO REQUIRED IMPORTED_TARGET draco)
 pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
 
 # Debian's Bullet config file has broken relative paths: use module mode and wrap it.

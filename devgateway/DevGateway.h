@@ -32,6 +32,9 @@ struct Settings {
     std::string contentDir;
     std::string certFile;
     std::string keyFile;
+    // The seed of what the gateway deals at random (rounds, antiques, brackets, questions): 0 takes
+    // a new one at every start; any other value deals the same on every run of the same requests.
+    std::uint64_t seed = 0;
 };
 
 // Reads the project's configuration file (gateway, consts, wwconst and devgateway sections).
@@ -45,7 +48,7 @@ struct CommandLine {
 };
 
 // Parses `--config FILE --port N --db FILE --content-dir DIR --cert FILE --key FILE
-// --listen ADDR`: the configuration file first (default: the repository's
+// --listen ADDR --seed N`: the configuration file first (default: the repository's
 // config/development.json), then the other options override it.
 engine::Result<CommandLine> ParseCommandLine(int argc, const char* const* argv);
 std::string Usage();

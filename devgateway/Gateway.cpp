@@ -490,7 +490,7 @@ Gateway::Gateway(Store& store, const Settings& settings, Clock clock, std::strin
       settings(settings),
       clock(std::move(clock)),
       contentBaseUrl(std::move(contentBaseUrl)),
-      random(std::random_device{}()) {}
+      random(settings.seed != 0 ? settings.seed : std::random_device{}()) {}
 
 GatewayAnswer Gateway::Handle(const HeaderLookup& headers, std::string_view body) {
     std::lock_guard lock(mutex);

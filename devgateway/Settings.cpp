@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -113,7 +114,7 @@ Result<Settings> LoadSettings(const std::string& configPath) {
 
 std::string Usage() {
     return "usage: orvex-devgateway [--config FILE] [--port N] [--listen ADDR] [--db FILE]\n"
-           "                        [--content-dir DIR] [--cert FILE] [--key FILE]\n"
+           "                        [--content-dir DIR] [--cert FILE] [--key FILE] [--seed N]\n"
            "\n"
            "  --config FILE      configuration file (default: " + SourceDir() +
            "/config/development.json)\n"
@@ -127,6 +128,8 @@ std::string Usage() {
            "/server.pem)\n"
            "  --key FILE         server private key, PEM (default: " + DefaultCertDir() +
            "/server.key)\n"
+           "  --seed N           deal rounds, antiques and questions from this seed, the same on every\n"
+           "                     run (default: a new seed at every start)\n"
            "\n"
            "The first line on standard output is \"listening https://HOST:PORT\".\n";
 }
@@ -176,6 +179,13 @@ Result<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
             settings.certFile = o.value;
         } else if (o.name == "--key") {
             settings.keyFile = o.value;
+        } else if (o.name == "--seed") {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long seed = std::strtoull(o.value.c_str(), &end, 10);
+            if (o.value.empty() || o.value[0] == '-' || *end != '\0' || errno == ERANGE || seed == 0)
+                return MakeError("--seed needs a whole number from 1 to 18446744073709551615, not \"" + o.value + "\"");
+            settings.seed = seed;
         } else {
             return MakeError("unknown option: " + o.name);
         }

@@ -322,7 +322,8 @@ TEST(DevGatewayCommandLine, OptionsOverrideTheConfigurationFile) {
                                      "--port",           "0",             "--listen=127.0.0.2",
                                      "--db",             "/tmp/x.db",     "--content-dir",
                                      "/tmp/content",     "--cert",        "/tmp/c.pem",
-                                     "--key",            "/tmp/k.pem"};
+                                     "--key",            "/tmp/k.pem",    "--seed",
+                                     "18446744073709551615"};
     auto parsed = devgateway::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     ASSERT_TRUE(parsed.Ok()) << parsed.ErrorMessage();
     const auto& s = parsed->settings;
@@ -332,6 +333,7 @@ TEST(DevGatewayCommandLine, OptionsOverrideTheConfigurationFile) {
     EXPECT_EQ(s.contentDir, "/tmp/content");
     EXPECT_EQ(s.certFile, "/tmp/c.pem");
     EXPECT_EQ(s.keyFile, "/tmp/k.pem");
+    EXPECT_EQ(s.seed, 18446744073709551615ull);
     EXPECT_EQ(s.appId, DevConfig::Get().appId);
     ASSERT_EQ(s.users.size(), 3u);
     EXPECT_EQ(s.users[2].userId, DevConfig::Get().wwUserId);
@@ -341,6 +343,10 @@ TEST(DevGatewayCommandLine, OptionsOverrideTheConfigurationFile) {
                                                {"x", "--port", "-1"},
                                                {"x", "--bogus", "1"},
                                                {"x", "--db"},
+                                               {"x", "--seed", "0"},
+                                               {"x", "--seed", "-3"},
+                                               {"x", "--seed", "18446744073709551616"},
+                                               {"x", "--seed", "12ab"},
                                                {"x", "--config", "/nonexistent.json"}}) {
         EXPECT_FALSE(devgateway::ParseCommandLine(static_cast<int>(bad.size()), bad.data()).Ok())
             << bad[1];

@@ -15,10 +15,11 @@ DevGatewayProcess::DevGatewayProcess(const Options& options)
     : errorLog((options.dataDir / "gateway.log").string()) {
     int out[2];
     if (::pipe(out) != 0) return;
-    const std::vector<std::string> args =
-        ProgramCommand(options.binary, {"--config", std::string(ORVEX_SOURCE_DIR) + "/config/development.json", "--port",
-                                        "0", "--db", (options.dataDir / "gateway.db").string(), "--content-dir",
-                                        options.contentDir.string(), "--cert", options.certFile, "--key", options.keyFile});
+    std::vector<std::string> flags = {"--config", std::string(ORVEX_SOURCE_DIR) + "/config/development.json", "--port",
+                                      "0", "--db", (options.dataDir / "gateway.db").string(), "--content-dir",
+                                      options.contentDir.string(), "--cert", options.certFile, "--key", options.keyFile};
+    if (options.seed != 0) flags.insert(flags.end(), {"--seed", std::to_string(options.seed)});
+    const std::vector<std::string> args = ProgramCommand(options.binary, flags);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

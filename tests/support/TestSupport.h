@@ -123,6 +123,8 @@ public:
         std::filesystem::path contentDir;
         std::string certFile;
         std::string keyFile;
+        // Non-zero: the gateway deals from this seed (--seed), the same on every run.
+        std::uint64_t seed = 0;
     };
 
     explicit DevGatewayProcess(const Options& options);

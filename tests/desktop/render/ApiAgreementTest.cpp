@@ -1,8 +1,8 @@
 // The screenshot tours drawn through an OpenGL ES 3.0 context and through a desktop GL 3.3 core one
 // agree: the headless player runs each tour twice (--gl es3, --gl gl33) against its own development
 // gateway on a free loopback port, and every screenshot of one run is compared with the other's.
-// The gateway deals some content at random (the antiques of a treasure round, the quiz of a
-// landmark) and some texts follow the wall clock: a screenshot is compared when the dumps taken
+// Both gateways deal from one seed; what still differs between runs (texts that follow the wall
+// clock, the order in which concurrent answers arrive) is left out: a screenshot is compared when the dumps taken
 // with it (the files of the same number) are the same in both runs but for the values of texts,
 // and the rectangles of the texts whose values differ are left out of the comparison.
 
@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,8 @@ namespace {
 // this many levels in any channel (rounding in the two shader compilers moves a few edge pixels).
 constexpr int LEVELS = 8;
 constexpr double SHARE = 0.001;
+// Both runs' gateways deal from one seed, so both draw the same rounds, antiques and questions.
+constexpr std::uint64_t GATEWAY_SEED = 20270102;
 
 struct Difference {
     long pixels = 0;  // differing by more than LEVELS
@@ -90,7 +93,7 @@ protected:
         if (std::system(certs.c_str()) != 0) return -1;
         testsupport::DevGatewayProcess gateway({ORVEX_DEVGATEWAY_BIN, dir, ORVEX_SAMPLE_CONTENT_DIR,
                                                 (dir / "certs" / "server.pem").string(),
-                                                (dir / "certs" / "server.key").string()});
+                                                (dir / "certs" / "server.key").string(), GATEWAY_SEED});
         if (gateway.Port().empty()) {
             ADD_FAILURE() << gateway.ErrorLog();
             return -1;
