@@ -210,6 +210,7 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::uint64_t passesBeforeSend = 0;  // the client's advance passes run before this one began
 };
 
 }  // namespace
@@ -221,13 +222,22 @@ struct WebClient::Impl {
     // Requests that failed before reaching the network; they end at the next Poll so that a
     // callback never runs inside Send.
     std::vector<std::shared_ptr<WebRequestState>> failedEarly;
-    // Requests that ended inside `Advance`, in the order they ended; their callbacks run at the
-    // next Poll.
+    // Requests that ended inside `Advance`, or in the Poll that first put them on the network,
+    // in the order they ended; their callbacks run at the next Poll.
     std::vector<std::shared_ptr<WebRequestState>> held;
+    // Advance passes run so far (by Poll and Advance alike).
+    std::uint64_t passes = 0;
 
-    // Advances the transfers and moves the ones that ended to `ended`.
-    void AdvanceTransfers(int waitMs, std::vector<std::shared_ptr<WebRequestState>>& ended) {
+    // Advances the transfers and moves the ones that ended to `ended`, marked done. With
+    // `holdFirstPass` (a Poll), those that ended in their very first pass go to `held` instead,
+    // not yet done, for the next Poll: a request sent earlier in the same frame (by a host
+    // message, or a tap handled before the web client's turn) would otherwise be answered in
+    // that frame when the server happens to answer within the pass that sends it, and in the
+    // next frame when it does not, so the frame an answer reaches the game would hang on the
+    // speed of the machine.
+    void AdvanceTransfers(int waitMs, std::vector<std::shared_ptr<WebRequestState>>& ended, bool holdFirstPass) {
         if (transfers.empty()) return;
+        ++passes;
         if (waitMs > 0) curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
         int running = 0;
         curl_multi_perform(multi, &running);
@@ -239,7 +249,12 @@ struct WebClient::Impl {
             if (found == transfers.end()) continue;
             Transfer& transfer = *found->second;
             Finish(*transfer.state, transfer.easy, message->data.result, transfer.errorBuffer);
-            ended.push_back(transfer.state);
+            if (holdFirstPass && transfer.passesBeforeSend + 1 == passes) {
+                held.push_back(transfer.state);
+            } else {
+                transfer.state->done = true;
+                ended.push_back(transfer.state);
+            }
             FreeTransfer(transfer);
             transfers.erase(found);
         }
@@ -357,7 +372,6 @@ struct WebClient::Impl {
         } else if (status < 200 || status >= 300) {
             state.errorText = "HTTP " + std::to_string(status);
         }
-        state.done = true;
     }
 };
 
@@ -379,6 +393,10 @@ WebClient::~WebClient() {
         state.onComplete = nullptr;
     }
     for (auto& state : impl->failedEarly) {
+        state->done = true;
+        state->onComplete = nullptr;
+    }
+    for (auto& state : impl->held) {  // ended, their callbacks not run: the answer stays
         state->done = true;
         state->onComplete = nullptr;
     }
@@ -433,6 +451,7 @@ WebRequest WebClient::Send(WebRequestDesc desc) {
         fail(*transfer, "could not start the transfer");
         return handle;
     }
+    transfer->passesBeforeSend = impl->passes;
     CURL* key = transfer->easy;
     impl->transfers.emplace(key, std::move(transfer));
     return handle;
@@ -463,12 +482,13 @@ WebRequest WebClient::PostJson(std::string url, std::vector<Header> headers, std
 void WebClient::Poll(int waitMs) {
     std::vector<std::shared_ptr<WebRequestState>> ended = std::move(impl->held);
     impl->held.clear();
+    for (auto& state : ended) state->done = true;
     for (auto& state : impl->failedEarly) {
         state->done = true;
         ended.push_back(std::move(state));
     }
     impl->failedEarly.clear();
-    impl->AdvanceTransfers(waitMs, ended);
+    impl->AdvanceTransfers(waitMs, ended, true);
 
     // Callbacks run last, with curl idle, so that they may send new requests (or even poll).
     for (auto& state : ended) {
@@ -486,7 +506,7 @@ void WebClient::Poll(int waitMs) {
 }
 
 std::size_t WebClient::Advance(int waitMs) {
-    impl->AdvanceTransfers(waitMs, impl->held);
+    impl->AdvanceTransfers(waitMs, impl->held, false);
     return impl->transfers.size();
 }
 

@@ -182,7 +182,9 @@ public:
     // Advances every transfer without blocking, then runs the callbacks of the requests that
     // ended, in the order they ended. Call once per frame. `waitMs` > 0 first waits up to that
     // long for network activity (headless runs and tests that wait for the network; the frame
-    // loop passes 0).
+    // loop passes 0). A request that ends in the Poll that first puts it on the network (sent
+    // since the last Poll or `Advance`) is held, not yet done, for the next Poll: an answer never
+    // reaches the game in the frame its request was sent in, however fast the server.
     void Poll(int waitMs = 0);
 
     // Advances every transfer like `Poll`, waiting up to `waitMs` for network activity, but runs

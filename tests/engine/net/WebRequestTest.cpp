@@ -555,6 +555,31 @@ TEST(WebRequestNoServer, ARefusedConnectionIsAnError) {
     EXPECT_EQ(request.Progress(), 1.0f);
 }
 
+// A request sent in a frame before the web client's turn (by a host message or a tap) is first
+// put on the network by that frame's Poll. However fast its answer comes, even within that pass,
+// it reaches the game at the next Poll, not done until then. A URL curl refuses ends in its first
+// pass on any machine: it stands for a server that answers at once.
+TEST(WebRequestNoServer, ARequestEndingInThePollThatSentItIsHeldForTheNextPoll) {
+    WebClient client;
+    std::vector<std::string> calls;
+    WebRequest request = client.Get("http://[::1", [&](const WebRequest&) { calls.push_back("first"); });
+    client.Poll();
+    EXPECT_TRUE(calls.empty()) << "answered in the frame it was sent";
+    EXPECT_FALSE(request.IsDone()) << "a routine would see it in the frame it was sent";
+    EXPECT_EQ(client.InFlight(), 1u);
+
+    // Sent between two Polls, like the first; it ends after the first, in the order they ended.
+    WebRequest second = client.Get("ftp://127.0.0.1/x", [&](const WebRequest&) { calls.push_back("second"); });
+    client.Poll();
+    EXPECT_EQ(calls, std::vector<std::string>{"first"});
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_FALSE(request.Succeeded());
+    EXPECT_FALSE(second.IsDone());
+    client.Poll();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(client.InFlight(), 0u);
+}
+
 TEST(WebRequestNoServer, ADefaultHandleReadsAsAFailedRequest) {
     WebRequest none;
     EXPECT_FALSE(none.IsValid());
