@@ -85,6 +85,8 @@ engine::Result<void> CameraTexturePass::PrepareExternal() {
 
 void CameraTexturePass::Draw(const engine::CameraTextureFeed& texture) {
     const bool isExternal = texture.kind == engine::CameraTextureKind::External;
+    // A renderer attached after the texture was handed over makes its program here.
+    if (isExternal && !PrepareExternal()) return;
     const Program& p = isExternal ? external : flat;
     if (!p.program) return;
     const GLenum target = isExternal ? TEXTURE_EXTERNAL : GL_TEXTURE_2D;

@@ -17,8 +17,8 @@ public:
     engine::Result<void> Init(GlApi api);
     // Makes the program for external textures, or says why this context cannot sample them.
     engine::Result<void> PrepareExternal();
-    // Draws the texture over the bound target's viewport. An external texture without its program
-    // (never prepared) draws nothing.
+    // Draws the texture over the bound target's viewport. An external texture in a context that
+    // cannot sample one draws nothing.
     void Draw(const engine::CameraTextureFeed& texture);
 
 private:
