@@ -179,7 +179,8 @@ typedef enum OrvexArTextureKind {
  * ORVEX_ERROR_NOT_FOUND for an external texture when the attached renderer cannot sample one (no
  * renderer, an off-screen or desktop GL one, or no GL_OES_EGL_image_external_essl3). Either way
  * one line in the engine log says why and nothing changes. Part of orvex_api_render (with
- * orvex_render.h). */
+ * orvex_render.h). A renderer attached later in place of the one that took an external texture
+ * draws it when it can sample it, and shows the clear colour when it cannot. */
 ORVEX_API OrvexResult orvex_ar_set_camera_texture(OrvexModule* module, unsigned textureId, OrvexArTextureKind kind,
                                                   const float uvTransform[9]);
 
