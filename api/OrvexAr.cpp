@@ -154,10 +154,15 @@ OrvexResult orvex_ar_set_camera_picture(OrvexModule* module, OrvexArCameraPictur
         case ORVEX_AR_PICTURE_HOST_DRAWS: kind = engine::CameraPicture::HostDraws; break;
         case ORVEX_AR_PICTURE_NONE: kind = engine::CameraPicture::None; break;
         case ORVEX_AR_PICTURE_SIMULATED: kind = engine::CameraPicture::Simulated; break;
-        default: return ORVEX_ERROR_ARGUMENT;
+        case ORVEX_AR_PICTURE_TEXTURE: kind = engine::CameraPicture::HostTexture; break;
+        default:
+            module->engine->GetLog().Error("orvex_ar_set_camera_picture: unknown camera picture " + std::to_string(picture));
+            return ORVEX_ERROR_ARGUMENT;
     }
-    Session(module).SetCameraPicture(kind);
-    return ORVEX_OK;
+    const engine::Result<void> set = Session(module).SetCameraPicture(kind);
+    if (set) return ORVEX_OK;
+    module->engine->GetLog().Error("orvex_ar_set_camera_picture: " + set.ErrorMessage());
+    return ORVEX_ERROR_ARGUMENT;
 }
 
 int orvex_ar_plane_detection_wanted(const OrvexModule* module) {

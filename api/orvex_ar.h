@@ -139,9 +139,50 @@ typedef enum OrvexArCameraPicture {
     /* Nothing behind AR scenes but the clear colour. */
     ORVEX_AR_PICTURE_NONE = 1,
     /* The simulated room (the default while the simulated room feeds the module). */
-    ORVEX_AR_PICTURE_SIMULATED = 2
+    ORVEX_AR_PICTURE_SIMULATED = 2,
+    /* The host's texture (orvex_ar_set_camera_texture, which switches to this picture). Asking for
+     * it before a texture was handed over is an argument error. */
+    ORVEX_AR_PICTURE_TEXTURE = 3
 } OrvexArCameraPicture;
+/* ORVEX_ERROR_ARGUMENT (logged, nothing changed) for an unknown picture, or TEXTURE without a
+ * texture. */
 ORVEX_API OrvexResult orvex_ar_set_camera_picture(OrvexModule* module, OrvexArCameraPicture picture);
+
+typedef enum OrvexArTextureKind {
+    ORVEX_AR_TEXTURE_2D = 0,          /* a GL_TEXTURE_2D */
+    ORVEX_AR_TEXTURE_EXTERNAL_OES = 1 /* a GL_TEXTURE_EXTERNAL_OES (Android's camera texture): needs a
+                                         renderer attached in the host's OpenGL ES context that has
+                                         GL_OES_EGL_image_external_essl3 */
+} OrvexArTextureKind;
+
+/* The host hands the camera picture as a GL texture of its context, and the renderer draws it as
+ * the background of AR scenes: a full-screen pass before the scene, which writes no depth and
+ * which the fed light does not relight (the texture's colours are shown as they are, as sRGB).
+ * Call it again whenever the texture or the transform changes (every frame is fine); it takes
+ * effect in the next orvex_frame and switches the picture to ORVEX_AR_PICTURE_TEXTURE.
+ *
+ * `uvTransform` maps a point of the screen to the texture: 9 floats, a 3x3 matrix M column by
+ * column (uvTransform[0..2] is the first column). A screen point (u, v) in [0, 1]^2, origin at
+ * the screen's bottom-left corner (u to the right, v up), shows the texture at
+ *   (s, t, q) = M * (u, v, 1),   sampled at (s / q, t / q)
+ * in GL texture coordinates (s = 0 at the start of the texture's rows, t = 0 at its first row).
+ * Affine transforms (the runtimes' display transforms: rotation and aspect crop) have the last
+ * row 0 0 1. The identity {1,0,0, 0,1,0, 0,0,1} puts the texture's first row at the bottom of the
+ * screen; {0,1,0, -1,0,0, 1,0,1} (s = 1 - v, t = u) shows it turned a quarter clockwise.
+ *
+ * The texture is sampled with linear filtering and clamped at its edges (the renderer's own
+ * sampler: the texture's parameters are not changed). It must stay valid until replaced or the
+ * renderer is detached. Only a renderer in the host's context (ORVEX_RENDER_WINDOW_CONTEXT)
+ * draws it; an off-screen renderer shows the clear colour instead.
+ *
+ * ORVEX_ERROR_ARGUMENT for texture 0, an unknown kind or a transform entry that is not finite;
+ * ORVEX_ERROR_NOT_FOUND for an external texture when the attached renderer cannot sample one (no
+ * renderer, an off-screen or desktop GL one, or no GL_OES_EGL_image_external_essl3). Either way
+ * one line in the engine log says why and nothing changes. Part of orvex_api_render (with
+ * orvex_render.h). A renderer attached later in place of the one that took an external texture
+ * draws it when it can sample it, and shows the clear colour when it cannot. */
+ORVEX_API OrvexResult orvex_ar_set_camera_texture(OrvexModule* module, unsigned textureId, OrvexArTextureKind kind,
+                                                  const float uvTransform[9]);
 
 /* 1 while the current scene looks for planes (it has a plane manager switched on): a host may run
  * its runtime's plane finding only then. */

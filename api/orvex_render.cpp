@@ -3,10 +3,14 @@
 
 #include "api/orvex_render.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "api/HostRenderer.h"
 #include "api/OrvexModule.h"
+#include "api/orvex_ar.h"
+#include "engine/ar/AR.h"
 #include "engine/io/Io.h"
 #include "engine/render/Renderer.h"
 
@@ -116,6 +120,40 @@ char* orvex_renderer_name(OrvexModule* module) {
     if (!module) return nullptr;
     orvexapi::HostRenderer* renderer = HostBackend(*module);
     return renderer ? orvexapi::CopyString(renderer->DriverName()) : nullptr;
+}
+
+// The camera picture as a host texture: kept in the AR session; an external one only when the
+// attached renderer can sample it.
+OrvexResult orvex_ar_set_camera_texture(OrvexModule* module, unsigned textureId, OrvexArTextureKind kind,
+                                        const float uvTransform[9]) {
+    if (!module) return ORVEX_ERROR_ARGUMENT;
+    return orvexapi::Guard(module, "orvex_ar_set_camera_texture", [&] {
+        auto refuse = [&](OrvexResult code, const std::string& why) {
+            module->engine->GetLog().Error("orvex_ar_set_camera_texture: " + why);
+            return code;
+        };
+        if (!uvTransform) return refuse(ORVEX_ERROR_ARGUMENT, "no UV transform");
+        engine::CameraTextureFeed feed{.id = textureId};
+        std::copy(uvTransform, uvTransform + 9, feed.uvTransform.begin());
+        if (kind == ORVEX_AR_TEXTURE_2D) {
+            feed.kind = engine::CameraTextureKind::Texture2D;
+        } else if (kind == ORVEX_AR_TEXTURE_EXTERNAL_OES) {
+            feed.kind = engine::CameraTextureKind::External;
+        } else {
+            return refuse(ORVEX_ERROR_ARGUMENT, "unknown texture kind " + std::to_string(kind));
+        }
+        engine::ARSession& session = module->engine->System<engine::ARSession>();
+        // The input first: a malformed call is an argument error whatever the renderer.
+        if (auto valid = engine::ARSession::CheckCameraTexture(feed); !valid) return refuse(ORVEX_ERROR_ARGUMENT, valid.ErrorMessage());
+        if (feed.kind == engine::CameraTextureKind::External) {
+            orvexapi::HostRenderer* renderer = HostBackend(*module);
+            if (!renderer) return refuse(ORVEX_ERROR_NOT_FOUND, "an external texture needs a renderer attached");
+            if (auto ready = renderer->PrepareExternalCameraTexture(); !ready)
+                return refuse(ORVEX_ERROR_NOT_FOUND, ready.ErrorMessage());
+        }
+        if (auto set = session.SetCameraTexture(feed); !set) return refuse(ORVEX_ERROR_ARGUMENT, set.ErrorMessage());
+        return ORVEX_OK;
+    });
 }
 
 }  // extern "C"

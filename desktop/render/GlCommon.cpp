@@ -7,20 +7,19 @@ namespace desktop::render::gl {
 
 namespace {
 
-const char* Preamble(GlApi api) {
-    switch (api) {
-    case GlApi::Es3:
-        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
-    case GlApi::Gl33:
-        return "#version 330 core\n";
-    }
-    return "";
+const char* Version(GlApi api) { return api == GlApi::Es3 ? "#version 300 es\n" : "#version 330 core\n"; }
+
+const char* Precision(GlApi api) {
+    return api == GlApi::Es3 ? "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n" : "";
 }
 
-engine::Result<GLuint> Compile(GlApi api, GLenum stage, const char* source, const std::string& name) {
+engine::Result<GLuint> Compile(GlApi api, GLenum stage, const char* source, const std::string& name,
+                               const std::string& extension) {
     const GLuint shader = glCreateShader(stage);
-    const char* parts[] = {Preamble(api), source};
-    glShaderSource(shader, 2, parts, nullptr);
+    // An extension directive goes before everything but the version line.
+    const std::string directive = extension.empty() ? "" : "#extension " + extension + " : require\n";
+    const char* parts[] = {Version(api), directive.c_str(), Precision(api), source};
+    glShaderSource(shader, 4, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -39,10 +38,10 @@ engine::Result<GLuint> Compile(GlApi api, GLenum stage, const char* source, cons
 }  // namespace
 
 engine::Result<GLuint> BuildProgram(GlApi api, const char* vertexSource, const char* fragmentSource,
-                                    const std::string& name) {
-    auto vs = Compile(api, GL_VERTEX_SHADER, vertexSource, name);
+                                    const std::string& name, const std::string& fragmentExtension) {
+    auto vs = Compile(api, GL_VERTEX_SHADER, vertexSource, name, "");
     if (!vs) return vs.GetError();
-    auto fs = Compile(api, GL_FRAGMENT_SHADER, fragmentSource, name);
+    auto fs = Compile(api, GL_FRAGMENT_SHADER, fragmentSource, name, fragmentExtension);
     if (!fs) {
         glDeleteShader(*vs);
         return fs.GetError();
@@ -71,6 +70,7 @@ void DeleteBuffer(GLuint id) { glDeleteBuffers(1, &id); }
 void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
 void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
 void DeleteRenderbuffer(GLuint id) { glDeleteRenderbuffers(1, &id); }
+void DeleteSampler(GLuint id) { glDeleteSamplers(1, &id); }
 void DeleteProgram(GLuint id) { glDeleteProgram(id); }
 
 Texture NewTexture() {

@@ -16,9 +16,10 @@ namespace desktop::render::gl {
 
 // Compiles and links a program from vertex and fragment source written without a version line:
 // the version line of the API (and, for ES, the precision of floats, ints and samplers) goes
-// before it. Sources use what GLSL 3.30 core and GLSL ES 3.00 share.
+// before it. Sources use what GLSL 3.30 core and GLSL ES 3.00 share. A fragment extension (its
+// name) is required by a directive right after the version line.
 engine::Result<GLuint> BuildProgram(GlApi api, const char* vertexSource, const char* fragmentSource,
-                                    const std::string& name);
+                                    const std::string& name, const std::string& fragmentExtension = "");
 
 // A GL name with its delete function; moves, never copies. Deleting needs the owner's context
 // current, which the renderer guarantees whenever it destroys its objects.
@@ -55,6 +56,7 @@ void DeleteBuffer(GLuint id);
 void DeleteVertexArray(GLuint id);
 void DeleteFramebuffer(GLuint id);
 void DeleteRenderbuffer(GLuint id);
+void DeleteSampler(GLuint id);
 void DeleteProgram(GLuint id);
 
 using Texture = Name<DeleteTexture>;
@@ -62,6 +64,7 @@ using Buffer = Name<DeleteBuffer>;
 using VertexArray = Name<DeleteVertexArray>;
 using Framebuffer = Name<DeleteFramebuffer>;
 using Renderbuffer = Name<DeleteRenderbuffer>;
+using Sampler = Name<DeleteSampler>;
 using Program = Name<DeleteProgram>;
 
 Texture NewTexture();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "desktop/render/CameraTexturePass.h"
 #include "desktop/render/EglContext.h"
 #include "desktop/render/GlCommon.h"
 #include "desktop/render/GpuCache.h"
@@ -73,6 +74,7 @@ struct GlRenderer::Impl {
     GpuCache cache;
     UiPass ui;
     ScenePass scene;
+    CameraTexturePass cameraTexture;
     gl::Program present;
     gl::VertexArray presentVao;
 
@@ -134,6 +136,7 @@ GlRenderer::~GlRenderer() {
         impl->cache.Clear();
         impl->ui = UiPass();
         impl->scene = ScenePass();
+        impl->cameraTexture = CameraTexturePass();
         impl->present.Reset();
         impl->presentVao.Reset();
         impl->framebuffer.Reset();
@@ -161,6 +164,7 @@ engine::Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(GlRendererDef def
     Impl& r = *out->impl;
     if (auto ok = r.ui.Init(r.api); !ok) return ok.GetError();
     if (auto ok = r.scene.Init(r.api); !ok) return ok.GetError();
+    if (auto ok = r.cameraTexture.Init(r.api); !ok) return ok.GetError();
     auto present = gl::BuildProgram(r.api, PRESENT_VERTEX, PRESENT_FRAGMENT, "present");
     if (!present) return present.GetError();
     r.present = gl::Program(*present);
@@ -170,12 +174,12 @@ engine::Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(GlRendererDef def
 
 namespace {
 
-// An AR scene (an active AR camera) whose camera picture the host draws.
-bool HostDrawsCameraPicture(const engine::Engine& engine) {
+// The camera picture of an AR scene (one with an active AR camera); none outside AR scenes.
+std::optional<engine::CameraPicture> ArScenePicture(const engine::Engine& engine) {
     const auto* session = engine.FindSystem<engine::ARSession>();
-    if (!session || session->Picture() != engine::CameraPicture::HostDraws) return false;
     const auto* camera = engine.FindObjectOfType<engine::ARCamera>();
-    return camera && camera->IsActiveAndEnabled();
+    if (!session || !camera || !camera->IsActiveAndEnabled()) return std::nullopt;
+    return session->Picture();
 }
 
 }  // namespace
@@ -200,7 +204,10 @@ void GlRenderer::Draw(engine::Engine& engine) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (r.def.context == ContextKind::CurrentContext && HostDrawsCameraPicture(engine)) {
+    // The host's pictures live in its context: a renderer of its own context cannot see them.
+    const std::optional<engine::CameraPicture> picture =
+        r.def.context == ContextKind::CurrentContext ? ArScenePicture(engine) : std::nullopt;
+    if (picture == engine::CameraPicture::HostDraws) {
         // An AR scene over the host's camera picture: its colour is kept, the scene drawn over it.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(hostFramebuffer));
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -211,6 +218,11 @@ void GlRenderer::Draw(engine::Engine& engine) {
         if (auto* system = engine.FindSystem<engine::render::RenderSystem>()) std::memcpy(clear, system->clearRgb, 3);
         glClearColor(clear[0] / 255.0f, clear[1] / 255.0f, clear[2] / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // The host's camera texture as the background, under the scene whatever its depth.
+        if (picture == engine::CameraPicture::HostTexture) {
+            const auto* session = engine.FindSystem<engine::ARSession>();
+            if (session && session->CameraTexture()) r.cameraTexture.Draw(*session->CameraTexture());
+        }
     }
 
     r.scene.Draw(engine, w, h, r.cache, r.def.cameraImage);
@@ -278,6 +290,14 @@ void GlRenderer::Present(int x, int y, int width, int height) {
 }
 
 const std::string& GlRenderer::DriverName() const { return impl->driverName; }
+
+engine::Result<void> GlRenderer::PrepareExternalCameraTexture() {
+    Impl& r = *impl;
+    if (r.def.context != ContextKind::CurrentContext)
+        return engine::MakeError("the renderer draws off-screen in a context of its own, which cannot see the host's textures");
+    if (!r.MakeCurrent()) return engine::MakeError("the GL context cannot be made current");
+    return r.cameraTexture.PrepareExternal();
+}
 
 GlApi GlRenderer::Api() const { return impl->api; }
 

@@ -6,7 +6,9 @@
 // Each frame it draws, into a target of the screen's size:
 //   1. the camera image: in a scene with an AR camera, the simulated room the AR session stands in
 //      for (its floor and any further planes, walls, a rug, a door and a window), seen from the
-//      device pose; otherwise the render system's clear colour;
+//      device pose, or in the host's context the host's camera picture (kept as the host drew it
+//      into its framebuffer, or its texture drawn full-screen through its display transform);
+//      otherwise the render system's clear colour;
 //   2. the 3D scene through every active camera in depth order, each camera first clearing as its
 //      clear flags say (its background colour, its sky, or depth only, over the camera image): the
 //      mesh renderers with their base colours and textures under one light, and the line renderers
@@ -80,6 +82,8 @@ public:
 
     // "renderer | version" of the GL driver.
     const std::string& DriverName() const override;
+    // In the host's OpenGL ES context with GL_OES_EGL_image_external_essl3 only.
+    engine::Result<void> PrepareExternalCameraTexture() override;
     // The API of the context the renderer draws with.
     GlApi Api() const;
 

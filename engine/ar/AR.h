@@ -17,6 +17,7 @@
 // along +z). The runtimes' frame (right-handed, y up, the camera looking down -z) is converted at
 // the boundary (ARConventions.h).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -80,6 +81,17 @@ enum class CameraPicture {
     Simulated,   // the renderer draws the simulated room (hosts without a runtime)
     HostDraws,   // the host draws it before the module draws: the colour buffer is left as found
     None,        // nothing: the clear colour
+    HostTexture, // the host hands a GL texture of its context: the renderer draws it as the background
+};
+
+// The camera picture as a GL texture of the host's context, and where it goes on the screen.
+enum class CameraTextureKind { Texture2D, External };
+struct CameraTextureFeed {
+    unsigned id = 0;  // the GL texture name, not 0
+    CameraTextureKind kind = CameraTextureKind::Texture2D;
+    // Screen UV (origin bottom-left, [0, 1]^2) -> texture UV: (s, t, q) = M (u, v, 1), sampled at
+    // (s / q, t / q); column-major. The identity shows the texture as it is.
+    std::array<float, 9> uvTransform{1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
 
 class ARPlane;
@@ -105,7 +117,12 @@ public:
     // The runtime made one plane of two: `id` is gone, what was anchored on it is on `into` now.
     Result<void> FeedPlaneMerged(TrackableId id, TrackableId into);
     Result<void> FeedLight(const ARLightEstimate& light);
-    void SetCameraPicture(CameraPicture picture) { cameraPicture = picture; }
+    // Fails (changing nothing) for HostTexture before a texture was handed over.
+    Result<void> SetCameraPicture(CameraPicture picture);
+    // Takes the host's texture (a name not 0, a finite transform) and makes it the camera picture.
+    Result<void> SetCameraTexture(const CameraTextureFeed& texture);
+    // What SetCameraTexture refuses, without taking it.
+    static Result<void> CheckCameraTexture(const CameraTextureFeed& texture);
 
     // --- What the session holds ---
     TrackingState Tracking() const { return tracking; }
@@ -115,6 +132,8 @@ public:
     const std::optional<Mat4>& Projection() const { return projection; }
     const ARLightEstimate& Light() const { return light; }
     CameraPicture Picture() const;
+    // The host's texture, once handed over (kept when the picture changes to another kind).
+    const std::optional<CameraTextureFeed>& CameraTexture() const { return cameraTexture; }
     const ARPlaneFeed* FindPlane(TrackableId id) const;
     std::vector<TrackableId> PlaneIds() const;
     // Whether the current scene wants planes (a plane manager is enabled): a host may turn its
@@ -154,6 +173,7 @@ private:
     std::optional<Mat4> projection;
     ARLightEstimate light;
     std::optional<CameraPicture> cameraPicture;
+    std::optional<CameraTextureFeed> cameraTexture;
     std::map<TrackableId, FedPlane> planes;
     uint64_t nextVersion = 1;
     struct AnchorEntry {

@@ -82,6 +82,27 @@ CameraPicture ARSession::Picture() const {
     return simulation ? CameraPicture::Simulated : CameraPicture::HostDraws;
 }
 
+Result<void> ARSession::SetCameraPicture(CameraPicture picture) {
+    if (picture == CameraPicture::HostTexture && !cameraTexture)
+        return Fail("camera picture: no host texture has been handed over");
+    cameraPicture = picture;
+    return {};
+}
+
+Result<void> ARSession::CheckCameraTexture(const CameraTextureFeed& texture) {
+    if (texture.id == 0) return Fail("camera texture: 0 is not a texture");
+    for (float v : texture.uvTransform)
+        if (!Finite(v)) return Fail("camera texture: a number of the UV transform that is not finite");
+    return {};
+}
+
+Result<void> ARSession::SetCameraTexture(const CameraTextureFeed& texture) {
+    if (auto checked = CheckCameraTexture(texture); !checked) return checked;
+    cameraTexture = texture;
+    cameraPicture = CameraPicture::HostTexture;
+    return {};
+}
+
 void ARSession::SetRecorder(std::function<void(const std::string&)> r) {
     recorder = std::move(r);
     pendingLines.clear();

@@ -5,10 +5,14 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "desktop/render/EglContext.h"
 #include "desktop/render/GlCommon.h"
 #include "desktop/render/GlRenderer.h"
+#include "HostTexture.h"
 #include "engine/Engine.h"
 #include "engine/ar/AR.h"
 #include "engine/ar/ARSimulation.h"
@@ -100,6 +104,41 @@ void LookingDownZ(Engine& e) {
     cameraObj->AddComponent<Camera>(CameraDef{.orthographic = true, .orthographicSize = 2.0f});
     cameraObj->SetPosition({0, 0, -5});
 }
+
+// An AR scene drawn by a renderer in the host's context (an EGL context of the API made current,
+// as a host's window context is): the AR camera at the device pose the host feeds, and a grey box
+// 1.5 m ahead in the middle of the 300 x 500 screen. No context: `context` null, `why` says why.
+struct HostArScene {
+    std::unique_ptr<desktop::render::EglContext> context;
+    std::string why;
+    Engine engine{EngineSettings{.platform = {.screenWidth = 300, .screenHeight = 500}}};
+    render::RenderSystem& rendering = engine.System<render::RenderSystem>();
+    ARSession& session = engine.System<ARSession>();
+
+    explicit HostArScene(desktop::render::GlApi api) {
+        auto made = desktop::render::EglContext::Create(api);
+        if (!made) {
+            why = made.ErrorMessage();
+            return;
+        }
+        context = std::move(made).Value();
+        EXPECT_TRUE(context->MakeCurrent());
+        auto renderer = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::CurrentContext});
+        if (!renderer) ADD_FAILURE() << renderer.ErrorMessage();
+        else rendering.SetBackend(std::move(renderer).Value());
+        Object* cameraObj = engine.CreateObject("AR Camera");
+        cameraObj->AddComponent<Camera>();
+        cameraObj->AddComponent<ARCamera>();
+        session.EndSimulation();
+        EXPECT_TRUE(session.FeedFrame({.camera = ARSession::DefaultDevicePose()}));
+        Object* box = engine.CreateObject("box");
+        box->AddComponent<MeshRenderer>(MeshRendererDef{.mesh = std::make_shared<const Mesh>(
+                                                            MakeBoxMesh(Vec3(0.4f), Material{.baseColor = {0.8f, 0.8f, 0.8f, 1.0f}}))});
+        box->SetPosition({0, 0.2f, 1.5f});
+    }
+    // The renderer's GL objects go while the context is current.
+    ~HostArScene() { rendering.SetBackend(nullptr); }
+};
 
 }  // namespace
 
@@ -250,24 +289,11 @@ TEST_P(GlRendering, DrawsTextGlyphsInTheirColoursInsideTheTextsRectangle) {
 }
 
 TEST_P(GlRendering, ARScenesAreDrawnOverTheHostsCameraPictureAndLitByTheFedLight) {
-    auto context = desktop::render::EglContext::Create(GetParam());
-    if (!context) GTEST_SKIP() << context.ErrorMessage();
-    ASSERT_TRUE((*context)->MakeCurrent());
-    Engine e(EngineSettings{.platform = {.screenWidth = 300, .screenHeight = 500}});
-    auto& rendering = e.System<render::RenderSystem>();
-    auto renderer = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::CurrentContext});
-    ASSERT_TRUE(renderer) << renderer.ErrorMessage();
-    rendering.SetBackend(std::move(renderer).Value());
-    Object* cameraObj = e.CreateObject("AR Camera");
-    cameraObj->AddComponent<Camera>();
-    cameraObj->AddComponent<ARCamera>();
-    ARSession& session = e.System<ARSession>();
-    session.EndSimulation();
-    ASSERT_TRUE(session.FeedFrame({.camera = ARSession::DefaultDevicePose()}));
-    Object* box = e.CreateObject("box");
-    box->AddComponent<MeshRenderer>(MeshRendererDef{
-        .mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(0.4f), Material{.baseColor = {0.8f, 0.8f, 0.8f, 1.0f}}))});
-    box->SetPosition({0, 0.2f, 1.5f});
+    HostArScene scene(GetParam());
+    if (!scene.context) GTEST_SKIP() << scene.why;
+    ASSERT_TRUE(scene.rendering.HasBackend());
+    auto& rendering = scene.rendering;
+    ARSession& session = scene.session;
 
     // The host's framebuffer, into which it draws the camera picture (a flat green) every frame.
     GLuint texture = 0, framebuffer = 0;
@@ -282,7 +308,7 @@ TEST_P(GlRendering, ARScenesAreDrawnOverTheHostsCameraPictureAndLitByTheFedLight
         glViewport(0, 0, 300, 500);
         glClearColor(0.2f, 0.6f, 0.4f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        e.Frame(DT);
+        scene.engine.Frame(DT);
         render::FramePixels frame = rendering.ReadScreen();
         auto at = [&](int x, int y) {
             const size_t i = (static_cast<size_t>(frame.height - 1 - y) * frame.width + x) * 3;
@@ -301,12 +327,74 @@ TEST_P(GlRendering, ARScenesAreDrawnOverTheHostsCameraPictureAndLitByTheFedLight
     ExpectColor(corner2, picture, 1, "the picture under a dim light");
     EXPECT_LT(dimmed[0], lit[0] * 0.85) << dimmed[0] << " vs " << lit[0];
     // Without the host's picture the frame starts from the clear colour.
-    session.SetCameraPicture(CameraPicture::None);
+    ASSERT_TRUE(session.SetCameraPicture(CameraPicture::None));
     const auto [corner3, unused] = frameOverPicture();
     (void)unused;
     ExpectColor(corner3, {0, 0, 0}, 1, "no picture");
     rendering.SetBackend(nullptr);
     glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+}
+
+TEST_P(GlRendering, ARScenesAreDrawnOverTheHostsCameraTextureThroughItsDisplayTransform) {
+    // The box 1.5 m ahead is drawn over the picture, which writes no depth.
+    HostArScene scene(GetParam());
+    if (!scene.context) GTEST_SKIP() << scene.why;
+    ASSERT_TRUE(scene.rendering.HasBackend());
+    auto& rendering = scene.rendering;
+    ARSession& session = scene.session;
+    const GLuint texture = testsupport::TwoColourTexture();
+
+    // Screen points (u, v) in [0, 1]^2 from the bottom-left, away from the box.
+    struct Point {
+        float u, v;
+    };
+    const Point topLeft{0.15f, 0.9f}, topRight{0.85f, 0.9f}, bottomLeft{0.15f, 0.1f}, bottomRight{0.85f, 0.1f};
+    auto frame = [&] {
+        scene.engine.Frame(DT);
+        render::FramePixels pixels = rendering.ReadScreen();
+        return [pixels](Point p) {
+            const int x = static_cast<int>(p.u * pixels.width), y = static_cast<int>(p.v * pixels.height);
+            const size_t i = (static_cast<size_t>(pixels.height - 1 - y) * pixels.width + x) * 3;
+            return Rgb{pixels.rgb[i], pixels.rgb[i + 1], pixels.rgb[i + 2]};
+        };
+    };
+    const Rgb red{255, 0, 0}, blue{0, 0, 255};
+    const std::array<float, 9> identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    // s = 1 - v, t = u: the texture turned a quarter clockwise (its left half at the top).
+    const std::array<float, 9> quarterTurn{0, 1, 0, -1, 0, 0, 1, 0, 1};
+    struct Case {
+        const char* name;
+        std::array<float, 9> transform;
+        Rgb topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {"identity", identity, red, blue, red, blue},
+        {"quarter turn", quarterTurn, red, red, blue, blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(session.SetCameraTexture({.id = texture, .uvTransform = c.transform}));
+        ASSERT_TRUE(session.FeedLight({}));
+        const auto at = frame();
+        ExpectColor(at(topLeft), c.topLeft, 2, "top left");
+        ExpectColor(at(topRight), c.topRight, 2, "top right");
+        ExpectColor(at(bottomLeft), c.bottomLeft, 2, "bottom left");
+        ExpectColor(at(bottomRight), c.bottomRight, 2, "bottom right");
+        const Rgb lit = at({0.5f, 0.5f});
+        EXPECT_GT(lit[1], 120) << "the box over the picture";
+        // A dim light dims the box, not the picture.
+        ASSERT_TRUE(session.FeedLight({.ambientIntensity = 0.5f}));
+        const auto dim = frame();
+        ExpectColor(dim(topLeft), c.topLeft, 2, "top left under a dim light");
+        ExpectColor(dim(bottomRight), c.bottomRight, 2, "bottom right under a dim light");
+        EXPECT_LT(dim({0.5f, 0.5f})[1], lit[1] * 0.85) << "the box under a dim light";
+    }
+    // Another picture mode leaves the texture aside; it comes back with the texture mode.
+    ASSERT_TRUE(session.SetCameraPicture(CameraPicture::None));
+    ExpectColor(frame()(topLeft), {0, 0, 0}, 1, "no picture");
+    ASSERT_TRUE(session.SetCameraPicture(CameraPicture::HostTexture));
+    ExpectColor(frame()(topLeft), red, 2, "the texture again");
+    rendering.SetBackend(nullptr);
     glDeleteTextures(1, &texture);
 }
 
