@@ -42,7 +42,7 @@ TEST(WorldFarPark, OpensAndShowsTheParkWithoutRoutesRefusedInOneLine) {
 
     ASSERT_NE(f.InWorld("Ground"), nullptr) << "the park is shown";
     EXPECT_TRUE(f.InWorld("Ground")->ActiveInHierarchy());
-    EXPECT_FALSE(f.screen->loadScreen.Get()->ActiveSelf()) << "the loading screen is gone";
+    EXPECT_FALSE(f.screen->selection.loadScreen.Get()->ActiveSelf()) << "the loading screen is gone";
     ASSERT_NE(f.Explorer(), nullptr);
     EXPECT_LT(glm::length(Vec2(f.Explorer()->Position().x, f.Explorer()->Position().z) - Vec2(FAR, FAR)), 25.0f)
         << "the explorer starts in the far park";
