@@ -132,7 +132,7 @@ void FWARPlacement::OnPinchStart(float distance) {
 }
 
 void FWARPlacement::ScaleObj(float scaleFactor) {
-    if (Object* show = spawnedObject.Get()) show->SetLocalScale(InitObjLocalScale * scaleFactor);
+    if (Object* show = spawnedObject.Get()) show->SetLocalScale(placedPose.InitObjLocalScale * scaleFactor);
     if (Object* wish = newWish.Get()) wish->SetLocalScale(InitTrayScale * scaleFactor);
 }
 

@@ -39,30 +39,17 @@ std::string FloorPlacement::NumberText(float value) {
 }
 
 FloorPlacement::FloorPlacement(FloorPlacementSetup setup)
-    : fetcher{*this,
-              {.cacheFolder = setup.cacheFolder,
-               .diagnostics = setup.diagnostics,
-               .flagAfterLoad = setup.flagAfterLoad,
-               .inFlight = setup.inFlight,
-               .statueText = &statueText,
-               .onProgress = setup.downloadReport == DownloadReport::ProgressAndEnd
-                                 ? std::function<void(float)>([this](float progress) { ShowLoadProgress(progress); })
-                                 : nullptr,
-               .onDownloadEnd = setup.downloadReport != DownloadReport::None
-                                    ? std::function<void()>([this] { LoadFinished(); })
-                                    : nullptr,
-               .onFailure = [this](const std::string& text) { OnFetchFailed(text); }}},
+    : fetcher{*this, FloorFetchOptions(setup, &statueText,
+                                       {.progress = [this](float progress) { ShowLoadProgress(progress); },
+                                        .downloadEnd = [this] { LoadFinished(); },
+                                        .failure = [this](const std::string& text) { OnFetchFailed(text); }})},
       photoFolder(setup.photoFolder) {}
 
 // ---- Life --------------------------------------------------------------------------------------
 
 void FloorPlacement::Awake() {
     engine::Engine& eng = GetEngine();
-    if (Object* session = ARSessionObj.Get())
-        if (auto* manager = session->GetComponent<engine::ARPlaneManager>())
-            planeManager = manager->HandleAs<engine::ARPlaneManager>();
-    if (auto* raycaster = eng.FindObjectOfType<engine::ARRaycastManager>(true))
-        raycastManager = raycaster->HandleAs<engine::ARRaycastManager>();
+    floor.Find(eng, ARSessionObj.Get());
     eng.FindInto(popupWindow, true);
     eng.FindInto(gameCountDownScreen, true);
     if (auto* source = Owner().GetComponent<engine::AudioSource>()) audioSource = source->HandleAs<engine::AudioSource>();
@@ -92,48 +79,21 @@ void FloorPlacement::PlayOnlineBackground(const std::string& url) {
 }
 
 void FloorPlacement::SetAllPlaneActive(bool value) {
-    if (engine::ARPlaneManager* manager = planeManager.Get()) {
-        manager->SetEnabled(value);
-        manager->SetTrackablesActive(value);
-    }
-    if (Object* hint = ScanUIObj.Get()) hint->SetActive(value);
+    floor.SetAllPlaneActive(value, ScanUIObj.Get());
 }
 
 // ---- Placement ---------------------------------------------------------------------------------
 
-bool FloorPlacement::JudgeIsHorizontal(const engine::Pose& pose) {
-    const Vec3 euler = engine::QuatToEuler(pose.rotation);
-    return euler.x <= HORIZONTAL_LIMIT_DEGREES && euler.z <= HORIZONTAL_LIMIT_DEGREES;
-}
-
-std::optional<engine::Pose> FloorPlacement::CentreFloorHit() {
-    engine::ARRaycastManager* raycaster = raycastManager.Get();
-    if (!raycaster) return std::nullopt;
-    // The model goes where the middle of the screen looks, wherever the finger touched.
-    const engine::Platform& platform = GetEngine().GetPlatform();
-    const Vec2 centre{platform.ScreenWidth() * 0.5f, platform.ScreenHeight() * 0.5f};
-    std::vector<engine::ARRaycastHit> hits;
-    if (!raycaster->Raycast(centre, hits)) return std::nullopt;
-    const engine::Pose pose = hits.front().pose;
-    if (!JudgeIsHorizontal(pose)) return std::nullopt;
-    centreHitPlane = hits.front().trackableId;
-    return pose;
-}
-
-void FloorPlacement::AnchorOnFloor(Object& placed) {
-    GetEngine().System<engine::ARSession>().Anchor(placed, centreHitPlane);
-}
-
 void FloorPlacement::ARPlaceObject() {
     Object* tmp = arObjectToSpawn.Get();
     Object* pivot = outer.Get();
-    if (!tmp || !raycastManager || !pivot || spawnedObject) return;
-    const std::optional<engine::Pose> pose = CentreFloorHit();
+    if (!tmp || !floor.raycastManager || !pivot || spawnedObject) return;
+    const std::optional<engine::Pose> pose = floor.CentreFloorHit(GetEngine());
     if (!pose) return;
 
     SetStatus(tmp->Name());
     Object* placedPivot = engine::Instantiate(*pivot, pose->position, pose->rotation);
-    AnchorOnFloor(*placedPivot);
+    floor.AnchorOnFloor(GetEngine(), *placedPivot);
     outer = placedPivot->GetHandle();
     Object* model = engine::Instantiate(*tmp, placedPivot);
     model->SetLocalPosition(Vec3(0.0f));
@@ -167,9 +127,7 @@ void FloorPlacement::GetChildren(Object& parentObj, std::vector<Handle<Object>>&
 void FloorPlacement::RecordInitStatus() {
     Object* model = spawnedObject.Get();
     if (!model) return;
-    InitObjPosition = model->Position();
-    InitObjLocalScale = model->LocalScale();
-    InitObjLocalRotation = model->LocalRotation();
+    placedPose.RecordInitStatus(*model);
 }
 
 // ---- The frame ---------------------------------------------------------------------------------
@@ -256,7 +214,7 @@ float FloorPlacement::Angle(Vec3 cen, Vec3 first, Vec3 second) {
 
 void FloorPlacement::ScaleObj(float scaleFactor) {
     engine::Tweens& tweens = GetEngine().GetTweens();
-    if (Object* model = spawnedObject.Get()) tweens.Scale(*model, InitObjLocalScale * scaleFactor, TWEEN_SECONDS);
+    if (Object* model = spawnedObject.Get()) tweens.Scale(*model, placedPose.InitObjLocalScale * scaleFactor, TWEEN_SECONDS);
     if (Object* tray = newTray.Get()) tweens.Scale(*tray, InitTrayScale * scaleFactor, TWEEN_SECONDS);
     if (Object* wish = newWish.Get()) tweens.Scale(*wish, InitTrayScale * scaleFactor, TWEEN_SECONDS);
 }
@@ -431,8 +389,8 @@ Object* FloorPlacement::AttachUnderPivot(Object& tmp) {
     InitTrayScale = copy->LocalScale();
     InitalY = copy->LocalPosition().y;
     // A tray added after the model was scaled matches the model's current size.
-    if (InitObjLocalScale.x != 0.0f) {
-        const float ratio = spawnedObject->LocalScale().x / InitObjLocalScale.x;
+    if (placedPose.InitObjLocalScale.x != 0.0f) {
+        const float ratio = spawnedObject->LocalScale().x / placedPose.InitObjLocalScale.x;
         copy->SetLocalScale(InitTrayScale * ratio);
         copy->SetLocalPosition({0.0f, ratio * InitalY, 0.0f});
     }
@@ -448,7 +406,7 @@ void FloorPlacement::NewChangeAction(const ConfigBean& bean) {
         CloseOptionPopup();
     } else {
         if (bean.soundUrl) PlayBackgroundMusic();
-        if (Object* model = spawnedObject.Get()) model->SetPosition(InitObjPosition);
+        if (Object* model = spawnedObject.Get()) model->SetPosition(placedPose.InitObjPosition);
     }
 }
 
@@ -457,7 +415,7 @@ void FloorPlacement::ChangeAction(const std::string& tag) {
     if (ToggleAction(tag)) {
         CloseOptionPopup();
     } else if (Object* model = spawnedObject.Get()) {
-        model->SetPosition(InitObjPosition);
+        model->SetPosition(placedPose.InitObjPosition);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The floor-placed AR controller: what the showcase (`ARPlacement`), fireworks (`FWARPlacement`)
-// and treasure hunt (`TSARPlacement`) controllers have in common. An experience's controller
-// derives from it, sets the scene references, and overrides the steps where it differs:
+// The floor-placed AR controller: what the showcase (`ARPlacement`) and fireworks (`FWARPlacement`)
+// controllers have in common (the treasure hunt's controller uses only the floor helpers of
+// FloorParts.h, which this holds too). An experience's controller derives from it, sets the scene references, and overrides the steps where it differs:
 //
 //     class FWARPlacement : public orvex::FloorPlacement {
 //     public:
@@ -16,13 +16,14 @@
 //     };
 //
 // What it does:
-// - finds the plane manager (on `ARSessionObj`), the AR ray caster, the option popup, the
+// - finds the plane manager (on `ARSessionObj`) and the AR ray caster (`floor`), the option popup, the
 //   countdown overlay and its own audio source when it wakes;
 // - fetches packages through its `AssetFetcher` (`RealLoad`), which keeps the loading state
 //   (`hadAB`, `hadLoadInfo`, `beiginTime`), and while `hadAB` is set shows the elapsed-time
 //   loading bar for 5 s, then the screen's load-finished step;
 // - places the template (`arObjectToSpawn`) at the floor where the middle of the screen looks,
-//   when the pose is horizontal, inside a copy of the pivot `outer`, and records its initial pose;
+//   when the pose is horizontal, inside a copy of the pivot `outer`, and records its initial pose
+//   (`placedPose`);
 // - every frame: nothing while a package loads; placement at the first touch; nothing more while
 //   the option popup is open; one finger (not over the UI) turns the pivot by dragging; two
 //   fingers pinch-scale the model with its tray and wish;
@@ -42,6 +43,7 @@
 #include "engine/math/EngineMath.h"
 #include "module/content/AssetFetcher.h"
 #include "module/content/PhotoCapture.h"
+#include "module/placement/FloorParts.h"
 #include "module/overlays/ModelOptionTarget.h"
 #include "module/records/ShowcaseRecords.h"
 
@@ -49,8 +51,6 @@ namespace engine {
 class Object;
 class Animation;
 class AudioSource;
-class ARPlaneManager;
-class ARRaycastManager;
 struct Pose;
 struct Touch;
 }  // namespace engine
@@ -60,32 +60,12 @@ namespace orvex {
 class PopupWindow;
 class GameCountDownScreen;
 
-// Whether the package download passes its progress to the screen and runs the screen's
-// load-finished step when it ends (the showcase), or leaves both to the elapsed-time bar.
-// EndOnly passes no progress but runs the load-finished step when a download ends.
-enum class DownloadReport { ProgressAndEnd, EndOnly, None };
-
-// What a controller chooses once, when it is made.
-struct FloorPlacementSetup {
-    DownloadReport downloadReport = DownloadReport::ProgressAndEnd;
-    CacheFolder cacheFolder = CacheFolder::TemporaryCache;
-    // The status line and the host's "开始加载" of a fetch, or neither.
-    FetchDiagnostics diagnostics = FetchDiagnostics::StatusAndHostLog;
-    FlagAfterLoad flagAfterLoad = FlagAfterLoad::Lower;
-    // The module's shared in-flight flag, or the fetcher's own.
-    InFlightFlag inFlight = InFlightFlag::Shared;
-    // Where photos are written.
-    PhotoFolder photoFolder = PhotoFolder::TemporaryCache;
-};
-
 class FloorPlacement : public ModelOptionTarget {
 public:
     // Drag turn: degrees of yaw per pixel of horizontal finger movement.
     static constexpr float DRAG_DEGREES_PER_PIXEL = 0.5f;
     // Templates arrive at ten times the size they are shown at.
     static constexpr float TEMPLATE_SCALE = 0.1f;
-    // A plane pose counts as horizontal when its x and z Euler angles are at most this.
-    static constexpr float HORIZONTAL_LIMIT_DEGREES = 20.0f;
     // Zoom, turn and scale-button animations.
     static constexpr float TWEEN_SECONDS = 1.0f;
     // The elapsed-time loading bar runs this long before the load-finished step.
@@ -109,8 +89,8 @@ public:
     std::string burnFireworksSoundUrl;
 
     // --- Found when the controller is created ---
-    engine::Handle<engine::ARPlaneManager> planeManager;
-    engine::Handle<engine::ARRaycastManager> raycastManager;
+    // The plane manager (on `ARSessionObj`) and the AR ray caster.
+    FloorSurface floor;
     engine::Handle<PopupWindow> popupWindow;
     engine::Handle<GameCountDownScreen> gameCountDownScreen;
     engine::Handle<engine::AudioSource> audioSource;
@@ -126,9 +106,7 @@ public:
     engine::Vec3 initialScale{1.0f};
     engine::Vec3 initalTrayScale{1.0f};
     float initalTrayY = 0;
-    engine::Vec3 InitObjPosition{0.0f};
-    engine::Vec3 InitObjLocalScale{0.0f};
-    engine::Quat InitObjLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    PlacedPose placedPose;
     engine::Vec3 InitTrayScale{1.0f};
     float InitalY = 0;
     engine::Handle<engine::Object> newTray;
@@ -176,8 +154,6 @@ public:
     void GetChildren(engine::Object& parentObj, std::vector<engine::Handle<engine::Object>>& children);
     // The signed angle in degrees from first - cen to second - cen about the vertical axis.
     static float Angle(engine::Vec3 cen, engine::Vec3 first, engine::Vec3 second);
-    // x and z Euler angles (in [0, 360)) both at most 20 degrees.
-    static bool JudgeIsHorizontal(const engine::Pose& pose);
 
 protected:
     void Awake() override;
@@ -212,12 +188,6 @@ protected:
     // The template as it arrives: kept, scaled to a tenth, planes shown and the music started.
     void loaded(engine::Object& tmp);
     void RealLoad(const NullableString& url, const std::string& name, std::function<void(engine::Object&)> callBack);
-    // The pose of the floor where the middle of the screen looks, when there is one and it is
-    // horizontal (none while the AR runtime is not tracking).
-    std::optional<engine::Pose> CentreFloorHit();
-    // Anchors content just placed at CentreFloorHit's pose on the plane it hit: the content keeps
-    // its place when that plane merges into another or goes.
-    void AnchorOnFloor(engine::Object& placed);
     void RecordInitStatus();
     void SetStatus(const std::string& text);
     // Attaches a copy of a tray or wish template under the pivot, at the model's current size.
@@ -240,8 +210,6 @@ protected:
     static std::string NumberText(float value);
 
     PhotoFolder photoFolder;
-    // The plane of the last CentreFloorHit.
-    uint64_t centreHitPlane = 0;
     // Parts of a child's name that hide it when the model is placed.
     std::vector<std::string> hiddenChildParts{"Effect", "Tray", "point"};
 

@@ -172,7 +172,8 @@ void BuildTreasure(engine::Engine& engine) {
     // The background sound of a round; nothing plays until the palace is placed.
     controllerObject->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.loop = true, .playOnAwake = false});
     auto* controller = controllerObject->AddComponent<TSARPlacement>();
-    WireFloorPlacement(*controller, ar, *scanHint, *canvas);
+    controller->ARSessionObj = ar.session->GetHandle();
+    controller->ScanUIObj = scanHint->GetHandle();
     controller->currentCamera = ar.camera->GetHandle();
     controller->controller = controllerObject->GetHandle();
     controller->isTest = settings.isTest;

@@ -14,7 +14,6 @@
 #include "engine/ui/Ui.h"
 #include "module/ModuleInstance.h"
 #include "module/content/OnlineAudioPlayer.h"
-#include "module/content/PhotoCapture.h"
 #include "module/content/SoundResources.h"
 #include "module/gateway/ApiService.h"
 #include "module/host/PlatformManager.h"
@@ -127,16 +126,21 @@ private:
 // ---- Life --------------------------------------------------------------------------------------
 
 TSARPlacement::TSARPlacement()
-    : FloorPlacement({.downloadReport = DownloadReport::ProgressAndEnd,
-                      .cacheFolder = CacheFolder::PersistentData,
-                      .diagnostics = FetchDiagnostics::None,
-                      .flagAfterLoad = FlagAfterLoad::Keep,
-                      .inFlight = InFlightFlag::Own,
-                      .photoFolder = PhotoFolder::PersistentData}) {}
+    : fetcher{*this, FloorFetchOptions({.downloadReport = DownloadReport::ProgressAndEnd,
+                                        .cacheFolder = CacheFolder::PersistentData,
+                                        .diagnostics = FetchDiagnostics::None,
+                                        .flagAfterLoad = FlagAfterLoad::Keep,
+                                        .inFlight = InFlightFlag::Own},
+                                       nullptr,
+                                       {.progress = [this](float progress) { ShowLoadProgress(progress); },
+                                        .downloadEnd = [this] { LoadFinished(); },
+                                        .failure = [this](const std::string& text) { ShowScreenToast(text); }})} {}
 
 void TSARPlacement::Awake() {
-    FloorPlacement::Awake();
     engine::Engine& eng = GetEngine();
+    floor.Find(eng, ARSessionObj.Get());
+    eng.FindInto(gameCountDownScreen, true);
+    if (auto* source = Owner().GetComponent<engine::AudioSource>()) audioSource = source->HandleAs<engine::AudioSource>();
     eng.FindInto(gameScript, true);
     eng.FindInto(gameLoadScreen, true);
     eng.FindInto(onlineAudioPlayer, true);
@@ -305,6 +309,8 @@ void TSARPlacement::HideStartBackground() {
         if (Object* bg = screen->background.Get()) bg->SetActive(false);
 }
 
+void TSARPlacement::SetAllPlaneActive(bool value) { floor.SetAllPlaneActive(value, ScanUIObj.Get()); }
+
 bool TSARPlacement::StartBackgroundShown() const {
     const GameScript* screen = gameScript.Get();
     const Object* bg = screen ? screen->background.Get() : nullptr;
@@ -316,15 +322,15 @@ bool TSARPlacement::StartBackgroundShown() const {
 void TSARPlacement::ARPlaceObject() {
     Object* tmp = arObjectToSpawn.Get();
     if (!tmp || spawnedObject) return;
-    const std::optional<engine::Pose> pose = CentreFloorHit();
+    const std::optional<engine::Pose> pose = floor.CentreFloorHit(GetEngine());
     if (!pose || StartBackgroundShown()) return;
 
     // Straight at the floor's pose: the palace has no pivot of its own.
     Object* palace = engine::Instantiate(*tmp, pose->position, pose->rotation);
-    AnchorOnFloor(*palace);
+    floor.AnchorOnFloor(GetEngine(), *palace);
     palace->SetActive(true);
     spawnedObject = palace->GetHandle();
-    RecordInitStatus();
+    placedPose.RecordInitStatus(*palace);
     SetAllPlaneActive(false);
 
     round->DealRound(CapacityOf(*palace));
@@ -587,13 +593,13 @@ void TSARPlacement::Reset() {
 void TSARPlacement::ResetSpawn() {
     Object* palace = spawnedObject.Get();
     if (!palace) return;
-    palace->SetPosition(InitObjPosition);
-    palace->SetLocalScale(InitObjLocalScale);
-    palace->SetLocalRotation(InitObjLocalRotation);
+    palace->SetPosition(placedPose.InitObjPosition);
+    palace->SetLocalScale(placedPose.InitObjLocalScale);
+    palace->SetLocalRotation(placedPose.InitObjLocalRotation);
 }
 
 void TSARPlacement::ScaleObj(float scaleFactor) {
-    if (Object* palace = spawnedObject.Get()) palace->SetLocalScale(InitObjLocalScale * scaleFactor);
+    if (Object* palace = spawnedObject.Get()) palace->SetLocalScale(placedPose.InitObjLocalScale * scaleFactor);
 }
 
 void TSARPlacement::ChangeVisualAngle(const std::string& tag) {

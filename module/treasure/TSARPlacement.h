@@ -13,10 +13,11 @@
 // and scale once they have been more than 100 px apart). The round itself (quota, deal, score,
 // end) is its `TreasureRound`, whose counters the HUD reads.
 //
-// It is a floor-placed controller (module/placement) with the treasure hunt's own steps: the
-// palace is made directly at the floor's pose (no pivot, no vibration), one finger moves it over
-// the floor instead of turning it, two fingers turn and scale it, its frame is its own, and its
-// packages are kept in the persistent data folder for the whole round.
+// It places on the detected floor with the floor helpers of module/placement (`FloorSurface`,
+// `PlacedPose`, `FloorFetchOptions`) but is no `FloorPlacement`: the palace is made directly at the
+// floor's pose (no pivot, no vibration), one finger moves it over the floor instead of turning it,
+// two fingers turn and scale it, its frame is its own, its packages are kept in the persistent data
+// folder for the whole round, and it offers no option strip.
 
 #include <functional>
 #include <memory>
@@ -27,15 +28,15 @@
 
 #include "engine/core/Routine.h"
 #include "engine/math/EngineMath.h"
-#include "module/placement/FloorPlacement.h"
+#include "engine/core/Component.h"
+#include "module/content/AssetFetcher.h"
+#include "module/placement/FloorParts.h"
 #include "module/records/TreasureRecords.h"
 #include "module/treasure/TreasureRound.h"
 
 namespace engine {
 class Object;
 class AudioSource;
-class ARPlaneManager;
-class ARRaycastManager;
 class Collider;
 struct Pose;
 struct Touch;
@@ -51,7 +52,7 @@ class GameBackPop;
 class ToviNoArtifactPop;
 class ToviArtifactPop;
 
-class TSARPlacement : public FloorPlacement {
+class TSARPlacement : public engine::Component {
 public:
     TSARPlacement();
 
@@ -60,7 +61,7 @@ public:
     static constexpr const char* OBJECT_NAME = "TSARPlacement";
     static constexpr const char* HAND_OVER_ENTRY = "TreasurSceneAboutInfo";
     // The placed palace is a tenth of the life-size copy.
-    static constexpr float TABLE_TOP_SCALE = TEMPLATE_SCALE;
+    static constexpr float TABLE_TOP_SCALE = 0.1f;
     // Simulated loading progress on a cache hit runs this long.
     static constexpr double SIMULATED_LOAD_SECONDS = 5.0;
     static constexpr double COUNTDOWN_SECONDS = 3.0;
@@ -72,7 +73,13 @@ public:
     static constexpr float MIN_SCALE = 0.05f;
     static constexpr int AREA_COUNT = 12;
 
-    // --- References and settings set in the scene (besides the floor placement's) ---
+    // --- References and settings set in the scene ---
+    // The AR session object, whose plane manager finds the floor.
+    engine::Handle<engine::Object> ARSessionObj;
+    // The scan hint, shown while planes are searched.
+    engine::Handle<engine::Object> ScanUIObj;
+    engine::Handle<engine::Object> currentCamera;
+    bool isTest = false;
     // Its audio source plays the background sound.
     engine::Handle<engine::Object> controller;
     float touchObjMoveSpeed = 0.1f;
@@ -82,6 +89,9 @@ public:
     std::string sampleDescription;
 
     // --- Found when the controller is created ---
+    FloorSurface floor;
+    engine::Handle<GameCountDownScreen> gameCountDownScreen;
+    engine::Handle<engine::AudioSource> audioSource;
     engine::Handle<GameScript> gameScript;
     engine::Handle<GameLoadScreen> gameLoadScreen;
     engine::Handle<OnlineAudioPlayer> onlineAudioPlayer;
@@ -99,8 +109,18 @@ public:
     TreasureRoundEvents screenEvents;
     std::optional<UserInfoBean> userInfoBean;
 
-    // --- Scene state (the template, the placed palace, `children`, the fetch state and the placed
-    // pose are the floor placement's) ---
+    // --- The palace package: what is fetched, and the fetcher with its loading state ---
+    NullableString currentBundleURL;
+    std::string bundleName;
+    AssetFetcher fetcher;
+
+    // --- Scene state ---
+    // The palace template (a tenth of life size) and its placed copy, with the pose it was placed at.
+    engine::Handle<engine::Object> arObjectToSpawn;
+    engine::Handle<engine::Object> spawnedObject;
+    PlacedPose placedPose;
+    // The palace's parts that are neither labels nor cameras.
+    std::vector<engine::Handle<engine::Object>> children;
     engine::Handle<engine::Object> cameraCar;
     bool loadFinished = false;
     std::string savePath;
@@ -113,6 +133,9 @@ public:
     bool isDragging = false;
     bool isScaling = false;
     float previousTouchDistance = 0;
+    // The two-finger turn (x: degrees of yaw) and the scale when the fingers came apart.
+    engine::Vec2 mouseLook{0.0f};
+    engine::Vec3 initialScale{1.0f};
 
     // --- Host entry points ---
     void TreasurSceneAboutInfo(const std::string& jsonStr);
@@ -121,12 +144,12 @@ public:
 
     // --- The round's end on the screen (settlement) ---
     // Clears the palace, the labels and the round, back to the start screen.
-    void Reset() override;
+    void Reset();
 
     // --- The palace (HUD buttons, host, scene controls) ---
     void ResetSpawn();
-    void ScaleObj(float scaleFactor) override;
-    void ChangeVisualAngle(const std::string& tag) override;
+    void ScaleObj(float scaleFactor);
+    void ChangeVisualAngle(const std::string& tag);
     void ShowCameraCar(const std::string& tag);
     void ShowWorldCar();
     void ChangeTray(const std::string& key);
@@ -136,7 +159,7 @@ public:
     // --- Steps, public for tests ---
     void GetGameDetail();
     void LoadPalace();
-    void ARPlaceObject() override;
+    void ARPlaceObject();
     void GetChildren();
     void CheckAction(engine::Object& hit);
 
@@ -144,13 +167,15 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OneFinger(const engine::Touch& touch) override;
-    // The fetch's download progress and its end, and its failure toast.
-    void ShowLoadProgress(float progress) override;
-    void LoadFinished() override;
-    void ShowScreenToast(const std::string& text) override;
 
 private:
+    // The fetch's download progress and its end, and its failure toast.
+    void ShowLoadProgress(float progress);
+    void LoadFinished();
+    void ShowScreenToast(const std::string& text);
+    // Plane search and the scan hint on or off.
+    void SetAllPlaneActive(bool value);
+    void OneFinger(const engine::Touch& touch);
     // The palace description of a game description: its package name and this platform's URL.
     void OnGameDetail(const GameDetailBean& detail);
     void Loaded(const std::vector<engine::Object*>& templates);

@@ -81,7 +81,7 @@ TEST(Fireworks, ResetTakesTheShowAwayAndTheSameShowLoadsAgainAtATenthOfItsSizeOn
     EXPECT_TRUE(f.screen->FireworksWindow->ActiveInHierarchy());
     EXPECT_EQ(f.controller->arObjectToSpawn.Get(), nullptr);
     EXPECT_FALSE(f.controller->ScanUIObj->ActiveSelf());
-    EXPECT_FALSE(f.controller->planeManager->IsEnabled());
+    EXPECT_FALSE(f.controller->floor.planeManager->IsEnabled());
     // The floor stays hidden, and a touch places nothing, until a show has loaded.
     f.Run(1.0);
     f.Tap({300, 1200});

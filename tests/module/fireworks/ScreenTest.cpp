@@ -83,7 +83,7 @@ TEST(FireworksScreen, AShowWithWishesGetsTheWishButtonAndAWishFollowsTheShowsSca
     EXPECT_FALSE(f.Consts().popupIsShowing);
 
     // Scale buttons act at once, on the show and its wish.
-    const Vec3 showScale = f.controller->InitObjLocalScale;
+    const Vec3 showScale = f.controller->placedPose.InitObjLocalScale;
     const Vec3 wishScale = f.controller->InitTrayScale;
     ASSERT_TRUE(f.Click("mutiply_3x"));
     EXPECT_EQ(f.Show()->LocalScale(), showScale * 3.0f);

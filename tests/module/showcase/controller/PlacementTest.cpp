@@ -50,8 +50,8 @@ TEST(ShowcasePlacement, ATouchAnywherePlacesTheModelOnTheFloorUnderTheScreenCent
     EXPECT_EQ(f.engine.GetPlatform().VibrationCount(), 1);
 
     // Plane detection and the scan hint go; effects, trays and camera points are hidden.
-    EXPECT_FALSE(f.controller->planeManager->IsEnabled());
-    for (ARPlane* plane : f.controller->planeManager->Trackables()) EXPECT_FALSE(plane->Owner().ActiveSelf());
+    EXPECT_FALSE(f.controller->floor.planeManager->IsEnabled());
+    for (ARPlane* plane : f.controller->floor.planeManager->Trackables()) EXPECT_FALSE(plane->Owner().ActiveSelf());
     EXPECT_FALSE(f.controller->ScanUIObj->ActiveSelf());
     for (const char* hidden : {"Effect_fire", "Effect_snow", "Tray_red", "Tray_blue", "point_front"})
         EXPECT_FALSE(model->Find(hidden)->ActiveSelf()) << hidden;
@@ -59,7 +59,7 @@ TEST(ShowcasePlacement, ATouchAnywherePlacesTheModelOnTheFloorUnderTheScreenCent
     EXPECT_EQ(f.controller->children[0]->Name(), "Effect_fire");
     EXPECT_EQ(f.controller->children[1]->Name(), "Effect_snow");
     EXPECT_TRUE(f.controller->_animation);
-    EXPECT_TRUE(Near(f.controller->InitObjPosition, FLOOR_UNDER_CENTRE));
+    EXPECT_TRUE(Near(f.controller->placedPose.InitObjPosition, FLOOR_UNDER_CENTRE));
     EXPECT_NE(ui::FindElement(f.engine, "button2"), nullptr) << "one effect button per effect";
 
     // A second touch places nothing more.
@@ -113,7 +113,7 @@ TEST(ShowcasePlacement, OnlyAFloorWithinTwentyDegreesOfLevelTakesTheModel) {
         f.LoadModel();
         f.Tap({585.0f, 1266.0f});
         EXPECT_EQ(f.Model() != nullptr, c.placed) << "tilt " << c.tilt.x << ", " << c.tilt.y << ", " << c.tilt.z;
-        EXPECT_EQ(orvex::ARPlacement::JudgeIsHorizontal({.rotation = EulerToQuat(c.tilt)}), c.placed);
+        EXPECT_EQ(orvex::FloorSurface::JudgeIsHorizontal({.rotation = EulerToQuat(c.tilt)}), c.placed);
     }
 }
 
@@ -311,9 +311,9 @@ TEST(ShowcaseReset, ResetRemovesTheModelAndTheNextTouchPlacesItAgain) {
     f.Tap(ElementCentre(f.engine, "resetBtn"));
     EXPECT_FALSE(first) << "the placed model is destroyed";
     EXPECT_EQ(f.Model(), nullptr);
-    EXPECT_TRUE(f.controller->planeManager->IsEnabled());
+    EXPECT_TRUE(f.controller->floor.planeManager->IsEnabled());
     EXPECT_TRUE(f.controller->ScanUIObj->ActiveSelf());
-    for (ARPlane* plane : f.controller->planeManager->Trackables()) EXPECT_TRUE(plane->Owner().ActiveSelf());
+    for (ARPlane* plane : f.controller->floor.planeManager->Trackables()) EXPECT_TRUE(plane->Owner().ActiveSelf());
     for (const std::string* key : {&f.Consts().nowTray, &f.Consts().nowAction, &f.Consts().nowAngle, &f.Consts().nowWish})
         EXPECT_EQ(*key, "");
     EXPECT_EQ(ui::FindElement(f.engine, "button1"), nullptr) << "the effect buttons go";
