@@ -31,7 +31,7 @@ namespace engine {
 
 class WorkerPool {
 public:
-    static constexpr int DEFAULT_THREADS = 3;
+    static constexpr int DEFAULT_THREADS = 2;
 
     // One piece of work and the signal that it ran; shared by the queue and its result's handle.
     class Job {
