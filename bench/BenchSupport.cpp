@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -169,6 +170,21 @@ void ModuleRun::RunUntil(const std::function<bool()>& done, const std::string& w
 
 ModuleRun::~ModuleRun() { engine.reset(); }
 
+void ModuleRun::Frame() {
+    if (!recording) {
+        engine->Frame(STEP);
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    engine->Frame(STEP);
+    frameTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+void ModuleRun::RecordFrames() {
+    recording = true;
+    frameTimes.reserve(60 * 60 * 5);
+}
+
 void ModuleRun::Run(double seconds) {
     const int frames = static_cast<int>(seconds / STEP + 0.5);
     for (int i = 0; i < frames; ++i) Frame();
@@ -188,7 +204,7 @@ bool ModuleRun::Click(const std::string& element) {
     return true;
 }
 
-ShowcaseRun::ShowcaseRun() : ModuleRun("Showcase") {
+ShowcaseRun::ShowcaseRun(bool recordFrames) : ModuleRun("Showcase") {
     Frame();
     const GatewayAnswers& answers = Answers();
     const nlohmann::json description = nlohmann::json::parse(answers.description);
@@ -210,6 +226,7 @@ ShowcaseRun::ShowcaseRun() : ModuleRun("Showcase") {
             pictureUrls.push_back(url);
         }
     }
+    if (recordFrames) RecordFrames();
     Engine().PostHostMessage("ARPlacement", "ShowModelUrl", answers.description);
     Run(1.0);
     Run(4.5);  // the loading screen's elapsed-time bar
@@ -256,6 +273,17 @@ void MeasureSteadyFrames(benchmark::State& state, ModuleRun& run) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(AllocationCount() - before) / static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["objects"] = static_cast<double>(run.ObjectCount());
+    std::vector<double> times = run.FrameTimes();
+    if (times.empty()) return;
+    const auto top = std::max_element(times.begin(), times.end());
+    const double slowest = *top;
+    state.counters["frame_max_at"] = static_cast<double>(top - times.begin());  // frames after the recording began
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    const double median = times[times.size() / 2];
+    state.counters["frame_median_us"] = median * 1e6;
+    state.counters["frame_max_us"] = slowest * 1e6;
+    state.counters["frame_max_over_median"] = median > 0 ? slowest / median : 0;
+    state.counters["frames"] = static_cast<double>(times.size());
 }
 
 }  // namespace bench

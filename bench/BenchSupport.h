@@ -91,7 +91,11 @@ public:
     engine::Engine& Engine() { return *engine; }
     RecordingHost& Host() { return host; }
     const std::filesystem::path& CacheDir() const { return cacheDir; }
-    void Frame() { engine->Frame(STEP); }
+    void Frame();
+    // From now on every frame's time (wall clock, seconds) is kept, for the tour rows' slowest
+    // frame beside their median (room for a few minutes of frames is made at once).
+    void RecordFrames();
+    const std::vector<double>& FrameTimes() const { return frameTimes; }
     void Run(double seconds);
     void Tap(engine::Vec2 at);
     bool Click(const std::string& element);
@@ -108,13 +112,16 @@ private:
     std::filesystem::path persistentDir;
     RecordingHost host;
     std::unique_ptr<engine::Engine> engine;
+    bool recording = false;
+    std::vector<double> frameTimes;
 };
 
 // The showcase with the sample model handed over (from the cache, its option pictures on disk),
 // placed on the floor, and the option strip of its first list open.
 class ShowcaseRun : public ModuleRun {
 public:
-    ShowcaseRun();
+    // With recordFrames, every frame from the model's hand-over on is recorded (RecordFrames).
+    explicit ShowcaseRun(bool recordFrames = false);
     // The URLs of the option pictures, all in memory by now.
     const std::vector<std::string>& PictureUrls() const { return pictureUrls; }
     // The sample model's package, opened from the cache.
@@ -129,7 +136,9 @@ private:
 
 // Frames of the run as it stands, after a second to settle (everything started, every list at
 // its size): the frame's time, and as counters the allocations of one steady frame and the
-// scene's objects.
+// scene's objects. When the run records its frames, also the median and the slowest of every
+// frame recorded (the tour up to here, the settling second and the steady frames), in
+// microseconds, and their ratio.
 void MeasureSteadyFrames(benchmark::State& state, ModuleRun& run);
 
 }  // namespace bench

@@ -32,7 +32,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 // A burning show ("fw001") picked from the gateway's list, placed on the floor and fired: its
 // animation and its looping sound run.
-void FireworksFiring(benchmark::State& state) {
+void FireworksFiring(benchmark::State& state, bool tour) {
     bench::ModuleRun run("Fireworks", {.deployment = bench::SampleGateway::Get().Deployment()});
     engine::Engine& e = run.Engine();
     run.Frame();
@@ -47,6 +47,7 @@ void FireworksFiring(benchmark::State& state) {
     run.Run(1.0);
     run.Tap({300, 1200});
     if (!controller->spawnedObject) throw std::runtime_error("the show was not placed");
+    if (tour) run.RecordFrames();
     if (!run.Click("FireworkButton")) throw std::runtime_error("no fire button");
     run.RunUntil([&] {
         engine::AudioSource* audio = controller->audioSource.Get();
@@ -83,7 +84,7 @@ json ThirtyBoxRound() {
 }
 
 // The palace placed with 30 coin boxes dealt over its halls, the round's countdown running.
-void TreasureThirtyBoxes(benchmark::State& state) {
+void TreasureThirtyBoxes(benchmark::State& state, bool tour) {
     bench::ModuleRun run("Treasure");
     engine::Engine& e = run.Engine();
     e.GetRandom().Seed(5);
@@ -97,10 +98,11 @@ void TreasureThirtyBoxes(benchmark::State& state) {
     if (!palace) throw std::runtime_error("palace: " + palace.ErrorMessage());
     std::ofstream(run.PersistentDir() / bundle, std::ios::binary)
         .write(reinterpret_cast<const char*>(palace->data()), static_cast<std::streamsize>(palace->size()));
-    controller->gameDetailBean = detail.Value();
+    controller->round->gameDetailBean = detail.Value();
     controller->bundleName = bundle;
     controller->currentBundleURL = "https://127.0.0.1:9/palace.glb";
-    controller->currentStartBean = round.Value();
+    controller->round->currentStartBean = round.Value();
+    if (tour) run.RecordFrames();
     controller->LoadPalace();
     if (!controller->arObjectToSpawn) throw std::runtime_error("the cached palace did not load");
     run.Run(5.2);  // the loading overlay's time
@@ -111,7 +113,7 @@ void TreasureThirtyBoxes(benchmark::State& state) {
 
 // The first park of the gateway's list, downloaded and entered, the explorer walking with a
 // finger held on the joystick.
-void WorldWalking(benchmark::State& state) {
+void WorldWalking(benchmark::State& state, bool tour) {
     bench::ModuleRun run("WorldWindow", {.kind = engine::PlatformKind::IOS,
                                          .screenWidth = 2532,
                                          .screenHeight = 1170,
@@ -124,6 +126,7 @@ void WorldWalking(benchmark::State& state) {
     e.PostHostMessage("WWPlacement", "WorldWindowSceneAboutInfo",
                       json{{"userId", d.wwconst.userId}, {"token", d.wwconst.token}, {"isDebug", true}}.dump());
     run.RunUntil([&] { return !ww.worldSceneBeans.empty(); }, "the park list");
+    if (tour) run.RecordFrames();
     if (!run.Click("SceneImage")) throw std::runtime_error("no park to pick");
     run.RunUntil([&] { return ww.WWmodel.Get() != nullptr; }, "the park");
     run.Run(orvex::WWPlacement::START_DELAY_SECONDS + 1.0 + 2 * orvex::MapCameraController::FLIGHT_SECONDS + 0.1);
@@ -135,10 +138,23 @@ void WorldWalking(benchmark::State& state) {
     bench::MeasureSteadyFrames(state, run);
 }
 
+// The showcase from the model's hand-over: loading, placing, the option strip opened, then steady.
+void ShowcaseTour(benchmark::State& state) {
+    bench::ShowcaseRun run(true);
+    bench::MeasureSteadyFrames(state, run);
+}
+
 }  // namespace
 
 // 20 s of each at 60 frames a second: the show still firing, the explorer still on its way.
 constexpr int64_t FRAMES = 1200;
-BENCHMARK(FireworksFiring)->Name("experience_frame/fireworks_firing")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TreasureThirtyBoxes)->Name("experience_frame/treasure_30_boxes")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WorldWalking)->Name("experience_frame/world_walking")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FireworksFiring, steady, false)->Name("experience_frame/fireworks_firing")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TreasureThirtyBoxes, steady, false)->Name("experience_frame/treasure_30_boxes")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WorldWalking, steady, false)->Name("experience_frame/world_walking")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+// The same runs with every frame timed from the person's action that starts the experience
+// proper (the fire button, the palace's loading, the park's pick; the showcase from the model's
+// hand-over) through the steady frames: the slowest frame beside the median.
+BENCHMARK(ShowcaseTour)->Name("tour_frames/showcase")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FireworksFiring, tour, true)->Name("tour_frames/fireworks_firing")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TreasureThirtyBoxes, tour, true)->Name("tour_frames/treasure_30_boxes")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WorldWalking, tour, true)->Name("tour_frames/world_walking")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);

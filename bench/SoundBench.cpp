@@ -1,7 +1,7 @@
 // The main thread's part of a firing's sound (the sample show's "Fireworks.mp3", fetched when the
 // show fires): decoded whole on the calling thread, as a firing did, beside the engine's decoding
-// on a worker, where the main thread starts it, lets the frame go on and takes the clip in the
-// next frame (only the start and the take are timed).
+// on one of its kept worker threads, where the main thread queues it, lets the frame go on and
+// takes the clip in the next frame (only the queueing and the take are timed).
 
 #include <benchmark/benchmark.h>
 
@@ -27,8 +27,9 @@ void DecodeOnTheMainThread(benchmark::State& state) {
 }
 
 void DecodeOnAWorker(benchmark::State& state) {
+    engine::Engine engine;  // its worker threads, started with it and kept
     for (auto _ : state) {
-        engine::Mp3Decoding decoding = engine::Mp3Decoding::Start(FiringSound(), "Fireworks");
+        engine::Mp3Decoding decoding = engine::Mp3Decoding::Start(engine.Workers(), FiringSound(), "Fireworks");
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::microseconds(16'667));  // the rest of the frame
         state.ResumeTiming();

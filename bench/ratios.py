@@ -27,7 +27,8 @@ def load(path):
         time_key = "cpu_time" if name.startswith("gl/") else "real_time"
         entry["times"].append(b[time_key] * UNIT_NS[b.get("time_unit", "ns")])
         for key, value in b.items():
-            if key in ("allocs_per_frame", "objects", "bytes"):
+            if key in ("allocs_per_frame", "objects", "bytes", "frame_median_us", "frame_max_us",
+                       "frame_max_over_median", "frames"):
                 entry["counters"].setdefault(key, []).append(value)
     return data.get("context", {}), runs
 
@@ -184,6 +185,26 @@ def main():
             objects = counter(runs, name, "objects")
             print(f"| {label} | {show_time(t)} | {'—' if t is None else f'{100.0 * t / FRAME_NS:.3f} %'} | "
                   f"{'—' if a is None else f'{a:.2f}'} | {'' if objects is None else f'{objects:.0f}'} |")
+
+    tours = [("showcase", "tour_frames/showcase", None),
+             ("fireworks, from the fire button", "tour_frames/fireworks_firing", 2.0),
+             ("treasure hunt, from the palace's loading", "tour_frames/treasure_30_boxes", None),
+             ("world window, from the park's pick", "tour_frames/world_walking", None)]
+    if any(name in runs for _, name, _ in tours):
+        print()
+        print("The slowest frame of each tour beside its median (every frame timed, the steady ones included)")
+        print()
+        print("| tour | frames | median | slowest | ratio | goal | |")
+        print("|---|---|---|---|---|---|---|")
+        for label, name, goal in tours:
+            med = counter(runs, name, "frame_median_us")
+            top = counter(runs, name, "frame_max_us")
+            ratio = counter(runs, name, "frame_max_over_median")
+            frames = counter(runs, name, "frames")
+            mark = "" if goal is None or ratio is None else ("met" if ratio <= goal else "MISSED")
+            print(f"| {label} | {'—' if frames is None else f'{frames:.0f}'} | "
+                  f"{'—' if med is None else show_time(med * 1e3)} | {'—' if top is None else show_time(top * 1e3)} | "
+                  f"{'—' if ratio is None else f'{ratio:.1f}×'} | {'—' if goal is None else f'≤ {goal:g}×'} | {mark} |")
 
     growth_table("Showcase frame by placed copies of the model", "growth/placed_models", "copies", "copy")
     growth_table("Showcase frame by extra UI elements (a picture and a label each)", "growth/ui_elements", "elements",

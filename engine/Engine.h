@@ -15,6 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Worker.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
@@ -122,6 +123,9 @@ public:
     Platform& GetPlatform() { return platform; }
     const Platform& GetPlatform() const { return platform; }
     Tweens& GetTweens() { return tweens; }
+    // The threads that decode and build off the main thread (see engine/core/Worker.h); started
+    // with the engine and joined when it ends, after every object and system is gone.
+    WorkerPool& Workers() { return workers; }
 
     // The engine system of type T (constructed from Engine& on first use).
     template <class T>
@@ -192,6 +196,9 @@ private:
     void AwakeComponent(Component& component);
     std::unique_ptr<Object> Detach(Object& object);
 
+    // Declared first, so that it is joined last: handles held by objects, routines and systems
+    // wait for their work while they are destroyed.
+    WorkerPool workers;
     Log log;
     Random random;
     Input input;

@@ -55,13 +55,13 @@ Result<std::shared_ptr<const AudioClip>> DecodeMp3(std::span<const uint8_t> byte
 // now: bytes that are not MP3 give an error at once, and the rate and channel count are known.
 Result<std::shared_ptr<const AudioClip>> DeferMp3(std::vector<uint8_t> bytes, std::string name = "");
 
-// A whole MP3 decoded on a worker thread, so that a sound fetched while a scene runs does not
-// stall its frame. Start it where the bytes arrive, let a frame pass, then Take the clip on the
+// A whole MP3 decoded on one of the engine's worker threads, so that a sound fetched while a
+// scene runs does not stall its frame. Start it where the bytes arrive, let a frame pass, then Take the clip on the
 // same thread: a sound of a few seconds decodes in about a millisecond, well inside a frame, and
 // Take waits for the worker only if it is not done. The clip is thus ready in the frame after
 // Start however fast the machine is, so runs at a fixed step stay repeatable.
 //
-//     engine::Mp3Decoding decoding = engine::Mp3Decoding::Start(bytes, url);
+//     engine::Mp3Decoding decoding = engine::Mp3Decoding::Start(engine.Workers(), bytes, url);
 //     co_await engine::NextFrame();
 //     auto clip = decoding.Take();
 class Mp3Decoding {
@@ -71,7 +71,7 @@ public:
     Mp3Decoding& operator=(Mp3Decoding&&) noexcept;
     ~Mp3Decoding();
 
-    static Mp3Decoding Start(std::vector<uint8_t> bytes, std::string name = "");
+    static Mp3Decoding Start(WorkerPool& workers, std::vector<uint8_t> bytes, std::string name = "");
     // The decoded clip, or why the bytes did not decode (DecodeMp3's errors). Once per decoding;
     // an empty one gives an error.
     Result<std::shared_ptr<const AudioClip>> Take();

@@ -185,11 +185,11 @@ Mp3Decoding::Mp3Decoding(Mp3Decoding&&) noexcept = default;
 Mp3Decoding& Mp3Decoding::operator=(Mp3Decoding&&) noexcept = default;
 Mp3Decoding::~Mp3Decoding() = default;
 
-Mp3Decoding Mp3Decoding::Start(std::vector<uint8_t> bytes, std::string name) {
+Mp3Decoding Mp3Decoding::Start(WorkerPool& workers, std::vector<uint8_t> bytes, std::string name) {
     Mp3Decoding decoding;
     decoding.job = std::make_unique<Job>();
     // The worker decodes its own copy of the bytes.
-    decoding.job->work = RunOnWorker([bytes = std::move(bytes), name = std::move(name)] { return DecodeMp3(bytes, name); });
+    decoding.job->work = RunOnWorker(workers, [bytes = std::move(bytes), name = std::move(name)] { return DecodeMp3(bytes, name); });
     return decoding;
 }
 

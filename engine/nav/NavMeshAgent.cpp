@@ -12,7 +12,7 @@ namespace engine {
 
 // ---- the system ----------------------------------------------------------------------------------
 
-// One build on the worker thread, with the world it is for and when it is handed over.
+// One build on a worker thread, with the world it is for and when it is handed over.
 struct Navigation::Worker {
     std::string worldName;
     double handOverAt = 0;
@@ -33,7 +33,7 @@ Result<void> Navigation::BuildFrom(const Object& root, const NavMeshBuildSetting
     auto job = std::make_unique<Worker>();
     job->worldName = root.Name();
     job->handOverAt = engine.Time() + HAND_OVER_SECONDS;
-    job->build = RunOnWorker([geometry = std::move(geometry), settings] { return NavMesh::Build(geometry, settings); });
+    job->build = RunOnWorker(engine.Workers(), [geometry = std::move(geometry), settings] { return NavMesh::Build(geometry, settings); });
     worker = std::move(job);
     return {};
 }

@@ -105,7 +105,7 @@ class NavMeshAgent;
 // The engine system that holds the current scene's navigation mesh and computes the paths agents
 // asked for. Created on first use (engine.System<Navigation>()).
 //
-// Meshes are built on a worker thread of this system: BuildFrom collects the geometry and checks
+// Meshes are built on one of the engine's worker threads: BuildFrom collects the geometry and checks
 // it on the main thread, the Recast build runs on the worker, and the finished mesh is handed back
 // on the main thread at the start of the first frame whose time is HAND_OVER_SECONDS past the
 // call (the frame loop waits there for the worker if it is not done yet). The hand-over therefore

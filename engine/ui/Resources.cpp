@@ -53,8 +53,9 @@ void Resources::Configure(const UiSettings& newSettings) {
 }
 
 PicturePtr Resources::GetPicture(const std::string& name) {
-    auto it = pictures.find(name);
-    if (it != pictures.end()) return it->second;
+    PictureEntry& entry = pictures[name];
+    if (entry.missing) return nullptr;
+    if (PicturePtr held = entry.picture.lock()) return held;
     PicturePtr picture;
     if (!settings.resourceRoot.empty() && IsResourceName(name)) {
         const std::string path = settings.resourceRoot + "/" + name + ".png";
@@ -67,7 +68,8 @@ PicturePtr Resources::GetPicture(const std::string& name) {
                 log.Warning("Picture " + path + ": " + decoded.ErrorMessage());
         }
     }
-    pictures.emplace(name, picture);
+    entry.picture = picture;
+    entry.missing = picture == nullptr;
     return picture;
 }
 

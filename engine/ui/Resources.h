@@ -1,8 +1,9 @@
 #pragma once
 // Pictures and fonts that come with the app, by name (part of engine/ui/Ui.h).
 
-#include <map>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,11 @@ struct UiSettings {
     int fontFace = 0;
 };
 
-// Pictures and fonts that come with the app, by name. Lookups are cached for the life of the
-// resources (a name is read from disk once, found or not).
+// Pictures and fonts that come with the app, by name. Fonts and missing names are remembered for
+// the life of the resources (read from disk once, found or not). Pictures are shared while
+// something holds them: every image showing "bg_game" shows the one decoded picture, and once
+// the last of them is gone (a panel closed and destroyed) the picture is freed and decoded again
+// when a panel asks for it next, so large panel backgrounds take memory only while they are used.
 class Resources {
 public:
     explicit Resources(Log& log);
@@ -47,7 +51,12 @@ public:
 private:
     Log& log;
     UiSettings settings;
-    std::map<std::string, PicturePtr> pictures;
+    // An expired entry is a picture no one holds any more; a null one a name without a picture.
+    struct PictureEntry {
+        std::weak_ptr<const Picture> picture;
+        bool missing = false;
+    };
+    std::map<std::string, PictureEntry> pictures;
     std::map<std::string, FontPtr> fonts;
     FontPtr defaultFont;
     bool defaultFontTried = false;

@@ -41,7 +41,7 @@ engine::Routine BackgroundMusic::PlayOnlineBackground(engine::Handle<engine::Aud
         failure = request.ErrorText();
     } else {
         // Decoded on a worker while the frame goes on; the sound starts in the next frame.
-        engine::Mp3Decoding decoding = engine::Mp3Decoding::Start(request.Body(), url);
+        engine::Mp3Decoding decoding = engine::Mp3Decoding::Start(engine.Workers(), request.Body(), url);
         co_await engine::NextFrame();
         if (auto decoded = decoding.Take(); !decoded) failure = url + ": " + decoded.ErrorMessage();
         else clip = std::move(decoded.Value());

@@ -129,7 +129,7 @@ engine::Routine ImageLoader::FetchImage(std::string url, std::string path, Image
         co_return;
     }
     // Decoded on a worker while the frame goes on; the picture is delivered in the next frame.
-    auto decoding = engine::RunOnWorker(
+    auto decoding = engine::RunOnWorker(engine.Workers(),
         [bytes = request.Body(), url] { return engine::ui::DecodePicture(bytes, url); });
     co_await engine::NextFrame();
     auto decoded = decoding.Take();

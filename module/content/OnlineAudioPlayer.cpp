@@ -85,7 +85,7 @@ engine::Routine OnlineAudioPlayer::PlayOnlineAudio(bool loop, bool listPart) {
     if (request.Succeeded()) {
         // Decoded on a worker while the frame goes on; the sound starts in the next frame. The
         // part counts as being fetched until then, so the list does not move on meanwhile.
-        decoding = engine::Mp3Decoding::Start(request.Body(), url);
+        decoding = engine::Mp3Decoding::Start(GetEngine().Workers(), request.Body(), url);
         co_await engine::NextFrame();
     }
     const bool currentList = listPart && generation == listGeneration;

@@ -98,9 +98,10 @@ TEST(Audio, AnMp3DecodedOnAWorkerIsTheClipDecodedHere) {
     ASSERT_FALSE(mp3.empty()) << "sox or lame failed";
     auto here = DecodeMp3(mp3, "tone");
     ASSERT_TRUE(here);
-    // Several at once, taken in another order than started.
+    // Several at once on two threads (some queued), taken in another order than started.
+    WorkerPool workers(2);
     std::vector<Mp3Decoding> decodings;
-    for (int i = 0; i < 4; ++i) decodings.push_back(Mp3Decoding::Start(mp3, "tone"));
+    for (int i = 0; i < 4; ++i) decodings.push_back(Mp3Decoding::Start(workers, mp3, "tone"));
     for (int i = 3; i >= 0; --i) {
         auto there = decodings[static_cast<size_t>(i)].Take();
         ASSERT_TRUE(there) << there.ErrorMessage();
@@ -110,11 +111,11 @@ TEST(Audio, AnMp3DecodedOnAWorkerIsTheClipDecodedHere) {
     }
     EXPECT_FALSE(decodings[0].Take()) << "taken once";
     const std::string text = "<html>404 Not Found</html>";
-    auto page = Mp3Decoding::Start(std::vector<uint8_t>(text.begin(), text.end()), "page").Take();
+    auto page = Mp3Decoding::Start(workers, std::vector<uint8_t>(text.begin(), text.end()), "page").Take();
     ASSERT_FALSE(page);
     EXPECT_EQ(page.ErrorMessage(), DecodeMp3(std::vector<uint8_t>(text.begin(), text.end()), "page").ErrorMessage());
     // One dropped without being taken waits for its worker and goes.
-    { const Mp3Decoding dropped = Mp3Decoding::Start(mp3, "dropped"); }
+    { const Mp3Decoding dropped = Mp3Decoding::Start(workers, mp3, "dropped"); }
 }
 
 TEST(Audio, ASourceStopsAtTheEndOfItsClipAndALoopGoesOn) {

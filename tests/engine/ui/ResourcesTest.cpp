@@ -57,6 +57,28 @@ TEST_F(ResourcesTest, PicturesAreFoundByNameIncludingAFolderPart) {
     EXPECT_EQ(image->GetRectTransform().Size(), Vec2(2, 5));
 }
 
+TEST_F(ResourcesTest, APictureIsSharedWhileShownAndFreedWhenTheLastImageShowingItGoes) {
+    Object* panel = Box("panel", {0, 0, 144, 44});
+    Image* first = panel->AddComponent<Image>();
+    first->SetPicture("bc_square_v");
+    Image* second = Box("second", {0, 0, 10, 10})->AddComponent<Image>();
+    second->SetPicture("bc_square_v");
+    EXPECT_EQ(first->picture, second->picture) << "decoded once while shown";
+    std::weak_ptr<const Picture> decoded = first->picture;
+    engine.Destroy(panel);
+    engine.Frame(1.0 / 60);
+    EXPECT_FALSE(decoded.expired()) << "the second image still shows it";
+    engine.Destroy(&second->Owner());
+    engine.Frame(1.0 / 60);
+    EXPECT_TRUE(decoded.expired()) << "nothing shows it: the resources do not keep it";
+    // Asked again (the panel opened anew): decoded again, the same picture.
+    PicturePtr again = Ui().GetResources().GetPicture("bc_square_v");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->name, "bc_square_v");
+    EXPECT_EQ(again->width, 4);
+    EXPECT_EQ(again->rgba.size(), 4u * 3u * 4u);
+}
+
 TEST_F(ResourcesTest, MissingNameGivesAnImageWithoutPictureAndNoLogLine) {
     const size_t linesBefore = engine.GetLog().Recent().size();
     Image* image = Box("icon", {0, 0, 10, 10})->AddComponent<Image>();

@@ -1,0 +1,46 @@
+#include "engine/core/Worker.h"
+
+#include <algorithm>
+
+namespace engine {
+
+WorkerPool::WorkerPool(int threadCount) {
+    threadCount = std::max(threadCount, 1);
+    threads.reserve(static_cast<size_t>(threadCount));
+    for (int i = 0; i < threadCount; ++i) threads.emplace_back([this] { Serve(); });
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    for (std::thread& thread : threads) thread.join();
+}
+
+void WorkerPool::Submit(std::shared_ptr<Job> job) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        queue.push_back(std::move(job));
+    }
+    wake.notify_one();
+}
+
+void WorkerPool::Serve() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            // Work still queued when the pool stops is run all the same: a handle waiting for it
+            // would otherwise wait for ever.
+            if (queue.empty()) return;
+            job = std::move(queue.front());
+            queue.pop_front();
+        }
+        job->Execute();
+    }
+}
+
+}  // namespace engine
