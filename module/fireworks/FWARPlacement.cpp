@@ -6,6 +6,7 @@
 #include "module/fireworks/FWCanvasScript.h"
 #include "module/gateway/ApiService.h"
 #include "module/host/PlatformManager.h"
+#include "module/placement/PlacementHelpers.h"
 
 namespace orvex {
 
@@ -16,7 +17,7 @@ using engine::Object;
 // the loading overlay and the host's holding page go also after a download of many frames.
 FWARPlacement::FWARPlacement() : FloorPlacement({.downloadReport = DownloadReport::EndOnly}) {
     // The preview burst over a show's rack is not part of the placed show.
-    hiddenChildParts.push_back("Fireworks");
+    placed.hiddenChildParts.push_back("Fireworks");
 }
 
 // ---- Life --------------------------------------------------------------------------------------
@@ -34,7 +35,7 @@ void FWARPlacement::Awake() {
 
 void FWARPlacement::Start() {
     PlatformManager::Instance(GetEngine()).SceneIsOKMessage(READY_MESSAGE);
-    outer = GetEngine().CreateObject("outer")->GetHandle();
+    placed.outer = GetEngine().CreateObject("outer")->GetHandle();
     SetStatus("start");
     // Detection is switched on and off again: planes and the scan hint stay away until a show has
     // loaded.
@@ -108,7 +109,7 @@ void FWARPlacement::StartFireworks(const ModelDetailBean& show) {
             }
             if (consts.startLoad) return;
             if (FWCanvasScript* screen = controller->fwCanvasScript.Get()) screen->HideFireworks();
-            controller->RealLoad(controller->currentBundleURL, controller->bundleName,
+            controller->fetcher.RealLoad(controller->currentBundleURL, controller->bundleName,
                                  [controller](Object& tmp) { controller->loaded(tmp); });
         },
         [self](const BaseErrorResponseBean& error) {
@@ -126,26 +127,26 @@ void FWARPlacement::OnPlaced(Object& /*show*/) {
 }
 
 void FWARPlacement::OnPinchStart(float distance) {
-    const Object* tmp = arObjectToSpawn.Get();
+    const Object* tmp = placed.arObjectToSpawn.Get();
     PlatformManager::Instance(GetEngine())
-        .DebugMsg("pinch " + NumberText(distance) + " " + (tmp ? tmp->Name() : std::string()));
+        .DebugMsg("pinch " + placement::NumberText(distance) + " " + (tmp ? tmp->Name() : std::string()));
 }
 
 void FWARPlacement::ScaleObj(float scaleFactor) {
-    if (Object* show = spawnedObject.Get()) show->SetLocalScale(placedPose.InitObjLocalScale * scaleFactor);
-    if (Object* wish = newWish.Get()) wish->SetLocalScale(InitTrayScale * scaleFactor);
+    if (Object* show = placed.spawnedObject.Get()) show->SetLocalScale(placed.placedPose.InitObjLocalScale * scaleFactor);
+    if (Object* wish = placed.newWish.Get()) wish->SetLocalScale(placed.InitTrayScale * scaleFactor);
 }
 
 void FWARPlacement::PlayFireworks() {
     // A firing replaces the sound of the one before, also one still waiting for its countdown, and
     // background music still on its way.
-    StopFiringSounds();
-    StopPendingMusic();
+    sounds.StopFiringSounds();
+    sounds.StopPendingMusic();
     FloorPlacement::PlayFireworks();
 }
 
 void FWARPlacement::PlayShowAnimation() {
-    engine::Animation* animation = _animation.Get();
+    engine::Animation* animation = placed._animation.Get();
     if (!animation) return;
     // From the beginning, also while the show is still going.
     if (engine::AnimationState* state = animation->State(animation->defaultClip)) state->time = 0;
@@ -153,10 +154,9 @@ void FWARPlacement::PlayShowAnimation() {
 }
 
 void FWARPlacement::OnReset() {
-    StopFiringSounds();
+    sounds.StopFiringSounds();
     // The show's template goes too: the next show is picked from the list and loaded afresh.
-    if (Object* tmp = arObjectToSpawn.Get()) GetEngine().Destroy(tmp);
-    arObjectToSpawn.Reset();
+    PlacedModel::Detach(GetEngine(), placed.arObjectToSpawn);
     SetAllPlaneActive(false);
     if (FWCanvasScript* screen = fwCanvasScript.Get()) {
         screen->RemoveEffectButtons();
@@ -173,7 +173,7 @@ void FWARPlacement::ShowScreenToast(const std::string& text) {
 void FWARPlacement::OnFetchFailed(const std::string& toastText) {
     ShowScreenToast(toastText);
     // A show that did not load leaves the user the list, to start it (or another) again.
-    if (!arObjectToSpawn)
+    if (!placed.arObjectToSpawn)
         if (FWCanvasScript* screen = fwCanvasScript.Get()) screen->ResetFireworks();
 }
 

@@ -23,20 +23,20 @@ AssetFetchOptions FloorFetchOptions(const FloorPlacementSetup& setup, const engi
             .onFailure = std::move(steps.failure)};
 }
 
-void FloorSurface::Find(engine::Engine& engine, Object* session) {
-    if (session)
+void FloorSurface::Find(engine::Engine& engine) {
+    if (Object* session = ARSessionObj.Get())
         if (auto* manager = session->GetComponent<engine::ARPlaneManager>())
             planeManager = manager->HandleAs<engine::ARPlaneManager>();
     if (auto* raycaster = engine.FindObjectOfType<engine::ARRaycastManager>(true))
         raycastManager = raycaster->HandleAs<engine::ARRaycastManager>();
 }
 
-void FloorSurface::SetAllPlaneActive(bool value, Object* scanHint) {
+void FloorSurface::SetAllPlaneActive(bool value) {
     if (engine::ARPlaneManager* manager = planeManager.Get()) {
         manager->SetEnabled(value);
         manager->SetTrackablesActive(value);
     }
-    if (scanHint) scanHint->SetActive(value);
+    if (Object* scanHint = ScanUIObj.Get()) scanHint->SetActive(value);
 }
 
 bool FloorSurface::JudgeIsHorizontal(const engine::Pose& pose) {

@@ -3,7 +3,8 @@
 // showcase, the fireworks) or a controller of its own (the treasure hunt's `TSARPlacement`). Each
 // controller holds them as members:
 //
-//     FloorSurface floor;           // planes and ray caster, found when the controller wakes
+//     FloorSurface floor;           // the AR session and scan hint of the scene; planes and ray
+//                                   // caster, found when the controller wakes
 //     PlacedPose placedPose;        // the model's pose as placed, for reset and the scale buttons
 //     AssetFetcher fetcher{*this, FloorFetchOptions(setup, &statueText, {...})};
 //
@@ -69,13 +70,18 @@ public:
     // A plane pose counts as horizontal when its x and z Euler angles are at most this.
     static constexpr float HORIZONTAL_LIMIT_DEGREES = 20.0f;
 
+    // Set in the scene: the AR session object, whose plane manager finds the floor, and the scan
+    // hint, shown while planes are searched.
+    engine::Handle<engine::Object> ARSessionObj;
+    engine::Handle<engine::Object> ScanUIObj;
+    // Found when the controller wakes.
     engine::Handle<engine::ARPlaneManager> planeManager;
     engine::Handle<engine::ARRaycastManager> raycastManager;
 
-    // The plane manager on `session` (when it has one) and the scene's AR ray caster.
-    void Find(engine::Engine& engine, engine::Object* session);
+    // The plane manager on `ARSessionObj` (when it has one) and the scene's AR ray caster.
+    void Find(engine::Engine& engine);
     // Plane detection and the detected planes on or off, and the scan hint shown with them.
-    void SetAllPlaneActive(bool value, engine::Object* scanHint);
+    void SetAllPlaneActive(bool value);
     // The pose of the floor where the middle of the screen looks, when there is one and it is
     // horizontal (none while the AR runtime is not tracking).
     std::optional<engine::Pose> CentreFloorHit(const engine::Engine& engine);

@@ -95,8 +95,8 @@ void BuildFireworks(engine::Engine& engine) {
     controller->statueText = statusLine->GetHandle();
     controller->isTest = settings.isTest;
     controller->testUserId = settings.testUserId;
-    controller->fireworksSoundUrl = settings.fireworksSoundUrl;
-    controller->burnFireworksSoundUrl = settings.burnFireworksSoundUrl;
+    controller->sounds.fireworksSoundUrl = settings.fireworksSoundUrl;
+    controller->sounds.burnFireworksSoundUrl = settings.burnFireworksSoundUrl;
 }
 
 }  // namespace orvex::scenes

@@ -53,8 +53,8 @@ void AddOptionScreens(engine::Engine& engine, Object& canvas, const engine::ui::
 }
 
 void WireFloorPlacement(FloorPlacement& controller, const ArSceneObjects& ar, Object& scanHint, Object& canvas) {
-    controller.ARSessionObj = ar.session->GetHandle();
-    controller.ScanUIObj = scanHint.GetHandle();
+    controller.floor.ARSessionObj = ar.session->GetHandle();
+    controller.floor.ScanUIObj = scanHint.GetHandle();
     controller.canvansForUI = canvas.GetHandle();
 }
 

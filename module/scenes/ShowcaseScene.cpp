@@ -100,8 +100,8 @@ void BuildShowcase(engine::Engine& engine) {
     controller->statueText = statusLine->GetHandle();
     controller->isTest = settings.isTest;
     controller->sampleDescription = settings.sampleDescription;
-    controller->fireworksSoundUrl = settings.fireworksSoundUrl;
-    controller->burnFireworksSoundUrl = settings.burnFireworksSoundUrl;
+    controller->sounds.fireworksSoundUrl = settings.fireworksSoundUrl;
+    controller->sounds.burnFireworksSoundUrl = settings.burnFireworksSoundUrl;
 }
 
 }  // namespace orvex::scenes

@@ -81,7 +81,7 @@ void ConnectRound(engine::Engine& engine, TSARPlacement& controller) {
     screen->round = round;
     screen->palaceLoaded = [owner] {
         const TSARPlacement* c = owner.Get();
-        return c && c->loadFinished;
+        return c && c->package.loadFinished;
     };
     screen->onStartRound = startRound;
     screen->onLeaveRound = [round] {
@@ -172,8 +172,8 @@ void BuildTreasure(engine::Engine& engine) {
     // The background sound of a round; nothing plays until the palace is placed.
     controllerObject->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.loop = true, .playOnAwake = false});
     auto* controller = controllerObject->AddComponent<TSARPlacement>();
-    controller->ARSessionObj = ar.session->GetHandle();
-    controller->ScanUIObj = scanHint->GetHandle();
+    controller->floor.ARSessionObj = ar.session->GetHandle();
+    controller->floor.ScanUIObj = scanHint->GetHandle();
     controller->currentCamera = ar.camera->GetHandle();
     controller->controller = controllerObject->GetHandle();
     controller->isTest = settings.isTest;

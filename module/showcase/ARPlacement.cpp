@@ -15,6 +15,7 @@ using engine::Object;
 using engine::Vec3;
 
 using placement::Contains;
+using placement::NumberText;
 
 // ---- Life --------------------------------------------------------------------------------------
 
@@ -30,13 +31,13 @@ void ARPlacement::Awake() {
 
 void ARPlacement::Start() {
     PlatformManager::Instance(GetEngine()).SceneIsOKMessage(READY_MESSAGE);
-    outer = GetEngine().CreateObject("outer")->GetHandle();
+    placed.outer = GetEngine().CreateObject("outer")->GetHandle();
     SetStatus("start");
     if (isTest) {
         Mod(*this).consts.isDebug = true;
         SetJsonData();
     }
-    if (!Mod(*this).consts.startLoad) RealLoad(currentBundleURL, bundleName, [this](Object& tmp) { loaded(tmp); });
+    if (!Mod(*this).consts.startLoad) fetcher.RealLoad(currentBundleURL, bundleName, [this](Object& tmp) { loaded(tmp); });
 }
 
 void ARPlacement::SetJsonData() {
@@ -77,7 +78,7 @@ void ARPlacement::ShowModelUrl(const std::string& jsonStr) {
     bundleName = bean.modelId.value_or("") + std::to_string(bean.updatedAtStamp);
     bridge.DebugMsg("准备加载");
     if (consts.startLoad) return;
-    RealLoad(currentBundleURL, bundleName, [this](Object& tmp) { loaded(tmp); });
+    fetcher.RealLoad(currentBundleURL, bundleName, [this](Object& tmp) { loaded(tmp); });
 }
 
 // ---- The screen --------------------------------------------------------------------------------
@@ -96,7 +97,7 @@ void ARPlacement::LoadFinished() {
 
 void ARPlacement::OnPlaced(Object& model) {
     (void)model;
-    if (CanvasScript* screen = canvasScript.Get()) screen->AddButtons(children);
+    if (CanvasScript* screen = canvasScript.Get()) screen->AddButtons(placed.children);
 }
 
 void ARPlacement::OnReset() {
@@ -123,19 +124,19 @@ void ARPlacement::TapRules(Object& hit, float hitDistance) {
         child->SetActive(true);
         float seconds = TEXT_DEFAULT_SECONDS;
         if (auto* voice = child->GetComponent<engine::AudioSource>(); voice && voice->clip) seconds = voice->clip->Length();
-        if (engine::AudioSource* music = audioSource.Get()) music->Pause();
+        if (engine::AudioSource* music = sounds.audioSource.Get()) music->Pause();
         Invoke(seconds, [this, text = child->GetHandle()] {
             if (Object* shown = text.Get(); shown && shown->ActiveSelf()) shown->SetActive(false);
-            if (engine::AudioSource* music = audioSource.Get()) music->UnPause();
+            if (engine::AudioSource* music = sounds.audioSource.Get()) music->UnPause();
         });
     }
 
     if (!Contains(hit.Name(), "Planet")) return;
-    Object* model = spawnedObject.Get();
-    Object* pivot = outer.Get();
+    Object* model = placed.spawnedObject.Get();
+    Object* pivot = placed.outer.Get();
     if (!model || !pivot) return;
     engine::AnimationState* defaultState = nullptr;
-    if (engine::Animation* animation = _animation.Get()) defaultState = animation->State(animation->defaultClip);
+    if (engine::Animation* animation = placed._animation.Get()) defaultState = animation->State(animation->defaultClip);
 
     if (nowBig.Get() != &hit) {
         // Zoom in: the part swings toward the camera and the model grows to the tap distance.

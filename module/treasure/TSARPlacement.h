@@ -13,44 +13,36 @@
 // and scale once they have been more than 100 px apart). The round itself (quota, deal, score,
 // end) is its `TreasureRound`, whose counters the HUD reads.
 //
-// It places on the detected floor with the floor helpers of module/placement (`FloorSurface`,
-// `PlacedPose`, `FloorFetchOptions`) but is no `FloorPlacement`: the palace is made directly at the
-// floor's pose (no pivot, no vibration), one finger moves it over the floor instead of turning it,
-// two fingers turn and scale it, its frame is its own, its packages are kept in the persistent data
-// folder for the whole round, and it offers no option strip.
+// Its parts own their state: the floor (`floor`: planes, ray caster, scan hint), the palace
+// package and its loading (`package`), the palace in the scene with its slots, opened boxes and
+// gates (`palace`), the touch gestures (`gestures`) and the screens it shows its steps on
+// (`screens`). It places with the floor helpers of module/placement but is no `FloorPlacement`:
+// the palace is made directly at the floor's pose (no pivot, no vibration), one finger moves it over
+// the floor instead of turning it, two fingers turn and scale it, its frame is its own, its
+// packages are kept in the persistent data folder for the whole round, and it offers no option
+// strip.
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "engine/core/Routine.h"
 #include "engine/math/EngineMath.h"
 #include "engine/core/Component.h"
-#include "module/content/AssetFetcher.h"
+#include "module/placement/FloorGestures.h"
 #include "module/placement/FloorParts.h"
 #include "module/records/TreasureRecords.h"
+#include "module/treasure/PalacePackage.h"
+#include "module/treasure/TreasurePalace.h"
 #include "module/treasure/TreasureRound.h"
+#include "module/treasure/TreasureScreens.h"
 
 namespace engine {
 class Object;
 class AudioSource;
-class Collider;
-struct Pose;
-struct Touch;
 }  // namespace engine
 
 namespace orvex {
-
-class GameScript;
-class GameLoadScreen;
-class OnlineAudioPlayer;
-class GameCountDownScreen;
-class GameBackPop;
-class ToviNoArtifactPop;
-class ToviArtifactPop;
 
 class TSARPlacement : public engine::Component {
 public:
@@ -60,29 +52,16 @@ public:
     // The scene object that holds this controller, and the entry point the host hands the scene over to.
     static constexpr const char* OBJECT_NAME = "TSARPlacement";
     static constexpr const char* HAND_OVER_ENTRY = "TreasurSceneAboutInfo";
-    // The placed palace is a tenth of the life-size copy.
-    static constexpr float TABLE_TOP_SCALE = 0.1f;
-    // Simulated loading progress on a cache hit runs this long.
-    static constexpr double SIMULATED_LOAD_SECONDS = 5.0;
     static constexpr double COUNTDOWN_SECONDS = 3.0;
     // A box opens when the camera looks at it from within this many palace units.
     static constexpr float APPROACH_DISTANCE = 0.5f;
-    // Two fingers turn and scale only after once being more than this far apart (pixels).
-    static constexpr float TWO_FINGER_START_PIXELS = 100.0f;
-    static constexpr float TURN_DEGREES_PER_PIXEL = 0.25f;
-    static constexpr float MIN_SCALE = 0.05f;
-    static constexpr int AREA_COUNT = 12;
 
-    // --- References and settings set in the scene ---
-    // The AR session object, whose plane manager finds the floor.
-    engine::Handle<engine::Object> ARSessionObj;
-    // The scan hint, shown while planes are searched.
-    engine::Handle<engine::Object> ScanUIObj;
+    // --- References and settings set in the scene (the AR session and the scan hint are the
+    // floor's, the drag speed `touchObjMoveSpeed` the gestures') ---
     engine::Handle<engine::Object> currentCamera;
     bool isTest = false;
     // Its audio source plays the background sound.
     engine::Handle<engine::Object> controller;
-    float touchObjMoveSpeed = 0.1f;
     // The test switch's session and sample description (JSON text of a ModelDetailBean).
     std::string testToken;
     std::string testUserId;
@@ -90,14 +69,8 @@ public:
 
     // --- Found when the controller is created ---
     FloorSurface floor;
-    engine::Handle<GameCountDownScreen> gameCountDownScreen;
+    TreasureScreens screens;
     engine::Handle<engine::AudioSource> audioSource;
-    engine::Handle<GameScript> gameScript;
-    engine::Handle<GameLoadScreen> gameLoadScreen;
-    engine::Handle<OnlineAudioPlayer> onlineAudioPlayer;
-    engine::Handle<GameBackPop> gameBackPop;
-    engine::Handle<ToviNoArtifactPop> toviNoArtifactPop;
-    engine::Handle<ToviArtifactPop> toviArtifactPop;
 
     // --- The round (quota, start, deal, scoring, exchanges, end, upload); made when the controller
     // wakes, over the module's gateway ---
@@ -109,33 +82,12 @@ public:
     TreasureRoundEvents screenEvents;
     std::optional<UserInfoBean> userInfoBean;
 
-    // --- The palace package: what is fetched, and the fetcher with its loading state ---
-    NullableString currentBundleURL;
-    std::string bundleName;
-    AssetFetcher fetcher;
-
-    // --- Scene state ---
-    // The palace template (a tenth of life size) and its placed copy, with the pose it was placed at.
-    engine::Handle<engine::Object> arObjectToSpawn;
-    engine::Handle<engine::Object> spawnedObject;
-    PlacedPose placedPose;
-    // The palace's parts that are neither labels nor cameras.
-    std::vector<engine::Handle<engine::Object>> children;
-    engine::Handle<engine::Object> cameraCar;
-    bool loadFinished = false;
-    std::string savePath;
-    std::vector<engine::Handle<engine::Object>> labels;
-    std::vector<engine::Handle<engine::Object>> treasure;
-    std::vector<engine::Handle<engine::Object>> bomb;
-    std::vector<int> treasures;
-    std::vector<int> bombs;
-    std::vector<engine::Handle<engine::Object>> chestCollected;
-    bool isDragging = false;
-    bool isScaling = false;
-    float previousTouchDistance = 0;
-    // The two-finger turn (x: degrees of yaw) and the scale when the fingers came apart.
-    engine::Vec2 mouseLook{0.0f};
-    engine::Vec3 initialScale{1.0f};
+    // --- The palace: its package and loading state, the palace in the scene, the gestures on it ---
+    PalacePackage package;
+    TreasurePalace palace;
+    // One finger moves the palace over the floor; two fingers turn and scale it once they have
+    // been more than 100 px apart, never below a twentieth.
+    FloorGestures gestures;
 
     // --- Host entry points ---
     void TreasurSceneAboutInfo(const std::string& jsonStr);
@@ -160,7 +112,6 @@ public:
     void GetGameDetail();
     void LoadPalace();
     void ARPlaceObject();
-    void GetChildren();
     void CheckAction(engine::Object& hit);
 
 protected:
@@ -169,42 +120,13 @@ protected:
     void Update() override;
 
 private:
-    // The fetch's download progress and its end, and its failure toast.
-    void ShowLoadProgress(float progress);
-    void LoadFinished();
+    // The fetch's failure toast (also for a game without this platform's palace).
     void ShowScreenToast(const std::string& text);
-    // Plane search and the scan hint on or off.
-    void SetAllPlaneActive(bool value);
-    void OneFinger(const engine::Touch& touch);
-    // The palace description of a game description: its package name and this platform's URL.
-    void OnGameDetail(const GameDetailBean& detail);
-    void Loaded(const std::vector<engine::Object*>& templates);
     // Whether this platform's palace package is known; tells the user as a failed load does when not.
     bool PalaceAvailable();
-    static PalaceCapacity CapacityOf(const engine::Object& palace);
-    void ShowSimulatedProgress();
     void ApproachTest();
-    // False when a finger has lifted: the frame then ends without publishing the counters.
-    bool TwoFingerGesture(const engine::Touch& first, const engine::Touch& second);
     void RaycastFrom(engine::Vec2 screenPoint);
-    void OpenBox(engine::Object& hit, bool isBomb);
-    void GoThroughGate(engine::Object& gate);
-    void HideStartBackground();
-    bool StartBackgroundShown() const;
-    void ShowToast(const std::string& text);
-    void PlaySound(const char* name);
     engine::Routine BackgroundAfterCountdown();
-
-    void BackToStartScreen();
-};
-
-// A trigger that opens the coin boxes running into it, for show: it writes "碰撞" and the box's
-// name into its hint text and plays the box's opening, without any score.
-class BoxTriggerController : public engine::Component {
-public:
-    engine::Handle<engine::Object> hintText;
-
-    void OnTriggerEnter(engine::Collider& other) override;
 };
 
 }  // namespace orvex

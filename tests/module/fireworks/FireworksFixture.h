@@ -99,7 +99,7 @@ struct FireworksFixture : testsupport::FixedStepFrames<FireworksFixture>, testsu
     void Start(const std::string& modelId) {
         ASSERT_TRUE(Click(modelId)) << modelId;
         ASSERT_TRUE(Click("startBtn"));
-        ASSERT_TRUE(RunUntil([&] { return controller->arObjectToSpawn && !Consts().startLoad; }))
+        ASSERT_TRUE(RunUntil([&] { return controller->placed.arObjectToSpawn && !Consts().startLoad; }))
             << SampleGateway::Get().ErrorLog();
     }
     // ...lets the floor be detected and places it.
@@ -119,8 +119,8 @@ struct FireworksFixture : testsupport::FixedStepFrames<FireworksFixture>, testsu
 
     Object* Find(const std::string& nameOrPath) { return ui::FindElement(engine, nameOrPath); }
     Object* Row() { return screen->content_eff.Get(); }
-    Object* Show() { return controller->spawnedObject.Get(); }
-    AudioSource& Audio() { return *controller->audioSource.Get(); }
+    Object* Show() { return controller->placed.spawnedObject.Get(); }
+    AudioSource& Audio() { return *controller->sounds.audioSource.Get(); }
     std::string ClipName() { return Audio().clip ? Audio().clip->name : ""; }
     // Whether a toast with this text is on screen.
     bool Toasting(const std::string& text) {

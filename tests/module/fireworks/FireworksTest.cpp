@@ -39,7 +39,7 @@ TEST_P(Firing, ACountdownShowCountsDownAndStreamsTheFireworks3sLaterAnyOtherBurn
     }
     EXPECT_TRUE(f.Audio().loop);
     EXPECT_TRUE(f.Audio().IsPlaying());
-    EXPECT_TRUE(f.controller->_animation->IsPlaying());
+    EXPECT_TRUE(f.controller->placed._animation->IsPlaying());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shows, Firing,
@@ -50,7 +50,7 @@ TEST(Fireworks, FiringAgainRewindsTheShowWhileItIsStillGoing) {
     FireworksFixture f;
     f.HandOver();
     f.StartAndPlace("fw002");
-    engine::Animation& animation = *f.controller->_animation.Get();
+    engine::Animation& animation = *f.controller->placed._animation.Get();
     const engine::AnimationState& fire = *animation.State(animation.defaultClip);
     ASSERT_TRUE(f.Click("FireworkButton"));
     // The countdown overlay lies over the fire button while it runs (53 pictures, a little over
@@ -71,7 +71,7 @@ TEST(Fireworks, ResetTakesTheShowAwayAndTheSameShowLoadsAgainAtATenthOfItsSizeOn
     FireworksFixture f;
     f.HandOver();
     f.StartAndPlace("fw001");
-    const engine::Vec3 shown = f.controller->arObjectToSpawn->LocalScale();
+    const engine::Vec3 shown = f.controller->placed.arObjectToSpawn->LocalScale();
     const engine::Vec3 placed = f.Show()->LocalScale();
     ASSERT_TRUE(f.Click("FireworkButton"));
 
@@ -79,20 +79,20 @@ TEST(Fireworks, ResetTakesTheShowAwayAndTheSameShowLoadsAgainAtATenthOfItsSizeOn
     f.Frame();
     EXPECT_EQ(f.Find("FireworkButton"), nullptr);
     EXPECT_TRUE(f.screen->FireworksWindow->ActiveInHierarchy());
-    EXPECT_EQ(f.controller->arObjectToSpawn.Get(), nullptr);
-    EXPECT_FALSE(f.controller->ScanUIObj->ActiveSelf());
+    EXPECT_EQ(f.controller->placed.arObjectToSpawn.Get(), nullptr);
+    EXPECT_FALSE(f.controller->floor.ScanUIObj->ActiveSelf());
     EXPECT_FALSE(f.controller->floor.planeManager->IsEnabled());
     // The floor stays hidden, and a touch places nothing, until a show has loaded.
     f.Run(1.0);
     f.Tap({300, 1200});
     EXPECT_EQ(f.Show(), nullptr);
-    EXPECT_FALSE(f.controller->ScanUIObj->ActiveSelf());
+    EXPECT_FALSE(f.controller->floor.ScanUIObj->ActiveSelf());
 
     // The selection survived the reset: start loads the same show from the cache.
     ASSERT_TRUE(f.Click("startBtn"));
-    ASSERT_TRUE(f.RunUntil([&] { return f.controller->arObjectToSpawn.Get() != nullptr; }));
-    EXPECT_EQ(f.controller->arObjectToSpawn->LocalScale(), shown);
-    EXPECT_TRUE(f.controller->ScanUIObj->ActiveSelf());
+    ASSERT_TRUE(f.RunUntil([&] { return f.controller->placed.arObjectToSpawn.Get() != nullptr; }));
+    EXPECT_EQ(f.controller->placed.arObjectToSpawn->LocalScale(), shown);
+    EXPECT_TRUE(f.controller->floor.ScanUIObj->ActiveSelf());
     f.Run(1.0);
     f.Tap({300, 1200});
     ASSERT_NE(f.Show(), nullptr);
@@ -105,15 +105,15 @@ TEST(Fireworks, TouchesWhileAShowLoadsNeitherPlaceNorTurn) {
     ASSERT_TRUE(f.Click("fw003"));
     ASSERT_TRUE(f.Click("startBtn"));
     ASSERT_TRUE(f.RunUntil([&] { return f.Consts().startLoad; }));
-    const engine::Quat turn = f.controller->outer->LocalRotation();
+    const engine::Quat turn = f.controller->placed.outer->LocalRotation();
     int framesLoading = 0;
     for (engine::Vec2 at{300, 1200}; f.Consts().startLoad; at.x += 20, ++framesLoading) {
         f.Touch(0, framesLoading % 2 == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved, at);
         EXPECT_EQ(f.Show(), nullptr);
     }
     EXPECT_GT(framesLoading, 0);
-    EXPECT_EQ(f.controller->outer->LocalRotation(), turn);
-    EXPECT_EQ(f.controller->mouseLook, engine::Vec2(0.0f));
+    EXPECT_EQ(f.controller->placed.outer->LocalRotation(), turn);
+    EXPECT_EQ(f.controller->gestures.mouseLook, engine::Vec2(0.0f));
 }
 
 TEST(Fireworks, TheCacheNameCarriesTheShowsStampAndAnEndedDownloadLetsTheLoadingOverlayGo) {
@@ -145,7 +145,7 @@ TEST(Fireworks, AShowWhosePackageCannotBeOpenedLowersTheFlagToastsAndBringsTheLi
     EXPECT_TRUE(f.screen->FireworksWindow->ActiveInHierarchy());
     // Start again: the damaged file went, so the package is downloaded afresh.
     ASSERT_TRUE(f.Click("startBtn"));
-    ASSERT_TRUE(f.RunUntil([&] { return f.controller->arObjectToSpawn.Get() != nullptr; }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.controller->placed.arObjectToSpawn.Get() != nullptr; }));
 }
 
 TEST(Fireworks, TheHostsSessionSetsTheStageTokenAndUserAndBringsTheList) {

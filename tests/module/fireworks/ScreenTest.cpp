@@ -78,23 +78,23 @@ TEST(FireworksScreen, AShowWithWishesGetsTheWishButtonAndAWishFollowsTheShowsSca
     EXPECT_EQ(f.Find("Canvas/PopInfo/popTitle/title")->GetComponent<ui::Text>()->text, "祝福语");
     ASSERT_TRUE(f.RunUntil([&] { return f.Find("wish_xinchun") && f.Find("wish_xinchun")->GetComponent<ui::Button>(); }));
     ASSERT_TRUE(f.Click("wish_xinchun"));
-    ASSERT_TRUE(f.RunUntil([&] { return f.controller->newWish.Get() != nullptr; }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.controller->placed.newWish.Get() != nullptr; }));
     EXPECT_EQ(f.Consts().nowWish, "wish_xinchun");
     EXPECT_FALSE(f.Consts().popupIsShowing);
 
     // Scale buttons act at once, on the show and its wish.
-    const Vec3 showScale = f.controller->placedPose.InitObjLocalScale;
-    const Vec3 wishScale = f.controller->InitTrayScale;
+    const Vec3 showScale = f.controller->placed.placedPose.InitObjLocalScale;
+    const Vec3 wishScale = f.controller->placed.InitTrayScale;
     ASSERT_TRUE(f.Click("mutiply_3x"));
     EXPECT_EQ(f.Show()->LocalScale(), showScale * 3.0f);
-    EXPECT_EQ(f.controller->newWish->LocalScale(), wishScale * 3.0f);
+    EXPECT_EQ(f.controller->placed.newWish->LocalScale(), wishScale * 3.0f);
     EXPECT_EQ(f.LabelColour(3), f.Hex("#006EE0"));
     for (int other : {1, 2, 4}) EXPECT_EQ(f.LabelColour(other), f.Hex("#FFFFFF")) << other;
 
     ASSERT_TRUE(f.Click("resetBtn"));
     for (int factor : {1, 2, 3, 4}) EXPECT_EQ(f.LabelColour(factor), f.Hex("#FFFFFF")) << factor;
     EXPECT_EQ(f.Consts().nowWish, "");
-    EXPECT_EQ(f.controller->newWish.Get(), nullptr);
+    EXPECT_EQ(f.controller->placed.newWish.Get(), nullptr);
 }
 
 TEST(FireworksScreen, AShowWithoutWishesHasNoWishButton) {

@@ -25,7 +25,7 @@ TEST(TreasureDeal, ThirtyBoxesFillTheFirstSixAreasWithThreeAndTheRestWithTwo) {
     EXPECT_EQ(f.Shown("Pass-throughGate").size(), 7u);
     EXPECT_TRUE(f.Shown("label").empty());
     EXPECT_TRUE(f.Shown("Camera").empty());
-    EXPECT_EQ(f.controller->labels.size(), 8u);
+    EXPECT_EQ(f.controller->palace.labels.size(), 8u);
     EXPECT_TRUE(f.Visible("tagLabel_1"));
     EXPECT_TRUE(f.host.Called("TreasureSceneIsOk"));
 }
@@ -34,8 +34,8 @@ TEST(TreasureDeal, BombsNeverStandOverAShownCoinBoxNorInTheLastBombSlot) {
     for (uint64_t seed = 1; seed <= 12; ++seed) {
         TreasureFixture f({}, seed);
         f.StartRound(Round({{12, 10}}, {{3, 20}}, {}));
-        const auto& coins = f.controller->treasure;
-        const auto& bombs = f.controller->bomb;
+        const auto& coins = f.controller->palace.treasure;
+        const auto& bombs = f.controller->palace.bomb;
         ASSERT_EQ(bombs.size(), 12u);
         int shownBombs = 0;
         for (size_t k = 0; k < bombs.size(); ++k) {
@@ -45,7 +45,7 @@ TEST(TreasureDeal, BombsNeverStandOverAShownCoinBoxNorInTheLastBombSlot) {
             EXPECT_NE(k, bombs.size() - 1) << "seed " << seed;
         }
         EXPECT_LE(shownBombs, 3);
-        EXPECT_EQ(f.controller->bombs.size(), 3u);
+        EXPECT_EQ(f.controller->palace.bombs.size(), 3u);
     }
 }
 
@@ -55,7 +55,7 @@ TEST(TreasureDeal, ADealLargerThanThePalaceDealsWhatThePalaceHoldsAndPlaysOn) {
     // more than exists.
     f.StartRound(Round({{40, 10}}, {{20, 5}}, {1, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(f.Shown("Gold").size(), 36u);
-    EXPECT_EQ(f.controller->bombs.size(), 11u);
+    EXPECT_EQ(f.controller->palace.bombs.size(), 11u);
     EXPECT_EQ(f.controller->round->boxTotal, 36) << "the round can be finished on this palace";
     EXPECT_TRUE(f.engine.GetLog().Contains("the round asks for 40 coin boxes and 20 bombs; the palace holds 36 and 11, so it deals 36 and 11"));
     EXPECT_FALSE(f.engine.GetLog().Contains("coin-box slots for"));
@@ -295,11 +295,11 @@ TEST(TreasureLoading, AFailedPalaceDownloadTellsTheUserAndLetsTheStartButtonTryA
     auto r = orvex::DecodeJson<orvex::GameStartDetaiBean>(Round({{12, 10}}, {}, {}).dump());
     f.controller->round->gameDetailBean = d.Value();
     f.controller->round->currentStartBean = r.Value();
-    f.controller->bundleName = "not-cached";
-    f.controller->currentBundleURL = "http://127.0.0.1:9/palace.glb";
+    f.controller->package.bundleName = "not-cached";
+    f.controller->package.currentBundleURL = "http://127.0.0.1:9/palace.glb";
     f.controller->LoadPalace();
     EXPECT_TRUE(f.Visible("gameLoadScreenView"));
-    ASSERT_TRUE(f.RunUntil([&] { return !f.controller->fetcher.StartLoad(); }));
+    ASSERT_TRUE(f.RunUntil([&] { return !f.controller->package.fetcher.StartLoad(); }));
     f.Frame();
     EXPECT_FALSE(f.Visible("gameLoadScreenView"));
     EXPECT_TRUE(f.Visible("background"));
@@ -307,7 +307,7 @@ TEST(TreasureLoading, AFailedPalaceDownloadTellsTheUserAndLetsTheStartButtonTryA
     for (ui::ElementInfo& e : f.engine.System<ui::UiSystem>().Elements())
         if (auto* text = e.object->GetComponent<ui::Text>(); text && text->text == "加载失败，请重试" && e.activeInHierarchy) toast = true;
     EXPECT_TRUE(toast);
-    EXPECT_FALSE(f.controller->arObjectToSpawn);
+    EXPECT_FALSE(f.controller->palace.arObjectToSpawn);
 }
 
 }  // namespace
@@ -323,8 +323,8 @@ TEST(TreasureSession, TheTestSwitchStartsWithTheTestSessionAndTheSampleWithoutTh
     EXPECT_EQ(f.Consts().TOKEN, deployment["consts"]["testToken"]);
     EXPECT_EQ(f.Consts().USER_ID, deployment["consts"]["testUserId"]);
     ASSERT_TRUE(f.Consts().modelDetailBean.has_value());
-    EXPECT_EQ(f.controller->bundleName, "palace_sample");
-    EXPECT_EQ(f.controller->currentBundleURL, deployment["content"]["baseUrl"].get<std::string>() + "treasure/palace_android.glb");
+    EXPECT_EQ(f.controller->package.bundleName, "palace_sample");
+    EXPECT_EQ(f.controller->package.currentBundleURL, deployment["content"]["baseUrl"].get<std::string>() + "treasure/palace_android.glb");
     bool asked = false;
     for (const std::string& line : f.host.logLines) asked = asked || line.find("engine.zolvane.game.detail") != std::string::npos;
     EXPECT_TRUE(asked) << "the game description is asked for at once";
@@ -388,7 +388,7 @@ namespace {
 TEST(TreasureViews, TheWalkInViewPutsTheLifeSizePalacesPointAtTheCameraAndBack) {
     TreasureFixture f;
     f.StartRound(Round({{12, 10}}, {}, {}));
-    Object* car = f.controller->cameraCar.Get();
+    Object* car = f.controller->palace.cameraCar.Get();
     ASSERT_NE(car, nullptr);
     EXPECT_FALSE(car->ActiveSelf());
     EXPECT_EQ(car->LocalScale(), Vec3(1.0f)) << "the walk-in copy is life size";
@@ -405,11 +405,11 @@ TEST(TreasureViews, TheWalkInViewPutsTheLifeSizePalacesPointAtTheCameraAndBack) 
     EXPECT_TRUE(f.Palace()->ActiveSelf());
 
     // A camera point of the template turns the palace to its heading.
-    f.controller->arObjectToSpawn->Find("Camera_wumen")->SetLocalEulerAngles({0, 90, 0});
+    f.controller->palace.arObjectToSpawn->Find("Camera_wumen")->SetLocalEulerAngles({0, 90, 0});
     f.engine.PostHostMessage("TSARPlacement", "ChangeVisualAngle", "Camera_wumen");
     f.Frame();
     EXPECT_NEAR(f.Palace()->LocalEulerAngles().y, 90.0f, 1e-3f);
-    EXPECT_NEAR(f.controller->mouseLook.x, -90.0f, 1e-3f);
+    EXPECT_NEAR(f.controller->gestures.mouseLook.x, -90.0f, 1e-3f);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ protected:
     // From the start screen: a round starts, the palace loads and is placed, the countdown goes.
     void StartAndPlace(TreasureFixture& f) {
         f.Click("btn_start");
-        ASSERT_TRUE(f.RunUntil([&] { return f.controller->loadFinished && f.controller->arObjectToSpawn && !f.Visible("background"); }));
+        ASSERT_TRUE(f.RunUntil([&] { return f.controller->package.loadFinished && f.controller->palace.arObjectToSpawn && !f.Visible("background"); }));
         f.engine.System<ARSession>().Simulation()->SetDevicePose(ARSession::DefaultDevicePose());
         f.Run(0.6);
         f.Tap(f.Centre());
@@ -78,7 +78,7 @@ TEST_F(TreasureRound, ARoundIsPlayedToItsEndAndTheDayGoesOnUntilTheQuotaIsUsedUp
 
     // Round one: every coin box and every antique.
     ASSERT_NO_FATAL_FAILURE(StartAndPlace(f));
-    EXPECT_TRUE(fs::exists(f.controller->savePath)) << "the palace is kept in the persistent folder";
+    EXPECT_TRUE(fs::exists(f.controller->package.savePath)) << "the palace is kept in the persistent folder";
     for (Object* box : f.Shown("Gold")) f.TapPart(*box);
     EXPECT_EQ(f.controller->round->boxTotal, 0);
     const int boxCoins = f.controller->round->coinNum;
@@ -139,7 +139,7 @@ TEST_F(TreasureRound, ARoundIsPlayedToItsEndAndTheDayGoesOnUntilTheQuotaIsUsedUp
     f.controller->round->gameDetailBean->gameUserInfo->gameDailyQuota = 1;
     f.Click("btn_start");
     ASSERT_TRUE(f.RunUntil([&] { return f.controller->round->gameDetailBean->gameUserInfo->gameDailyQuota == 0; }));
-    EXPECT_FALSE(f.controller->loadFinished && f.controller->arObjectToSpawn);
+    EXPECT_FALSE(f.controller->package.loadFinished && f.controller->palace.arObjectToSpawn);
     f.Click("btn_start");
     EXPECT_TRUE(toastShown());
 }

@@ -92,12 +92,12 @@ struct TreasureFixture : testsupport::FixedStepFrames<TreasureFixture>, testsupp
         auto r = orvex::DecodeJson<orvex::GameStartDetaiBean>(round.dump());
         ASSERT_TRUE(d.Ok() && r.Ok());
         controller->round->gameDetailBean = d.Value();
-        controller->bundleName = std::string(GAME_ID) + std::to_string(MODEL_STAMP);
-        controller->currentBundleURL = "https://127.0.0.1:9/palace.glb";
+        controller->package.bundleName = std::string(GAME_ID) + std::to_string(MODEL_STAMP);
+        controller->package.currentBundleURL = "https://127.0.0.1:9/palace.glb";
         controller->round->currentStartBean = r.Value();
         CachePalace();
         controller->LoadPalace();
-        ASSERT_TRUE(controller->arObjectToSpawn) << "the cached palace did not load";
+        ASSERT_TRUE(controller->palace.arObjectToSpawn) << "the cached palace did not load";
         Run(5.2);
         Tap(Centre());
         ASSERT_NE(Palace(), nullptr) << "the palace was not placed";
@@ -127,7 +127,7 @@ struct TreasureFixture : testsupport::FixedStepFrames<TreasureFixture>, testsupp
         Tap(Centre());
     }
 
-    Object* Palace() { return controller->spawnedObject.Get(); }
+    Object* Palace() { return controller->palace.spawnedObject.Get(); }
     std::vector<Object*> Shown(const std::string& part) {
         std::vector<Object*> out;
         if (Object* palace = Palace())

@@ -63,7 +63,7 @@ TEST(ShowcaseOptions, TheSameCameraAngleTwiceTurnsOnceAndThenOnlyClearsTheKey) {
         f.controller->ChangeVisualAngle(c.key);
         EXPECT_EQ(f.Consts().nowAngle, c.key);
         EXPECT_NEAR(DeltaAngle(0.0f, f.Model()->LocalEulerAngles().y), c.yaw, 1e-3f) << c.key;
-        EXPECT_NEAR(f.controller->mouseLook.x, -c.yaw, 1e-3f);
+        EXPECT_NEAR(f.controller->gestures.mouseLook.x, -c.yaw, 1e-3f);
         EXPECT_EQ(f.Status(), c.status);
 
         f.controller->ChangeVisualAngle(c.key);
@@ -120,28 +120,28 @@ TEST(ShowcaseOptions, BuiltInTraysFromTheHostShowOneAndToggle) {
 TEST(ShowcaseOptions, TrayBReplacesTrayAAndTheAttachedTrayChosenAgainGoes) {
     Placed f;
     f.controller->NewChangeTray(Option("trayA", "https://example.invalid/a.glb"));
-    Handle<Object> a = f.controller->newTray;
+    Handle<Object> a = f.controller->placed.newTray;
     ASSERT_TRUE(a);
     EXPECT_EQ(a->Name(), "TrayA");
     EXPECT_EQ(a->Parent(), f.Pivot());
     EXPECT_TRUE(Near(a->LocalScale(), Vec3(1.0f))) << "a tenth of the template";
     EXPECT_TRUE(Near(a->LocalPosition(), {0.0f, 0.3f, 0.0f})) << "at the template's own height";
-    EXPECT_TRUE(Near(f.controller->InitTrayScale, Vec3(1.0f)));
-    EXPECT_NEAR(f.controller->InitalY, 0.3f, 1e-5f);
+    EXPECT_TRUE(Near(f.controller->placed.InitTrayScale, Vec3(1.0f)));
+    EXPECT_NEAR(f.controller->placed.InitalY, 0.3f, 1e-5f);
     EXPECT_EQ(f.Consts().nowTray, "trayA");
 
     f.controller->NewChangeTray(Option("trayB", "https://example.invalid/b.glb"));
     EXPECT_EQ(f.Consts().nowTray, "trayB");
-    ASSERT_TRUE(f.controller->newTray);
-    EXPECT_EQ(f.controller->newTray->Name(), "TrayB");
+    ASSERT_TRUE(f.controller->placed.newTray);
+    EXPECT_EQ(f.controller->placed.newTray->Name(), "TrayB");
     f.Frame();
     EXPECT_FALSE(a) << "tray A is destroyed";
 
-    Handle<Object> b = f.controller->newTray;
+    Handle<Object> b = f.controller->placed.newTray;
     f.controller->NewChangeTray(Option("trayB", "https://example.invalid/b.glb"));
     f.Frame();
     EXPECT_FALSE(b);
-    EXPECT_FALSE(f.controller->newTray);
+    EXPECT_FALSE(f.controller->placed.newTray);
     EXPECT_EQ(f.Consts().nowTray, "");
 }
 
@@ -150,17 +150,17 @@ TEST(ShowcaseOptions, ATrayFetchedFromTheNetworkIsRecordedAtOnceAndShownWhenItAr
     server.Add("/trays/trayC.glb", TrayPackage("TrayC", 0.3f));
     Placed f;
     f.controller->NewChangeTray(Option("trayA", "https://example.invalid/a.glb"));
-    Handle<Object> a = f.controller->newTray;
+    Handle<Object> a = f.controller->placed.newTray;
 
     f.controller->NewChangeTray(Option("trayC", server.Url("/trays/trayC.glb")));
     EXPECT_EQ(f.Consts().nowTray, "trayC") << "recorded from the start";
-    EXPECT_FALSE(f.controller->newTray);
+    EXPECT_FALSE(f.controller->placed.newTray);
     EXPECT_TRUE(f.Consts().startLoad);
     f.Frame();
     EXPECT_FALSE(a) << "tray A goes at once";
 
-    ASSERT_TRUE(f.RunUntil([&] { return bool(f.controller->newTray); }));
-    EXPECT_EQ(f.controller->newTray->Name(), "TrayC");
+    ASSERT_TRUE(f.RunUntil([&] { return bool(f.controller->placed.newTray); }));
+    EXPECT_EQ(f.controller->placed.newTray->Name(), "TrayC");
     EXPECT_FALSE(f.Consts().startLoad);
     EXPECT_TRUE(fs::exists(f.dir / "cache" / "trayC")) << "kept in the cache under its key";
 }
@@ -170,17 +170,17 @@ TEST(ShowcaseOptions, ATrayAttachedAfterAPinchMatchesTheModelsSize) {
     f.Pinch({585.0f, 1266.0f}, 200.0f, 400.0f);
     ASSERT_TRUE(Near(f.Model()->LocalScale(), Vec3(2.0f)));
     f.controller->NewChangeTray(Option("trayA"));
-    ASSERT_TRUE(f.controller->newTray);
-    EXPECT_TRUE(Near(f.controller->newTray->LocalScale(), Vec3(2.0f)));
-    EXPECT_TRUE(Near(f.controller->newTray->LocalPosition(), {0.0f, 0.6f, 0.0f}));
+    ASSERT_TRUE(f.controller->placed.newTray);
+    EXPECT_TRUE(Near(f.controller->placed.newTray->LocalScale(), Vec3(2.0f)));
+    EXPECT_TRUE(Near(f.controller->placed.newTray->LocalPosition(), {0.0f, 0.6f, 0.0f}));
 }
 
 TEST(ShowcaseOptions, PinchAndScaleButtonsScaleTrayAndWishWithTheModel) {
     Placed f;
     f.controller->NewChangeTray(Option("trayA"));
     f.controller->NewChangeWish(Option("wishA"));
-    Object* tray = f.controller->newTray.Get();
-    Object* wish = f.controller->newWish.Get();
+    Object* tray = f.controller->placed.newTray.Get();
+    Object* wish = f.controller->placed.newWish.Get();
     ASSERT_TRUE(tray && wish);
     EXPECT_EQ(f.Consts().nowWish, "wishA");
     EXPECT_TRUE(Near(wish->LocalPosition(), {0.0f, 0.6f, 0.0f}));
@@ -208,13 +208,13 @@ TEST(ShowcaseOptions, StoppingAnActionPutsTheModelBackAtItsFirstFrameAndPlace) {
     f.controller->NewChangeAction(Option("Run"));
     EXPECT_EQ(f.Consts().nowAction, "Run");
     EXPECT_EQ(f.Status(), "Sound:");
-    EXPECT_TRUE(f.controller->_animation->IsPlaying("Run"));
+    EXPECT_TRUE(f.controller->placed._animation->IsPlaying("Run"));
     f.Run(0.5);
     EXPECT_GT(f.Model()->LocalPosition().z, 0.3f) << "the action moves the model";
 
     f.controller->NewChangeAction(Option("Run"));
     EXPECT_EQ(f.Consts().nowAction, "");
-    EXPECT_FALSE(f.controller->_animation->IsPlaying());
+    EXPECT_FALSE(f.controller->placed._animation->IsPlaying());
     EXPECT_TRUE(Near(f.Model()->Position(), placedAt));
     f.Run(0.2);
     EXPECT_TRUE(Near(f.Model()->Position(), placedAt)) << "nothing plays on";
@@ -234,7 +234,7 @@ TEST(ShowcaseOptions, AnActionsSoundPlaysInPlaceOfTheMusicUntilTheActionStops) {
     ContentServer server;
     server.Add("/sounds/Run.mp3", ClickMp3());
     Placed f;
-    AudioSource* source = f.controller->audioSource.Get();
+    AudioSource* source = f.controller->sounds.audioSource.Get();
     const auto music = f.engine.System<orvex::SoundResources>().GetSound("Sound/ar_background");
     ASSERT_EQ(source->clip, music);
 
@@ -257,8 +257,8 @@ TEST(ShowcaseOptions, ACountdownShowFiresItsSoundThreeSecondsAfterTheCountdown) 
     nlohmann::json config = {{"content", {{"baseUrl", server.Url("/")}}},
                              {"showcase", {{"fireworksSoundUrl", "fireworks/Sound/Fireworks.mp3"}}}};
     Placed f(PlatformKind::IOS, config, "Show_DJS_01");
-    EXPECT_EQ(f.controller->fireworksSoundUrl, server.Url("/fireworks/Sound/Fireworks.mp3"));
-    AudioSource* source = f.controller->audioSource.Get();
+    EXPECT_EQ(f.controller->sounds.fireworksSoundUrl, server.Url("/fireworks/Sound/Fireworks.mp3"));
+    AudioSource* source = f.controller->sounds.audioSource.Get();
     auto* countDown = f.engine.FindObjectOfType<orvex::GameCountDownScreen>();
 
     const double firedAt = f.engine.Time();
@@ -267,7 +267,7 @@ TEST(ShowcaseOptions, ACountdownShowFiresItsSoundThreeSecondsAfterTheCountdown) 
     EXPECT_EQ(source->clip, f.engine.System<orvex::SoundResources>().GetSound("Sound/countdown"));
     EXPECT_FALSE(source->loop);
     EXPECT_TRUE(source->IsPlaying());
-    EXPECT_TRUE(f.controller->_animation->IsPlaying("Spin")) << "the show is the default animation";
+    EXPECT_TRUE(f.controller->placed._animation->IsPlaying("Spin")) << "the show is the default animation";
 
     const auto countdownClip = source->clip;
     f.Run(2.9);
@@ -282,7 +282,7 @@ TEST(ShowcaseOptions, AShowWithoutACountdownBurnsAtOnce) {
     server.Add("/fireworks/Sound/Burn_Fireworks.mp3", ClickMp3());
     nlohmann::json config = {{"showcase", {{"burnFireworksSoundUrl", server.Url("/fireworks/Sound/Burn_Fireworks.mp3")}}}};
     Placed f(PlatformKind::IOS, config);
-    AudioSource* source = f.controller->audioSource.Get();
+    AudioSource* source = f.controller->sounds.audioSource.Get();
     const auto music = source->clip;
     auto* countDown = f.engine.FindObjectOfType<orvex::GameCountDownScreen>();
 
@@ -315,7 +315,7 @@ TEST(ShowcaseTestSwitch, TheSampleDescriptionLoadsItsModelWithoutTheHost) {
     EXPECT_EQ(f.Consts().modelDetailBean->config->actionList->front().soundUrl, server.Url("/content/sample/Run.mp3"));
     EXPECT_EQ(f.controller->bundleName, "sample");
     EXPECT_EQ(f.controller->currentBundleURL, server.Url("/content/sample/m_ios.glb"));
-    ASSERT_TRUE(f.RunUntil([&] { return bool(f.controller->arObjectToSpawn); }));
+    ASSERT_TRUE(f.RunUntil([&] { return bool(f.controller->placed.arObjectToSpawn); }));
     f.Run(0.6);
     f.Tap({585.0f, 1266.0f});
     ASSERT_NE(f.Model(), nullptr);
@@ -339,7 +339,7 @@ TEST(ShowcaseOptions, ATrayThatArrivesAfterAResetIsNotAttached) {
     f.controller->Reset();
     ASSERT_TRUE(f.RunUntil([&] { return !f.Consts().startLoad; }));
     f.Frame();
-    EXPECT_FALSE(f.controller->newTray);
+    EXPECT_FALSE(f.controller->placed.newTray);
     EXPECT_EQ(f.Pivot()->ChildCount(), 0u);
     f.Place();
     ASSERT_NE(f.Model(), nullptr);

@@ -35,7 +35,7 @@ int CountNamed(Engine& engine, const std::string& name) {
 TEST(ShowcasePlacement, ATouchAnywherePlacesTheModelOnTheFloorUnderTheScreenCentre) {
     ShowcaseFixture f;
     f.LoadModel();
-    ASSERT_TRUE(f.controller->arObjectToSpawn) << "the cached package was not loaded";
+    ASSERT_TRUE(f.controller->placed.arObjectToSpawn) << "the cached package was not loaded";
     EXPECT_TRUE(f.host.Called("iOSLog(CarOuterSceneIsOk)"));
 
     // The finger is far from the middle, over the loading screen; placement looks at neither.
@@ -52,14 +52,14 @@ TEST(ShowcasePlacement, ATouchAnywherePlacesTheModelOnTheFloorUnderTheScreenCent
     // Plane detection and the scan hint go; effects, trays and camera points are hidden.
     EXPECT_FALSE(f.controller->floor.planeManager->IsEnabled());
     for (ARPlane* plane : f.controller->floor.planeManager->Trackables()) EXPECT_FALSE(plane->Owner().ActiveSelf());
-    EXPECT_FALSE(f.controller->ScanUIObj->ActiveSelf());
+    EXPECT_FALSE(f.controller->floor.ScanUIObj->ActiveSelf());
     for (const char* hidden : {"Effect_fire", "Effect_snow", "Tray_red", "Tray_blue", "point_front"})
         EXPECT_FALSE(model->Find(hidden)->ActiveSelf()) << hidden;
-    ASSERT_EQ(f.controller->children.size(), 2u);
-    EXPECT_EQ(f.controller->children[0]->Name(), "Effect_fire");
-    EXPECT_EQ(f.controller->children[1]->Name(), "Effect_snow");
-    EXPECT_TRUE(f.controller->_animation);
-    EXPECT_TRUE(Near(f.controller->placedPose.InitObjPosition, FLOOR_UNDER_CENTRE));
+    ASSERT_EQ(f.controller->placed.children.size(), 2u);
+    EXPECT_EQ(f.controller->placed.children[0]->Name(), "Effect_fire");
+    EXPECT_EQ(f.controller->placed.children[1]->Name(), "Effect_snow");
+    EXPECT_TRUE(f.controller->placed._animation);
+    EXPECT_TRUE(Near(f.controller->placed.placedPose.InitObjPosition, FLOOR_UNDER_CENTRE));
     EXPECT_NE(ui::FindElement(f.engine, "button2"), nullptr) << "one effect button per effect";
 
     // A second touch places nothing more.
@@ -125,13 +125,13 @@ TEST(ShowcaseGestures, OneHundredPixelsOfDragTurnThePivotByMinusFiftyDegrees) {
 
     f.Drag(f.Empty(), f.Empty() + Vec2(100.0f, 0.0f));
     EXPECT_NEAR(f.Pivot()->LocalEulerAngles().y, 310.0f, 1e-3f);
-    EXPECT_NEAR(f.controller->mouseLook.x, 50.0f, 1e-4f);
+    EXPECT_NEAR(f.controller->gestures.mouseLook.x, 50.0f, 1e-4f);
     EXPECT_EQ(f.Status(), "开始");
 
     // Vertical movement only accumulates; the turn stays.
     f.Drag(f.Empty(), f.Empty() + Vec2(0.0f, 100.0f));
     EXPECT_NEAR(f.Pivot()->LocalEulerAngles().y, 310.0f, 1e-3f);
-    EXPECT_NEAR(f.controller->mouseLook.y, 50.0f, 1e-4f);
+    EXPECT_NEAR(f.controller->gestures.mouseLook.y, 50.0f, 1e-4f);
 
     // Dragging back 300 pixels turns the other way, without a limit.
     f.Drag(f.Empty() + Vec2(300.0f, 0.0f), f.Empty());
@@ -146,7 +146,7 @@ TEST(ShowcaseGestures, AFingerOnAButtonDoesNotTurnTheModel) {
     const Vec2 photo = ElementCentre(f.engine, "photoBtn");
     f.Drag(photo - Vec2(20.0f, 0.0f), photo + Vec2(20.0f, 0.0f));
     EXPECT_NEAR(f.Pivot()->LocalEulerAngles().y, 0.0f, 1e-3f);
-    EXPECT_NEAR(f.controller->mouseLook.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(f.controller->gestures.mouseLook.x, 0.0f, 1e-4f);
 }
 
 TEST(ShowcaseGestures, APinchScalesByTheRatioSinceTheSecondFingerCameDown) {
@@ -182,7 +182,7 @@ TEST(ShowcaseGestures, TappingAPlanetZoomsItAndASecondTapReturns) {
     Object* model = f.Model();
     Object* planet = model->Find("Planet");
     ASSERT_NE(planet, nullptr);
-    AnimationState* spin = f.controller->_animation->State("Spin");
+    AnimationState* spin = f.controller->placed._animation->State("Spin");
     ASSERT_NE(spin, nullptr);
 
     // What the tap will see: the ray to the planet and the angle between planet and camera.
@@ -234,7 +234,7 @@ TEST(ShowcaseGestures, ATextPartShowsForItsSoundOrFiveSecondsWithTheMusicPaused)
     f.LoadModelAndWait();
     f.Place();
     Object* model = f.Model();
-    AudioSource* music = f.controller->audioSource.Get();
+    AudioSource* music = f.controller->sounds.audioSource.Get();
     ASSERT_NE(music, nullptr);
     ASSERT_TRUE(music->IsPlaying()) << "the model has no music of its own: the app's background plays";
     EXPECT_EQ(music->clip, f.engine.System<orvex::SoundResources>().GetSound("Sound/ar_background"));
@@ -312,13 +312,13 @@ TEST(ShowcaseReset, ResetRemovesTheModelAndTheNextTouchPlacesItAgain) {
     EXPECT_FALSE(first) << "the placed model is destroyed";
     EXPECT_EQ(f.Model(), nullptr);
     EXPECT_TRUE(f.controller->floor.planeManager->IsEnabled());
-    EXPECT_TRUE(f.controller->ScanUIObj->ActiveSelf());
+    EXPECT_TRUE(f.controller->floor.ScanUIObj->ActiveSelf());
     for (ARPlane* plane : f.controller->floor.planeManager->Trackables()) EXPECT_TRUE(plane->Owner().ActiveSelf());
     for (const std::string* key : {&f.Consts().nowTray, &f.Consts().nowAction, &f.Consts().nowAngle, &f.Consts().nowWish})
         EXPECT_EQ(*key, "");
     EXPECT_EQ(ui::FindElement(f.engine, "button1"), nullptr) << "the effect buttons go";
-    EXPECT_TRUE(f.controller->arObjectToSpawn) << "the template stays";
-    EXPECT_TRUE(f.controller->audioSource->IsPlaying()) << "the music starts again";
+    EXPECT_TRUE(f.controller->placed.arObjectToSpawn) << "the template stays";
+    EXPECT_TRUE(f.controller->sounds.audioSource->IsPlaying()) << "the music starts again";
 
     f.Place();
     ASSERT_NE(f.Model(), nullptr);
@@ -374,7 +374,7 @@ TEST(ShowcaseHost, AModelDescriptionChoosesThePackageOfThePlatformAndItsCacheNam
         f.Frame();
         EXPECT_EQ(f.controller->currentBundleURL, c.url);
         EXPECT_EQ(f.controller->bundleName, "m17");
-        EXPECT_EQ(f.controller->arObjectToSpawn.Get() != nullptr, c.url.has_value());
+        EXPECT_EQ(f.controller->placed.arObjectToSpawn.Get() != nullptr, c.url.has_value());
         ASSERT_TRUE(f.Consts().modelDetailBean.has_value());
         EXPECT_EQ(f.Consts().modelDetailBean->modelId, "m1");
     }

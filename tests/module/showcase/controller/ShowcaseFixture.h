@@ -220,8 +220,8 @@ struct ShowcaseFixture : testsupport::FixedStepFrames<ShowcaseFixture>, testsupp
     }
     void Place() { Tap(Empty()); }
 
-    Object* Model() { return controller->spawnedObject.Get(); }
-    Object* Pivot() { return controller->outer.Get(); }
+    Object* Model() { return controller->placed.spawnedObject.Get(); }
+    Object* Pivot() { return controller->placed.outer.Get(); }
     std::string Status() {
         Object* line = controller->statueText.Get();
         return line ? line->GetComponent<ui::Text>()->text : "";
