@@ -45,11 +45,11 @@ std::string PlatformPackageUrl(engine::PlatformKind kind, const ConfigBean& bean
 
 FloorPlacement::FloorPlacement(FloorPlacementSetup setup)
     : gestures({.drag = OneFingerDrag::Turn, .dragDegreesPerPixel = 0.5f}),
+      sounds(*this, [this](const std::string& text) { ShowScreenToast(text); }),
       fetcher{*this, FloorFetchOptions(setup, &statueText,
                                        {.progress = [this](float progress) { ShowLoadProgress(progress); },
                                         .downloadEnd = [this] { LoadFinished(); },
                                         .failure = [this](const std::string& text) { OnFetchFailed(text); }})},
-      sounds(*this, [this](const std::string& text) { ShowScreenToast(text); }),
       photoFolder(setup.photoFolder) {}
 
 // ---- Life --------------------------------------------------------------------------------------
