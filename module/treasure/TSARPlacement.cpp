@@ -374,8 +374,8 @@ void TSARPlacement::GetChildren() {
     }
 
     // Coin boxes: boxTotal spread over the twelve areas, the first areas taking one more each.
-    const int boxTotal = round->boxTotal;
-    const int bombNum = round->bombNum;
+    const int boxTotal = round->state.boxTotal;
+    const int bombNum = round->state.bombNum;
     const int perArea = boxTotal / AREA_COUNT;
     const int extra = boxTotal % AREA_COUNT;
     std::vector<std::vector<Object*>> areas(AREA_COUNT);
