@@ -9,6 +9,7 @@
 //
 // None of them knows the gateway, the scene or the others; the round runs their steps in order.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
