@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "module/fireworks/FWScreenPanels.h"
-#include "support/ModuleFixture.h"
+#include "support/PanelFixture.h"
 
 using namespace engine;
 using orvex::FWShowListPanel;
 using orvex::ModelDetailBean;
-using testing_support::ModuleFixture;
+using testing_support::PanelFixture;
 
 namespace {
-
-struct Host : Component {};
 
 ModelDetailBean Show(const std::string& id, const std::string& name) {
     ModelDetailBean show;
@@ -23,11 +21,11 @@ ModelDetailBean Show(const std::string& id, const std::string& name) {
 }
 
 TEST(FireworksShowList, EachListReplacesTheWindowTheBackButtonMovesAlongAndStartTakesTheSelectedShow) {
-    ModuleFixture f;
-    Object* canvas = ui::CreateCanvas(f.engine, "Canvas");
+    PanelFixture f;
+    Object* canvas = f.canvas;
     Object* back = f.engine.CreateObject("backBtn");
     back->SetParent(canvas, false);
-    FWShowListPanel shows(*f.engine.CreateObject("Screen")->AddComponent<Host>());
+    FWShowListPanel shows(*f.host);
     std::vector<std::string> toasts, started;
     shows.toast = [&](const std::string& text) { toasts.push_back(text); };
     shows.onStart = [&](const ModelDetailBean& show) { started.push_back(show.modelId.value_or("")); };

@@ -5,31 +5,12 @@
 
 #include "module/treasure/GameScreenPanels.h"
 #include "module/treasure/TreasureRoundParts.h"
-#include "support/ModuleFixture.h"
-#include "support/UiElements.h"
+#include "support/PanelFixture.h"
 
 using namespace engine;
-using testing_support::ModuleFixture;
+using HudPanelFixture = testing_support::PanelFixture;
 
 namespace {
-
-struct Host : Component {};
-
-struct HudPanelFixture : ModuleFixture {
-    HudPanelFixture() {
-        canvas = ui::CreateCanvas(engine, "Canvas");
-        host = engine.CreateObject("HUD")->AddComponent<Host>();
-    }
-    bool Shown(const std::string& element) { return testing_support::ElementShown(engine, element); }
-    std::string Text(const std::string& element) { return testing_support::ElementText(engine, element); }
-    void Press(const std::string& element) {
-        Object* o = ui::FindElement(engine, element);
-        ASSERT_NE(o, nullptr) << element;
-        o->GetComponent<ui::Button>()->onClick.Invoke();
-    }
-    Object* canvas = nullptr;
-    Host* host = nullptr;
-};
 
 TEST(TreasureCounterPanel, ShowsTheRoundsCountersAndDropsAHintWhileOneShows) {
     HudPanelFixture f;
