@@ -5,7 +5,8 @@
 // wish popup. The loading overlay and its message line come with the scene.
 //
 // The list window lies over the whole screen; while it is shown the back button is moved into it,
-// so that it stays on top and the user can leave from the list.
+// so that it stays on top and the user can leave from the list. The list window is a panel of its
+// own (module/fireworks/FWScreenPanels.h) that owns the window and the selection.
 
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"
+#include "module/fireworks/FWScreenPanels.h"
+#include "module/overlays/ScreenPieces.h"
 #include "module/records/ShowcaseRecords.h"
 
 namespace orvex {
@@ -21,10 +24,11 @@ class FWARPlacement;
 class PopupWindow;
 class GenerateSlidingList;
 class OnlineAudioPlayer;
-struct ScaleBarParts;
 
 class FWCanvasScript : public engine::Component {
 public:
+    FWCanvasScript();
+
     // --- References set in the scene ---
     engine::Handle<engine::Object> objParent;
     engine::ui::FontPtr textFont;
@@ -32,33 +36,28 @@ public:
     engine::Handle<engine::ui::Text> waitText;
 
     // --- State ---
-    // The selected show of the list window, or none.
-    std::optional<ModelDetailBean> nowFirework;
     // The last loading progress, 0 to 1 (this screen shows no bar).
     float sliderValue = 0.0f;
     // The one-time part of the load-finished step has run.
     bool flag = false;
 
-    // --- Elements (valid once the screen is built, when the scene starts) ---
+    // --- The show list window (module/fireworks/FWScreenPanels.h) and the screen's own elements
+    // (valid once the screen is built, when the scene starts) ---
+    FWShowListPanel shows{*this};
     engine::Handle<engine::Object> backBtn;
     engine::Handle<engine::Object> photoBtn, photo_image, photo_text;
     engine::Handle<engine::Object> resetBtn, reset_image, reset_text;
     engine::Handle<engine::Object> textBtn, text_image, text_text;
-    engine::Handle<engine::Object> mutiplyLine;
-    engine::Handle<engine::ui::Image> img_muti;
-    engine::Handle<engine::Object> mutiply_1x, mutiply_2x, mutiply_3x, mutiply_4x;
-    engine::Handle<engine::ui::Text> mutiply_1x_text, mutiply_2x_text, mutiply_3x_text, mutiply_4x_text;
-    engine::Handle<engine::Object> FireworksWindow;
-    engine::Handle<engine::Object> content_eff;
+    ScaleBar scaleBar;
     engine::Handle<engine::Object> FireworkButton;
 
     // --- Called by the scene controller ---
     // Replaces the list window with one for `list` (a toast "数据异常" when it is missing or empty).
     void SetFireworksList(const std::optional<std::vector<ModelDetailBean>>& list);
     // A show begins to load: the window goes, the back button back to the UI root.
-    void HideFireworks();
+    void HideFireworks() { shows.HideFireworks(objParent.Get(), backBtn.Get()); }
     // After a reset: the window again, with the back button in it.
-    void ResetFireworks();
+    void ResetFireworks() { shows.ResetFireworks(backBtn.Get()); }
     // The fire button, once a show is placed.
     void AddFireworksButton();
     // Removes the fire button.
@@ -76,14 +75,12 @@ public:
 
     // --- The screen's own steps ---
     // A tap on the list item of `show`: items are matched by their displayed name.
-    void OnItemClick(const ModelDetailBean& show);
+    void OnItemClick(const ModelDetailBean& show) { shows.OnItemClick(show); }
     // The start button: starts the selected show, or "请选择烟花" without one.
-    void OnStartClick();
+    void OnStartClick() { shows.OnStartClick(); }
     // Lays every element out for the current orientation (nothing in an unknown orientation).
     void UpdateCanvas();
 
-    static constexpr const char* EMPTY_LIST_TOAST = "数据异常";
-    static constexpr const char* NO_SELECTION_TOAST = "请选择烟花";
     static constexpr const char* NO_WISHES_TOAST = "暂无数据";
 
 protected:
@@ -93,9 +90,7 @@ protected:
 
 private:
     void Build();
-    void AddItem(engine::Object& row, const ModelDetailBean& show);
     void OnWishClick();
-    ScaleBarParts ScaleBar();
 
     engine::Handle<FWARPlacement> fwARPlacement;
     engine::Handle<PopupWindow> popupWindow;

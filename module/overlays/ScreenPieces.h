@@ -4,14 +4,14 @@
 // button, the scale bar with its four buttons, the option popup builder and the load-finished step.
 // The toast is the one of module/host/UiHelpers.h (`ShowToast`).
 //
-// A screen component keeps its own element handles and passes them in:
+// A screen component (or one of its panels) keeps its own element handles and passes them in:
 //
 //     Object* b = BuildIconButton(engine, *root, {.name = "photoBtn", .icon = "photo_image", ...},
 //                                 {photoBtn, photo_image, photo_text});
-//     BuildScaleBar(engine, *root, textFont, scaleBar(), [self](Object& tapped, float factor) {...});
+//     BuildScaleBar(engine, *root, textFont, scaleBar.Parts(), [self](Object& tapped, float factor) {...});
 //     ...every frame:
 //     const ControlsLayout& t = ControlsLayoutFor(orientation);
-//     PlaceScaleBar(scaleBar(), t);
+//     PlaceScaleBar(scaleBar.Parts(), t);
 //     ...when the model is loaded:
 //     RunLoadFinishedOnce(*this, flag, loadScreen);
 
@@ -143,6 +143,21 @@ struct ScaleBarParts {
     engine::Handle<engine::ui::Image>& image;
     std::array<engine::Handle<engine::Object>*, 4> buttons;
     std::array<engine::Handle<engine::ui::Text>*, 4> labels;
+};
+
+// A screen's scale bar: the bar and its four buttons with their labels, once built.
+struct ScaleBar {
+    engine::Handle<engine::Object> mutiplyLine;
+    engine::Handle<engine::ui::Image> img_muti;
+    engine::Handle<engine::Object> mutiply_1x, mutiply_2x, mutiply_3x, mutiply_4x;
+    engine::Handle<engine::ui::Text> mutiply_1x_text, mutiply_2x_text, mutiply_3x_text, mutiply_4x_text;
+
+    ScaleBarParts Parts() {
+        return {.line = mutiplyLine,
+                .image = img_muti,
+                .buttons = {&mutiply_1x, &mutiply_2x, &mutiply_3x, &mutiply_4x},
+                .labels = {&mutiply_1x_text, &mutiply_2x_text, &mutiply_3x_text, &mutiply_4x_text}};
+    }
 };
 
 // The bar on the UI layer with its four round buttons labelled "1X" ... "4X" (12 pt bold); a tap

@@ -1,6 +1,5 @@
 #include "module/showcase/CanvasScript.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "engine/Engine.h"
@@ -29,8 +28,6 @@ struct ScreenTable {
     Placement strip;
 };
 
-constexpr Vec2 STRIP_SIZE{250, 30};
-
 constexpr ScreenTable PORTRAIT{
     .controls = CONTROLS_PORTRAIT,
     .slotStep = {-60, 0},
@@ -43,34 +40,29 @@ constexpr ScreenTable LANDSCAPE{
     .strip = {.anchor = {0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 30}},
 };
 
-void Fill(Object& obj) { FillParent(obj); }
-
-// Effect and fire buttons: a clear picture that turns white, with a label that turns black, while
-// the button is selected.
-constexpr ui::Color STRIP_BUTTON_CLEAR{1, 1, 1, 0};
-
-void DrawStripButton(Object* button, bool selected) {
-    if (!button) return;
-    if (auto* image = button->GetComponent<ui::Image>()) image->color = selected ? ui::COLOR_WHITE : STRIP_BUTTON_CLEAR;
-    if (auto* label = button->GetComponentInChildren<ui::Text>(true))
-        label->color = selected ? ui::COLOR_BLACK : ui::COLOR_WHITE;
-}
-
-std::string Percentage(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f%%", static_cast<double>(value) * 100.0);
-    return text;
-}
-
 }  // namespace
 
 // ---- Life -------------------------------------------------------------------------------------
 
+CanvasScript::CanvasScript() {
+    buttons.onPhoto = [this] {
+        if (ARPlacement* controller = arPlacement.Get()) controller->OnCaptureButtonClicked();
+    };
+    buttons.onReset = [this] {
+        if (ARPlacement* controller = arPlacement.Get()) controller->Reset();
+        ScaleBtReset();
+    };
+    strip.playClick = [this] { PlayClick(); };
+    strip.onFire = [this] {
+        if (ARPlacement* controller = arPlacement.Get()) controller->PlayFireworks();
+    };
+}
+
 void CanvasScript::Awake() {
     Engine& engine = GetEngine();
     engine.FindInto(arPlacement, true);
-    engine.FindInto(popupWindow, true);
-    engine.FindInto(generateSlidingList, true);
+    engine.FindInto(buttons.popupWindow, true);
+    engine.FindInto(buttons.generateSlidingList, true);
     engine.FindInto(onlineAudioPlayer, true);
     RegisterEntryPoint("editText", [this](const std::string& value) { editText(value); });
 }
@@ -91,122 +83,15 @@ void CanvasScript::Build() {
         return;
     }
     built = true;
-    BuildButtons(*root);
-    BuildEffectStrip(*root);
-    BuildLoadScreen(*root);
+    buttons.Build(*root, textFont);
+    BuildScaleBar(GetEngine(), *root, textFont, scaleBar.Parts(), [self = HandleAs<CanvasScript>()](Object& tapped, float factor) {
+        if (CanvasScript* screen = self.Get()) screen->ScaleBtOnClick(tapped, factor);
+    });
+    strip.Build(*root, textFont);
+    loading.Build(*root, textFont);
     BuildBackButton(*root);
     UpdateCanvas();
     UpdateSlider();
-}
-
-namespace {
-
-// Adds a button to obj whose tap runs step on the screen, while the screen is there.
-template <class Step>
-void OnClick(Object& obj, Handle<CanvasScript> self, Step step) {
-    obj.AddComponent<ui::Button>()->onClick.AddListener([self, step] {
-        if (CanvasScript* screen = self.Get()) step(*screen);
-    });
-}
-
-}  // namespace
-
-ScaleBarParts CanvasScript::ScaleBar() {
-    return {mutiplyLine, img_muti, {&mutiply_1x, &mutiply_2x, &mutiply_3x, &mutiply_4x},
-            {&mutiply_1x_text, &mutiply_2x_text, &mutiply_3x_text, &mutiply_4x_text}};
-}
-
-void CanvasScript::BuildButtons(Object& root) {
-    Engine& engine = GetEngine();
-    Handle<CanvasScript> self = HandleAs<CanvasScript>();
-    auto button = [&](const IconButtonDef& def, IconButtonParts parts) {
-        return BuildIconButton(engine, root, textFont, def, parts);
-    };
-    Object* b = button({"imageBtn", "image_image", "image_text", "icon_image", "视角"}, {imageBtn, image_image, image_text});
-    OnClick(*b, self, [](CanvasScript& s) { s.OnOptionButton(Mod(s).consts.POP_TYPE_CAMERA); });
-    b = button({"photoBtn", "photo_image", "photo_text", "icon_photo", "拍照"}, {photoBtn, photo_image, photo_text});
-    OnClick(*b, self, [](CanvasScript& s) {
-        if (ARPlacement* controller = s.arPlacement.Get()) controller->OnCaptureButtonClicked();
-    });
-    b = button({"resetBtn", "reset_image", "reset_text", "icon_reset", "重置"}, {resetBtn, reset_image, reset_text});
-    OnClick(*b, self, [](CanvasScript& s) {
-        if (ARPlacement* controller = s.arPlacement.Get()) controller->Reset();
-        s.ScaleBtReset();
-    });
-    b = button({"baseBtn", "base_image", "base_text", "icon_effect", "底盘"}, {baseBtn, base_image, base_text});
-    OnClick(*b, self, [](CanvasScript& s) { s.OnOptionButton(Mod(s).consts.POP_TYPE_TRAY); });
-    b = button({"actionBtn", "action_image", "action_text", "icon_action", "动作"}, {actionBtn, action_image, action_text});
-    OnClick(*b, self, [](CanvasScript& s) { s.OnOptionButton(Mod(s).consts.POP_TYPE_ACTION); });
-    b = button({"wishBtn", "text_image", "text_text", "icon_effect", "祝福"}, {wishBtn, text_image, text_text});
-    OnClick(*b, self, [](CanvasScript& s) { s.OnOptionButton(Mod(s).consts.POP_TYPE_WISH); });
-
-    BuildScaleBar(engine, root, textFont, ScaleBar(), [self](Object& tapped, float factor) {
-        if (CanvasScript* screen = self.Get()) screen->ScaleBtOnClick(tapped, factor);
-    });
-}
-
-void CanvasScript::BuildEffectStrip(Object& root) {
-    Engine& engine = GetEngine();
-    // The effect strip: a horizontal scroll area over a mask that is itself not drawn.
-    Object* strip = MakeElement(engine, "effectList", &root);
-    effectButtons = strip->GetHandle();
-    auto* scroll = strip->AddComponent<ui::ScrollRect>();
-    scroll->horizontal = true;
-    scroll->vertical = false;
-    Object* viewport = MakeElement(engine, "viewport_eff", strip);
-    Fill(*viewport);
-    viewport->AddComponent<ui::Image>()->color = ui::COLOR_BLACK;
-    viewport->AddComponent<ui::Mask>()->showMaskGraphic = false;
-    Object* content = MakeElement(engine, "Content_eff", viewport);
-    ObjLayout(*content, {0, 1}, {1, 1}, {0, 1}, {0, 0, 0}, {0, STRIP_SIZE.y});
-    auto* row = content->AddComponent<ui::HorizontalLayoutGroup>();
-    row->padding = {.left = 100, .right = 100, .top = 3, .bottom = 3};
-    row->spacing = 10;
-    row->childAlignment = ui::Alignment::UpperLeft;
-    auto* fitter = content->AddComponent<ui::ContentSizeFitter>();
-    fitter->horizontalFit = ui::FitMode::PreferredSize;
-    fitter->verticalFit = ui::FitMode::PreferredSize;
-    scroll->viewport = ui::EnsureRect(*viewport).HandleAs<ui::RectTransform>();
-    scroll->content = ui::EnsureRect(*content).HandleAs<ui::RectTransform>();
-    content_eff = content->GetHandle();
-}
-
-void CanvasScript::BuildLoadScreen(Object& root) {
-    Engine& engine = GetEngine();
-    // The loading screen, over everything but the back button.
-    Object* load = MakeElement(engine, "loadScreen", &root);
-    loadScreen = load->GetHandle();
-    load->AddComponent<ui::Image>()->SetPicture("background_screen");
-    Fill(*load);
-    Object* earth = MakeElement(engine, "earth", load);
-    earth->AddComponent<ui::Image>()->SetPicture("image_screen");
-    PlaceAt(earth, {0.5f, 0.5f}, {0, 50}, {351, 300});
-    Object* cover = MakeElement(engine, "cover", load);
-    cover->AddComponent<ui::Image>()->SetPicture("cover");
-    ObjLayout(*cover, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0, 0}, {0, 140});
-
-    ui::Slider* bar2 = ui::CreateSlider(engine, "slider", cover);
-    Object& sliderObj = bar2->Owner();
-    PlaceAt(&sliderObj, {0.5f, 1}, {0, -60}, {328, 6});
-    if (Object* background = sliderObj.Find("Background"))
-        background->GetComponent<ui::Image>()->SetPicture("slider_background");
-    if (Object* area = sliderObj.Find("Fill Area")) {
-        ui::RectTransform& r = ui::EnsureRect(*area);
-        r.anchorMin = {0, 0.25f};
-        r.anchorMax = {1, 0.75f};
-    }
-    if (Object* fill = sliderObj.Find("Fill Area/Fill")) fill->GetComponent<ui::Image>()->SetPicture("slider_fill");
-    if (Object* handle = sliderObj.Find("Handle Slide Area/Handle")) handle->SetActive(false);
-    slider = bar2->HandleAs<ui::Slider>();
-
-    Object* wait = MakeElement(engine, "waitText", cover);
-    PlaceAt(wait, {0, 1}, {24, -29}, {70, 20});
-    waitText = AddText(*wait, "正在加载...", {.font = textFont, .size = 14, .alignment = ui::Alignment::MiddleLeft})
-                   ->HandleAs<ui::Text>();
-    Object* percent = MakeElement(engine, "sliderText", cover);
-    PlaceAt(percent, {1, 1}, {-24, -24}, {100, 25});
-    sliderText = AddText(*percent, Percentage(0), {.font = textFont, .size = 18, .alignment = ui::Alignment::MiddleRight})
-                     ->HandleAs<ui::Text>();
 }
 
 void CanvasScript::BuildBackButton(Object& root) {
@@ -214,8 +99,9 @@ void CanvasScript::BuildBackButton(Object& root) {
     Object* back = MakeElement(GetEngine(), "backBtn", &root);
     back->layer = ui::UI_LAYER;
     back->AddComponent<ui::Image>()->SetPicture("icon_back");
-    OnClick(*back, HandleAs<CanvasScript>(), [](CanvasScript& s) {
-        if (ARPlacement* controller = s.arPlacement.Get()) controller->CallNativeGoBack();
+    back->AddComponent<ui::Button>()->onClick.AddListener([self = HandleAs<CanvasScript>()] {
+        if (CanvasScript* screen = self.Get())
+            if (ARPlacement* controller = screen->arPlacement.Get()) controller->CallNativeGoBack();
     });
     backBtn = back->GetHandle();
 }
@@ -227,179 +113,42 @@ void CanvasScript::UpdateCanvas() {
     const std::optional<LayoutTable> which = LayoutTableFor(GetEngine().GetPlatform().Orientation());
     if (!which) return;
     const ScreenTable& t = *which == LayoutTable::Portrait ? PORTRAIT : LANDSCAPE;
-    const ControlsLayout& c = t.controls;
-
-    // The option row: camera, tray and action take a slot while their flag is set, the wish button
-    // always the next one; a button without a slot rests at (0, 0), hidden.
-    const Vec2 rowAnchor{1, 1};
-    int slot = 0;
-    auto rowPosition = [&](bool takesSlot) {
-        if (!takesSlot) return Vec2(0, 0);
-        return c.slotOrigin + t.slotStep * static_cast<float>(slot++);
-    };
-    PlaceButton({imageBtn, image_image, image_text}, rowAnchor, rowPosition(haveImage), c.button);
-    PlaceButton({baseBtn, base_image, base_text}, rowAnchor, rowPosition(haveTray), c.button);
-    PlaceButton({actionBtn, action_image, action_text}, rowAnchor, rowPosition(haveAction), c.button);
-    PlaceButton({wishBtn, text_image, text_text}, rowAnchor, rowPosition(true), c.button);
-
-    PlaceControls({backBtn, {photoBtn, photo_image, photo_text}, {resetBtn, reset_image, reset_text}, ScaleBar()}, c);
-    PlaceAt(effectButtons.Get(), t.strip.anchor, t.strip.pivot, t.strip.position, STRIP_SIZE);
-}
-
-void CanvasScript::UpdateSlider() {
-    if (ui::Slider* bar = slider.Get()) bar->SetValue(sliderValue);
-    if (ui::Text* text = sliderText.Get()) text->text = Percentage(sliderValue);
+    buttons.PlaceRow(t.controls, t.slotStep);
+    PlaceControls({backBtn,
+                   {buttons.photoBtn, buttons.photo_image, buttons.photo_text},
+                   {buttons.resetBtn, buttons.reset_image, buttons.reset_text},
+                   scaleBar.Parts()},
+                  t.controls);
+    strip.Place(t.strip);
 }
 
 // ---- Calls from the scene controller and the fetch --------------------------------------------
 
-void CanvasScript::getSliderValue(float _value) { sliderValue = _value; }
-
 void CanvasScript::HiddenLoadScreen() {
-    RunLoadFinishedOnce(*this, flag, loadScreen);
-
-    // Buttons of the lists the model lacks go; none comes back.
-    const Consts& consts = Mod(*this).consts;
-    struct Option {
-        const std::string& type;
-        Handle<Object>& button;
-        bool& have;
-    };
-    const Option options[] = {{consts.POP_TYPE_ACTION, actionBtn, haveAction},
-                              {consts.POP_TYPE_TRAY, baseBtn, haveTray},
-                              {consts.POP_TYPE_CAMERA, imageBtn, haveImage},
-                              {consts.POP_TYPE_WISH, wishBtn, haveWish}};
-    for (const Option& option : options) {
-        const std::vector<ConfigBean>* list = OptionList(consts, option.type);
-        if (list && !list->empty()) continue;
-        if (Object* button = option.button.Get(); button && button->ActiveSelf()) button->SetActive(false);
-        option.have = false;
-    }
+    loading.Finish();
+    buttons.DropMissingOptions();
 }
 
 void CanvasScript::ShowToast(const std::string& toastText) {
     if (Object* root = objParent.Get()) orvex::ShowToast(*this, *root, textFont, toastText);
 }
 
-void CanvasScript::AddButtons(const std::vector<Handle<Object>>& _childrenList) {
-    effectList = _childrenList;
-    buttonList.clear();
-    Object* content = content_eff.Get();
-    if (!content) return;
-    Engine& engine = GetEngine();
-    Handle<CanvasScript> self = HandleAs<CanvasScript>();
-    for (size_t i = 1; i <= effectList.size(); ++i) {
-        const std::string number = std::to_string(i);
-        Object* button = MakeElement(engine, "button" + number, content);
-        auto* image = button->AddComponent<ui::Image>();
-        image->SetPicture("bc_white");
-        image->color = STRIP_BUTTON_CLEAR;
-        ui::EnsureRect(*button).sizeDelta = {50, 24};
-        Object* label = MakeElement(engine, "Text" + number, button);
-        Fill(*label);
-        AddText(*label, "特效" + number,
-                {.font = textFont, .size = 14, .style = ui::FontStyle::Bold, .alignment = ui::Alignment::MiddleCenter});
-        button->AddComponent<ui::Button>()->onClick.AddListener([self, name = button->Name()] {
-            if (CanvasScript* screen = self.Get()) screen->func(name);
-        });
-        buttonList.push_back(button->GetHandle());
-    }
-}
-
-void CanvasScript::func(const std::string& tag) {
-    PlayClick();
-    for (size_t j = 0; j < buttonList.size(); ++j) {
-        Object* button = buttonList[j].Get();
-        if (!button) continue;
-        Object* effect = j < effectList.size() ? effectList[j].Get() : nullptr;
-        if (button->Name() != tag) {
-            DrawStripButton(button, false);
-            if (effect) effect->SetActive(false);
-            continue;
-        }
-        if (effect && effect->ActiveSelf()) {
-            effect->SetActive(false);
-            DrawStripButton(button, false);
-        } else {
-            if (effect) effect->SetActive(true);
-            DrawStripButton(button, true);
-            if (Object* content = content_eff.Get()) {
-                ui::RectTransform& r = ui::EnsureRect(*content);
-                r.anchoredPosition = {-60.0f * static_cast<float>(j), 0, r.anchoredPosition.z};
-            }
-        }
-    }
-}
-
-void CanvasScript::RemoveEffectButtons() {
-    if (Object* content = content_eff.Get()) {
-        std::vector<Object*> entries;
-        for (const auto& child : content->Children()) entries.push_back(child.get());
-        for (Object* entry : entries) {
-            entry->SetActive(false);
-            GetEngine().Destroy(entry);
-        }
-    }
-    buttonList.clear();
-}
-
 void CanvasScript::ChangeCavansStatu(bool value) {
     if (Object* root = objParent.Get()) root->SetActive(value);
 }
 
-void CanvasScript::AddFireworksButton() {
-    Object* content = content_eff.Get();
-    if (!content) return;
-    Engine& engine = GetEngine();
-    Object* button = MakeElement(engine, "fireworkbutton", content);
-    auto* image = button->AddComponent<ui::Image>();
-    image->SetPicture("bc_white");
-    image->color = STRIP_BUTTON_CLEAR;
-    ui::EnsureRect(*button).sizeDelta = {50, 24};
-    Object* label = MakeElement(engine, "fireworktext", button);
-    Fill(*label);
-    AddText(*label, "点火",
-            {.font = textFont, .size = 14, .style = ui::FontStyle::Bold, .alignment = ui::Alignment::MiddleCenter});
-    Handle<CanvasScript> self = HandleAs<CanvasScript>();
-    button->AddComponent<ui::Button>()->onClick.AddListener([self, h = button->GetHandle()] {
-        CanvasScript* screen = self.Get();
-        if (!screen) return;
-        screen->PlayClick();
-        DrawStripButton(h.Get(), true);
-        if (ARPlacement* controller = screen->arPlacement.Get()) controller->PlayFireworks();
-    });
-}
-
 void CanvasScript::editText(const std::string& value) {
-    if (ui::Text* text = waitText.Get()) text->text = value;
+    if (ui::Text* text = loading.waitText.Get()) text->text = value;
 }
 
 // ---- Buttons ----------------------------------------------------------------------------------
 
-void CanvasScript::OnOptionButton(const std::string& type) {
-    const Consts& consts = Mod(*this).consts;
-    const std::vector<ConfigBean>* list = OptionList(consts, type);
-    if (!list || list->empty()) {
-        ShowToast("暂无数据");
-        return;
-    }
-    if (type == consts.POP_TYPE_CAMERA) showPopInfo("视角", "icon_image", type);
-    else if (type == consts.POP_TYPE_TRAY) showPopInfo("底座", "icon_effect", type);
-    else if (type == consts.POP_TYPE_ACTION) showPopInfo("动作", "icon_action", type);
-    else if (type == consts.POP_TYPE_WISH) showPopInfo("祝福语", "icon_effect", type);
-}
-
-void CanvasScript::showPopInfo(const std::string& titleName, const std::string& titleImage, const std::string& type) {
-    if (Object* root = objParent.Get())
-        ShowOptionPopup(GetEngine(), *root, textFont, {titleName, titleImage, type}, popupWindow, generateSlidingList);
-}
-
 void CanvasScript::ScaleBtOnClick(Object& obj, float scaleFactor) {
-    SelectScaleLabel(ScaleBar(), obj, GetEngine().GetLog());
+    SelectScaleLabel(scaleBar.Parts(), obj, GetEngine().GetLog());
     if (ARPlacement* controller = arPlacement.Get()) controller->ScaleObj(scaleFactor);
 }
 
-void CanvasScript::ScaleBtReset() { ResetScaleLabels(ScaleBar(), GetEngine().GetLog()); }
+void CanvasScript::ScaleBtReset() { ResetScaleLabels(scaleBar.Parts(), GetEngine().GetLog()); }
 
 void CanvasScript::PlayClick() {
     if (OnlineAudioPlayer* player = onlineAudioPlayer.Get()) player->PlayLocalAudio("Sound/click", false);

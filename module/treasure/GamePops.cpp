@@ -216,7 +216,7 @@ void PalaceIntroducePop::HiddenPop() { Close(); }
 void GameInfoScript::ShowTreasureInfoView(const std::string& placeId) {
     engine::Engine& eng = GetEngine();
     TreasureRound* shown = round ? round() : nullptr;
-    const BoxAntiqueInfo* antique = shown ? shown->AntiqueInPlace(placeId) : nullptr;
+    const BoxAntiqueInfo* antique = shown ? shown->record.AntiqueInPlace(placeId) : nullptr;
     if (!antique) {
         eng.GetLog().Warning("GameInfoScript: no antique of this round lies in place " + placeId);
         return;
@@ -255,7 +255,7 @@ void GameInfoScript::ShowTreasureInfoView(const std::string& placeId) {
         GameInfoScript* pop = self.Get();
         if (!pop) return;
         TreasureRound* round = pop->round ? pop->round() : nullptr;
-        if (BoxAntiqueInfo* taken = round ? round->AntiqueInPlace(placeId) : nullptr; taken && !taken->isFound) {
+        if (BoxAntiqueInfo* taken = round ? round->record.AntiqueInPlace(placeId) : nullptr; taken && !taken->isFound) {
             // Marked found before it is counted: taking the last antique ends the round, and the
             // round-end exchange must offer this one too.
             taken->isFound = true;

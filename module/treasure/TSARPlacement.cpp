@@ -185,7 +185,7 @@ void TSARPlacement::ARPlaceObject() {
     floor.SetAllPlaneActive(false);
 
     round->DealRound(TreasurePalace::CapacityOf(*placed));
-    palace.GetChildren(GetEngine(), round->boxTotal, round->bombNum);
+    palace.GetChildren(GetEngine(), round->state.boxTotal, round->state.bombNum);
 
     if (GameCountDownScreen* countDown = screens.gameCountDownScreen.Get()) countDown->ShowGameLoadScreenView();
     screens.PlaySound("Sound/countdown");

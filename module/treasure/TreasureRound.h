@@ -6,8 +6,10 @@
 //
 // It holds no scene object and makes no request itself: the gateway operations go through a
 // `TreasureGateway`, and what the scene shows of a step (a hint on the HUD, a sound, a toast, the
-// exchange pop-up, the settlement) goes out through `TreasureRoundEvents`. The scene controller
-// (`TSARPlacement`) owns one round; the HUD reads the counters from it.
+// exchange pop-up, the settlement) goes out through `TreasureRoundEvents`. Its state lives in four
+// parts (the counters, the quota, the deal and the round record) that the round owns and the
+// screens read. The scene controller (`TSARPlacement`) owns one round; the HUD reads the counters
+// from it.
 //
 //     TreasureRound round(gateway, random);
 //     round.events.started = [&] { /* fetch and place the palace */ };
@@ -19,7 +21,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "module/records/EnvelopeRecords.h"
 #include "module/records/RequestBodies.h"
 #include "module/records/TreasureRecords.h"
+#include "module/treasure/TreasureRoundParts.h"
 
 namespace engine {
 class Random;
@@ -89,20 +91,17 @@ struct TreasureRoundEvents {
     // The first ranking page after the round ended, with whether rounds are left today and the
     // round's coins.
     std::function<void(const GameRankDetailBean& rank, bool playsLeft, int coins)> ranked;
+
+    // The calls above that do nothing when left empty.
+    void Debug(const std::string& text) const;
+    void Warn(const std::string& text) const;
+    void Sound(const char* name) const;
+    void Hint(TreasureCounter counter, int amount, bool plus) const;
 };
 
 class TreasureRound {
 public:
-    static constexpr const char* QUOTA_USED_UP_TOAST = "今日寻宝次数已用完";
-    // The gateway's answer to a round start beyond the quota.
-    static constexpr const char* QUOTA_USED_UP_CODE = "110501";
-    // Antiques are hidden in the first seven halls only.
-    static constexpr int ANTIQUE_HALLS = 7;
     static constexpr int RANKING_PAGE_SIZE = 10;
-
-    // Where the end of a round stands. Hits keep coming while the end is under way (the approach
-    // test runs under pop-ups and the settlement); only a round that is playing begins its end.
-    enum class RoundEnd { Playing, Offering, Uploading, Ended };
 
     // The gateway and the random source are borrowed for the round's life; `clock` reads the
     // engine's time in seconds.
@@ -113,40 +112,17 @@ public:
 
     TreasureRoundEvents events;
 
-    // --- Round state ---
-    int boxNum = 0;
-    int relicNum = 0;
-    int coinNum = 0;
-    int boxTotal = 0;
-    int relicTotal = 0;
-    int bombNum = 0;
-    int clickBombNum = 0;
-    float gameBegin = 0;
-    float gameEnd = 0;
-    // Seconds to the quota's reset.
-    float timeLeft = 0;
-    std::vector<int> boxCoinList;
-    std::vector<int> boxBombList;
-    std::vector<BoxInfoBean> boxInfolist;
-    std::vector<BoxBombInfoBean> bombInfoList;
-    std::optional<GameDetailBean> gameDetailBean;
-    std::optional<GameStartDetaiBean> currentStartBean;
-    RoundEnd roundEnd = RoundEnd::Playing;
-    // Set by the deal, cleared by Reset: only a dealt round ends by itself.
-    bool dealt = false;
-    // Counts the changes of the game description and the quota, for a screen that redraws them.
-    int detailRevision = 0;
+    // --- Round state, by part (module/treasure/TreasureRoundParts.h) ---
+    TreasureRoundState state;
+    TreasureQuota quota;
+    TreasureDeal deal;
+    TreasureRoundRecord record;
 
     // --- Quota ---
     void GetGameDetail();
     void OnGameDetail(const GameDetailBean& detail);
-    // The quota's countdown from the game description, and the start button's texts with it.
-    void RefreshGameNum();
     // The reset countdown one frame on.
-    void CountDown(float deltaSeconds);
-    // "u/t" of the start button, and the countdown under it.
-    std::string CountText() const;
-    std::string ResetText() const;
+    void CountDown(float deltaSeconds) { quota.CountDown(deltaSeconds); }
 
     // --- Start ---
     // Starts a round on the gateway when the quota allows one and none is being started.
@@ -165,11 +141,9 @@ public:
     void CoinBoxOpened();
     void BombBoxOpened();
     void FindRelic();
-    // Whether this round hides antiques at all.
-    bool HasAntiques() const;
-    // The antique of the round hidden in that hall, or null.
-    BoxAntiqueInfo* AntiqueInPlace(const std::string& placeId);
-    std::vector<BoxAntiqueInfo> FoundUnexchanged() const;
+    // Whether this round hides antiques at all, and those found but not exchanged yet.
+    bool HasAntiques() const { return record.HasAntiques(); }
+    std::vector<BoxAntiqueInfo> FoundUnexchanged() const { return record.FoundUnexchanged().antiques; }
 
     // --- Exchanges ---
     // Every found antique not exchanged yet, for its coins.
@@ -185,18 +159,12 @@ public:
     void RequestRanking();
 
     // Back to no round: counters, deal and end state (the game description stays).
-    void Reset();
-
-    // Whether rounds are left today by the last description.
-    bool PlaysLeft() const;
+    void Reset() { state.Reset(); }
 
 private:
-    const TreasureHuntDetailRule* RoundRule() const;
-    std::vector<BoxAntiqueInfo>* RoundAntiques();
-    void Debug(const std::string& text) const;
-    void Warn(const std::string& text) const;
-    void Sound(const char* name) const;
-    void Hint(TreasureCounter counter, int amount, bool plus) const;
+    // Offers the found antiques at the end of the round; false when there is nothing to offer or
+    // the offer cannot be shown.
+    bool OfferExchange();
 
     TreasureGateway& gateway;
     engine::Random& random;

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"
+#include "module/host/ScreenPanel.h"
 #include "module/records/Records.h"
 
 namespace engine {
@@ -25,21 +26,13 @@ class WWLandmarkPanel;
 class WWPlacement;
 class WWSettingsPanel;
 
-class WWPanel {
+class WWPanel : public ScreenPanel {
 public:
-    explicit WWPanel(engine::Component& host) : host(host) {}
-    WWPanel(const WWPanel&) = delete;
-    WWPanel& operator=(const WWPanel&) = delete;
-
-    engine::Component& Host() const { return host; }
-    engine::Engine& GetEngine() const { return host.GetEngine(); }
+    using ScreenPanel::ScreenPanel;
 
     // Set before building: the screen's canvas and its font.
     engine::Handle<engine::Object> m_canvas;
     engine::ui::FontPtr textFont;
-
-protected:
-    engine::Component& host;
 };
 
 // The big and mini maps and the markers of the park's buildings, quest markers, transmit points

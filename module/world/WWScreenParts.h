@@ -54,23 +54,6 @@ inline engine::ui::Text* TextOf(const engine::Handle<engine::Object>& element) {
     return o ? o->GetComponent<engine::ui::Text>() : nullptr;
 }
 
-// A way back to a panel from a delayed step: empty once the panel's host is gone.
-template <class Panel>
-class PanelRef {
-public:
-    explicit PanelRef(Panel& panel) : host(panel.Host().GetHandle()), panel(&panel) {}
-    Panel* Get() const { return host.Get() ? panel : nullptr; }
-
-private:
-    engine::Handle<engine::Component> host;
-    Panel* panel;
-};
-
-template <class Panel>
-PanelRef<Panel> RefOf(Panel& panel) {
-    return PanelRef<Panel>(panel);
-}
-
 // Binds a button on `element` to a step of a panel (adding the button when there is none); the
 // step does nothing once the panel's host is gone. `replace` drops the earlier bindings first.
 enum class Binding { Add, Replace };

@@ -118,7 +118,7 @@ struct FireworksFixture : testsupport::FixedStepFrames<FireworksFixture>, testsu
     }
 
     Object* Find(const std::string& nameOrPath) { return ui::FindElement(engine, nameOrPath); }
-    Object* Row() { return screen->content_eff.Get(); }
+    Object* Row() { return screen->shows.content_eff.Get(); }
     Object* Show() { return controller->placed.spawnedObject.Get(); }
     AudioSource& Audio() { return *controller->sounds.audioSource.Get(); }
     std::string ClipName() { return Audio().clip ? Audio().clip->name : ""; }

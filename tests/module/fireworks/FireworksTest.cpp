@@ -78,7 +78,7 @@ TEST(Fireworks, ResetTakesTheShowAwayAndTheSameShowLoadsAgainAtATenthOfItsSizeOn
     f.controller->Reset();
     f.Frame();
     EXPECT_EQ(f.Find("FireworkButton"), nullptr);
-    EXPECT_TRUE(f.screen->FireworksWindow->ActiveInHierarchy());
+    EXPECT_TRUE(f.screen->shows.FireworksWindow->ActiveInHierarchy());
     EXPECT_EQ(f.controller->placed.arObjectToSpawn.Get(), nullptr);
     EXPECT_FALSE(f.controller->floor.ScanUIObj->ActiveSelf());
     EXPECT_FALSE(f.controller->floor.planeManager->IsEnabled());
@@ -142,7 +142,7 @@ TEST(Fireworks, AShowWhosePackageCannotBeOpenedLowersTheFlagToastsAndBringsTheLi
     ASSERT_TRUE(f.Click("startBtn"));
     ASSERT_TRUE(f.RunUntil([&] { return f.Toasting("加载失败，请重试"); }));
     EXPECT_FALSE(f.Consts().startLoad);
-    EXPECT_TRUE(f.screen->FireworksWindow->ActiveInHierarchy());
+    EXPECT_TRUE(f.screen->shows.FireworksWindow->ActiveInHierarchy());
     // Start again: the damaged file went, so the package is downloaded afresh.
     ASSERT_TRUE(f.Click("startBtn"));
     ASSERT_TRUE(f.RunUntil([&] { return f.controller->placed.arObjectToSpawn.Get() != nullptr; }));

@@ -12,7 +12,7 @@ TEST(FireworksScreen, TheListWindowHoldsOneItemPerShowAndABackButtonOnTop) {
     EXPECT_EQ(f.Find("FireworksWindow"), nullptr) << "no window before the list has come";
     EXPECT_FALSE(f.screen->textBtn->ActiveSelf());
     f.HandOver();
-    Object* window = f.screen->FireworksWindow.Get();
+    Object* window = f.screen->shows.FireworksWindow.Get();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(f.screen->backBtn->Parent(), window);
     EXPECT_EQ(window->GetChild(window->ChildCount() - 1), f.screen->backBtn.Get());
@@ -28,7 +28,7 @@ TEST(FireworksScreen, TheListWindowHoldsOneItemPerShowAndABackButtonOnTop) {
     // A second answer replaces the window; the back button stays in sight.
     f.HandOver();
     f.Frame();
-    Object* again = f.screen->FireworksWindow.Get();
+    Object* again = f.screen->shows.FireworksWindow.Get();
     ASSERT_NE(again, nullptr);
     int windows = 0;
     for (const auto& child : f.engine.FindObject("Canvas")->Children()) windows += child->Name() == "FireworksWindow";
@@ -42,13 +42,13 @@ TEST(FireworksScreen, ATapSelectsAShowASecondTapDeselectsItAndStartWithoutOneAsk
     f.HandOver();
     ASSERT_TRUE(f.Click("fw002"));
     EXPECT_TRUE(f.Row()->Find("fw002/option")->ActiveSelf());
-    EXPECT_EQ(f.screen->nowFirework->modelId, "fw002");
+    EXPECT_EQ(f.screen->shows.nowFirework->modelId, "fw002");
     ASSERT_TRUE(f.Click("fw001"));
     EXPECT_FALSE(f.Row()->Find("fw002/option")->ActiveSelf());
     EXPECT_TRUE(f.Row()->Find("fw001/option")->ActiveSelf());
     ASSERT_TRUE(f.Click("fw001"));
     EXPECT_FALSE(f.Row()->Find("fw001/option")->ActiveSelf());
-    EXPECT_FALSE(f.screen->nowFirework.has_value());
+    EXPECT_FALSE(f.screen->shows.nowFirework.has_value());
     ASSERT_TRUE(f.Click("startBtn"));
     EXPECT_TRUE(f.Toasting("请选择烟花"));
     f.Run(0.5);

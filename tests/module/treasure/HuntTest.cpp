@@ -19,7 +19,7 @@ TEST(TreasureDeal, ThirtyBoxesFillTheFirstSixAreasWithThreeAndTheRestWithTwo) {
     std::vector<int> perArea(13, 0);
     for (Object* box : f.Shown("Gold")) ++perArea[static_cast<size_t>(AreaOf(box->Name()))];
     EXPECT_EQ(std::vector<int>(perArea.begin() + 1, perArea.end()), (std::vector<int>{3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2}));
-    EXPECT_EQ(f.controller->round->boxTotal, 30);
+    EXPECT_EQ(f.controller->round->state.boxTotal, 30);
     // The mascot and the gates stand; hall anchors and camera points are hidden.
     EXPECT_EQ(f.Shown("Lumo").size(), 1u);
     EXPECT_EQ(f.Shown("Pass-throughGate").size(), 7u);
@@ -56,7 +56,7 @@ TEST(TreasureDeal, ADealLargerThanThePalaceDealsWhatThePalaceHoldsAndPlaysOn) {
     f.StartRound(Round({{40, 10}}, {{20, 5}}, {1, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(f.Shown("Gold").size(), 36u);
     EXPECT_EQ(f.controller->palace.bombs.size(), 11u);
-    EXPECT_EQ(f.controller->round->boxTotal, 36) << "the round can be finished on this palace";
+    EXPECT_EQ(f.controller->round->state.boxTotal, 36) << "the round can be finished on this palace";
     EXPECT_TRUE(f.engine.GetLog().Contains("the round asks for 40 coin boxes and 20 bombs; the palace holds 36 and 11, so it deals 36 and 11"));
     EXPECT_FALSE(f.engine.GetLog().Contains("coin-box slots for"));
     EXPECT_TRUE(f.engine.GetLog().Contains("8 antiques asked for"));
@@ -68,20 +68,20 @@ TEST(TreasureHunt, ABoxOpenedByTapAndByApproachScoresOnceAndEachBracketPaysItsBo
     std::vector<Object*> boxes = f.Shown("Gold");
     ASSERT_EQ(boxes.size(), 5u);
     f.TapPart(*boxes[0]);
-    EXPECT_EQ(f.controller->round->boxNum, 1);
-    const int afterFirst = f.controller->round->coinNum;
+    EXPECT_EQ(f.controller->round->state.boxNum, 1);
+    const int afterFirst = f.controller->round->state.coinNum;
     // The camera comes down to the same box: it is already open.
     f.LookDownAt(boxes[0]->Position(), 0.13f);
     f.Run(0.2);
-    EXPECT_EQ(f.controller->round->boxNum, 1);
-    EXPECT_EQ(f.controller->round->coinNum, afterFirst);
+    EXPECT_EQ(f.controller->round->state.boxNum, 1);
+    EXPECT_EQ(f.controller->round->state.coinNum, afterFirst);
     // Approaching the second box opens it without a tap.
     f.LookDownAt(boxes[1]->Position(), 0.13f);
-    EXPECT_EQ(f.controller->round->boxNum, 2);
+    EXPECT_EQ(f.controller->round->state.boxNum, 2);
     for (size_t i = 2; i < boxes.size(); ++i) f.TapPart(*boxes[i]);
-    EXPECT_EQ(f.controller->round->boxNum, 5);
-    EXPECT_EQ(f.controller->round->coinNum, 130);
-    EXPECT_EQ(f.controller->round->boxTotal, 0);
+    EXPECT_EQ(f.controller->round->state.boxNum, 5);
+    EXPECT_EQ(f.controller->round->state.coinNum, 130);
+    EXPECT_EQ(f.controller->round->state.boxTotal, 0);
     // The box's number effect rises and the box goes once its effect has played.
     f.Run(3.0);
     EXPECT_FALSE(boxes[4]->ActiveSelf());
@@ -96,7 +96,7 @@ TEST(TreasureHunt, TwoBoxesWithinASecondShowOneHintAndTheChipTheSum) {
     f.TapPart(*boxes[1]);
     f.Frame();
     EXPECT_EQ(f.Text("coinNum/hint"), firstHint) << "the second hint is dropped while the first shows";
-    EXPECT_EQ(f.Text("coinNum/num"), std::to_string(f.controller->round->coinNum));
+    EXPECT_EQ(f.Text("coinNum/num"), std::to_string(f.controller->round->state.coinNum));
     EXPECT_EQ(f.Text("boxNum/num"), "2");
     EXPECT_EQ(f.Text("boxNum/hint"), "+1");
     f.Run(1.1);
@@ -109,9 +109,9 @@ TEST(TreasureHunt, ABombCostsItsBracketAndLeavesTheBoxesToFind) {
     std::vector<Object*> bombs = f.Shown("Bomb");
     ASSERT_FALSE(bombs.empty());
     f.TapPart(*bombs[0]);
-    EXPECT_EQ(f.controller->round->clickBombNum, 1);
-    EXPECT_EQ(f.controller->round->coinNum, -20);
-    EXPECT_EQ(f.controller->round->boxTotal, 12);
+    EXPECT_EQ(f.controller->round->state.clickBombNum, 1);
+    EXPECT_EQ(f.controller->round->state.coinNum, -20);
+    EXPECT_EQ(f.controller->round->state.boxTotal, 12);
     EXPECT_EQ(f.Text("coinNum/hint"), "-20");
 }
 
@@ -119,11 +119,11 @@ TEST(TreasureHunt, TheMascotInARoundWithoutAntiquesShowsTheEmptyPopUpAndNeverEnd
     TreasureFixture f;
     f.StartRound(Round({{1, 10}}, {}, {}));
     // As if every box had been found.
-    f.controller->round->boxTotal = 0;
+    f.controller->round->state.boxTotal = 0;
     f.TapPart(*f.Shown("Lumo").front());
     EXPECT_TRUE(f.Visible("toviNoArtifactPopBgView"));
     EXPECT_TRUE(f.Consts().popupIsShowing);
-    EXPECT_EQ(f.controller->round->roundEnd, orvex::TreasureRound::RoundEnd::Playing);
+    EXPECT_EQ(f.controller->round->state.roundEnd, orvex::TreasureRoundState::RoundEnd::Playing);
     f.Click("continueTextView");
     EXPECT_FALSE(f.Visible("toviNoArtifactPopBgView"));
     EXPECT_FALSE(f.Consts().popupIsShowing);
@@ -183,7 +183,7 @@ TEST(TreasureGestures, OneFingerMovesThePalaceOverTheFloorAlongTheFingerAsTheCam
 TEST(TreasurePops, AHallOffersItsAntiqueWhichIsTakenOnceAndExchangedAtTheMascot) {
     TreasureFixture f;
     f.StartRound(Round({{12, 10}}, {}, {30}));
-    const std::set<int>& halls = f.screen->relicNums;
+    const std::set<int>& halls = f.screen->labels.relicNums;
     ASSERT_EQ(halls.size(), 1u);
     const int hall = *halls.begin();
     f.screen->OpenHall(hall);
@@ -194,7 +194,7 @@ TEST(TreasurePops, AHallOffersItsAntiqueWhichIsTakenOnceAndExchangedAtTheMascot)
     // While the pop-up is open a tap on a box does nothing.
     Object* box = f.Shown("Gold").front();
     f.TapPart(*box);
-    EXPECT_EQ(f.controller->round->boxNum, 0);
+    EXPECT_EQ(f.controller->round->state.boxNum, 0);
 
     f.Click("tsButton");
     EXPECT_FALSE(f.Visible("palaceIntroducePopBgView"));
@@ -203,8 +203,8 @@ TEST(TreasurePops, AHallOffersItsAntiqueWhichIsTakenOnceAndExchangedAtTheMascot)
     EXPECT_EQ(f.Text("addTreasureBtn_text"), "收下宝物");
     EXPECT_FALSE(f.Visible("found"));
     f.Click("addTreasureBtn_text");
-    EXPECT_EQ(f.controller->round->relicNum, 1);
-    EXPECT_EQ(f.controller->round->relicTotal, 0);
+    EXPECT_EQ(f.controller->round->state.relicNum, 1);
+    EXPECT_EQ(f.controller->round->state.relicTotal, 0);
     EXPECT_FALSE(f.Consts().popupIsShowing);
 
     // Taken already: the stamp and "我知道了", and no counter moves.
@@ -213,14 +213,14 @@ TEST(TreasurePops, AHallOffersItsAntiqueWhichIsTakenOnceAndExchangedAtTheMascot)
     EXPECT_EQ(f.Text("addTreasureBtn_text"), "我知道了");
     EXPECT_TRUE(f.Visible("found"));
     f.Click("addTreasureBtn_text");
-    EXPECT_EQ(f.controller->round->relicNum, 1);
+    EXPECT_EQ(f.controller->round->state.relicNum, 1);
 
     // The mascot exchanges it once.
     f.TapPart(*f.Shown("Lumo").front());
     EXPECT_EQ(f.Text("toviArtifactPopBgView/infoBgView/contentTextView"), "本局游戏您可兑换");
     EXPECT_EQ(f.Text("numTextView"), "30");
     f.Click("exchangeTextView");
-    EXPECT_EQ(f.controller->round->coinNum, 30);
+    EXPECT_EQ(f.controller->round->state.coinNum, 30);
     f.TapPart(*f.Shown("Lumo").front());
     EXPECT_TRUE(f.Visible("toviNoArtifactPopBgView")) << "nothing left to exchange";
 }
@@ -228,7 +228,7 @@ TEST(TreasurePops, AHallOffersItsAntiqueWhichIsTakenOnceAndExchangedAtTheMascot)
 TEST(TreasurePops, AHallWithoutAnAntiqueOffersNothing) {
     TreasureFixture f;
     f.StartRound(Round({{12, 10}}, {}, {30}));
-    const int empty = f.screen->relicNums.count(0) ? 1 : 0;
+    const int empty = f.screen->labels.relicNums.count(0) ? 1 : 0;
     f.screen->OpenHall(empty);
     EXPECT_TRUE(f.Visible("palaceIntroducePopBgView"));
     EXPECT_FALSE(f.Visible("tsButton"));
@@ -243,7 +243,7 @@ TEST(TreasurePops, AHallWithoutAnAntiqueOffersNothing) {
     EXPECT_FALSE(f.Visible("palaceIntroducePopBgView"));
     EXPECT_FALSE(f.Consts().popupIsShowing);
     // A hall the game does not list opens nothing.
-    orvex::GameDetailBean& detail = *f.controller->round->gameDetailBean;
+    orvex::GameDetailBean& detail = *f.controller->round->quota.gameDetailBean;
     detail.game->config->placeList->erase(detail.game->config->placeList->begin() + 7);
     f.screen->OpenHall(7);
     EXPECT_FALSE(f.Visible("palaceIntroducePopBgView"));
@@ -272,29 +272,29 @@ TEST(TreasurePops, ThePagerStartsOnTheFirstPictureAndSettlesOnTheNearestAfterADr
 TEST(TreasureEnd, DismissingTheRoundEndExchangeLeavesTheRoundRunning) {
     TreasureFixture f;
     f.StartRound(Round({{1, 10}}, {}, {40}));
-    orvex::BoxAntiqueInfo& antique = f.controller->round->currentStartBean->gameRound->treasureHuntDetail->rule->boxAntiqueInfo->front();
+    orvex::BoxAntiqueInfo& antique = f.controller->round->record.currentStartBean->gameRound->treasureHuntDetail->rule->boxAntiqueInfo->front();
     antique.isFound = true;
-    f.controller->round->relicTotal = 0;
+    f.controller->round->state.relicTotal = 0;
     f.TapPart(*f.Shown("Gold").front());
     ASSERT_TRUE(f.Visible("toviArtifactPopBgView"));
     EXPECT_EQ(f.Text("contentTextView"), "您已经找到了所有的宝箱，本局游戏您可兑换");
-    EXPECT_EQ(f.controller->round->roundEnd, orvex::TreasureRound::RoundEnd::Offering);
+    EXPECT_EQ(f.controller->round->state.roundEnd, orvex::TreasureRoundState::RoundEnd::Offering);
     // Tapping outside the panel.
     f.Tap({20, 20});
     EXPECT_FALSE(f.Visible("toviArtifactPopBgView"));
-    EXPECT_EQ(f.controller->round->roundEnd, orvex::TreasureRound::RoundEnd::Playing);
+    EXPECT_EQ(f.controller->round->state.roundEnd, orvex::TreasureRoundState::RoundEnd::Playing);
     for (const std::string& line : f.host.logLines)
         EXPECT_EQ(line.find("engine.zolvane.game.round.end"), std::string::npos) << "nothing is uploaded";
     EXPECT_FALSE(antique.isExchanged);
-    EXPECT_EQ(f.controller->round->coinNum, 10);
+    EXPECT_EQ(f.controller->round->state.coinNum, 10);
 }
 
 TEST(TreasureLoading, AFailedPalaceDownloadTellsTheUserAndLetsTheStartButtonTryAgain) {
     TreasureFixture f;
     auto d = orvex::DecodeJson<orvex::GameDetailBean>(GameDetail().dump());
     auto r = orvex::DecodeJson<orvex::GameStartDetaiBean>(Round({{12, 10}}, {}, {}).dump());
-    f.controller->round->gameDetailBean = d.Value();
-    f.controller->round->currentStartBean = r.Value();
+    f.controller->round->quota.gameDetailBean = d.Value();
+    f.controller->round->record.currentStartBean = r.Value();
     f.controller->package.bundleName = "not-cached";
     f.controller->package.currentBundleURL = "http://127.0.0.1:9/palace.glb";
     f.controller->LoadPalace();
@@ -376,7 +376,7 @@ TEST(TreasureStartScreen, TheSideButtonsOpenTheShopTheRulesAndLeave) {
 
     // Before the game description has come, the start button does nothing.
     f.Click("btn_start");
-    EXPECT_FALSE(f.controller->round->currentStartBean.has_value());
+    EXPECT_FALSE(f.controller->round->record.currentStartBean.has_value());
     f.Click("quitBtn");
     EXPECT_TRUE(f.host.Called("finish"));
 }

@@ -70,7 +70,7 @@ protected:
 TEST_F(TreasureRound, ARoundIsPlayedToItsEndAndTheDayGoesOnUntilTheQuotaIsUsedUp) {
     TreasureFixture f(deployment);
     f.engine.PostHostMessage("TSARPlacement", "TreasurSceneAboutInfo", session.dump());
-    ASSERT_TRUE(f.RunUntil([&] { return f.controller->round->gameDetailBean.has_value(); }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.controller->round->quota.gameDetailBean.has_value(); }));
     f.Frame();
     EXPECT_EQ(f.Text("btn_start/Text"), "0/3");
     EXPECT_TRUE(f.Text("btn_start/resetTime").ends_with(" 后重置"));
@@ -80,12 +80,12 @@ TEST_F(TreasureRound, ARoundIsPlayedToItsEndAndTheDayGoesOnUntilTheQuotaIsUsedUp
     ASSERT_NO_FATAL_FAILURE(StartAndPlace(f));
     EXPECT_TRUE(fs::exists(f.controller->package.savePath)) << "the palace is kept in the persistent folder";
     for (Object* box : f.Shown("Gold")) f.TapPart(*box);
-    EXPECT_EQ(f.controller->round->boxTotal, 0);
-    const int boxCoins = f.controller->round->coinNum;
+    EXPECT_EQ(f.controller->round->state.boxTotal, 0);
+    const int boxCoins = f.controller->round->state.coinNum;
     int antiqueCoins = 0;
-    for (const auto& antique : *f.controller->round->currentStartBean->gameRound->treasureHuntDetail->rule->boxAntiqueInfo)
+    for (const auto& antique : *f.controller->round->record.currentStartBean->gameRound->treasureHuntDetail->rule->boxAntiqueInfo)
         antiqueCoins += static_cast<int>(antique.goldCoinNum);
-    const std::set<int> halls = f.screen->relicNums;
+    const std::set<int> halls = f.screen->labels.relicNums;
     ASSERT_EQ(halls.size(), 3u);
     for (int hall : halls) {
         f.screen->OpenHall(hall);
@@ -96,7 +96,7 @@ TEST_F(TreasureRound, ARoundIsPlayedToItsEndAndTheDayGoesOnUntilTheQuotaIsUsedUp
     ASSERT_TRUE(f.Visible("toviArtifactPopBgView"));
     f.Click("exchangeTextView");
     ASSERT_TRUE(f.RunUntil([&] { return f.Visible("settleView"); }));
-    EXPECT_EQ(f.controller->round->coinNum, boxCoins + antiqueCoins);
+    EXPECT_EQ(f.controller->round->state.coinNum, boxCoins + antiqueCoins);
     EXPECT_EQ(f.Text("coinText"), "获得<color=#B71106>" + std::to_string(boxCoins + antiqueCoins) + "</color>金币");
     EXPECT_EQ(f.Text("againText"), "再玩一局");
     EXPECT_FALSE(f.Visible("runOutText"));
@@ -136,9 +136,9 @@ TEST_F(TreasureRound, ARoundIsPlayedToItsEndAndTheDayGoesOnUntilTheQuotaIsUsedUp
     // ...and a start the kept quota still allowed is refused by the gateway, after which the game
     // description is read again.
     f.Run(2.1);
-    f.controller->round->gameDetailBean->gameUserInfo->gameDailyQuota = 1;
+    f.controller->round->quota.gameDetailBean->gameUserInfo->gameDailyQuota = 1;
     f.Click("btn_start");
-    ASSERT_TRUE(f.RunUntil([&] { return f.controller->round->gameDetailBean->gameUserInfo->gameDailyQuota == 0; }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.controller->round->quota.gameDetailBean->gameUserInfo->gameDailyQuota == 0; }));
     EXPECT_FALSE(f.controller->package.loadFinished && f.controller->palace.arObjectToSpawn);
     f.Click("btn_start");
     EXPECT_TRUE(toastShown());
@@ -147,13 +147,13 @@ TEST_F(TreasureRound, ARoundIsPlayedToItsEndAndTheDayGoesOnUntilTheQuotaIsUsedUp
 TEST_F(TreasureRound, ARoundLeftAfterABombUploadsTheLossAsANegativeCount) {
     TreasureFixture f(deployment);
     f.engine.PostHostMessage("TSARPlacement", "TreasurSceneAboutInfo", session.dump());
-    ASSERT_TRUE(f.RunUntil([&] { return f.controller->round->gameDetailBean.has_value(); }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.controller->round->quota.gameDetailBean.has_value(); }));
     ASSERT_NO_FATAL_FAILURE(StartAndPlace(f));
     std::vector<Object*> bombs = f.Shown("Bomb");
     ASSERT_FALSE(bombs.empty());
     f.TapPart(*bombs.front());
-    ASSERT_EQ(f.controller->round->clickBombNum, 1);
-    const int coins = f.controller->round->coinNum;
+    ASSERT_EQ(f.controller->round->state.clickBombNum, 1);
+    const int coins = f.controller->round->state.coinNum;
     EXPECT_LT(coins, 0);
     f.Run(2.0);
     f.Click("backBtn");

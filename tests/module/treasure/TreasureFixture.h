@@ -91,10 +91,10 @@ struct TreasureFixture : testsupport::FixedStepFrames<TreasureFixture>, testsupp
         auto d = orvex::DecodeJson<orvex::GameDetailBean>(detail.dump());
         auto r = orvex::DecodeJson<orvex::GameStartDetaiBean>(round.dump());
         ASSERT_TRUE(d.Ok() && r.Ok());
-        controller->round->gameDetailBean = d.Value();
+        controller->round->quota.gameDetailBean = d.Value();
         controller->package.bundleName = std::string(GAME_ID) + std::to_string(MODEL_STAMP);
         controller->package.currentBundleURL = "https://127.0.0.1:9/palace.glb";
-        controller->round->currentStartBean = r.Value();
+        controller->round->record.currentStartBean = r.Value();
         CachePalace();
         controller->LoadPalace();
         ASSERT_TRUE(controller->palace.arObjectToSpawn) << "the cached palace did not load";

@@ -14,7 +14,10 @@
 
 namespace {
 
+using orvex::TreasureQuota;
 using orvex::TreasureRound;
+using orvex::TreasureRoundRecord;
+using orvex::TreasureRoundState;
 using treasure_test::GameDetail;
 using treasure_test::json;
 using treasure_test::Round;
@@ -106,10 +109,10 @@ TEST(TreasureRound, TheQuotaDecidesWhetherATapStartsARoundAndASecondTapWaitsForT
 
     f.round.GetGameDetail();
     f.gateway.Take("detail").answer(GameDetail(0, 3, 3725));
-    EXPECT_EQ(f.round.CountText(), "3/3");
-    EXPECT_EQ(f.round.ResetText(), "01:02:05 后重置");
+    EXPECT_EQ(f.round.quota.CountText(), "3/3");
+    EXPECT_EQ(f.round.quota.ResetText(), "01:02:05 后重置");
     f.round.StartGameAction();
-    EXPECT_EQ(f.toasts, std::vector<std::string>{TreasureRound::QUOTA_USED_UP_TOAST});
+    EXPECT_EQ(f.toasts, std::vector<std::string>{TreasureQuota::QUOTA_USED_UP_TOAST});
     EXPECT_TRUE(f.gateway.requests.empty());
 
     f.round.OnGameDetail(orvex::DecodeJson<orvex::GameDetailBean>(GameDetail(2).dump()).Value());
@@ -117,7 +120,7 @@ TEST(TreasureRound, TheQuotaDecidesWhetherATapStartsARoundAndASecondTapWaitsForT
     f.round.StartGameAction();
     ASSERT_EQ(f.gateway.requests.size(), 1u) << "a second tap while a start is under way starts nothing";
     // Spent meanwhile elsewhere: the gateway refuses and the round reads the quota again.
-    f.gateway.Take("start").fail(TreasureRound::QUOTA_USED_UP_CODE);
+    f.gateway.Take("start").fail(TreasureQuota::QUOTA_USED_UP_CODE);
     f.gateway.Take("detail");
     EXPECT_EQ(f.started, 0);
 }
@@ -126,49 +129,49 @@ TEST(TreasureRound, TheResetCountdownRunsDownToZeroAndStays) {
     RoundFixture f;
     f.round.OnGameDetail(orvex::DecodeJson<orvex::GameDetailBean>(GameDetail(3, 3, 2).dump()).Value());
     f.round.CountDown(1.5f);
-    EXPECT_FLOAT_EQ(f.round.timeLeft, 0.5f);
+    EXPECT_FLOAT_EQ(f.round.quota.timeLeft, 0.5f);
     f.round.CountDown(1.0f);
-    EXPECT_EQ(f.round.timeLeft, 0.0f);
-    EXPECT_EQ(f.round.ResetText(), "00:00 后重置");
+    EXPECT_EQ(f.round.quota.timeLeft, 0.0f);
+    EXPECT_EQ(f.round.quota.ResetText(), "00:00 后重置");
 }
 
 TEST(TreasureRound, AWholeRoundScoresItsBoxesOffersItsAntiquesAndUploadsOnce) {
     RoundFixture f;
     f.Start(Round({{2, 10}}, {{1, 20}}, {30}));
     EXPECT_EQ(f.started, 1);
-    EXPECT_EQ(f.round.boxTotal, 2);
-    EXPECT_EQ(f.round.relicTotal, 1);
+    EXPECT_EQ(f.round.state.boxTotal, 2);
+    EXPECT_EQ(f.round.state.relicTotal, 1);
     // The antique lies in one of the first seven halls.
     int placed = 0;
-    for (int hall = 1; hall <= TreasureRound::ANTIQUE_HALLS; ++hall)
-        placed += f.round.AntiqueInPlace("place0" + std::to_string(hall)) != nullptr;
+    for (int hall = 1; hall <= TreasureRoundRecord::ANTIQUE_HALLS; ++hall)
+        placed += f.round.record.AntiqueInPlace("place0" + std::to_string(hall)) != nullptr;
     EXPECT_EQ(placed, 1);
 
     f.round.CoinBoxOpened();
     f.round.BombBoxOpened();
     f.round.CoinBoxOpened();
-    EXPECT_EQ(f.round.boxNum, 2);
-    EXPECT_EQ(f.round.clickBombNum, 1);
-    EXPECT_EQ(f.round.coinNum, 10 + 10 - 20);
+    EXPECT_EQ(f.round.state.boxNum, 2);
+    EXPECT_EQ(f.round.state.clickBombNum, 1);
+    EXPECT_EQ(f.round.state.coinNum, 10 + 10 - 20);
     EXPECT_EQ(f.hints, (std::vector<std::string>{"0+1", "1+10", "1-20", "0+1", "1+10"}));
     EXPECT_EQ(f.sounds, (std::vector<std::string>{"Sound/findcoins", "Sound/bomb", "Sound/findcoins"}));
     f.round.EndCheck();
-    EXPECT_EQ(f.round.roundEnd, TreasureRound::RoundEnd::Playing) << "the antique is still hidden";
+    EXPECT_EQ(f.round.state.roundEnd, TreasureRoundState::RoundEnd::Playing) << "the antique is still hidden";
 
     // Taking the antique ends the round, which first offers it for its coins.
-    orvex::BoxAntiqueInfo& antique = f.round.currentStartBean->gameRound->treasureHuntDetail->rule->boxAntiqueInfo->front();
+    orvex::BoxAntiqueInfo& antique = f.round.record.currentStartBean->gameRound->treasureHuntDetail->rule->boxAntiqueInfo->front();
     antique.isFound = true;
     f.round.FindRelic();
-    ASSERT_EQ(f.round.roundEnd, TreasureRound::RoundEnd::Offering);
+    ASSERT_EQ(f.round.state.roundEnd, TreasureRoundState::RoundEnd::Offering);
     f.dismiss();
-    EXPECT_EQ(f.round.roundEnd, TreasureRound::RoundEnd::Playing) << "dismissing the offer leaves the round running";
+    EXPECT_EQ(f.round.state.roundEnd, TreasureRoundState::RoundEnd::Playing) << "dismissing the offer leaves the round running";
     EXPECT_TRUE(f.gateway.requests.empty());
 
     f.now = 142.5;
     f.round.EndTheGameAction();
     f.accept();
-    EXPECT_EQ(f.round.coinNum, 30);
-    EXPECT_EQ(f.round.roundEnd, TreasureRound::RoundEnd::Uploading);
+    EXPECT_EQ(f.round.state.coinNum, 30);
+    EXPECT_EQ(f.round.state.roundEnd, TreasureRoundState::RoundEnd::Uploading);
     HeldGateway::Request end = f.gateway.Take("end");
     EXPECT_EQ(end.body.roundId, std::optional<std::string>("r1"));
     const json detail = json::parse(end.body.detail.value_or("{}"));
@@ -182,8 +185,8 @@ TEST(TreasureRound, AWholeRoundScoresItsBoxesOffersItsAntiquesAndUploadsOnce) {
     EXPECT_TRUE(f.gateway.requests.empty());
 
     end.answer({{"gameUserInfo", {{"gameDailyQuota", 0}, {"gameDailyShare", true}}}});
-    EXPECT_EQ(f.round.roundEnd, TreasureRound::RoundEnd::Ended);
-    EXPECT_FALSE(f.round.PlaysLeft());
+    EXPECT_EQ(f.round.state.roundEnd, TreasureRoundState::RoundEnd::Ended);
+    EXPECT_FALSE(f.round.quota.PlaysLeft());
     HeldGateway::Request rank = f.gateway.Take("rank");
     EXPECT_EQ(rank.body.pn, 1);
     EXPECT_EQ(rank.body.ps, 10);
@@ -230,10 +233,10 @@ TEST(TreasureRound, TheDealNeverGoesBeyondWhatThePalaceHoldsWhateverTheCounts) {
         rule["gameRound"]["treasureHuntDetail"]["rule"]["totalBoxNum"] = c.boxes;
         rule["gameRound"]["treasureHuntDetail"]["rule"]["totalBoxBombNum"] = c.bombs;
         f.Start(rule);
-        EXPECT_EQ(f.round.boxTotal, c.dealtBoxes) << c.boxes;
-        EXPECT_EQ(f.round.bombNum, c.dealtBombs) << c.bombs;
-        EXPECT_EQ(f.round.boxCoinList.size(), static_cast<size_t>(c.dealtBoxes));
-        EXPECT_EQ(f.round.boxBombList.size(), static_cast<size_t>(c.dealtBombs));
+        EXPECT_EQ(f.round.state.boxTotal, c.dealtBoxes) << c.boxes;
+        EXPECT_EQ(f.round.state.bombNum, c.dealtBombs) << c.bombs;
+        EXPECT_EQ(f.round.deal.boxCoinList.size(), static_cast<size_t>(c.dealtBoxes));
+        EXPECT_EQ(f.round.deal.boxBombList.size(), static_cast<size_t>(c.dealtBombs));
         EXPECT_EQ(warnings.size(), c.logged ? 1u : 0u) << c.boxes;
     }
 }
@@ -244,7 +247,7 @@ TEST(TreasureRound, AFailedUploadLeavesTheRoundToBeEndedAgain) {
     f.round.CoinBoxOpened();
     f.round.EndCheck();
     f.gateway.Take("end").fail("-999");
-    EXPECT_EQ(f.round.roundEnd, TreasureRound::RoundEnd::Playing);
+    EXPECT_EQ(f.round.state.roundEnd, TreasureRoundState::RoundEnd::Playing);
     f.round.EndTheGameAction();
     f.gateway.Take("end");
 }
@@ -260,7 +263,7 @@ TEST(TreasureRound, AnUndealtRoundNeverEndsByItselfAndResetClearsTheCounters) {
     EXPECT_TRUE(f.gateway.requests.empty());
     f.round.DealRound(RoundFixture::PALACE);
     f.round.Reset();
-    EXPECT_EQ(f.round.coinNum, 0);
+    EXPECT_EQ(f.round.state.coinNum, 0);
     f.round.EndCheck();
     EXPECT_TRUE(f.gateway.requests.empty());
 }

@@ -6,37 +6,19 @@
 #include "engine/audio/Audio.h"
 #include "module/ModuleInstance.h"
 #include "module/world/WWScreenPanels.h"
-#include "support/ModuleFixture.h"
-#include "support/UiElements.h"
+#include "support/PanelFixture.h"
 
 using namespace engine;
 using orvex::LandmarkQuestionBean;
 using orvex::OptionItem;
-using testing_support::ModuleFixture;
 
 namespace {
 
-struct Host : Component {};
-
-struct PanelFixture : ModuleFixture {
-    PanelFixture() {
-        canvas = ui::CreateCanvas(engine, "Canvas");
-        host = engine.CreateObject("Screen")->AddComponent<Host>();
-    }
+struct PanelFixture : testing_support::PanelFixture {
     template <class Panel>
     void Place(Panel& panel) {
         panel.m_canvas = canvas->GetHandle();
     }
-    bool Shown(const std::string& element) { return testing_support::ElementShown(engine, element); }
-    std::string Picture(const std::string& element) { return testing_support::ElementPicture(engine, element); }
-    std::string Text(const std::string& element) { return testing_support::ElementText(engine, element); }
-    void Press(const std::string& element) {
-        Object* o = ui::FindElement(engine, element);
-        ASSERT_NE(o, nullptr) << element;
-        o->GetComponent<ui::Button>()->onClick.Invoke();
-    }
-    Object* canvas = nullptr;
-    Host* host = nullptr;
 };
 
 LandmarkQuestionBean Question(const std::string& title, const std::string& answer) {

@@ -396,11 +396,11 @@ TEST(ShowcaseHost, TheElapsedTimeBarRunsFiveSecondsOnACacheHitThenTheLoadingScre
     auto* screen = f.engine.FindObjectOfType<orvex::CanvasScript>();
     ASSERT_NE(screen, nullptr);
     f.Run(2.5);
-    EXPECT_NEAR(screen->sliderValue, 0.5f, 0.02f);
-    EXPECT_TRUE(screen->loadScreen->ActiveSelf());
+    EXPECT_NEAR(screen->loading.sliderValue, 0.5f, 0.02f);
+    EXPECT_TRUE(screen->loading.loadScreen->ActiveSelf());
     f.Run(2.6);
-    EXPECT_TRUE(screen->flag) << "the load-finished step ran";
-    EXPECT_FALSE(screen->loadScreen->ActiveSelf()) << "on iOS the loading screen goes at once";
+    EXPECT_TRUE(screen->loading.flag) << "the load-finished step ran";
+    EXPECT_FALSE(screen->loading.loadScreen->ActiveSelf()) << "on iOS the loading screen goes at once";
     EXPECT_TRUE(f.host.Called("iOSLog(hideLoading)"));
 }
 
@@ -417,9 +417,9 @@ TEST(ShowcaseHost, TheElapsedTimeBarStartsAtZeroPercent) {
     f.Frame();
     auto* screen = f.engine.FindObjectOfType<orvex::CanvasScript>();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->sliderValue, 0.0f);
+    EXPECT_EQ(screen->loading.sliderValue, 0.0f);
     f.Frame();
-    EXPECT_EQ(screen->sliderText->text, "0.00%");
+    EXPECT_EQ(screen->loading.sliderText->text, "0.00%");
 }
 
 TEST(ShowcaseGestures, AngleIsSignedAboutTheVerticalAxis) {

@@ -237,7 +237,7 @@ TEST(ShowcaseEffects, RemovingTheButtonsEmptiesTheStripAndPlacingAgainAddsThemAn
     f.Screen().RemoveEffectButtons();
     f.Frame();
     EXPECT_EQ(f.Content()->ChildCount(), 0u);
-    EXPECT_TRUE(f.Screen().buttonList.empty());
+    EXPECT_TRUE(f.Screen().strip.buttonList.empty());
 
     f.Screen().AddButtons({f.effects[0]});
     f.Frame();

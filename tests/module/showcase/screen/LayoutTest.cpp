@@ -286,10 +286,10 @@ TEST_P(OptionRow, ButtonsTakeTheirSlotsAfterLoading) {
             EXPECT_EQ(Vec2(r->anchoredPosition), expected);
         }
         const orvex::CanvasScript& s = f.Screen();
-        EXPECT_EQ(s.haveImage, present[0]);
-        EXPECT_EQ(s.haveTray, present[1]);
-        EXPECT_EQ(s.haveAction, present[2]);
-        EXPECT_EQ(s.haveWish, present[3]);
+        EXPECT_EQ(s.buttons.haveImage, present[0]);
+        EXPECT_EQ(s.buttons.haveTray, present[1]);
+        EXPECT_EQ(s.buttons.haveAction, present[2]);
+        EXPECT_EQ(s.buttons.haveWish, present[3]);
     }
 }
 
@@ -304,6 +304,6 @@ TEST(ShowcaseScreenLayout, AButtonOnceRemovedStaysRemovedWhenListsAppearLater) {
     f.Screen().HiddenLoadScreen();
     f.Frame();
     EXPECT_FALSE(f.engine.FindObject("Canvas")->Find("imageBtn")->ActiveSelf());
-    EXPECT_FALSE(f.Screen().haveImage);
+    EXPECT_FALSE(f.Screen().buttons.haveImage);
     EXPECT_EQ(Vec2(f.Rect("actionBtn")->anchoredPosition), Vec2(-24, -52));
 }

@@ -17,14 +17,14 @@ Object* LoadScreen(ScreenFixture& f) { return f.engine.FindObject("Canvas")->Fin
 
 TEST(ShowcaseLoading, ThePercentageHasTwoDecimalsAndTheBarFollowsTheValue) {
     ScreenFixture f;
-    EXPECT_EQ(f.Screen().sliderText->text, "0.00%") << "the screen starts at zero";
+    EXPECT_EQ(f.Screen().loading.sliderText->text, "0.00%") << "the screen starts at zero";
     const std::pair<float, const char*> cases[] = {{0.5f, "50.00%"}, {0.0f, "0.00%"}, {1.0f, "100.00%"},
                                                     {0.256f, "25.60%"}, {0.0125f, "1.25%"}};
     for (const auto& [value, text] : cases) {
         f.Screen().getSliderValue(value);
         f.Frame();
-        EXPECT_EQ(f.Screen().sliderText->text, text) << value;
-        EXPECT_FLOAT_EQ(f.Screen().slider->Value(), value);
+        EXPECT_EQ(f.Screen().loading.sliderText->text, text) << value;
+        EXPECT_FLOAT_EQ(f.Screen().loading.slider->Value(), value);
     }
 }
 
@@ -32,7 +32,7 @@ TEST(ShowcaseLoading, TheHostSetsTheMessageLine) {
     ScreenFixture f;
     f.engine.PostHostMessage("CanvasScript", "editText", "正在下载模型");
     f.Frame();
-    EXPECT_EQ(f.Screen().waitText->text, "正在下载模型");
+    EXPECT_EQ(f.Screen().loading.waitText->text, "正在下载模型");
 }
 
 TEST(ShowcaseLoading, AndroidTellsTheHostOnceAndKeepsTheLoadingScreenThreeSeconds) {
@@ -47,7 +47,7 @@ TEST(ShowcaseLoading, AndroidTellsTheHostOnceAndKeepsTheLoadingScreenThreeSecond
     f.Run(0.2);
     EXPECT_FALSE(LoadScreen(f)->ActiveSelf());
     EXPECT_EQ(f.host.calls, std::vector<std::string>{"activity hideLoading"});
-    EXPECT_TRUE(f.Screen().flag);
+    EXPECT_TRUE(f.Screen().loading.flag);
 }
 
 TEST(ShowcaseLoading, IOSHidesTheLoadingScreenAtOnceAndOtherPlatformsNever) {
