@@ -148,4 +148,12 @@ private:
     std::string origin;
 };
 
+// `text` with the development gateway's address as the development settings and the scenarios
+// spell it (127.0.0.1:18443, localhost:18443) moved to `port`, the host kept.
+std::string WithGatewayPort(const std::string& text, const std::string& port);
+
+// Writes the development settings (config/development.json) to `file` with the gateway's address
+// moved to `port`: the module's settings for the headless player's --config.
+void WritePlayerSettings(const std::filesystem::path& file, const std::string& port);
+
 }  // namespace testsupport
