@@ -2,7 +2,7 @@
 // Helpers the test executables share: a temporary folder, reading a file, running steps until a
 // condition holds, a throwaway certificate for loopback HTTPS, MP3 tones encoded by sox and lame,
 // a slow relay in front of a loopback server, the command that starts one of the build's programs,
-// and the development gateway run as a child process.
+// and the development gateway run as a child process, with the settings and tours that point at it.
 
 #include <sys/types.h>
 
