@@ -1,40 +1,22 @@
-// The scene table. A new scene is a row here, its builder file in this folder (declared below)
-// and its experience's folder under module/ (docs/architecture.md, "Adding an experience").
+// The scene table. A new scene is its experience's folder under module/, its builder file and its
+// header (with its row) in this folder, its library in this folder's CMakeLists.txt and its row in
+// the table here (docs/architecture.md, "Adding an experience").
 
 #include "module/scenes/Scenes.h"
 
-#include "module/fireworks/FWARPlacement.h"
-#include "module/host/StartScenePlacement.h"
-#include "module/showcase/ARPlacement.h"
-#include "module/treasure/TSARPlacement.h"
-#include "module/world/WWPlacement.h"
+#include "module/scenes/FireworksScene.h"
+#include "module/scenes/ShowcaseScene.h"
+#include "module/scenes/StartScene.h"
+#include "module/scenes/TreasureScene.h"
+#include "module/scenes/WorldWindowScene.h"
 
 namespace orvex {
 
-namespace scenes {
-// One file each in this folder.
-void BuildStart(engine::Engine& engine);
-void BuildShowcase(engine::Engine& engine);
-void BuildFireworks(engine::Engine& engine);
-void BuildTreasure(engine::Engine& engine);
-void BuildWorldWindow(engine::Engine& engine);
-}  // namespace scenes
-
 namespace {
 
-// name, builder, ready message, controller object, hand-over entry point; title, what the hand-over
-// holds, whether the scene takes the host's holding page down
+// Each row sits beside its builder's declaration, in the scene's header.
 constexpr SceneEntry SCENES[] = {
-    {SCENE_START, scenes::BuildStart, StartScenePlacement::READY_MESSAGE, StartScenePlacement::OBJECT_NAME, StartScenePlacement::HAND_OVER_ENTRY,
-     "Start", HandOver::None, false},
-    {SCENE_SHOWCASE, scenes::BuildShowcase, ARPlacement::READY_MESSAGE, ARPlacement::OBJECT_NAME, ARPlacement::HAND_OVER_ENTRY,
-     "AR model showcase", HandOver::Model, true},
-    {SCENE_FIREWORKS, scenes::BuildFireworks, FWARPlacement::READY_MESSAGE, FWARPlacement::OBJECT_NAME, FWARPlacement::HAND_OVER_ENTRY,
-     "AR fireworks", HandOver::Session, true},
-    {SCENE_TREASURE, scenes::BuildTreasure, TSARPlacement::READY_MESSAGE, TSARPlacement::OBJECT_NAME, TSARPlacement::HAND_OVER_ENTRY,
-     "Palace treasure hunt", HandOver::Session, false},
-    {SCENE_WORLD_WINDOW, scenes::BuildWorldWindow, WWPlacement::READY_MESSAGE, WWPlacement::OBJECT_NAME, WWPlacement::HAND_OVER_ENTRY,
-     "World window tour", HandOver::Session, true},
+    scenes::START_SCENE, scenes::SHOWCASE_SCENE, scenes::FIREWORKS_SCENE, scenes::TREASURE_SCENE, scenes::WORLD_WINDOW_SCENE,
 };
 
 }  // namespace

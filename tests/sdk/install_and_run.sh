@@ -7,16 +7,11 @@
 # file) and its emulator command, which starts the gateway and the example.
 set -euo pipefail
 src="$1" build="$2" gateway="$3" content="$4" sanitize="$5" cc="$6" cmake_args="${7:-}" emulator="${8:-}"
+. "$(dirname "$0")/sdk_fixture.sh"
 read -r -a cross <<<"$cmake_args"
-read -r -a run <<<"$emulator"
-work="$(mktemp -d)"
-gateway_pid=""
-cleanup() { [ -n "$gateway_pid" ] && kill "$gateway_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+read -r -a SDK_RUN <<<"$emulator"
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" --component sdk >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
+sdk_install "$build"
 for f in include/orvex/orvex.h include/orvex/orvex_render.h include/orvex/orvex_device.h include/orvex/orvex_ar.h include/orvex/orvex_version.h \
          lib/liborvex.a lib/cmake/OrvexAR/OrvexARConfig.cmake lib/pkgconfig/orvex.pc share/orvex/resources/Sound/click.mp3 \
          share/orvex/config/development.json; do
@@ -51,19 +46,11 @@ for kind in shared static; do
 done
 
 # The development gateway on a free loopback port, with a throwaway CA.
-bash "$src/scripts/devgateway-certs" "$work/certs" >/dev/null
-"${run[@]}" "$gateway" --config "$src/config/development.json" --port 0 --db "$work/gateway.db" --content-dir "$content" \
-  --cert "$work/certs/server.pem" --key "$work/certs/server.key" >"$work/gateway.out" 2>"$work/gateway.log" &
-gateway_pid=$!
-for _ in $(seq 200); do grep -q '^listening' "$work/gateway.out" 2>/dev/null && break; sleep 0.05; done
-origin="$(sed -n 's/^listening //p' "$work/gateway.out" | head -1)"
-[ -n "$origin" ] || { cat "$work/gateway.log"; fail "the development gateway did not start"; }
-port="${origin##*:}"
-sed "s/127.0.0.1:18443/127.0.0.1:$port/g; s/localhost:18443/localhost:$port/g" "$prefix/share/orvex/config/development.json" >"$work/settings.json"
+sdk_start_gateway "$src" "$gateway" "$content"
 
 for kind in shared static; do
   out="$work/run-$kind.txt"
-  "${run[@]}" "$work/example-$kind/orvex-minimal-host" --config "$work/settings.json" --ca-file "$work/certs/ca.pem" \
+  "${SDK_RUN[@]}" "$work/example-$kind/orvex-minimal-host" --config "$settings" --ca-file "$work/certs/ca.pem" \
     --cache "$work/cache-$kind" --content "$origin/content/" --seconds 30 --screenshot "$work/$kind.png" >"$out" 2>&1 ||
     { cat "$out"; fail "the example ($kind) failed"; }
   # The library drew the showcase off-screen with its own OpenGL renderer.

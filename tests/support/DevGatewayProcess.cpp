@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <regex>
+
 #include "TestSupport.h"
 
 extern char** environ;
@@ -70,6 +73,15 @@ std::string DevGatewayProcess::ReadOrigin() {
     }
     const std::string prefix = "listening ";
     return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : "";
+}
+
+std::string WithGatewayPort(const std::string& text, const std::string& port) {
+    static const std::regex address("(127\\.0\\.0\\.1|localhost):18443");
+    return std::regex_replace(text, address, "$1:" + port);
+}
+
+void WritePlayerSettings(const std::filesystem::path& file, const std::string& port) {
+    std::ofstream(file) << WithGatewayPort(ReadText(std::filesystem::path(ORVEX_SOURCE_DIR) / "config/development.json"), port);
 }
 
 }  // namespace testsupport

@@ -1,11 +1,25 @@
 #pragma once
 // A module on a real engine, with the app resources of the repository, run at a fixed step. It
 // registers no scene of its own: the tests of a shared library build what they need, so they link
-// that library and the spine only.
+// that library and the spine only. The tests of one experience make a module of that experience's
+// scene alone (CreateModuleWith), so they link its scene's library and not the scene table.
 
 #include "engine/Engine.h"
 #include "engine/ui/Ui.h"
 #include "module/ModuleInstance.h"
+#include "module/SceneEntry.h"
+
+namespace testsupport {
+
+// Creates the module with this one row of the scene table (module/scenes/<Name>Scene.h) and opens
+// its scene first.
+inline orvex::ModuleInstance& CreateModuleWith(engine::Engine& engine, orvex::ModuleSettings settings,
+                                               const orvex::SceneEntry& scene) {
+    settings.firstScene = scene.name;
+    return orvex::ModuleInstance::Create(engine, std::move(settings), {&scene, 1});
+}
+
+}  // namespace testsupport
 
 namespace testing_support {
 

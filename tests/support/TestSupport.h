@@ -2,7 +2,7 @@
 // Helpers the test executables share: a temporary folder, reading a file, running steps until a
 // condition holds, a throwaway certificate for loopback HTTPS, MP3 tones encoded by sox and lame,
 // a slow relay in front of a loopback server, the command that starts one of the build's programs,
-// and the development gateway run as a child process.
+// and the development gateway run as a child process, with the settings and tours that point at it.
 
 #include <sys/types.h>
 
@@ -147,5 +147,13 @@ private:
     int stdoutFd = -1;
     std::string origin;
 };
+
+// `text` with the development gateway's address as the development settings and the scenarios
+// spell it (127.0.0.1:18443, localhost:18443) moved to `port`, the host kept.
+std::string WithGatewayPort(const std::string& text, const std::string& port);
+
+// Writes the development settings (config/development.json) to `file` with the gateway's address
+// moved to `port`: the module's settings for the headless player's --config.
+void WritePlayerSettings(const std::filesystem::path& file, const std::string& port);
 
 }  // namespace testsupport

@@ -38,17 +38,13 @@ protected:
             ORVEX_DEVGATEWAY_BIN, temp.Path(), ORVEX_SAMPLE_CONTENT_DIR, testsupport::TestCertificate::Get().certFile,
             testsupport::TestCertificate::Get().keyFile});
         ASSERT_FALSE(gateway->Port().empty()) << gateway->ErrorLog();
-        json config = json::parse(ReadText(fs::path(ORVEX_SOURCE_DIR) / "config/development.json"));
-        config["gateway"]["debugUrl"] = gateway->Origin() + "/gateway/api";
-        config["gateway"]["releaseUrl"] = gateway->Origin() + "/gateway/api";
-        config["content"]["baseUrl"] = gateway->Origin() + "/content/";
-        std::ofstream(temp.Path() / "config.json") << config.dump();
+        testsupport::WritePlayerSettings(temp.Path() / "config.json", gateway->Port());
     }
 
     // The tour up to its placed dump, then ten seconds more and a last dump ("later.json").
     fs::path Scenario(const Experience& e) {
-        json tour = json::parse(std::regex_replace(ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios" / (std::string(e.tour) + ".json")),
-                                                   std::regex("127\\.0\\.0\\.1:18443"), "127.0.0.1:" + gateway->Port()));
+        json tour = json::parse(testsupport::WithGatewayPort(
+            ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios" / (std::string(e.tour) + ".json")), gateway->Port()));
         json steps = json::array();
         for (const json& step : tour["steps"]) {
             steps.push_back(step);

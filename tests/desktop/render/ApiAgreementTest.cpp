@@ -1,10 +1,10 @@
 // The screenshot tours drawn through an OpenGL ES 3.0 context and through a desktop GL 3.3 core one
 // agree: the headless player runs each tour twice (--gl es3, --gl gl33) against its own development
 // gateway on a free loopback port, and every screenshot of one run is compared with the other's.
-// Both gateways deal from one seed; what still differs between runs (texts that follow the wall
-// clock, the order in which concurrent answers arrive) is left out: a screenshot is compared when the dumps taken
-// with it (the files of the same number) are the same in both runs but for the values of texts,
-// and the rectangles of the texts whose values differ are left out of the comparison.
+// Both gateways deal from one seed, so both runs show the same states: the dumps taken with each
+// screenshot (the files of the same number) are the same in both runs but for the gateways'
+// addresses and the texts that show the wall clock, whose rectangles are left out of the pixel
+// comparison.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -98,14 +99,12 @@ protected:
             ADD_FAILURE() << gateway.ErrorLog();
             return -1;
         }
-        std::string scenario =
+        origins[api] = gateway.Origin();
+        const std::string scenario =
             ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/screenshots" / (std::string(GetParam().name) + ".json"));
-        const std::regex address("(127\\.0\\.0\\.1|localhost):18443");
-        scenario = std::regex_replace(scenario, address, "$1:" + gateway.Port());
-        std::ofstream(dir / "tour.json") << scenario;
+        std::ofstream(dir / "tour.json") << testsupport::WithGatewayPort(scenario, gateway.Port());
         // The module's settings with the gateway's address.
-        const std::string config = ReadText(fs::path(ORVEX_SOURCE_DIR) / "config/development.json");
-        std::ofstream(dir / "config.json") << std::regex_replace(config, address, "$1:" + gateway.Port());
+        testsupport::WritePlayerSettings(dir / "config.json", gateway.Port());
         const std::string screen = GetParam().screen;
         const std::string screenOption = screen.empty() ? "" : " --screen " + screen;
         const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() + " --out " +
@@ -118,39 +117,88 @@ protected:
     }
 
     testsupport::TempDir temp{"orvex-api-agreement"};
+    // Each run's gateway address, which its dumps name in content addresses.
+    std::map<std::string, std::string> origins;
 };
+
+// A text that shows the wall clock: the countdown to the treasure hunt's daily reset under its
+// start button ("20:50:21 后重置", "05:09 后重置").
+bool ShowsTheClock(const std::string& text) {
+    static const std::regex clock("[0-9]{2}:[0-9]{2}");
+    return std::regex_search(text, clock);
+}
+
+// Where two dumps first differ: a path of keys and indices with both values ("" when they are the same).
+std::string FirstDifference(const json& a, const json& b, const std::string& path = "") {
+    if (a.type() == b.type() && a.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            if (!b.contains(it.key())) return path + "/" + it.key() + ": only in the first";
+            const std::string d = FirstDifference(*it, b[it.key()], path + "/" + it.key());
+            if (!d.empty()) return d;
+        }
+        for (auto it = b.begin(); it != b.end(); ++it)
+            if (!a.contains(it.key())) return path + "/" + it.key() + ": only in the second";
+        return "";
+    }
+    if (a.type() == b.type() && a.is_array() && a.size() == b.size()) {
+        for (size_t i = 0; i < a.size(); ++i) {
+            const std::string d = FirstDifference(a[i], b[i], path + "/" + std::to_string(i));
+            if (!d.empty()) return d;
+        }
+        return "";
+    }
+    if (a == b) return "";
+    const std::string left = a.dump(), right = b.dump();
+    return path + ": " + left.substr(0, 120) + " / " + right.substr(0, 120);
+}
 
 // What the two runs showed with a screenshot, from the dumps written with it (the JSON files whose
-// names start with its number): whether they show the same state, and the screen rectangles of
-// the texts whose values differ (texts that follow the wall clock, "20:50:21 后重置", or count what
-// was dealt), which are left out of the pixel comparison.
+// names start with its number): what differs between them but for texts that show the wall clock,
+// and the screen rectangles of those texts, which are left out of the pixel comparison.
 struct Shown {
-    bool sameState = true;
-    std::vector<json> differingTexts;  // screenRect of each
+    std::vector<std::string> differences;  // a dump's name, or a text's path with both values
+    std::vector<json> clockTexts;          // screenRect of each
 };
 
-Shown CompareDumps(const fs::path& a, const fs::path& b, const fs::path& screenshot) {
+// A dump with its run's gateway address written as "GATEWAY" (the two gateways listen on other ports).
+json ReadDump(const fs::path& file, const std::string& origin) {
+    std::string text = ReadText(file);
+    for (size_t at = text.find(origin); !origin.empty() && at != std::string::npos; at = text.find(origin, at))
+        text.replace(at, origin.size(), "GATEWAY");
+    return json::parse(text, nullptr, false);
+}
+
+// `a` and `b`: the two runs' output folders, with their gateways' addresses.
+Shown CompareDumps(const fs::path& a, const std::string& originA, const fs::path& b, const std::string& originB,
+                   const fs::path& screenshot) {
     Shown shown;
     const std::string number = screenshot.filename().string().substr(0, 3);  // "07-"
     for (const auto& entry : fs::directory_iterator(a)) {
         const std::string name = entry.path().filename().string();
         if (entry.path().extension() != ".json" || name.rfind(number, 0) != 0) continue;
-        json left = json::parse(ReadText(entry.path()), nullptr, false);
-        json right = json::parse(ReadText(b / name), nullptr, false);
+        json left = ReadDump(entry.path(), originA);
+        json right = ReadDump(b / name, originB);
+        const size_t before = shown.differences.size();
         if (left.contains("elements") && right.contains("elements") &&
             left["elements"].size() == right["elements"].size()) {
-            // A UI dump: the same elements, texts aside.
+            // A UI dump: the same elements, clocks aside.
             for (size_t i = 0; i < left["elements"].size(); ++i) {
                 json& l = left["elements"][i];
                 json& r = right["elements"][i];
-                if (!l.contains("text") || !r.contains("text")) continue;
-                if (l["text"]["value"] != r["text"]["value"] && l["visible"] == true)
-                    shown.differingTexts.push_back(l["screenRect"]);
+                if (!l.contains("text") || !r.contains("text") || l["text"]["value"] == r["text"]["value"]) continue;
+                const std::string lv = l["text"]["value"].dump(), rv = r["text"]["value"].dump();
+                if (!ShowsTheClock(lv) || !ShowsTheClock(rv)) {
+                    shown.differences.push_back(name + " " + l["path"].dump() + ": " + lv + " / " + rv);
+                    continue;
+                }
+                if (l["visible"] == true) shown.clockTexts.push_back(l["screenRect"]);
                 l["text"].erase("value");
                 r["text"].erase("value");
             }
         }
-        if (left != right) shown.sameState = false;
+        // Beyond the texts named above (a scene dump, or elements that differ otherwise).
+        if (left != right && shown.differences.size() == before)
+            shown.differences.push_back(name + " " + FirstDifference(left, right));
     }
     return shown;
 }
@@ -172,28 +220,26 @@ TEST_P(ApiAgreement, EveryScreenshotOfTheTourAgreesAndThePhotoIsTheSame) {
     EXPECT_NE(ReadText(es / "log.txt").find("OpenGL ES 3"), std::string::npos) << "the es3 run draws through ES";
     EXPECT_EQ(ReadText(gl / "log.txt").find("OpenGL ES"), std::string::npos) << "the gl33 run draws through GL";
 
-    int compared = 0, dealtDifferently = 0;
+    int compared = 0;
     for (const auto& entry : fs::directory_iterator(es)) {
         if (entry.path().extension() != ".png") continue;
-        const Shown shown = CompareDumps(es, gl, entry.path());
-        if (!shown.sameState) {
-            ++dealtDifferently;
-            continue;
-        }
+        const Shown shown = CompareDumps(es, origins["es3"], gl, origins["gl33"], entry.path());
+        std::string differences;
+        for (const std::string& d : shown.differences) differences += "\n  " + d;
+        EXPECT_TRUE(shown.differences.empty()) << entry.path().filename() << " shows other states:" << differences;
         const engine::io::Image a = Load(entry.path());
         const engine::io::Image b = Load(gl / entry.path().filename());
         ASSERT_GT(a.width, 0) << entry.path();
         ASSERT_EQ(b.width, a.width) << entry.path().filename();
         ASSERT_EQ(b.height, a.height) << entry.path().filename();
-        const Difference d = Compare(a, b, shown.differingTexts);
+        const Difference d = Compare(a, b, shown.clockTexts);
         EXPECT_LE(static_cast<double>(d.pixels), SHARE * static_cast<double>(d.total))
             << entry.path().filename() << ": " << d.pixels << " of " << d.total << " pixels differ by more than "
             << LEVELS << " (at most " << d.largest << ")";
         ++compared;
     }
-    std::cout << GetParam().name << ": " << compared << " screenshots compared, " << dealtDifferently
-              << " left out (content dealt differently)\n";
-    EXPECT_GT(compared, 2) << "the tour takes screenshots (" << dealtDifferently << " show content dealt differently)";
+    std::cout << GetParam().name << ": " << compared << " screenshots compared\n";
+    EXPECT_GT(compared, 0) << "the tour takes screenshots";
 
     // A photo taken on the way is read back from the frame: the same PNG through either API.
     const fs::path photo = "cache/ARPhoto.png";

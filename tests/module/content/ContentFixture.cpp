@@ -8,7 +8,8 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/net/NetSystem.h"
-#include "module/scenes/Scenes.h"
+#include "module/scenes/StartScene.h"
+#include "support/ModuleFixture.h"
 
 namespace contenttest {
 
@@ -97,7 +98,7 @@ ModuleFixture::ModuleFixture(const fs::path& root, ModuleOptions options)
     engine.GetPlatform().SetHost(&host);
     orvex::ModuleSettings settings{.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources"};
     settings.deployment.content = options.content;
-    mod = &orvex::CreateModule(engine, std::move(settings));
+    mod = &testsupport::CreateModuleWith(engine, std::move(settings), orvex::scenes::START_SCENE);
     Frame();  // the start scene starts
 }
 

@@ -23,13 +23,14 @@
 #include "engine/audio/Audio.h"
 #include "engine/ui/Ui.h"
 #include "module/ModuleInstance.h"
-#include "module/scenes/Scenes.h"
+#include "module/scenes/FireworksScene.h"
 #include "module/fireworks/FWARPlacement.h"
 #include "module/fireworks/FWCanvasScript.h"
 #include "module/host/ColorUtil.h"
 #include "module/overlays/GameOverlays.h"
 #include "support/FixedStep.h"
 #include "support/Fingers.h"
+#include "support/ModuleFixture.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
@@ -79,8 +80,7 @@ struct FireworksFixture : testsupport::FixedStepFrames<FireworksFixture>, testsu
         orvex::ModuleSettings settings;
         settings.deployment = std::move(*deployment);
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
-        settings.firstScene = "Fireworks";
-        orvex::CreateModule(engine, std::move(settings));
+        testsupport::CreateModuleWith(engine, std::move(settings), orvex::scenes::FIREWORKS_SCENE);
         Frame();
         controller = engine.FindObjectOfType<orvex::FWARPlacement>();
         screen = engine.FindObjectOfType<orvex::FWCanvasScript>();

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,16 +33,10 @@ protected:
     }
 
     int Play(const std::string& platform) {
-        std::string scenario = ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/fireworks-tour.json");
-        scenario = std::regex_replace(scenario, std::regex("127\\.0\\.0\\.1:18443"), "127.0.0.1:" + gateway->Port());
-        std::ofstream(temp.Path() / "tour.json") << scenario;
+        const std::string scenario = ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/fireworks-tour.json");
+        std::ofstream(temp.Path() / "tour.json") << testsupport::WithGatewayPort(scenario, gateway->Port());
         // The module's settings with the gateway's address.
-        json config = json::parse(ReadText(fs::path(ORVEX_SOURCE_DIR) / "config/development.json"));
-        const std::string origin = gateway->Origin();
-        config["gateway"]["debugUrl"] = origin + "/gateway/api";
-        config["gateway"]["releaseUrl"] = origin + "/gateway/api";
-        config["content"]["baseUrl"] = origin + "/content/";
-        std::ofstream(temp.Path() / "config.json") << config.dump();
+        testsupport::WritePlayerSettings(temp.Path() / "config.json", gateway->Port());
         out = temp.Path() / platform;
         const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (temp.Path() / "tour.json").string() +
                                 " --out " + out.string() + " --platform " + platform + " --config " +

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -39,12 +38,9 @@ protected:
 
     // The tour and the module's settings with the gateway's port; the player's exit code.
     int Play(const std::string& platform) {
-        const std::regex port("127\\.0\\.0\\.1:18443");
-        const std::string withPort = "127.0.0.1:" + gateway->Port();
         std::ofstream(dir / "tour.json")
-            << std::regex_replace(ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/treasure-tour.json"), port, withPort);
-        std::ofstream(dir / "config.json")
-            << std::regex_replace(ReadText(fs::path(ORVEX_SOURCE_DIR) / "config/development.json"), port, withPort);
+            << testsupport::WithGatewayPort(ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/treasure-tour.json"), gateway->Port());
+        testsupport::WritePlayerSettings(dir / "config.json", gateway->Port());
         out = dir / platform;
         const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() + " --config " +
                                 (dir / "config.json").string() + " --out " + out.string() + " --platform " + platform +

@@ -25,7 +25,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
 #include "module/ModuleInstance.h"
-#include "module/scenes/Scenes.h"
+#include "module/scenes/TreasureScene.h"
 #include "module/DeploymentSettings.h"
 #include "module/treasure/GamePops.h"
 #include "module/treasure/GameScript.h"
@@ -33,6 +33,7 @@
 #include "module/treasure/TSARPlacement.h"
 #include "support/FixedStep.h"
 #include "support/Fingers.h"
+#include "support/ModuleFixture.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 #include "tools/content/Packages.h"
@@ -64,13 +65,12 @@ struct TreasureFixture : testsupport::FixedStepFrames<TreasureFixture>, testsupp
         engine.GetRandom().Seed(seed);
         orvex::ModuleSettings settings;
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
-        settings.firstScene = "Treasure";
         if (!deployment.is_null()) {
             auto parsed = orvex::ParseDeploymentSettings(deployment.dump());
             EXPECT_TRUE(parsed.Ok()) << (parsed.Ok() ? "" : parsed.ErrorMessage());
             if (parsed.Ok()) settings.deployment = parsed.Value();
         }
-        orvex::CreateModule(engine, std::move(settings));
+        testsupport::CreateModuleWith(engine, std::move(settings), orvex::scenes::TREASURE_SCENE);
         Frame();
         controller = engine.FindObjectOfType<orvex::TSARPlacement>();
         screen = engine.FindObjectOfType<orvex::GameScript>();

@@ -24,13 +24,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
 #include "module/ModuleInstance.h"
-#include "module/scenes/Scenes.h"
+#include "module/scenes/WorldWindowScene.h"
 #include "module/world/MapCameraController.h"
 #include "module/world/MovementJoystick.h"
 #include "module/world/WWCanvasController.h"
 #include "module/world/WWPlacement.h"
 #include "support/FixedStep.h"
 #include "support/Fingers.h"
+#include "support/ModuleFixture.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 #include "support/UiElements.h"
@@ -134,8 +135,7 @@ struct WorldFixture : testsupport::FixedStepFrames<WorldFixture>, testsupport::F
         orvex::ModuleSettings settings;
         settings.deployment = std::move(*deployment);
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
-        settings.firstScene = "WorldWindow";
-        orvex::CreateModule(engine, std::move(settings));
+        testsupport::CreateModuleWith(engine, std::move(settings), orvex::scenes::WORLD_WINDOW_SCENE);
         Frame();
         controller = engine.FindObjectOfType<orvex::WWPlacement>();
         screen = engine.FindObjectOfType<orvex::WWCanvasController>();

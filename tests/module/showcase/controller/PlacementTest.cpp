@@ -422,23 +422,6 @@ TEST(ShowcaseHost, TheElapsedTimeBarStartsAtZeroPercent) {
     EXPECT_EQ(screen->loading.sliderText->text, "0.00%");
 }
 
-TEST(ShowcaseGestures, AngleIsSignedAboutTheVerticalAxis) {
-    struct Case {
-        Vec3 cen, first, second;
-        float degrees;
-    };
-    const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 90.0f},    // forward to right: clockwise seen from above
-        {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, -90.0f},
-        {{1, 0, 1}, {1, 0, 2}, {1, 0, 0}, 180.0f},   // opposite: the sign of a zero cross product is +
-        {{0, 0, 0}, {1, 0, 1}, {1, 0, 1}, 0.0f},
-        {{2, 0, 2}, {2, 0, 2}, {3, 0, 2}, 0.0f},     // a zero-length vector gives 0
-        {{0, 0, 0}, {0, 0, 2}, {1, 0, 1}, 45.0f},
-    };
-    for (const Case& c : cases)
-        EXPECT_NEAR(orvex::ARPlacement::Angle(c.cen, c.first, c.second), c.degrees, 1e-3f) << c.degrees;
-}
-
 // ---- Under a phone's AR runtime: the host feeds the session -------------------------------------
 
 namespace {

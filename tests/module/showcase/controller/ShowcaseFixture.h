@@ -31,10 +31,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
 #include "module/ModuleInstance.h"
-#include "module/scenes/Scenes.h"
+#include "module/scenes/ShowcaseScene.h"
 #include "module/showcase/ARPlacement.h"
 #include "support/FixedStep.h"
 #include "support/Fingers.h"
+#include "support/ModuleFixture.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
 
@@ -169,9 +170,8 @@ struct ShowcaseFixture : testsupport::FixedStepFrames<ShowcaseFixture>, testsupp
         engine.GetPlatform().SetHost(&host);
         orvex::ModuleSettings settings;
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
-        settings.firstScene = "Showcase";
         settings.deployment.raw = std::move(config);
-        orvex::CreateModule(engine, std::move(settings));
+        testsupport::CreateModuleWith(engine, std::move(settings), orvex::scenes::SHOWCASE_SCENE);
         Frame();
         controller = engine.FindObjectOfType<orvex::ARPlacement>();
     }

@@ -49,9 +49,8 @@ protected:
     // addresses, writing to DIR/`name`; the exit code of the player.
     int Play(const std::string& platform, std::string port = "", std::string name = "") {
         if (port.empty()) port = gateway->Port();
-        std::string scenario = ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/showcase-tour.json");
-        scenario = std::regex_replace(scenario, std::regex("127\\.0\\.0\\.1:18443"), "127.0.0.1:" + port);
-        std::ofstream(dir / "tour.json") << scenario;
+        const std::string scenario = ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/showcase-tour.json");
+        std::ofstream(dir / "tour.json") << testsupport::WithGatewayPort(scenario, port);
         out = dir / (name.empty() ? platform : name);
         const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() +
                                 " --out " + out.string() + " --platform " + platform + " --ca-file " +

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ScreenFixture.h"
-#include "module/scenes/Scenes.h"
+#include "module/scenes/ShowcaseScene.h"
+#include "support/ModuleFixture.h"
 
 using namespace engine;
 using screen_test::RecordingHost;
@@ -18,8 +19,7 @@ struct SceneFixture {
         engine.GetPlatform().SetHost(&host);
         orvex::ModuleSettings settings;
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
-        settings.firstScene = orvex::SCENE_SHOWCASE;
-        orvex::CreateModule(engine, std::move(settings));
+        testsupport::CreateModuleWith(engine, std::move(settings), orvex::scenes::SHOWCASE_SCENE);
         engine.Frame(STEP);
     }
     void Tap(const std::string& element) {

@@ -19,7 +19,6 @@
 #include "module/content/OnlineAudioPlayer.h"
 #include "module/overlays/GenerateSlidingList.h"
 #include "module/overlays/PopupWindow.h"
-#include "module/scenes/Scenes.h"
 #include "module/showcase/CanvasScript.h"
 #include "support/RecordingHost.h"
 #include "support/TestSupport.h"
@@ -60,7 +59,8 @@ struct ScreenFixture {
         engine.GetPlatform().SetHost(&host);
         orvex::ModuleSettings settings;
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
-        orvex::CreateModule(engine, std::move(settings));
+        settings.firstScene = "";
+        orvex::ModuleInstance::Create(engine, std::move(settings));
         engine.RegisterScene("ScreenOnly", BuildScreenScene);
         engine.LoadSceneNow("ScreenOnly");
         Frame();  // the screen is built when the scene starts
