@@ -1,7 +1,5 @@
 #include "module/world/MapCameraController.h"
 
-#include <glm/gtx/quaternion.hpp>
-
 #include <algorithm>
 #include <cmath>
 
@@ -21,11 +19,18 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float TINY = 0.00001f;
+// The start placement: the overview is shown this long before the fly-in, and the explorer is
+// put this far above the start point and falls onto the floor.
+constexpr float START_OVERVIEW_SECONDS = 1.0f;
+constexpr float START_LIFT = 2.0f;
 
-Vec3 Unit(const Vec3& v) {
-    const float length = glm::length(v);
-    return length > TINY ? v / length : Vec3(0.0f);
+// Turns and moves the camera to the pose over `seconds`, in place of any flight it was on.
+void FlyCamera(engine::Engine& engine, Object* camera, const Vec3& euler, const Vec3& position, float seconds) {
+    if (!camera) return;
+    engine::Tweens& tweens = engine.GetTweens();
+    tweens.KillAll(*camera);
+    tweens.Rotate(*camera, euler, seconds, {.space = engine::TweenSpace::World});
+    tweens.Move(*camera, position, seconds, {.space = engine::TweenSpace::World});
 }
 
 }  // namespace
@@ -102,12 +107,7 @@ void MapCameraController::Translation(Vec2 direction) {
 
 float MapCameraController::LookTowardYaw(const Object& target) const {
     const Object* character = m_Character.Get();
-    if (!character) return 0.0f;
-    const Vec3 u = Unit(target.Position() - character->Position());
-    const Vec3 f = Unit(character->Forward());
-    float a = 0.0f;
-    if (glm::length(u) > 0.0f && glm::length(f) > 0.0f) a = engine::Repeat360(engine::QuatToEuler(glm::rotation(u, f)).y);
-    return WrapWithin360(engine::Repeat360(character->EulerAngles().y) - a);
+    return character ? LandmarkView::LookTowardYaw(*character, target) : 0.0f;
 }
 
 void MapCameraController::BeginAnimation() {
@@ -116,26 +116,17 @@ void MapCameraController::BeginAnimation() {
     if (MovementJoystick* joystick = movementJoystick.Get()) joystick->isControlled = false;
 }
 
-void MapCameraController::FlyCamera(const Vec3& euler, const Vec3& position, float seconds) {
-    Object* camera = m_Camera.Get();
-    if (!camera) return;
-    engine::Tweens& tweens = GetEngine().GetTweens();
-    tweens.KillAll(*camera);
-    tweens.Rotate(*camera, euler, seconds, {.space = engine::TweenSpace::World});
-    tweens.Move(*camera, position, seconds, {.space = engine::TweenSpace::World});
-}
-
 void MapCameraController::WhenQuestOver(Object& target) {
     BeginAnimation();
     landmarkView.rotY = LookTowardYaw(target);
-    FlyCamera({0, landmarkView.rotY, 0}, LandmarkView::ViewPoint(target, landmarkView.rotY), FLIGHT_SECONDS);
+    FlyCamera(GetEngine(), m_Camera.Get(), {0, landmarkView.rotY, 0}, LandmarkView::ViewPoint(target, landmarkView.rotY), FLIGHT_SECONDS);
     Invoke(FLIGHT_SECONDS, [this] { WhenMoveOver(); });
 }
 
 void MapCameraController::WhenMoveOver() {
     Object* character = m_Character.Get();
     if (!character) return;
-    FlyCamera(follow.Angles(), follow.Position(character->Position()), FLIGHT_SECONDS);
+    FlyCamera(GetEngine(), m_Camera.Get(), follow.Angles(), follow.Position(character->Position()), FLIGHT_SECONDS);
     Invoke(FLIGHT_SECONDS, [this] { SetFollow(); });
 }
 
@@ -151,14 +142,14 @@ void MapCameraController::SetFollow() {
 void MapCameraController::GoAround(Object& target) {
     BeginAnimation();
     landmarkView.Aim(target, LookTowardYaw(target));
-    FlyCamera({0, landmarkView.rotY, 0}, landmarkView.CameraPosition(), TOUR_STEP_SECONDS);
+    FlyCamera(GetEngine(), m_Camera.Get(), {0, landmarkView.rotY, 0}, landmarkView.CameraPosition(), TOUR_STEP_SECONDS);
     // NextRound1 to NextRound4, two seconds apart; the return follows the fourth.
     Invoke(TOUR_STEP_SECONDS, [this] { TourStep(4); });
 }
 
 void MapCameraController::TourStep(int remaining) {
     landmarkView.rotY = WrapWithin360(landmarkView.rotY + 90.0f);
-    FlyCamera({0, landmarkView.rotY, 0}, landmarkView.CameraPosition(), TOUR_STEP_SECONDS);
+    FlyCamera(GetEngine(), m_Camera.Get(), {0, landmarkView.rotY, 0}, landmarkView.CameraPosition(), TOUR_STEP_SECONDS);
     if (remaining > 1)
         Invoke(TOUR_STEP_SECONDS, [this, remaining] { TourStep(remaining - 1); });
     else
@@ -172,7 +163,7 @@ void MapCameraController::SetFree(Object& target) {
     if (Object* side = SideCanvas.Get()) side->SetActive(true);
     landmarkView.rotX = 0.0f;
     landmarkView.Aim(target, LookTowardYaw(target));
-    FlyCamera({0, landmarkView.rotY, 0}, landmarkView.CameraPosition(), FLIGHT_SECONDS);
+    FlyCamera(GetEngine(), m_Camera.Get(), {0, landmarkView.rotY, 0}, landmarkView.CameraPosition(), FLIGHT_SECONDS);
 }
 
 void MapCameraController::FreeTouches() {

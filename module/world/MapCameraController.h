@@ -28,9 +28,6 @@ public:
     // Camera move durations and delays, in seconds.
     static constexpr float FLIGHT_SECONDS = 3.0f;
     static constexpr float TOUR_STEP_SECONDS = 2.0f;
-    static constexpr float START_OVERVIEW_SECONDS = 1.0f;
-    // The explorer is put this far above the start point and falls onto the floor.
-    static constexpr float START_LIFT = 2.0f;
 
     float Speed = 1.0f;
     float CameraSpeed = 0.25f;
@@ -79,7 +76,6 @@ private:
     void FreeTouches();
     // A landmark view begins: walking off, the camera leaves the explorer.
     void BeginAnimation();
-    void FlyCamera(const engine::Vec3& euler, const engine::Vec3& position, float seconds);
     void TourStep(int remaining);
 };
 

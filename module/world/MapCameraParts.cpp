@@ -1,5 +1,7 @@
 #include "module/world/MapCameraParts.h"
 
+#include <glm/gtx/quaternion.hpp>
+
 #include <algorithm>
 #include <utility>
 
@@ -15,9 +17,11 @@ namespace {
 
 constexpr float TINY = 0.00001f;
 
-Vec2 Unit(const Vec2& v) {
+// The vector scaled to length 1; zero when it is shorter than TINY.
+template <class V>
+V Unit(const V& v) {
     const float length = glm::length(v);
-    return length > TINY ? v / length : Vec2(0.0f);
+    return length > TINY ? v / length : V(0.0f);
 }
 
 Vec3 YawApplied(float yaw, const Vec3& v) { return engine::EulerToQuat({0, yaw, 0}) * v; }
@@ -65,6 +69,14 @@ Vec3 ExplorerFollow::Position(const Vec3& explorer) const {
 Vec3 LandmarkView::TargetSize(const Object& target) {
     auto* renderer = target.GetComponent<engine::MeshRenderer>();
     return renderer ? renderer->WorldBounds().size : Vec3(0.0f);
+}
+
+float LandmarkView::LookTowardYaw(const Object& explorer, const Object& target) {
+    const Vec3 u = Unit(target.Position() - explorer.Position());
+    const Vec3 f = Unit(explorer.Forward());
+    float a = 0.0f;
+    if (glm::length(u) > 0.0f && glm::length(f) > 0.0f) a = engine::Repeat360(engine::QuatToEuler(glm::rotation(u, f)).y);
+    return WrapWithin360(engine::Repeat360(explorer.EulerAngles().y) - a);
 }
 
 Vec3 LandmarkView::ViewPoint(const Object& target, float yaw) {

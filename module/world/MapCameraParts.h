@@ -62,6 +62,8 @@ struct LandmarkView {
     // The size of the world-space box around what the object itself draws (zero when it draws
     // nothing).
     static engine::Vec3 TargetSize(const engine::Object& target);
+    // The yaw from which the explorer looks straight at the target.
+    static float LookTowardYaw(const engine::Object& explorer, const engine::Object& target);
     // Where the camera looks at `target` from `yaw`: above its foot by half its height, back from
     // it by half its width plus its height.
     static engine::Vec3 ViewPoint(const engine::Object& target, float yaw);
