@@ -83,7 +83,7 @@ json ThirtyBoxRound() {
     return {{"gameRound", {{"roundId", "r1"}, {"treasureHuntDetail", {{"rule", rule}}}}}};
 }
 
-// The palace placed with 30 coin boxes dealt over its halls, the round's countdown running.
+// The palace placed with 30 coin boxes dealt over its halls, the round's time running.
 void TreasureThirtyBoxes(benchmark::State& state, bool tour) {
     bench::ModuleRun run("Treasure");
     engine::Engine& e = run.Engine();
@@ -108,6 +108,9 @@ void TreasureThirtyBoxes(benchmark::State& state, bool tour) {
     run.Run(5.2);  // the loading overlay's time
     run.Tap({585.0f, 1266.0f});
     if (!controller->spawnedObject) throw std::runtime_error("the palace was not placed");
+    // The round is played once the 3-2-1 countdown over the palace has run (its frames are
+    // decoded as they are shown) and the background music has begun.
+    run.Run(orvex::TSARPlacement::COUNTDOWN_SECONDS);
     bench::MeasureSteadyFrames(state, run);
 }
 

@@ -27,7 +27,7 @@ void DecodeOnTheMainThread(benchmark::State& state) {
 }
 
 void DecodeOnAWorker(benchmark::State& state) {
-    engine::Engine engine;  // its worker threads, started with it and kept
+    engine::Engine engine;  // its worker threads, started with the first job and kept
     for (auto _ : state) {
         engine::Mp3Decoding decoding = engine::Mp3Decoding::Start(engine.Workers(), FiringSound(), "Fireworks");
         state.PauseTiming();

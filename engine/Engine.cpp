@@ -517,7 +517,12 @@ void Engine::ResumeRoutines(bool endOfFrame) {
 
 void Engine::SweepRoutines() {
     if (runningRoutine) return;
+    // The list of stopped routines keeps its storage between sweeps (a routine that ends does not
+    // allocate); it is taken out while in use, so a sweep reached from a frame's destructors
+    // starts a list of its own.
+    thread_local std::vector<std::unique_ptr<RoutineEntry>> kept;
     std::vector<std::unique_ptr<RoutineEntry>> stopped;
+    stopped.swap(kept);
     for (auto& e : routines)
         if (e->stopped || e->owner.expired()) stopped.push_back(std::move(e));
     std::erase_if(routines, [](const std::unique_ptr<RoutineEntry>& e) { return !e; });
@@ -528,6 +533,8 @@ void Engine::SweepRoutines() {
             e->handle.destroy();
         }
     }
+    stopped.clear();
+    if (stopped.capacity() > kept.capacity()) kept.swap(stopped);
 }
 
 void Engine::StopRoutine(RoutineId id) {

@@ -1,6 +1,10 @@
 #include "desktop/player/Scenario.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -119,11 +123,24 @@ int FrameCountOf(const json& value, const std::string& where) {
     return static_cast<int>(value.get<long long>());
 }
 
+// The text is written over the file's old bytes and the file cut to its length, rather than the
+// file truncated first: a file truncated to nothing and written again is flushed to the disk when
+// it is closed (the file system guards against a crash leaving it empty), which made writing the
+// two outputs of a short run cost more than the module's whole start.
 void WriteText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out) throw ScenarioError("cannot write " + path.string());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) throw ScenarioError("cannot write " + path.string());
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) throw ScenarioError("cannot write " + path.string());
 }
 
 // A dump's file name stays inside the output folder.

@@ -34,7 +34,10 @@ float SampleTime(const AnimationState& s) {
 
 }  // namespace
 
-AnimationState::AnimationState(std::shared_ptr<const AnimationClip> c) : wrapMode(c->wrapMode), clip(std::move(c)) {}
+AnimationState::AnimationState(std::shared_ptr<const AnimationClip> c) : wrapMode(c->wrapMode), clip(std::move(c)) {
+    // A clip first played in the middle of a walk finds its targets without allocating.
+    targets.reserve(clip->curves.size());
+}
 
 void AnimationState::Sample(Object& root, float time) {
     const uint64_t tree = root.GetEngine().TreeVersion();

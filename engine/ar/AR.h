@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -163,7 +164,12 @@ private:
         ARPlaneFeed feed;
         uint64_t version = 0;  // bumped on every change, so plane managers see updates
     };
-    void Record(std::function<std::string(double)> line);
+    // Keeps the line for the frame's end while a recorder listens; without one nothing is made
+    // (a session fed every frame allocates nothing).
+    template <class Line>
+    void Record(Line&& line) {
+        if (recorder) pendingLines.emplace_back(std::forward<Line>(line));
+    }
 
     Engine& engine;
     std::unique_ptr<ARSimulation> simulation;

@@ -108,10 +108,6 @@ void ARSession::SetRecorder(std::function<void(const std::string&)> r) {
     pendingLines.clear();
 }
 
-void ARSession::Record(std::function<std::string(double)> line) {
-    if (recorder) pendingLines.push_back(std::move(line));
-}
-
 Result<void> ARSession::FeedFrame(const ARFrameFeed& frame) {
     if (!std::isfinite(frame.timestamp)) return Fail("frame: the time stamp is not finite");
     if (auto checked = CheckPose(frame.camera, "frame camera"); !checked) return checked;

@@ -4,11 +4,7 @@
 
 namespace engine {
 
-WorkerPool::WorkerPool(int threadCount) {
-    threadCount = std::max(threadCount, 1);
-    threads.reserve(static_cast<size_t>(threadCount));
-    for (int i = 0; i < threadCount; ++i) threads.emplace_back([this] { Serve(); });
-}
+WorkerPool::WorkerPool(int threadCount) : threadCount(std::max(threadCount, 1)) {}
 
 WorkerPool::~WorkerPool() {
     {
@@ -22,6 +18,12 @@ WorkerPool::~WorkerPool() {
 void WorkerPool::Submit(std::shared_ptr<Job> job) {
     {
         std::lock_guard<std::mutex> lock(mutex);
+        // The threads start with the first piece of work: a run that hands none over (a host
+        // that only opens the start scene) neither starts nor joins any.
+        if (threads.empty()) {
+            threads.reserve(static_cast<size_t>(threadCount));
+            for (int i = 0; i < threadCount; ++i) threads.emplace_back([this] { Serve(); });
+        }
         queue.push_back(std::move(job));
     }
     wake.notify_one();

@@ -13,8 +13,8 @@
 // the machine is (fixed-step runs stay repeatable). Dropping a result without taking it waits for
 // its work too (work still queued is run first).
 //
-// The pool's threads are started once, when the pool is made, and kept: handing work over is a
-// queue push and a wake-up, not a new thread. There are several, so that one long job (a park's
+// The pool's threads are started once, with the first piece of work, and kept: handing work over
+// is a queue push and a wake-up, not a new thread. There are several, so that one long job (a park's
 // navigation mesh) does not hold up the pictures and sounds queued behind it.
 
 #include <condition_variable>
@@ -67,7 +67,8 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void Submit(std::shared_ptr<Job> job);
-    int ThreadCount() const { return static_cast<int>(threads.size()); }
+    // The threads it runs once it has had work.
+    int ThreadCount() const { return threadCount; }
 
 private:
     void Serve();
@@ -76,6 +77,7 @@ private:
     std::condition_variable wake;
     std::deque<std::shared_ptr<Job>> queue;
     bool stopping = false;
+    const int threadCount;
     std::vector<std::thread> threads;
 };
 

@@ -74,7 +74,12 @@ struct PhysicsWorld::Impl {
           dispatcher(&configuration),
           world(&dispatcher, &broadphase, &configuration) {
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
+        // Room for the few pairs a walk meets, so the first area entered allocates nothing either.
+        for (std::vector<Pair>* pairs : {&touching, &touchingNow, &entered, &exited}) pairs->reserve(TRIGGER_PAIRS_KEPT);
+        receivers.reserve(TRIGGER_RECEIVERS_KEPT);
     }
+    static constexpr size_t TRIGGER_PAIRS_KEPT = 16;
+    static constexpr size_t TRIGGER_RECEIVERS_KEPT = 32;
 
     ~Impl() {
         for (auto& [raw, entry] : entries) world.removeCollisionObject(entry->object.get());
@@ -90,7 +95,13 @@ struct PhysicsWorld::Impl {
     // Declared before the entries that point into it.
     std::unordered_map<const Mesh*, MeshShapeCache> meshShapes;
     std::unordered_map<const Collider*, std::unique_ptr<Entry>> entries;
-    std::map<std::pair<uint64_t, uint64_t>, Pair> touching;
+    // The pairs of colliders that touch, sorted by their ids; this frame's pairs, the pairs that
+    // began and ended touching and the components that hear of it: storage kept between frames,
+    // so a walk through a trigger's area allocates nothing.
+    std::vector<Pair> touching;
+    std::vector<Pair> touchingNow;
+    std::vector<Pair> entered, exited;
+    std::vector<Handle<Component>> receivers;
     // The frame's colliders, bodies and triangle meshes in use; storage kept between frames.
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
@@ -542,9 +553,21 @@ struct PhysicsWorld::Impl {
         return ca && cb && &ca->Owner() != &cb->Owner();
     }
 
-    std::map<std::pair<uint64_t, uint64_t>, Pair> FindTouching() {
+    // Where the pair of these ids stands or would stand in a list sorted by ids.
+    static std::vector<Pair>::iterator PlaceOf(std::vector<Pair>& sorted, std::pair<uint64_t, uint64_t> key) {
+        return std::lower_bound(sorted.begin(), sorted.end(), key, [](const Pair& p, const std::pair<uint64_t, uint64_t>& k) {
+            return std::make_pair(p.idA, p.idB) < k;
+        });
+    }
+    static bool Holds(std::vector<Pair>& sorted, const Pair& pair) {
+        auto it = PlaceOf(sorted, {pair.idA, pair.idB});
+        return it != sorted.end() && it->idA == pair.idA && it->idB == pair.idB;
+    }
+
+    // This frame's touching pairs into `touchingNow`, sorted by ids.
+    void FindTouching() {
         world.computeOverlappingPairs();
-        std::map<std::pair<uint64_t, uint64_t>, Pair> now;
+        touchingNow.clear();
         for (Entry* entry : triggers) {
             auto* ghost = static_cast<btPairCachingGhostObject*>(entry->object.get());
             for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
@@ -552,29 +575,29 @@ struct PhysicsWorld::Impl {
                 Entry* o = EntryOf(other);
                 if (!o || !Reportable(*entry, *o)) continue;
                 const auto key = std::minmax(entry->id, o->id);
-                if (now.count(key)) continue;
+                auto at = PlaceOf(touchingNow, key);
+                if (at != touchingNow.end() && at->idA == key.first && at->idB == key.second) continue;
                 TouchCallback cb;
                 world.contactPairTest(ghost, other, cb);
                 if (!cb.touching) continue;
                 Entry* first = entry->id < o->id ? entry : o;
                 Entry* second = entry->id < o->id ? o : entry;
-                now.emplace(key, Pair{first->id, second->id, first->collider, second->collider});
+                touchingNow.insert(at, Pair{first->id, second->id, first->collider, second->collider});
             }
         }
-        return now;
     }
 
     enum class Event { Enter, Exit };
 
     void Deliver(Event event, Collider& to, Collider& other) {
         // Listeners: the collider's object, and its body's object when that is another one.
-        std::vector<Object*> listeners{&to.Owner()};
-        if (Rigidbody* body = to.AttachedRigidbody(); body && &body->Owner() != &to.Owner())
-            listeners.push_back(&body->Owner());
-        std::vector<Handle<Component>> receivers;
+        Object* listeners[2] = {&to.Owner(), nullptr};
+        if (Rigidbody* body = to.AttachedRigidbody(); body && &body->Owner() != &to.Owner()) listeners[1] = &body->Owner();
+        receivers.clear();
         for (Object* o : listeners)
-            for (const auto& c : o->Components())
-                if (!c->IsPendingDestroy()) receivers.push_back(c->GetHandle());
+            if (o)
+                for (const auto& c : o->Components())
+                    if (!c->IsPendingDestroy()) receivers.push_back(c->GetHandle());
         Handle<Collider> otherHandle = other.HandleAs<Collider>();
         for (auto& h : receivers) {
             Component* c = h.Get();
@@ -602,15 +625,16 @@ struct PhysicsWorld::Impl {
     }
 
     void UpdateTriggers() {
-        auto now = FindTouching();
-        std::vector<Pair> entered, exited;
-        for (auto& [key, pair] : now)
-            if (!touching.count(key)) entered.push_back(pair);
+        FindTouching();
+        entered.clear();
+        exited.clear();
+        for (const Pair& pair : touchingNow)
+            if (!Holds(touching, pair)) entered.push_back(pair);
         // A pair ends with an exit event only while both colliders are still in the world: one that
         // was destroyed, hidden or disabled leaves without a word.
-        for (auto& [key, pair] : touching)
-            if (!now.count(key) && InWorld(pair.a, pair.idA) && InWorld(pair.b, pair.idB)) exited.push_back(pair);
-        touching = std::move(now);
+        for (const Pair& pair : touching)
+            if (!Holds(touchingNow, pair) && InWorld(pair.a, pair.idA) && InWorld(pair.b, pair.idB)) exited.push_back(pair);
+        touching.swap(touchingNow);
 
         // Events run after the bookkeeping: a handler may move, hide or destroy anything.
         for (Pair& p : exited) {

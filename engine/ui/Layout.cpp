@@ -243,7 +243,9 @@ void UiSystem::LayoutNow() {
     thread_local std::vector<Canvas*> canvases;
     thread_local std::vector<Object*> elements;
     detail::ShownCanvases(engine, canvases);
-    const FontPtr uiFont = resources.DefaultFont();
+    // The UI font is opened when a screen first shows: a scene without one (the start scene)
+    // neither reads the font configuration nor opens a font.
+    const FontPtr uiFont = canvases.empty() ? nullptr : resources.DefaultFont();
     // Only the shown canvases keep their state (in place: no allocation once the list is sized).
     std::erase_if(settled, [](const SettledCanvas& s) { return !std::count(canvases.begin(), canvases.end(), s.canvas); });
     for (Canvas* canvas : canvases) {

@@ -1,13 +1,10 @@
 #include "module/world/MapCameraController.h"
 
-#include <glm/gtx/quaternion.hpp>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/anim/Animation.h"
-#include "engine/assets/Assets.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
 #include "module/world/MovementJoystick.h"
@@ -22,39 +19,28 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float TINY = 0.00001f;
+// The start placement: the overview is shown this long before the fly-in, and the explorer is
+// put this far above the start point and falls onto the floor.
+constexpr float START_OVERVIEW_SECONDS = 1.0f;
+constexpr float START_LIFT = 2.0f;
 
-Vec3 Unit(const Vec3& v) {
-    const float length = glm::length(v);
-    return length > TINY ? v / length : Vec3(0.0f);
+// Turns and moves the camera to the pose over `seconds`, in place of any flight it was on.
+void FlyCamera(engine::Engine& engine, Object* camera, const Vec3& euler, const Vec3& position, float seconds) {
+    if (!camera) return;
+    engine::Tweens& tweens = engine.GetTweens();
+    tweens.KillAll(*camera);
+    tweens.Rotate(*camera, euler, seconds, {.space = engine::TweenSpace::World});
+    tweens.Move(*camera, position, seconds, {.space = engine::TweenSpace::World});
 }
-
-Vec2 Unit(const Vec2& v) {
-    const float length = glm::length(v);
-    return length > TINY ? v / length : Vec2(0.0f);
-}
-
-Vec3 YawApplied(float yaw, const Vec3& v) { return engine::EulerToQuat({0, yaw, 0}) * v; }
 
 }  // namespace
-
-float MapCameraController::WrapWithin360(float degrees) {
-    while (degrees > 360.0f) degrees -= 360.0f;
-    while (degrees < -360.0f) degrees += 360.0f;
-    return degrees;
-}
-
-Vec3 MapCameraController::TargetSize(const Object& target) {
-    auto* renderer = target.GetComponent<engine::MeshRenderer>();
-    return renderer ? renderer->WorldBounds().size : Vec3(0.0f);
-}
 
 void MapCameraController::Start() {
     engine::Engine& engine = GetEngine();
     engine.FindInto(movementJoystick, true);
     engine.FindInto(wWCanvasController, true);
     if (auto* route = engine.FindObjectOfType<RoteTo>(true)) m_roteTo = route->HandleAs<engine::Component>();
-    m_RayHitPoint = Vec3(0.0f);
+    pinch.m_RayHitPoint = Vec3(0.0f);
     Object* camera = m_Camera.Get();
     Object* character = m_Character.Get();
     if (!camera || !character) {
@@ -63,13 +49,7 @@ void MapCameraController::Start() {
     }
     m_transfrom = character->Position();
     m_eulerAngles = camera->EulerAngles();
-    m_cameraPos = camera->Position() - character->Position();
-    m_x = m_cameraPos.x;
-    m_y = m_cameraPos.y;
-    m_z = m_cameraPos.z;
-    const Vec3 angles = camera->EulerAngles();
-    m_cameraRot = {engine::Repeat360(angles.x), engine::Repeat360(angles.y), engine::Repeat360(angles.z)};
-    m_distance = glm::length(character->Position() + Vec3(0, m_y, 0) - camera->Position());
+    follow.Begin(*camera, *character);
     StartRoutine(FollowEveryFrame());
     // The side layer's first button leaves free mode.
     if (Object* side = SideCanvas.Get())
@@ -80,7 +60,7 @@ void MapCameraController::Start() {
 }
 
 void MapCameraController::Update() {
-    if (isFree && GetEngine().GetInput().TouchCount() > 0) FreeTouches();
+    if (landmarkView.isFree && GetEngine().GetInput().TouchCount() > 0) FreeTouches();
 }
 
 engine::Routine MapCameraController::FollowEveryFrame() {
@@ -88,38 +68,18 @@ engine::Routine MapCameraController::FollowEveryFrame() {
     // stands after this frame's walk and fall.
     for (;;) {
         co_await engine::NextFrame();
-        if (isFollow) Follow();
-    }
-}
-
-Vec3 MapCameraController::ThirdPersonAngles() const { return {m_cameraRot.x, rotateX + m_cameraRot.y, 0.0f}; }
-
-Vec3 MapCameraController::ThirdPersonPosition(const Vec3& explorer) const {
-    return explorer + Vec3(0, m_y, 0) + YawApplied(rotateX + m_cameraRot.y, {0, 0, -m_distance});
-}
-
-void MapCameraController::Follow() {
-    Object* camera = m_Camera.Get();
-    Object* character = m_Character.Get();
-    if (!camera || !character) return;
-    if (isThree) {
-        camera->SetEulerAngles(ThirdPersonAngles());
-        camera->SetPosition(ThirdPersonPosition(character->Position()));
-    } else {
-        camera->SetEulerAngles({rotateY, rotateX, 0.0f});
-        camera->SetPosition(character->Position() + Vec3(0, EYE_HEIGHT, 0));
+        if (!follow.isFollow) continue;
+        Object* camera = m_Camera.Get();
+        Object* character = m_Character.Get();
+        if (!camera || !character) continue;
+        camera->SetEulerAngles(follow.Angles());
+        camera->SetPosition(follow.Position(character->Position()));
     }
 }
 
 void MapCameraController::moveCamera(Vec2 input) { RotatePoint(input); }
 
-void MapCameraController::RotatePoint(Vec2 rotate) {
-    rotateX += rotate.x * CameraSpeed;
-    if (!isThree) rotateY -= rotate.y * CameraSpeed;
-    rotateY = std::clamp(rotateY, PITCH_MIN, PITCH_MAX);
-    while (rotateX > 360.0f) rotateX -= 360.0f;
-    while (rotateX < -360.0f) rotateX += 360.0f;
-}
+void MapCameraController::RotatePoint(Vec2 rotate) { follow.RotatePoint(rotate, CameraSpeed); }
 
 void MapCameraController::Translation(Vec2 direction) {
     Object* character = m_Character.Get();
@@ -127,7 +87,7 @@ void MapCameraController::Translation(Vec2 direction) {
     // The knob's horizontal component alone sets the heading, 90 degrees per unit; the lower half
     // is mirrored so that straight down walks toward the camera.
     const float kx = -direction.x;
-    const float base = rotateX + (isThree ? m_cameraRot.y : 0.0f);
+    const float base = follow.WalkingYaw();
     float yaw = 0.0f;
     float pitch = 0.0f;
     if (direction.y < 0) {
@@ -147,77 +107,49 @@ void MapCameraController::Translation(Vec2 direction) {
 
 float MapCameraController::LookTowardYaw(const Object& target) const {
     const Object* character = m_Character.Get();
-    if (!character) return 0.0f;
-    const Vec3 u = Unit(target.Position() - character->Position());
-    const Vec3 f = Unit(character->Forward());
-    float a = 0.0f;
-    if (glm::length(u) > 0.0f && glm::length(f) > 0.0f) a = engine::Repeat360(engine::QuatToEuler(glm::rotation(u, f)).y);
-    return WrapWithin360(engine::Repeat360(character->EulerAngles().y) - a);
-}
-
-void MapCameraController::SetControlled(bool value) {
-    if (MovementJoystick* joystick = movementJoystick.Get()) joystick->isControlled = value;
-}
-
-void MapCameraController::SetIsAni(bool value) {
-    if (WWCanvasController* screen = wWCanvasController.Get()) screen->SetAni(value);
+    return character ? LandmarkView::LookTowardYaw(*character, target) : 0.0f;
 }
 
 void MapCameraController::BeginAnimation() {
-    SetIsAni(true);
-    isFollow = false;
-    SetControlled(false);
-}
-
-void MapCameraController::FlyCamera(const Vec3& euler, const Vec3& position, float seconds) {
-    Object* camera = m_Camera.Get();
-    if (!camera) return;
-    engine::Tweens& tweens = GetEngine().GetTweens();
-    tweens.KillAll(*camera);
-    tweens.Rotate(*camera, euler, seconds, {.space = engine::TweenSpace::World});
-    tweens.Move(*camera, position, seconds, {.space = engine::TweenSpace::World});
+    if (WWCanvasController* screen = wWCanvasController.Get()) screen->SetAni(true);
+    follow.isFollow = false;
+    if (MovementJoystick* joystick = movementJoystick.Get()) joystick->isControlled = false;
 }
 
 void MapCameraController::WhenQuestOver(Object& target) {
     BeginAnimation();
-    rotY = LookTowardYaw(target);
-    const Vec3 size = TargetSize(target);
-    const Vec3 goal = target.Position() + Vec3(0, size.y * 0.5f, 0) + YawApplied(rotY, {0, 0, -(size.x * 0.5f + size.y)});
-    FlyCamera({0, rotY, 0}, goal, FLIGHT_SECONDS);
+    landmarkView.rotY = LookTowardYaw(target);
+    FlyCamera(GetEngine(), m_Camera.Get(), {0, landmarkView.rotY, 0}, LandmarkView::ViewPoint(target, landmarkView.rotY), FLIGHT_SECONDS);
     Invoke(FLIGHT_SECONDS, [this] { WhenMoveOver(); });
 }
 
 void MapCameraController::WhenMoveOver() {
     Object* character = m_Character.Get();
     if (!character) return;
-    if (isThree)
-        FlyCamera(ThirdPersonAngles(), ThirdPersonPosition(character->Position()), FLIGHT_SECONDS);
-    else
-        FlyCamera({rotateY, rotateX, 0}, character->Position() + Vec3(0, EYE_HEIGHT, 0), FLIGHT_SECONDS);
+    FlyCamera(GetEngine(), m_Camera.Get(), follow.Angles(), follow.Position(character->Position()), FLIGHT_SECONDS);
     Invoke(FLIGHT_SECONDS, [this] { SetFollow(); });
 }
 
 void MapCameraController::SetFollow() {
-    isFollow = true;
-    SetControlled(true);
-    SetIsAni(false);
-    if (WWCanvasController* screen = wWCanvasController.Get()) screen->ResetAniButton();
+    follow.isFollow = true;
+    if (MovementJoystick* joystick = movementJoystick.Get()) joystick->isControlled = true;
+    if (WWCanvasController* screen = wWCanvasController.Get()) {
+        screen->SetAni(false);
+        screen->ResetAniButton();
+    }
 }
 
 void MapCameraController::GoAround(Object& target) {
     BeginAnimation();
-    const Vec3 size = TargetSize(target);
-    posDistance = -(size.x * 0.5f + size.y);
-    tarPos = target.Position() + Vec3(0, size.y * 0.5f, 0);
-    rotY = LookTowardYaw(target);
-    FlyCamera({0, rotY, 0}, tarPos + YawApplied(rotY, {0, 0, posDistance}), TOUR_STEP_SECONDS);
+    landmarkView.Aim(target, LookTowardYaw(target));
+    FlyCamera(GetEngine(), m_Camera.Get(), {0, landmarkView.rotY, 0}, landmarkView.CameraPosition(), TOUR_STEP_SECONDS);
     // NextRound1 to NextRound4, two seconds apart; the return follows the fourth.
     Invoke(TOUR_STEP_SECONDS, [this] { TourStep(4); });
 }
 
 void MapCameraController::TourStep(int remaining) {
-    rotY = WrapWithin360(rotY + 90.0f);
-    FlyCamera({0, rotY, 0}, tarPos + YawApplied(rotY, {0, 0, posDistance}), TOUR_STEP_SECONDS);
+    landmarkView.rotY = WrapWithin360(landmarkView.rotY + 90.0f);
+    FlyCamera(GetEngine(), m_Camera.Get(), {0, landmarkView.rotY, 0}, landmarkView.CameraPosition(), TOUR_STEP_SECONDS);
     if (remaining > 1)
         Invoke(TOUR_STEP_SECONDS, [this, remaining] { TourStep(remaining - 1); });
     else
@@ -225,16 +157,13 @@ void MapCameraController::TourStep(int remaining) {
 }
 
 void MapCameraController::SetFree(Object& target) {
-    isFree = true;
+    landmarkView.isFree = true;
     BeginAnimation();
     if (Object* main = MainCanvas.Get()) main->SetActive(false);
     if (Object* side = SideCanvas.Get()) side->SetActive(true);
-    rotX = 0.0f;
-    rotY = LookTowardYaw(target);
-    const Vec3 size = TargetSize(target);
-    posDistance = -(size.x * 0.5f + size.y);
-    tarPos = target.Position() + Vec3(0, size.y * 0.5f, 0);
-    FlyCamera({0, rotY, 0}, tarPos + YawApplied(rotY, {0, 0, posDistance}), FLIGHT_SECONDS);
+    landmarkView.rotX = 0.0f;
+    landmarkView.Aim(target, LookTowardYaw(target));
+    FlyCamera(GetEngine(), m_Camera.Get(), {0, landmarkView.rotY, 0}, landmarkView.CameraPosition(), FLIGHT_SECONDS);
 }
 
 void MapCameraController::FreeTouches() {
@@ -243,34 +172,19 @@ void MapCameraController::FreeTouches() {
     const engine::Input& input = GetEngine().GetInput();
     if (input.TouchCount() == 1) {
         const engine::Touch& touch = input.GetTouch(0);
-        if (touch.phase != engine::TouchPhase::Moved) return;
-        const Vec2 d = Unit(touch.deltaPosition);
-        rotX = WrapWithin360(rotX - ORBIT_DEGREES_PER_FRAME * d.y);
-        rotY = WrapWithin360(rotY + ORBIT_DEGREES_PER_FRAME * d.x);
-        const float r = glm::length(camera->Position() - tarPos);
-        const engine::Quat turn = engine::EulerToQuat({rotX, rotY, 0});
-        camera->SetRotation(turn);
-        camera->SetPosition(tarPos + turn * Vec3(0, 0, -r));
+        if (touch.phase == engine::TouchPhase::Moved) landmarkView.Orbit(*camera, touch.deltaPosition);
     } else if (input.TouchCount() == 2) {
-        m_touchLeft = input.GetTouch(0);
-        m_touchRight = input.GetTouch(1);
-        if (m_touchRight.position.x < m_touchLeft.position.x) std::swap(m_touchLeft, m_touchRight);
-        if (m_touchLeft.phase != engine::TouchPhase::Moved || m_touchRight.phase != engine::TouchPhase::Moved) return;
-        const float length = glm::length(m_touchRight.position - m_touchLeft.position);
-        int result = 0;
-        if (m_leng0 != 0.0f) result = length > m_leng0 ? 1 : (length < m_leng0 ? -1 : 0);
-        m_leng0 = length;
-        m_isforward = result;
+        if (!pinch.Step(input.GetTouch(0), input.GetTouch(1))) return;
         // The reference point is the world origin, so the step grows with the camera's distance
         // from it.
-        const float reach = std::max(glm::length(camera->Position() - m_RayHitPoint), 1.0f);
-        camera->SetPosition(camera->Position() +
-                            camera->Forward() * (reach * GetEngine().DeltaTime() * CameraSpeed * static_cast<float>(result)));
+        const float reach = std::max(glm::length(camera->Position() - pinch.m_RayHitPoint), 1.0f);
+        camera->SetPosition(camera->Position() + camera->Forward() * (reach * GetEngine().DeltaTime() * CameraSpeed *
+                                                                      static_cast<float>(pinch.m_isforward)));
     }
 }
 
 void MapCameraController::ExitFree() {
-    isFree = false;
+    landmarkView.isFree = false;
     WhenMoveOver();
     if (Object* side = SideCanvas.Get()) side->SetActive(false);
     if (Object* main = MainCanvas.Get()) main->SetActive(true);
@@ -287,7 +201,7 @@ void MapCameraController::SetStart(Object& transform) {
         body->useGravity = true;
     }
     m_transfrom = p;
-    isFollow = false;
+    follow.isFollow = false;
     if (Object* overview = m_MapCamera.Get()) {
         GetEngine().GetTweens().KillAll(*camera);
         camera->SetPosition(overview->Position());
@@ -317,6 +231,6 @@ void MapCameraController::SetCharacterAni(bool Boolean) {
         if (auto* animator = character->GetComponentInChildren<engine::Animator>(true)) animator->SetBool("Move", Boolean);
 }
 
-void MapCameraController::ChangeThree(bool Boolean) { isThree = Boolean; }
+void MapCameraController::ChangeThree(bool Boolean) { follow.isThree = Boolean; }
 
 }  // namespace orvex

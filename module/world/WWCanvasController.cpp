@@ -53,7 +53,7 @@ void WWCanvasController::Start() {
     settings.BuildExitScreen(*canvas);
     selection.BuildLoadScreen(*canvas);
     selection.BuildSelectingScreen(*canvas);
-    if (MapCameraController* c = camera.Get()) c->isThree = true;
+    if (MapCameraController* c = camera.Get()) c->follow.isThree = true;
 }
 
 void WWCanvasController::Update() {

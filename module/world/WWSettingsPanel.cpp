@@ -189,7 +189,7 @@ void WWSettingsPanel::ChangeLabelShow() {
 
 void WWSettingsPanel::SetThree(bool Boolean) {
     isThree = Boolean;
-    if (MapCameraController* camera = m_MapCameraController.Get()) camera->isThree = Boolean;
+    if (MapCameraController* camera = m_MapCameraController.Get()) camera->follow.isThree = Boolean;
     if (Object* third = ThirdPersonDot.Get())
         third->GetComponent<ui::Image>()->SetPicture(Boolean ? "WorldWindow/ww_choose_on" : "WorldWindow/ww_choose_off");
     if (Object* first = FirstPersonDot.Get())

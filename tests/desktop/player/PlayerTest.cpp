@@ -148,6 +148,22 @@ TEST_F(Player, TheSameScenarioAndSeedGiveByteIdenticalOutputs) {
         EXPECT_EQ(ReadText(a.out / file), ReadText(b.out / file)) << file;
 }
 
+TEST_F(Player, ARunIntoAnEarlierRunsFolderLeavesOnlyItsOwnOutputs) {
+    const std::string longer = R"({"platform": "android", "steps": [
+        {"frames": 1},
+        {"host": {"object": "StartScenePlacement", "method": "StartSceneName", "arg": "WorldWindow"}},
+        {"frames": 3},
+        {"dump_scene": "scene.json"}
+    ]})";
+    const std::string shorter = R"({"platform": "android", "steps": [{"frames": 2}, {"dump_scene": "scene.json"}]})";
+    ASSERT_EQ(Run(longer, "again").exitCode, 0);
+    const auto again = Run(shorter, "again");
+    const auto fresh = Run(shorter, "fresh");
+    ASSERT_EQ(again.exitCode, 0);
+    for (const char* file : {"host-calls.jsonl", "log.txt", "scene.json"})
+        EXPECT_EQ(ReadText(again.out / file), ReadText(fresh.out / file)) << file << ": nothing of the longer run is left";
+}
+
 TEST_F(Player, ArRoomStepsAndSettle) {
     const auto ok = Run(R"({"steps": [
         {"ar": {"detectionDelay": 0.1}},

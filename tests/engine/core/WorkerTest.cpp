@@ -21,6 +21,17 @@ size_t ThreadsOfThisProcess() {
     return count;
 }
 
+// A thread that was joined may stay listed for a moment on a loaded machine: the count once it
+// reads `expected`, or after half a second.
+size_t ThreadsOfThisProcessSettlingAt(size_t expected) {
+    size_t count = ThreadsOfThisProcess();
+    for (int i = 0; i < 50 && count != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = ThreadsOfThisProcess();
+    }
+    return count;
+}
+
 }  // namespace
 
 TEST(Worker, AJobThatWaitsDoesNotHoldUpTheJobsQueuedBehindIt) {
@@ -75,11 +86,13 @@ TEST(Worker, DroppedAndStillQueuedWorkRunsBeforeItsHandleOrThePoolGoes) {
     }
 }
 
-TEST(Worker, EnginesStartTheirThreadsOnceAndJoinThemWhenTheyEnd) {
-    const size_t before = ThreadsOfThisProcess();
+TEST(Worker, EnginesStartTheirThreadsOnceWithTheFirstWorkAndJoinThemWhenTheyEnd) {
+    // The test program's own thread, once the threads of the tests before it are gone.
+    const size_t before = ThreadsOfThisProcessSettlingAt(1);
     for (int round = 0; round < 20; ++round) {
         Engine engine;
-        EXPECT_EQ(ThreadsOfThisProcess(), before + static_cast<size_t>(engine.Workers().ThreadCount()));
+        engine.Frame(1.0 / 60);
+        EXPECT_EQ(ThreadsOfThisProcessSettlingAt(before), before) << "an engine given no work starts no thread";
         std::vector<WorkerResult<std::string>> jobs;
         for (int i = 0; i < 10; ++i)
             jobs.push_back(RunOnWorker(engine.Workers(), [i] { return std::to_string(i); }));
@@ -88,5 +101,5 @@ TEST(Worker, EnginesStartTheirThreadsOnceAndJoinThemWhenTheyEnd) {
         EXPECT_EQ(ThreadsOfThisProcess(), before + static_cast<size_t>(engine.Workers().ThreadCount()))
             << "no thread per job";
     }
-    EXPECT_EQ(ThreadsOfThisProcess(), before);
+    EXPECT_EQ(ThreadsOfThisProcessSettlingAt(before), before);
 }

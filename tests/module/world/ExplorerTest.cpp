@@ -33,7 +33,7 @@ TEST(WorldExplorer, TheExplorerLandsOnTheFloorAndTheCameraFollowsBehindIt) {
     Object* explorer = f.Explorer();
     EXPECT_NEAR(explorer->Position().y, 0.0f, 0.02f) << "it fell from 2 above the start point onto the floor";
     EXPECT_TRUE(explorer->GetComponent<Rigidbody>()->IsGrounded());
-    EXPECT_TRUE(f.camera->isFollow);
+    EXPECT_TRUE(f.camera->follow.isFollow);
     EXPECT_FALSE(f.screen->landmarks.isAni);
     EXPECT_TRUE(Near(f.MainCamera()->Position(), explorer->Position() + Vec3(0, 3, -6), 0.01f));
     EXPECT_NEAR(f.MainCamera()->EulerAngles().x, 20.0f, 0.01f);
@@ -42,7 +42,7 @@ TEST(WorldExplorer, TheExplorerLandsOnTheFloorAndTheCameraFollowsBehindIt) {
 
 TEST(WorldExplorer, TheKnobsHorizontalPartSetsTheHeadingMirroredInTheLowerHalf) {
     Park f;
-    f.camera->rotateX = 30;
+    f.camera->follow.rotateX = 30;
     const float d = 0.70710678f;
     const Heading cases[] = {{"up", {0, 1}, 30, 0},
                              {"right", {1, 0}, 120, 0},
@@ -125,7 +125,7 @@ TEST(WorldExplorer, TheViewJoystickTurnsTheYawAndInFirstPersonThePitchWithinItsL
     f.Touch(1, TouchPhase::Moved, at + Vec2(0, 100));
     f.Run(0.5);
     f.Touch(1, TouchPhase::Ended, at + Vec2(0, 100));
-    EXPECT_EQ(f.camera->rotateY, 0.0f);
+    EXPECT_EQ(f.camera->follow.rotateY, 0.0f);
     EXPECT_NEAR(f.MainCamera()->EulerAngles().x, 20.0f, 0.01f);
 
     f.screen->SetThree(false);
@@ -135,20 +135,20 @@ TEST(WorldExplorer, TheViewJoystickTurnsTheYawAndInFirstPersonThePitchWithinItsL
         // The finger rests: the view keeps turning at the last rate.
         f.Run(1.0);
         f.Touch(1, TouchPhase::Ended, at + Vec2(0, dy));
-        EXPECT_EQ(f.camera->rotateY, limit);
+        EXPECT_EQ(f.camera->follow.rotateY, limit);
         EXPECT_NEAR(DeltaAngle(f.MainCamera()->EulerAngles().x, limit), 0.0f, 0.01f);
         EXPECT_TRUE(Near(f.MainCamera()->Position(), f.Explorer()->Position() + Vec3(0, 2.5f, 0), 0.01f));
     }
 
     // A quick horizontal swipe, then the finger rests: the yaw goes on turning.
-    const float yaw = f.camera->rotateX;
+    const float yaw = f.camera->follow.rotateX;
     f.Touch(1, TouchPhase::Began, at);
     f.Touch(1, TouchPhase::Moved, at + Vec2(8, 0));
-    const float afterSwipe = f.camera->rotateX;
+    const float afterSwipe = f.camera->follow.rotateX;
     f.Run(0.5);
     f.Touch(1, TouchPhase::Ended, at + Vec2(8, 0));
     EXPECT_GT(afterSwipe, yaw);
-    EXPECT_NEAR(f.camera->rotateX - afterSwipe, 30 * 8 * f.camera->CameraSpeed, 8 * f.camera->CameraSpeed + 0.01f);
+    EXPECT_NEAR(f.camera->follow.rotateX - afterSwipe, 30 * 8 * f.camera->CameraSpeed, 8 * f.camera->CameraSpeed + 0.01f);
 }
 
 TEST(WorldExplorer, TheRotatingTourReachesItsCornersEveryTwoSecondsAndGivesControlBackAt13) {
@@ -159,7 +159,7 @@ TEST(WorldExplorer, TheRotatingTourReachesItsCornersEveryTwoSecondsAndGivesContr
     const double begin = f.engine.Time();
     f.camera->GoAround(f.Tower());
     EXPECT_TRUE(f.screen->landmarks.isAni);
-    EXPECT_NEAR(f.camera->rotY, 0.0f, 0.01f);
+    EXPECT_NEAR(f.camera->landmarkView.rotY, 0.0f, 0.01f);
     for (int corner = 0; corner < 5; ++corner) {
         SCOPED_TRACE(corner);
         const double at = 2.0 * (corner + 1);
@@ -171,9 +171,9 @@ TEST(WorldExplorer, TheRotatingTourReachesItsCornersEveryTwoSecondsAndGivesContr
         EXPECT_TRUE(f.screen->landmarks.isAni);
     }
     f.Run(13.0 - (f.engine.Time() - begin) - 2 * STEP);
-    EXPECT_FALSE(f.camera->isFollow);
+    EXPECT_FALSE(f.camera->follow.isFollow);
     f.Run(3 * STEP);
-    EXPECT_TRUE(f.camera->isFollow);
+    EXPECT_TRUE(f.camera->follow.isFollow);
     EXPECT_FALSE(f.screen->landmarks.isAni);
 }
 
@@ -190,7 +190,7 @@ TEST(WorldExplorer, FreeModeOrbitsWithOneFingerAndStepsWithTwoAndOnlyWhenBothMov
     const float radius = glm::length(cam->Position() - centre);
     f.Touch(0, TouchPhase::Began, {1000, 500});
     f.Touch(0, TouchPhase::Moved, {1300, 500});
-    EXPECT_NEAR(f.camera->rotY, 2.0f, 0.01f);
+    EXPECT_NEAR(f.camera->landmarkView.rotY, 2.0f, 0.01f);
     EXPECT_NEAR(glm::length(cam->Position() - centre), radius, 0.01f);
     f.Touch(0, TouchPhase::Ended, {1300, 500});
 
@@ -204,15 +204,15 @@ TEST(WorldExplorer, FreeModeOrbitsWithOneFingerAndStepsWithTwoAndOnlyWhenBothMov
         f.Frame();
     };
     spread(120);
-    EXPECT_EQ(f.camera->m_isforward, 0);
+    EXPECT_EQ(f.camera->pinch.m_isforward, 0);
     Vec3 before = cam->Position();
     spread(140);
-    EXPECT_EQ(f.camera->m_isforward, 1);
+    EXPECT_EQ(f.camera->pinch.m_isforward, 1);
     const float step = std::max(glm::length(before), 1.0f) * static_cast<float>(STEP) * f.camera->CameraSpeed;
     EXPECT_TRUE(Near(cam->Position(), before + cam->Forward() * step, 1e-3f));
     before = cam->Position();
     spread(100);
-    EXPECT_EQ(f.camera->m_isforward, -1);
+    EXPECT_EQ(f.camera->pinch.m_isforward, -1);
     EXPECT_LT(glm::dot(cam->Position() - before, cam->Forward()), 0.0f);
 
     // One finger resting: no step.
@@ -225,13 +225,13 @@ TEST(WorldExplorer, FreeModeOrbitsWithOneFingerAndStepsWithTwoAndOnlyWhenBothMov
     f.engine.GetInput().QueueTouch(0, TouchPhase::Ended, {900, 500});
     f.engine.GetInput().QueueTouch(1, TouchPhase::Ended, {1300, 500});
     f.Run(10);
-    EXPECT_TRUE(f.camera->isFree);
+    EXPECT_TRUE(f.camera->landmarkView.isFree);
     EXPECT_FALSE(f.joystick->isControlled);
     f.Click("ExitFreeBtn");
-    EXPECT_FALSE(f.camera->isFree);
+    EXPECT_FALSE(f.camera->landmarkView.isFree);
     EXPECT_TRUE(f.camera->MainCanvas->ActiveSelf());
     f.Run(3.1);
-    EXPECT_TRUE(f.camera->isFollow);
+    EXPECT_TRUE(f.camera->follow.isFollow);
 }
 
 TEST(WorldExplorer, GetUnstuckPutsTheExplorerBackTwoAboveTheStartPointAndClosesTheSettings) {
@@ -296,7 +296,7 @@ TEST(WorldExplorer, TheCameraStaysExactlyBehindTheExplorerWhileItWalks) {
     f.Touch(0, TouchPhase::Began, home + Vec2(60, 60));
     for (int i = 0; i < 30; ++i) {
         f.Frame();
-        const float yaw = f.camera->rotateX + f.camera->m_cameraRot.y;
+        const float yaw = f.camera->follow.rotateX + f.camera->follow.m_cameraRot.y;
         const Vec3 expected = f.Explorer()->Position() + Vec3(0, 3, 0) + EulerToQuat({0, yaw, 0}) * Vec3(0, 0, -6);
         ASSERT_TRUE(Near(f.MainCamera()->Position(), expected, 1e-3f)) << "frame " << i;
     }

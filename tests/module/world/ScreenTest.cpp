@@ -66,7 +66,7 @@ TEST(WorldScreen, SettingsSwitchThePointsAndTheViewAndBothComeBackAfterLeaving) 
     f.Frame();
     EXPECT_FALSE(f.Shown("label_quest_eiffel"));
     f.Click("FirstPerson");
-    EXPECT_FALSE(f.camera->isThree);
+    EXPECT_FALSE(f.camera->follow.isThree);
     EXPECT_EQ(f.Picture("FirstPersonDot"), "WorldWindow/ww_choose_on");
     EXPECT_EQ(f.Picture("ThirdPersonDot"), "WorldWindow/ww_choose_off");
     f.Frame();
@@ -78,7 +78,7 @@ TEST(WorldScreen, SettingsSwitchThePointsAndTheViewAndBothComeBackAfterLeaving) 
     f.Click("m_back");
     f.Click("ExitConfirm");
     f.ChooseAndWaitForWorld();
-    EXPECT_TRUE(f.camera->isThree);
+    EXPECT_TRUE(f.camera->follow.isThree);
     EXPECT_TRUE(f.screen->settings.showLabel);
     EXPECT_EQ(f.screen->settings.LabelSwitch->GetComponent<ui::Image>()->PictureName(), "WorldWindow/ww_switch_on");
     EXPECT_TRUE(f.screen->maps.m_labels.empty()) << "the markers went with the park";

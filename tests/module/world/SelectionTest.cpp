@@ -123,7 +123,7 @@ TEST(WorldSelection, LeavingAParkReturnsToTheSelectionAndTheSameParkLoadsFromThe
     EXPECT_TRUE(f.Shown("SelectingScreen"));
     EXPECT_TRUE(f.Shown("loadScreen"));
     EXPECT_EQ(f.State().WWmodel.Get(), nullptr);
-    EXPECT_TRUE(f.camera->isThree);
+    EXPECT_TRUE(f.camera->follow.isThree);
     EXPECT_FALSE(f.Explorer()->GetComponent<Rigidbody>()->useGravity);
     EXPECT_EQ(f.screen->selection.sliderValue, 0.0f);
 
