@@ -103,6 +103,11 @@ const GpuCache::GpuMesh* GpuCache::Mesh(const std::shared_ptr<const engine::Mesh
     g.vertices = gl::NewBuffer();
     g.indices = gl::NewBuffer();
     g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    g.lo = g.hi = mesh->positions[0];
+    for (const engine::Vec3& p : mesh->positions) {
+        g.lo = glm::min(g.lo, p);
+        g.hi = glm::max(g.hi, p);
+    }
     glBindVertexArray(g.vao.Get());
     glBindBuffer(GL_ARRAY_BUFFER, g.vertices.Get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),

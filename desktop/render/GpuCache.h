@@ -31,6 +31,9 @@ public:
         gl::Buffer vertices;
         gl::Buffer indices;
         GLsizei indexCount = 0;
+        // The box around the positions, in the mesh's own space: what a camera's view is tested
+        // against before the mesh is drawn.
+        engine::Vec3 lo{0.0f}, hi{0.0f};
     };
     // Positions, normals and uvs at attribute locations 0, 1, 2; 32-bit indices.
     const GpuMesh* Mesh(const std::shared_ptr<const engine::Mesh>& mesh);

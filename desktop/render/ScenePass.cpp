@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <tuple>
 
@@ -168,12 +169,33 @@ ScenePass::View ScenePass::ViewOf(const engine::Camera& camera) {
     v.view = camera.ViewMatrix();
     v.viewProjection = camera.ProjectionMatrix() * v.view;
     v.eye = camera.Owner().Position();
+    // A point is seen when -w <= x, y, z <= w in clip space: each side is w plus or minus a row.
+    const glm::mat4 t = glm::transpose(v.viewProjection);
+    for (int axis = 0; axis < 3; ++axis) {
+        v.planes[2 * axis] = t[3] + t[axis];
+        v.planes[2 * axis + 1] = t[3] - t[axis];
+    }
     return v;
+}
+
+bool ScenePass::View::Outside(const Mat4& model, const Vec3& lo, const Vec3& hi) const {
+    // The model's box as a world box: its centre carried, its half sizes through the absolute
+    // rotation and scale. Outside when the box lies wholly behind one side; NaNs never count as
+    // outside, so that nothing is lost to a bad transform.
+    const Vec3 center = Vec3(model * Vec4((lo + hi) * 0.5f, 1.0f));
+    const glm::mat3 m(model);
+    const Vec3 half = (hi - lo) * 0.5f;
+    const Vec3 extent = glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
+    for (const Vec4& plane : planes) {
+        const Vec3 n(plane);
+        if (glm::dot(n, center) + plane.w + glm::dot(glm::abs(n), extent) < 0.0f) return true;
+    }
+    return false;
 }
 
 void ScenePass::AddItems(const engine::Mesh& mesh, const GpuCache::GpuMesh* gpu, const Mat4& model, const Vec4& tint,
                          const View& view, GpuCache& cache) {
-    if (!gpu) return;
+    if (!gpu || view.Outside(model, gpu->lo, gpu->hi)) return;
     const Vec3 center = Vec3(model * Vec4(mesh.bounds.center, 1.0f));
     const float depth = (view.view * Vec4(center, 1.0f)).z;
     for (const engine::MeshPart& part : mesh.parts) {
@@ -191,7 +213,8 @@ void ScenePass::AddItems(const engine::Mesh& mesh, const GpuCache::GpuMesh* gpu,
                              .transparent = color.a < 0.999f || texture.translucent,
                              .depth = depth,
                              .model = model,
-                             .color = color});
+                             .color = color,
+                             .order = static_cast<uint32_t>(items.size())});
     }
 }
 
@@ -201,12 +224,17 @@ void ScenePass::DrawItems(const View& view) {
     // Opaque parts by what they draw, so that repeats form one instanced draw (the depth test
     // makes their order free); transparent ones far to near, repeats that follow each other
     // still sharing a draw.
-    const auto firstTransparent =
-        std::stable_partition(items.begin(), items.end(), [](const Item& i) { return !i.transparent; });
-    std::stable_sort(items.begin(), firstTransparent, [](const Item& a, const Item& b) {
-        return std::tie(a.mesh, a.first, a.count, a.texture) < std::tie(b.mesh, b.first, b.count, b.texture);
+    // The queue's order breaks ties, which keeps the sort stable.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.transparent != b.transparent) return b.transparent;
+        if (!a.transparent) {
+            const std::less<const GpuCache::GpuMesh*> before;
+            if (a.mesh != b.mesh) return before(a.mesh, b.mesh);
+            return std::tie(a.first, a.count, a.texture, a.order) < std::tie(b.first, b.count, b.texture, b.order);
+        }
+        const float da = std::isnan(a.depth) ? 0.0f : a.depth, db = std::isnan(b.depth) ? 0.0f : b.depth;
+        return da != db ? da > db : a.order < b.order;
     });
-    std::stable_sort(firstTransparent, items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
     // Every instance of the draws in one upload.
     instances.clear();
@@ -312,7 +340,8 @@ void ScenePass::AddLineBand(const engine::LineRenderer& line, const engine::Came
                          .transparent = color.a < 0.999f || texture.translucent,
                          .depth = (view.view * Vec4(center, 1.0f)).z,
                          .model = Mat4(1.0f),
-                         .color = color});
+                         .color = color,
+                         .order = static_cast<uint32_t>(items.size())});
 }
 
 void ScenePass::UploadLines() {
@@ -376,8 +405,10 @@ void ScenePass::DrawCamera(const engine::Camera& camera, GpuCache& cache) {
 void ScenePass::Draw(engine::Engine& engine, int width, int height, GpuCache& cache, CameraImage cameraImage) {
     engine.CollectObjectsOfType(cameras);
     std::erase_if(cameras, [](const engine::Camera* c) { return !c->IsActiveAndEnabled(); });
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+    // By depth, cameras of the same depth in the order they were added; an insertion sort keeps
+    // that order without the buffer a stable sort allocates (a scene has a few cameras).
+    for (size_t i = 1; i < cameras.size(); ++i)
+        for (size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) std::swap(cameras[j], cameras[j - 1]);
 
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);

@@ -31,6 +31,7 @@ private:
         float depth = 0;  // along the camera's view, for ordering transparent parts
         engine::Mat4 model{1.0f};
         engine::Vec4 color{1.0f};
+        uint32_t order = 0;  // place in the queue: keeps the sort stable without a sort that allocates
         bool SharesDraw(const Item& o) const {
             return mesh == o.mesh && first == o.first && count == o.count && texture == o.texture &&
                    transparent == o.transparent;
@@ -46,6 +47,10 @@ private:
         engine::Mat4 view{1.0f};
         engine::Mat4 viewProjection{1.0f};
         engine::Vec3 eye{0.0f};
+        // The six sides of what the camera sees, (normal, offset) pointing inwards in world space.
+        engine::Vec4 planes[6];
+        // Whether a box in a model's space lies wholly outside the view.
+        bool Outside(const engine::Mat4& model, const engine::Vec3& lo, const engine::Vec3& hi) const;
     };
 
     static View ViewOf(const engine::Camera& camera);
