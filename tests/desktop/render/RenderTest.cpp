@@ -712,3 +712,30 @@ TEST_P(GlRendering, ClosedSolidsShowTheirNearSideHoweverTheyAreWoundOrMirrored) 
         }
     }
 }
+
+// Meshes are left out only when wholly outside the view: one reaching in from outside, and one
+// whose vertices lie far from its object (built by hand, without the bounds a finished mesh has),
+// are still drawn where they reach into it.
+TEST_P(GlRendering, MeshesReachingIntoTheViewAreDrawnWhereverTheirObjectIs) {
+    Rendered r(GetParam(), 200, 200);
+    r.rendering.clearRgb[0] = 0, r.rendering.clearRgb[1] = 0, r.rendering.clearRgb[2] = 0;
+    Engine& e = r.engine;
+    LookingDownZ(e);  // 50 pixels per unit, the centre at (100, 100)
+    Object* big = e.CreateObject("reaching in");
+    big->AddComponent<MeshRenderer>(MeshRendererDef{
+        .mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(2.0f), Material{.baseColor = {1, 0, 0, 1}}))});
+    big->SetPosition({2.6f, 0, 0});  // its centre off the screen, its left side 0.4 in
+    Mesh square;
+    for (Vec3 p : {Vec3(-0.3f, -0.3f, 0), Vec3(0.3f, -0.3f, 0), Vec3(0.3f, 0.3f, 0), Vec3(-0.3f, 0.3f, 0)})
+        square.positions.push_back(p + Vec3(-4.0f, 1.0f, 0));
+    square.normals.assign(4, Vec3(0, 0, -1));
+    square.indices = {0, 1, 2, 0, 2, 3};
+    square.parts.push_back(MeshPart{0, 6, Material{.baseColor = {0, 1, 0, 1}}});
+    Object* far = e.CreateObject("vertices away from their object");
+    far->AddComponent<MeshRenderer>(MeshRendererDef{.mesh = std::make_shared<const Mesh>(std::move(square))});
+    far->SetPosition({5.0f, 0, 0});  // the object off the screen, its square at (1, 1)
+    r.Run(DT);
+    const Rgb edge = r.At(190, 100), inSquare = r.At(150, 150);
+    EXPECT_GT(edge[0], 100) << edge[0] << "," << edge[1] << "," << edge[2];
+    EXPECT_GT(inSquare[1], 100) << inSquare[0] << "," << inSquare[1] << "," << inSquare[2];
+}
