@@ -14,6 +14,8 @@
 // The reference uploads every mesh once, then per frame clears, draws each mesh part of each shown
 // mesh renderer with one glDrawElements (the draws a program without instancing needs) under one
 // light, and the UI's quads (one per picture or colour, one per glyph) in one draw.
+//
+// gl/empty_frame is the floor under both: the same target cleared and waited for, nothing drawn.
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -217,11 +219,16 @@ public:
         glDeleteProgram(quadProgram);
     }
 
-    void Draw() {
+    // A frame with nothing in it: the target cleared.
+    void Clear() {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, width, height);
         glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+
+    void Draw() {
+        Clear();
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glUseProgram(program);
@@ -310,8 +317,21 @@ void GlReference(benchmark::State& state, const std::string& experience) {
     state.counters["triangles"] = static_cast<double>(reference.triangles);
 }
 
+// What a frame costs the main thread on this driver before anything is drawn: the screen-sized
+// target cleared and waited for.
+void GlEmptyFrame(benchmark::State& state) {
+    auto scene = MakeScene(state, "showcase");
+    if (!scene) return;
+    MinimalProgram reference(scene->run->Engine());
+    for (auto _ : state) {
+        reference.Clear();
+        glFinish();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(GlEmptyFrame)->Name("gl/empty_frame")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(GlProject, showcase, std::string("showcase"))->Name("gl/showcase/project")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(GlReference, showcase, std::string("showcase"))->Name("gl/showcase/reference")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(GlProject, fireworks, std::string("fireworks"))->Name("gl/fireworks/project")->Unit(benchmark::kMillisecond)->Iterations(20);

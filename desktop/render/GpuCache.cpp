@@ -1,5 +1,9 @@
 #include "desktop/render/GpuCache.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace desktop::render {
@@ -44,6 +48,85 @@ bool AnyTranslucent(const std::vector<std::uint8_t>& rgba) {
     for (size_t i = 3; i < rgba.size(); i += 4)
         if (rgba[i] != 255) return true;
     return false;
+}
+
+// +1 or -1 when the parts' triangles close around solids all wound the same way (see
+// GpuMesh::closedWinding), else 0. Vertices at the same position count as one (a box's corners
+// are split by their normals).
+int ClosedWinding(const engine::Mesh& mesh) {
+    const size_t n = mesh.positions.size();
+    for (const engine::Vec3& p : mesh.positions)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return 0;
+    std::vector<uint32_t> byPosition(n), id(n);
+    for (uint32_t i = 0; i < n; ++i) byPosition[i] = i;
+    const auto key = [&](uint32_t i) { return std::tie(mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z); };
+    std::sort(byPosition.begin(), byPosition.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    for (size_t i = 0, next = 0; i < n; ++i) {
+        if (i > 0 && key(byPosition[i]) != key(byPosition[i - 1])) ++next;
+        id[byPosition[i]] = static_cast<uint32_t>(next);
+    }
+
+    std::vector<std::array<uint32_t, 3>> triangles;
+    for (const engine::MeshPart& part : mesh.parts) {
+        const size_t first = std::min<size_t>(part.firstIndex, mesh.indices.size());
+        const size_t end = first + std::min<size_t>(part.indexCount, mesh.indices.size() - first);
+        for (size_t t = first; t + 3 <= end; t += 3)
+            triangles.push_back({id[mesh.indices[t]], id[mesh.indices[t + 1]], id[mesh.indices[t + 2]]});
+    }
+    if (triangles.empty()) return 0;
+    // Every edge once in each direction.
+    std::vector<uint64_t> edges;
+    edges.reserve(triangles.size() * 3);
+    for (const auto& t : triangles)
+        for (int e = 0; e < 3; ++e) {
+            if (t[e] == t[(e + 1) % 3]) return 0;
+            edges.push_back(uint64_t{t[e]} << 32 | t[(e + 1) % 3]);
+        }
+    std::sort(edges.begin(), edges.end());
+    if (std::adjacent_find(edges.begin(), edges.end()) != edges.end()) return 0;
+    for (uint64_t e : edges)
+        if (!std::binary_search(edges.begin(), edges.end(), (e << 32) | (e >> 32))) return 0;
+
+    // Each connected piece must enclose a volume of the same sign: an inside-out piece, or a
+    // hollow's inner wall, would show its far side.
+    std::vector<uint32_t> root(n);
+    for (uint32_t i = 0; i < n; ++i) root[i] = i;
+    const auto find = [&](uint32_t i) {
+        while (root[i] != i) i = root[i] = root[root[i]];
+        return i;
+    };
+    for (const auto& t : triangles) {
+        root[find(t[1])] = find(t[0]);
+        root[find(t[2])] = find(t[0]);
+    }
+    // Six times each piece's volume; a piece too flat to enclose one (a sheet drawn from both
+    // sides as two faces back to back) is not a solid.
+    std::vector<double> volume(n, 0.0);
+    std::vector<bool> used(n, false);
+    std::vector<engine::Vec3> at(n);
+    engine::Vec3 lo = mesh.positions[0], hi = mesh.positions[0];
+    for (uint32_t i = 0; i < n; ++i) {
+        at[id[i]] = mesh.positions[i];
+        lo = glm::min(lo, mesh.positions[i]);
+        hi = glm::max(hi, mesh.positions[i]);
+    }
+    for (const auto& t : triangles) {
+        const glm::dvec3 a(at[t[0]]), b(at[t[1]]), c(at[t[2]]);
+        const uint32_t piece = find(t[0]);
+        volume[piece] += glm::dot(a, glm::cross(b, c));
+        used[piece] = true;
+    }
+    const double side = glm::length(glm::dvec3(hi - lo));
+    const double flat = 1e-6 * side * side * side;
+    int sign = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!used[i]) continue;
+        if (!(std::abs(volume[i]) > flat)) return 0;
+        const int s = volume[i] > 0 ? 1 : -1;
+        if (sign != 0 && s != sign) return 0;
+        sign = s;
+    }
+    return sign;
 }
 
 }  // namespace
@@ -103,6 +186,12 @@ const GpuCache::GpuMesh* GpuCache::Mesh(const std::shared_ptr<const engine::Mesh
     g.vertices = gl::NewBuffer();
     g.indices = gl::NewBuffer();
     g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    g.closedWinding = ClosedWinding(*mesh);
+    g.lo = g.hi = mesh->positions[0];
+    for (const engine::Vec3& p : mesh->positions) {
+        g.lo = glm::min(g.lo, p);
+        g.hi = glm::max(g.hi, p);
+    }
     glBindVertexArray(g.vao.Get());
     glBindBuffer(GL_ARRAY_BUFFER, g.vertices.Get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),

@@ -31,6 +31,14 @@ public:
         gl::Buffer vertices;
         gl::Buffer indices;
         GLsizei indexCount = 0;
+        // The box around the positions, in the mesh's own space: what a camera's view is tested
+        // against before the mesh is drawn.
+        engine::Vec3 lo{0.0f}, hi{0.0f};
+        // Whether the parts' triangles close around a solid (every edge shared by two triangles
+        // running it in opposite directions), and how: +1 when (b - a) x (c - a) points out of it,
+        // -1 when it points in, 0 for a surface that is not closed. Seen from outside, the far
+        // side of a closed solid is always hidden behind its near side.
+        int closedWinding = 0;
     };
     // Positions, normals and uvs at attribute locations 0, 1, 2; 32-bit indices.
     const GpuMesh* Mesh(const std::shared_ptr<const engine::Mesh>& mesh);

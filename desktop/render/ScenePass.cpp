@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <tuple>
 
@@ -168,31 +169,88 @@ ScenePass::View ScenePass::ViewOf(const engine::Camera& camera) {
     v.view = camera.ViewMatrix();
     v.viewProjection = camera.ProjectionMatrix() * v.view;
     v.eye = camera.Owner().Position();
+    v.orientation = glm::determinant(v.viewProjection);
+    // A point is seen when -w <= x, y, z <= w in clip space: each side is w plus or minus a row.
+    const glm::mat4 t = glm::transpose(v.viewProjection);
+    for (int axis = 0; axis < 3; ++axis) {
+        v.planes[2 * axis] = t[3] + t[axis];
+        v.planes[2 * axis + 1] = t[3] - t[axis];
+    }
     return v;
+}
+
+namespace {
+
+// A model's box as a world box: its centre carried, its half sizes through the absolute rotation
+// and scale.
+std::pair<Vec3, Vec3> WorldBox(const Mat4& model, const Vec3& lo, const Vec3& hi) {
+    const Vec3 center = Vec3(model * Vec4((lo + hi) * 0.5f, 1.0f));
+    const glm::mat3 m(model);
+    const Vec3 half = (hi - lo) * 0.5f;
+    return {center, glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z};
+}
+
+// How far the box reaches onto the inner side of a plane at most, and at least (negative: onto
+// the outer side).
+std::pair<float, float> Reach(const Vec4& plane, const std::pair<Vec3, Vec3>& box) {
+    const Vec3 n(plane);
+    const float center = glm::dot(n, box.first) + plane.w, radius = glm::dot(glm::abs(n), box.second);
+    return {center + radius, center - radius};
+}
+
+}  // namespace
+
+bool ScenePass::View::Outside(const Mat4& model, const Vec3& lo, const Vec3& hi) const {
+    // Outside when the box lies wholly behind one side; NaNs never count as outside, so that
+    // nothing is lost to a bad transform.
+    const auto box = WorldBox(model, lo, hi);
+    for (const Vec4& plane : planes)
+        if (Reach(plane, box).first < 0.0f) return true;
+    return false;
+}
+
+bool ScenePass::View::BeyondNear(const Mat4& model, const Vec3& lo, const Vec3& hi) const {
+    return Reach(planes[4], WorldBox(model, lo, hi)).second > 0.0f;
 }
 
 void ScenePass::AddItems(const engine::Mesh& mesh, const GpuCache::GpuMesh* gpu, const Mat4& model, const Vec4& tint,
                          const View& view, GpuCache& cache) {
-    if (!gpu) return;
+    if (!gpu || view.Outside(model, gpu->lo, gpu->hi)) return;
     const Vec3 center = Vec3(model * Vec4(mesh.bounds.center, 1.0f));
     const float depth = (view.view * Vec4(center, 1.0f)).z;
+    const size_t firstItem = items.size();
+    bool whole = true;  // every part drawn, and opaque
     for (const engine::MeshPart& part : mesh.parts) {
         const GLsizei first = static_cast<GLsizei>(std::min<size_t>(part.firstIndex, mesh.indices.size()));
         const GLsizei count = static_cast<GLsizei>(
             std::min<size_t>(part.indexCount, mesh.indices.size() - static_cast<size_t>(first)));
         if (count <= 0) continue;
         const Vec4 color = part.material.baseColor * tint;
-        if (color.a <= 0.0f) continue;
+        if (color.a <= 0.0f) {
+            whole = false;
+            continue;
+        }
         const GpuCache::MaterialTexture texture = cache.Material(part.material.baseColorTexture);
+        const bool transparent = color.a < 0.999f || texture.translucent;
+        whole = whole && !transparent;
         items.push_back(Item{.mesh = gpu,
                              .first = first,
                              .count = count,
                              .texture = texture.id,
-                             .transparent = color.a < 0.999f || texture.translucent,
+                             .transparent = transparent,
                              .depth = depth,
                              .model = model,
-                             .color = color});
+                             .color = color,
+                             .order = static_cast<uint32_t>(items.size())});
     }
+    // A closed solid wholly opaque and wholly beyond the near side shows only its near side. A
+    // triangle wound (b - a) x (c - a) outwards is seen from outside clockwise on the screen
+    // when the model and the view turn space the same way round together, else anticlockwise.
+    if (!whole || gpu->closedWinding == 0 || !view.BeyondNear(model, gpu->lo, gpu->hi)) return;
+    const float turn = static_cast<float>(gpu->closedWinding) * view.orientation * glm::determinant(glm::mat3(model));
+    if (!(std::abs(turn) > 0.0f) || !std::isfinite(turn)) return;
+    const GLenum nearSide = turn > 0.0f ? GL_CW : GL_CCW;
+    for (size_t i = firstItem; i < items.size(); ++i) items[i].nearSide = nearSide;
 }
 
 void ScenePass::DrawItems(const View& view) {
@@ -201,12 +259,18 @@ void ScenePass::DrawItems(const View& view) {
     // Opaque parts by what they draw, so that repeats form one instanced draw (the depth test
     // makes their order free); transparent ones far to near, repeats that follow each other
     // still sharing a draw.
-    const auto firstTransparent =
-        std::stable_partition(items.begin(), items.end(), [](const Item& i) { return !i.transparent; });
-    std::stable_sort(items.begin(), firstTransparent, [](const Item& a, const Item& b) {
-        return std::tie(a.mesh, a.first, a.count, a.texture) < std::tie(b.mesh, b.first, b.count, b.texture);
+    // The queue's order breaks ties, which keeps the sort stable.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.transparent != b.transparent) return b.transparent;
+        if (!a.transparent) {
+            const std::less<const GpuCache::GpuMesh*> before;
+            if (a.mesh != b.mesh) return before(a.mesh, b.mesh);
+            return std::tie(a.first, a.count, a.texture, a.nearSide, a.order) <
+                   std::tie(b.first, b.count, b.texture, b.nearSide, b.order);
+        }
+        const float da = std::isnan(a.depth) ? 0.0f : a.depth, db = std::isnan(b.depth) ? 0.0f : b.depth;
+        return da != db ? da > db : a.order < b.order;
     });
-    std::stable_sort(firstTransparent, items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
     // Every instance of the draws in one upload.
     instances.clear();
@@ -228,6 +292,8 @@ void ScenePass::DrawItems(const View& view) {
     glDisable(GL_BLEND);
     bool transparentPhase = false;
     GLuint boundTexture = ~0u;
+    GLenum culling = 0;
+    glDisable(GL_CULL_FACE);
     for (size_t i = 0; i < items.size();) {
         const Item& item = items[i];
         size_t end = i + 1;
@@ -243,6 +309,18 @@ void ScenePass::DrawItems(const View& view) {
             glBindTexture(GL_TEXTURE_2D, item.texture);
             boundTexture = item.texture;
         }
+        if (item.nearSide != culling) {
+            if (item.nearSide == 0) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                if (culling == 0) {
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(GL_BACK);
+                }
+                glFrontFace(item.nearSide);
+            }
+            culling = item.nearSide;
+        }
         glBindVertexArray(item.mesh->vao.Get());
         PointInstances(i);
         glDrawElementsInstanced(GL_TRIANGLES, item.count, GL_UNSIGNED_INT,
@@ -252,6 +330,8 @@ void ScenePass::DrawItems(const View& view) {
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
     items.clear();
 }
@@ -312,7 +392,8 @@ void ScenePass::AddLineBand(const engine::LineRenderer& line, const engine::Came
                          .transparent = color.a < 0.999f || texture.translucent,
                          .depth = (view.view * Vec4(center, 1.0f)).z,
                          .model = Mat4(1.0f),
-                         .color = color});
+                         .color = color,
+                         .order = static_cast<uint32_t>(items.size())});
 }
 
 void ScenePass::UploadLines() {
@@ -376,8 +457,10 @@ void ScenePass::DrawCamera(const engine::Camera& camera, GpuCache& cache) {
 void ScenePass::Draw(engine::Engine& engine, int width, int height, GpuCache& cache, CameraImage cameraImage) {
     engine.CollectObjectsOfType(cameras);
     std::erase_if(cameras, [](const engine::Camera* c) { return !c->IsActiveAndEnabled(); });
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+    // By depth, cameras of the same depth in the order they were added; an insertion sort keeps
+    // that order without the buffer a stable sort allocates (a scene has a few cameras).
+    for (size_t i = 1; i < cameras.size(); ++i)
+        for (size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) std::swap(cameras[j], cameras[j - 1]);
 
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);

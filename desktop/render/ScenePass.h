@@ -31,9 +31,13 @@ private:
         float depth = 0;  // along the camera's view, for ordering transparent parts
         engine::Mat4 model{1.0f};
         engine::Vec4 color{1.0f};
+        uint32_t order = 0;  // place in the queue: keeps the sort stable without a sort that allocates
+        // The hidden far side of a closed solid seen from outside is left out: GL_CCW or GL_CW is
+        // the winding of its near side on the screen; 0 draws both sides.
+        GLenum nearSide = 0;
         bool SharesDraw(const Item& o) const {
             return mesh == o.mesh && first == o.first && count == o.count && texture == o.texture &&
-                   transparent == o.transparent;
+                   transparent == o.transparent && nearSide == o.nearSide;
         }
     };
     // What each instance of a draw carries (vertex attributes 3 to 10, one step per instance).
@@ -46,6 +50,14 @@ private:
         engine::Mat4 view{1.0f};
         engine::Mat4 viewProjection{1.0f};
         engine::Vec3 eye{0.0f};
+        // The six sides of what the camera sees, (normal, offset) pointing inwards in world space.
+        engine::Vec4 planes[6];
+        float orientation = 0;  // the determinant of viewProjection: its sign says how it turns windings
+        // Whether a box in a model's space lies wholly outside the view.
+        bool Outside(const engine::Mat4& model, const engine::Vec3& lo, const engine::Vec3& hi) const;
+        // Whether the box lies wholly beyond the near side (so the eye is outside it, and nothing
+        // of it is cut away at the near side).
+        bool BeyondNear(const engine::Mat4& model, const engine::Vec3& lo, const engine::Vec3& hi) const;
     };
 
     static View ViewOf(const engine::Camera& camera);

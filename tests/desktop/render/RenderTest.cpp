@@ -660,3 +660,82 @@ TEST_P(GlRendering, RepeatedMeshesAreEachDrawnAtTheirPlaceInTheirTint) {
         EXPECT_LT(veil[0], 230);
     }
 }
+
+// The far side of a closed solid is hidden behind its near side from outside, and left out of the
+// draw; from inside (or with the solid cut by the near side) it is what shows. A box with a colour
+// per side: the side facing the camera red, the one opposite green, the rest blue.
+TEST_P(GlRendering, ClosedSolidsShowTheirNearSideHoweverTheyAreWoundOrMirrored) {
+    struct Case {
+        const char* what;
+        bool perspective;
+        Vec3 cameraAt;
+        Vec3 scale;
+        bool insideOut;  // every triangle wound the other way round
+        bool seesNearSide;
+    };
+    const Case cases[] = {
+        {"seen from outside", false, {0, 0, -5}, Vec3(1.0f), false, true},
+        {"mirrored by its scale", false, {0, 0, -5}, {-1, 1, 1}, false, true},
+        {"wound inside out", false, {0, 0, -5}, Vec3(1.0f), true, true},
+        {"through a perspective camera", true, {0, 0, -5}, Vec3(1.0f), false, true},
+        {"from inside", true, {0, 0, 0}, Vec3(1.0f), false, false},
+        {"cut by the near side", true, {0, 0, -0.55f}, Vec3(1.0f), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rendered r(GetParam(), 200, 200);
+        Engine& e = r.engine;
+        Object* cameraObj = e.CreateObject("Main Camera");
+        cameraObj->AddComponent<Camera>(
+            CameraDef{.fieldOfView = 90.0f, .orthographic = !c.perspective, .orthographicSize = 2.0f});
+        cameraObj->SetPosition(c.cameraAt);
+        // The box's sides in the order they are made: +x, -x, +y, -y, +z, -z (6 indices each).
+        Mesh box = MakeBoxMesh(Vec3(1.2f));
+        if (c.insideOut)
+            for (size_t i = 0; i < box.indices.size(); i += 3) std::swap(box.indices[i + 1], box.indices[i + 2]);
+        const Vec4 red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+        const Vec4 colors[] = {blue, blue, blue, blue, green, red};
+        box.parts.clear();
+        for (uint32_t side = 0; side < 6; ++side)
+            box.parts.push_back(MeshPart{side * 6, 6, Material{.baseColor = colors[side]}});
+        Object* o = e.CreateObject("box");
+        o->AddComponent<MeshRenderer>(MeshRendererDef{.mesh = std::make_shared<const Mesh>(std::move(box))});
+        o->SetLocalScale(c.scale);
+        r.Run(DT);
+        const Rgb middle = r.At(100, 100);
+        if (c.seesNearSide) {
+            EXPECT_GT(middle[0], 100) << middle[0] << "," << middle[1] << "," << middle[2];
+            EXPECT_LT(middle[1] + middle[2], 20);
+        } else {
+            EXPECT_GT(middle[1], 100) << middle[0] << "," << middle[1] << "," << middle[2];
+            EXPECT_LT(middle[0] + middle[2], 20);
+        }
+    }
+}
+
+// Meshes are left out only when wholly outside the view: one reaching in from outside, and one
+// whose vertices lie far from its object (built by hand, without the bounds a finished mesh has),
+// are still drawn where they reach into it.
+TEST_P(GlRendering, MeshesReachingIntoTheViewAreDrawnWhereverTheirObjectIs) {
+    Rendered r(GetParam(), 200, 200);
+    r.rendering.clearRgb[0] = 0, r.rendering.clearRgb[1] = 0, r.rendering.clearRgb[2] = 0;
+    Engine& e = r.engine;
+    LookingDownZ(e);  // 50 pixels per unit, the centre at (100, 100)
+    Object* big = e.CreateObject("reaching in");
+    big->AddComponent<MeshRenderer>(MeshRendererDef{
+        .mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(2.0f), Material{.baseColor = {1, 0, 0, 1}}))});
+    big->SetPosition({2.6f, 0, 0});  // its centre off the screen, its left side 0.4 in
+    Mesh square;
+    for (Vec3 p : {Vec3(-0.3f, -0.3f, 0), Vec3(0.3f, -0.3f, 0), Vec3(0.3f, 0.3f, 0), Vec3(-0.3f, 0.3f, 0)})
+        square.positions.push_back(p + Vec3(-4.0f, 1.0f, 0));
+    square.normals.assign(4, Vec3(0, 0, -1));
+    square.indices = {0, 1, 2, 0, 2, 3};
+    square.parts.push_back(MeshPart{0, 6, Material{.baseColor = {0, 1, 0, 1}}});
+    Object* far = e.CreateObject("vertices away from their object");
+    far->AddComponent<MeshRenderer>(MeshRendererDef{.mesh = std::make_shared<const Mesh>(std::move(square))});
+    far->SetPosition({5.0f, 0, 0});  // the object off the screen, its square at (1, 1)
+    r.Run(DT);
+    const Rgb edge = r.At(190, 100), inSquare = r.At(150, 150);
+    EXPECT_GT(edge[0], 100) << edge[0] << "," << edge[1] << "," << edge[2];
+    EXPECT_GT(inSquare[1], 100) << inSquare[0] << "," << inSquare[1] << "," << inSquare[2];
+}
