@@ -221,7 +221,7 @@ void FWCanvasScript::SetFireworksList(const std::optional<std::vector<ModelDetai
 void FWCanvasScript::AddItem(Object& row, const ModelDetailBean& show) {
     Engine& engine = GetEngine();
     Object* item = MakeElement(engine, show.modelId.value_or(""), &row);
-    ui::EnsureRect(*item).sizeDelta = ITEM_SIZE;
+    ui::EnsureRect(*item).SetSizeDelta(ITEM_SIZE);
     // A clear picture over the whole item catches its taps.
     item->AddComponent<ui::Image>()->color = CLEAR;
     Handle<FWCanvasScript> self = HandleAs<FWCanvasScript>();

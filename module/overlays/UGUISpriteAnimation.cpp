@@ -41,6 +41,20 @@ void UGUISpriteAnimation::SetSprite(int index) {
     decodedFrame = index;
 }
 
+void UGUISpriteAnimation::OnActiveInHierarchyChanged() {
+    engine::ui::Image* image = ImageSource.Get();
+    if (!EncodedSpriteFrames || !image) return;
+    if (!Owner().ActiveInHierarchy()) {
+        if (decodedFrame < 0) return;
+        image->picture = nullptr;
+        decodedFrame = -1;
+    } else if (decodedFrame < 0 && !image->picture && image->ReleasedPictureName().empty()) {
+        // Shown again: the frame it stopped at (an image that let go of its own first picture,
+        // shown before the first step, takes it back itself).
+        SetSprite(mCurFrame);
+    }
+}
+
 void UGUISpriteAnimation::Update() {
     if (!IsPlaying || FrameCount() == 0) return;
     mDelta += GetEngine().DeltaTime();
