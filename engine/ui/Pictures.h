@@ -28,10 +28,17 @@ using PicturePtr = std::shared_ptr<const Picture>;
 
 // Decodes PNG or JPEG bytes into a picture named `name` (engine::io::DecodeImage). Corrupt or
 // unsupported data, or a picture over the engine's pixel limit, gives an error.
-Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name);
+// The pixels go into `storage` when it holds them (see engine::io::DecodeImage).
+Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name,
+                                 std::vector<std::uint8_t> storage = {});
 // Reads and decodes the picture file at `path`: a null picture when there is no such file (or
 // it is empty), an error when it does not decode. Touches nothing else: safe on a worker.
-Result<PicturePtr> DecodePictureFile(const std::string& path, std::string name);
+Result<PicturePtr> DecodePictureFile(const std::string& path, std::string name,
+                                     std::vector<std::uint8_t> storage = {});
+// Room for the pixels of the PNG file at `path` as RGBA, judged from its header (nothing for a
+// file that is not a readable PNG or is over the pixel limit): made on the thread that will own
+// the picture, for a decode on a worker.
+std::vector<std::uint8_t> PictureStorageFor(const std::string& path);
 
 // ---- Graphics ------------------------------------------------------------------------------
 
@@ -73,6 +80,10 @@ public:
     std::string PictureName() const { return picture ? picture->name : releasedName; }
     // The name of the picture let go while hidden, or empty.
     const std::string& ReleasedPictureName() const { return releasedName; }
+    // Lets go of the picture while the element is hidden, as the image does itself with the app's
+    // shared pictures: for a picture decoded separately from an app picture file of the same name
+    // (a frame of an animation). Shown again, the image has the app's picture of that name.
+    void LetGoOfPicture();
     // Makes the rectangle as large as the picture (one unit per pixel).
     void SetNativeSize();
 

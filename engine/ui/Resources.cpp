@@ -1,6 +1,9 @@
 // Pictures and fonts that come with the app, found by name under the resource root.
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "engine/io/Io.h"
 #include "engine/ui/Ui.h"
@@ -30,9 +33,10 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
-Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name) {
+Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name,
+                                 std::vector<std::uint8_t> storage) {
     if (bytes.empty()) return Error{"picture '" + name + "' is empty"};
-    auto decoded = io::DecodeImage(bytes, io::PixelLayout::Rgba);
+    auto decoded = io::DecodeImage(bytes, io::PixelLayout::Rgba, std::move(storage));
     if (!decoded) return Error{"picture '" + name + "' refused: " + decoded.ErrorMessage()};
     auto picture = std::make_shared<Picture>();
     picture->name = std::move(name);
@@ -52,10 +56,28 @@ void Resources::Configure(const UiSettings& newSettings) {
     defaultFontTried = false;
 }
 
-Result<PicturePtr> DecodePictureFile(const std::string& path, std::string name) {
+Result<PicturePtr> DecodePictureFile(const std::string& path, std::string name, std::vector<std::uint8_t> storage) {
     auto bytes = io::ReadAllBytes(path);
     if (!bytes || bytes.Value().empty()) return PicturePtr();
-    return DecodePicture(bytes.Value(), std::move(name));
+    return DecodePicture(bytes.Value(), std::move(name), std::move(storage));
+}
+
+std::vector<std::uint8_t> PictureStorageFor(const std::string& path) {
+    // The signature, then the IHDR chunk: length, type, width and height (big-endian).
+    static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::uint8_t head[24] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {};
+    if (!std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), head) || std::memcmp(head + 12, "IHDR", 4) != 0) return {};
+    auto word = [&](int at) {
+        return std::uint32_t(head[at]) << 24 | std::uint32_t(head[at + 1]) << 16 | std::uint32_t(head[at + 2]) << 8 |
+               std::uint32_t(head[at + 3]);
+    };
+    const std::int64_t width = word(16), height = word(20);
+    if (width <= 0 || height <= 0 || width * height > io::MaxImagePixels()) return {};
+    std::vector<std::uint8_t> storage;
+    storage.reserve(static_cast<size_t>(width * height * 4));
+    return storage;
 }
 
 Resources::PictureLookup Resources::LookUpPicture(const std::string& name) {
@@ -154,9 +176,12 @@ void UiSystem::ShowPictureAgain(Image& image) {
         return;
     }
     shownPictures.push_back({.name = name,
+                             // The pixels' memory is made here, on the main thread that keeps
+                             // the picture (see PictureStorageFor).
                              .decoding = RunOnWorker(engine.Workers(),
-                                                     [path = std::move(lookup.path), name] {
-                                                         return DecodePictureFile(path, name);
+                                                     [path = lookup.path, name,
+                                                      storage = PictureStorageFor(lookup.path)]() mutable {
+                                                         return DecodePictureFile(path, name, std::move(storage));
                                                      }),
                              .images = {image.HandleAs<Image>()}});
 }

@@ -25,6 +25,12 @@ void Image::SetPicture(const std::string& name) {
     }
 }
 
+void Image::LetGoOfPicture() {
+    if (!picture || Owner().ActiveInHierarchy()) return;
+    releasedName = picture->name;
+    picture.reset();
+}
+
 void Image::OnActiveInHierarchyChanged() {
     UiSystem& ui = GetEngine().System<UiSystem>();
     if (!Owner().ActiveInHierarchy()) {

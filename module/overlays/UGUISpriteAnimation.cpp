@@ -43,16 +43,12 @@ void UGUISpriteAnimation::SetSprite(int index) {
 
 void UGUISpriteAnimation::OnActiveInHierarchyChanged() {
     engine::ui::Image* image = ImageSource.Get();
-    if (!EncodedSpriteFrames || !image) return;
-    if (!Owner().ActiveInHierarchy()) {
-        if (decodedFrame < 0) return;
-        image->picture = nullptr;
-        decodedFrame = -1;
-    } else if (decodedFrame < 0 && !image->picture && image->ReleasedPictureName().empty()) {
-        // Shown again: the frame it stopped at (an image that let go of its own first picture,
-        // shown before the first step, takes it back itself).
-        SetSprite(mCurFrame);
-    }
+    if (!EncodedSpriteFrames || !image || Owner().ActiveInHierarchy() || decodedFrame < 0) return;
+    // The frames are the app's pictures of their names: the image shows the frame again by name
+    // when it is shown, and the next step decodes the next one.
+    if (image->picture && image->picture->name == (*EncodedSpriteFrames)[static_cast<size_t>(decodedFrame)].name)
+        image->LetGoOfPicture();
+    decodedFrame = -1;
 }
 
 void UGUISpriteAnimation::Update() {

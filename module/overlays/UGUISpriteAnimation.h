@@ -56,7 +56,7 @@ protected:
     void Start() override;
     void Update() override;
     // A hidden animation lets go of its decoded frame (the loading overlay stays built under the
-    // game) and decodes it again when shown.
+    // game); its image shows that frame again when shown.
     void OnActiveInHierarchyChanged() override;
 
 private:
