@@ -155,6 +155,13 @@ TEST_F(ResourcesTest, AHiddenScreenLetsGoOfItsAppPicturesAndHasThemBackInTheFram
     EXPECT_EQ(background->picture->name, "bc_square_v");
 }
 
+// The room a decode on a worker writes into is judged from the PNG's header alone.
+TEST_F(ResourcesTest, StorageForAPictureFileHoldsItsPixelsAsRgba) {
+    EXPECT_EQ(PictureStorageFor((root / "bc_square_v.png").string()).capacity(), 4u * 3u * 4u);
+    EXPECT_EQ(PictureStorageFor((root / "Fireworks/fireworks_btn.png").string()).capacity(), 2u * 5u * 4u);
+    for (const char* none : {"broken.png", "nothing.png"}) EXPECT_EQ(PictureStorageFor((root / none).string()).capacity(), 0u) << none;
+}
+
 TEST_F(ResourcesTest, MissingNameGivesAnImageWithoutPictureAndNoLogLine) {
     const size_t linesBefore = engine.GetLog().Recent().size();
     Image* image = Box("icon", {0, 0, 10, 10})->AddComponent<Image>();
