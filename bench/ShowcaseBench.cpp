@@ -61,6 +61,31 @@ void LayoutStep(benchmark::State& state) {
         static_cast<double>(ui.LayoutPasses() - passes) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 
+// The layout step on the settled showcase after one entry of a list changed its size (the first
+// entry of the screen's first list, one unit wider and back in turn).
+void LayoutAfterChange(benchmark::State& state) {
+    bench::ShowcaseRun run;
+    run.Run(1.0);
+    engine::ui::RectTransform* entry = nullptr;
+    for (engine::ui::LayoutGroup* list : run.Engine().FindObjectsOfType<engine::ui::LayoutGroup>())
+        for (const auto& child : list->Owner().Children())
+            if (auto* r = child->GetComponent<engine::ui::RectTransform>(); r && !entry && child->ActiveSelf()) entry = r;
+    if (!entry) {
+        state.SkipWithError("no list entry on the showcase screen");
+        return;
+    }
+    engine::ui::UiSystem& ui = run.Engine().System<engine::ui::UiSystem>();
+    const engine::Vec2 sizes[2] = {entry->sizeDelta, entry->sizeDelta + engine::Vec2(1.0f, 0.0f)};
+    const uint64_t passes = ui.LayoutPasses();
+    int turn = 0;
+    for (auto _ : state) {
+        entry->Set(entry->anchorMin, entry->anchorMax, entry->pivot, entry->anchoredPosition, sizes[++turn % 2]);
+        ui.LayoutNow();
+    }
+    state.counters["passes_per_step"] =
+        static_cast<double>(ui.LayoutPasses() - passes) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+
 // The showcase screen with `count` more elements (a picture and a label each) in a list.
 void FrameWithUiElements(benchmark::State& state) {
     bench::ShowcaseRun run;
@@ -165,6 +190,7 @@ BENCHMARK(ImageHitProject)->Name("image_cache_hit/project");
 BENCHMARK(ImageHitReference)->Name("image_cache_hit/reference");
 BENCHMARK(Frame)->Name("showcase_frame/project")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LayoutStep)->Name("showcase_frame/layout_step")->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayoutAfterChange)->Name("showcase_frame/layout_after_change")->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWithCopies)->Name("growth/placed_models")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameWithUiElements)->Name("growth/ui_elements")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ColdStart)->Name("cold_start/project")->Unit(benchmark::kMillisecond);

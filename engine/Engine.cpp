@@ -210,6 +210,7 @@ void Engine::Destroy(Object* object) {
     object->pendingDestroy = true;
     ++treeVersion;  // finds by name and path pass over it from now on
     destroyQueue.push_back(object->GetHandle());
+    object->PlaceInTreeChanged();
 }
 
 void Engine::Destroy(Component* component) {
@@ -234,6 +235,7 @@ void Engine::RunOnDestroy(Object& object) {
 
 void Engine::DestroyImmediate(Object* object) {
     if (!object || object->isRootHolder || !object->alive) return;
+    if (!object->pendingDestroy) object->PlaceInTreeChanged();
     RunOnDestroy(*object);
     // OnDestroy may have destroyed this object already (for example through its parent).
     if (!object->alive) return;

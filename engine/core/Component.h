@@ -79,6 +79,18 @@ protected:
     // started (see Engine::RunStartAndUpdate).
     virtual void Update();
     virtual void OnDestroy() {}
+    // Called when the object is shown or hidden: its ActiveInHierarchy() has just changed,
+    // because it, an object above it or its parent changed. Runs inside SetActive or SetParent,
+    // possibly in the middle of another component's callback: it may change this component's own
+    // state, never the scene's tree.
+    virtual void OnActiveInHierarchyChanged() {}
+    // Called when the object's place in the tree changes: before and after it is moved under
+    // another parent, after it is moved among its siblings, and when it is destroyed (marked, or
+    // at once by DestroyImmediate before it leaves). The same rules as above.
+    virtual void OnPlaceInTreeChanged() {}
+    // Called just before the object's local position is set to another value, once the object
+    // watches it (Object::WatchLocalPosition). The same rules as above.
+    virtual void OnLocalPositionChanged() {}
 
 private:
     friend class Object;

@@ -30,7 +30,19 @@ void Object::RefreshActiveInHierarchy() {
     // Unchanged here means unchanged below: every child already agrees with this object.
     if (now == activeInHierarchy) return;
     activeInHierarchy = now;
+    for (const auto& c : components)
+        if (!c->pendingDestroy) c->OnActiveInHierarchyChanged();
     for (const auto& child : children) child->RefreshActiveInHierarchy();
+}
+
+void Object::PlaceInTreeChanged() {
+    for (const auto& c : components)
+        if (!c->pendingDestroy) c->OnPlaceInTreeChanged();
+}
+
+void Object::LocalPositionChanging() {
+    for (const auto& c : components)
+        if (!c->pendingDestroy) c->OnLocalPositionChanged();
 }
 
 void Object::SetActive(bool value) {
@@ -70,6 +82,7 @@ void Object::SetParent(Object* newParent, bool keepWorldPose) {
     }
     if (holder == parent) return;
     const Mat4 world = WorldMatrix();
+    PlaceInTreeChanged();
     std::unique_ptr<Object> self = engine->Detach(*this);
     parent = holder;
     holder->children.push_back(std::move(self));
@@ -79,6 +92,7 @@ void Object::SetParent(Object* newParent, bool keepWorldPose) {
     if (keepWorldPose) {
         const Mat4 parentWorld = Parent() ? Parent()->WorldMatrix() : Mat4(1.0f);
         const Mat4 local = glm::inverse(parentWorld) * world;
+        if (localPositionWatched && Vec3(local[3]) != localPosition) LocalPositionChanging();
         localPosition = Vec3(local[3]);
         Vec3 scale{glm::length(Vec3(local[0])), glm::length(Vec3(local[1])), glm::length(Vec3(local[2]))};
         const glm::mat3 rot(Vec3(local[0]) / scale.x, Vec3(local[1]) / scale.y, Vec3(local[2]) / scale.z);
@@ -88,6 +102,7 @@ void Object::SetParent(Object* newParent, bool keepWorldPose) {
     // Under another parent the world pose follows the new parent's, even where the local values
     // were worked out to keep it (they keep it only to rounding).
     PoseChanged();
+    PlaceInTreeChanged();
 }
 
 int Object::SiblingIndex() const {
@@ -107,6 +122,7 @@ void Object::SetSiblingIndex(int index) {
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(self));
     ++engine->treeVersion;
+    if (index != from) PlaceInTreeChanged();
 }
 
 void Object::SetAsLastSibling() {

@@ -68,9 +68,14 @@ public:
     const Quat& LocalRotation() const { return localRotation; }
     const Vec3& LocalScale() const { return localScale; }
     void SetLocalPosition(const Vec3& v) {
+        if (localPositionWatched && v != localPosition) LocalPositionChanging();
         localPosition = v;
         PoseChanged();
     }
+    // From now on this object's components hear (Component::OnLocalPositionChanged) when its
+    // local position is set to another value: for a component that owns that position (a UI
+    // layout rectangle writes it) and must put it back.
+    void WatchLocalPosition() { localPositionWatched = true; }
     void SetLocalRotation(const Quat& q) {
         localRotation = glm::normalize(q);
         PoseChanged();
@@ -142,6 +147,10 @@ private:
     // Works out activeInHierarchy again after this object's own state or its parent changed, and
     // passes a change on to the children.
     void RefreshActiveInHierarchy();
+    // Tells this object's components that its place in the tree changed (see
+    // Component::OnPlaceInTreeChanged).
+    void PlaceInTreeChanged();
+    void LocalPositionChanging();
 
     // What every frame's walks read comes first, so that it shares as few cache lines as it can.
     Engine* engine;
@@ -151,6 +160,7 @@ private:
     // kept up to date when an object is shown, hidden or moved instead of walking up each time.
     bool activeInHierarchy = true;
     bool pendingDestroy = false;
+    bool localPositionWatched = false;
     // The root holders of a scene and of the persistent objects are hidden objects: they own the
     // root objects but are never reported as a parent.
     bool isRootHolder = false;

@@ -61,7 +61,7 @@ void ExpandRgbToRgba(Image& image) {
 
 // ---- PNG decode (libpng's simplified reader: errors come back as return values) -------------
 
-Result<Image> DecodePng(std::span<const std::uint8_t> bytes, PixelLayout layout) {
+Result<Image> DecodePng(std::span<const std::uint8_t> bytes, PixelLayout layout, std::vector<std::uint8_t> storage) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
@@ -78,6 +78,7 @@ Result<Image> DecodePng(std::span<const std::uint8_t> bytes, PixelLayout layout)
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
     image.channels = hasAlpha ? 4 : 3;
+    image.pixels = std::move(storage);
     try {
         image.pixels.resize(PNG_IMAGE_SIZE(png));
     } catch (const std::bad_alloc&) {
@@ -203,7 +204,7 @@ bool DecodeJpegInto(const std::uint8_t* data, std::size_t size, JpegOutput* out)
 
 // The size comes from the header (WebPGetInfo) and is checked against the pixel limit before any
 // pixel memory is taken.
-Result<Image> DecodeWebp(std::span<const std::uint8_t> bytes, PixelLayout layout) {
+Result<Image> DecodeWebp(std::span<const std::uint8_t> bytes, PixelLayout layout, std::vector<std::uint8_t> storage) {
     int width = 0, height = 0;
     if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) return MakeError("WebP: not a readable WebP header");
     if (TooLarge(width, height)) return MakeError(TooLargeMessage("WebP", width, height));
@@ -213,6 +214,7 @@ Result<Image> DecodeWebp(std::span<const std::uint8_t> bytes, PixelLayout layout
     image.width = width;
     image.height = height;
     image.channels = features.has_alpha || layout == PixelLayout::Rgba ? 4 : 3;
+    image.pixels = std::move(storage);
     try {
         image.pixels.resize(image.RowBytes() * std::size_t(height));
     } catch (const std::bad_alloc&) {
@@ -289,8 +291,8 @@ void SetMaxImagePixels(std::int64_t pixels) { maxImagePixels = pixels > 0 ? pixe
 
 std::int64_t MaxImagePixels() { return maxImagePixels; }
 
-Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout) {
-    if (IsPng(bytes)) return DecodePng(bytes, layout);
+Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout, std::vector<std::uint8_t> storage) {
+    if (IsPng(bytes)) return DecodePng(bytes, layout, std::move(storage));
     if (IsJpeg(bytes)) {
         JpegOutput output;
         if (!DecodeJpegInto(bytes.data(), bytes.size(), &output)) return MakeError(std::move(output.error));
@@ -303,7 +305,7 @@ Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layou
         }
         return std::move(output.image);
     }
-    if (IsWebp(bytes)) return DecodeWebp(bytes, layout);
+    if (IsWebp(bytes)) return DecodeWebp(bytes, layout, std::move(storage));
     return MakeError("not a PNG, JPEG or WebP image");
 }
 

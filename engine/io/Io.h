@@ -99,7 +99,11 @@ enum class PixelLayout {
 // `PixelLayout::AsStored`, grey images come out as RGB; images with an alpha channel or PNG
 // transparency as RGBA; CMYK JPEGs as RGB. Other formats, truncated or corrupt data, and pictures
 // over `MaxImagePixels()` give an error.
-Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout = PixelLayout::AsStored);
+// PNG and WebP pixels are written into `storage` when its capacity holds them (else it grows):
+// a caller decoding on a worker hands over storage made on its own thread, so that the memory
+// comes from, and goes back to, that thread's allocator rather than staying with the worker's.
+Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout = PixelLayout::AsStored,
+                          std::vector<std::uint8_t> storage = {});
 
 // PNG compression levels (zlib's): 1 is fast and a little larger, 9 small and slow.
 inline constexpr int PNG_LEVEL_FAST = 1;

@@ -8,15 +8,31 @@
 
 namespace engine::ui {
 
+// The layout's own state on rectangles and on the components whose settings it watches.
+struct detail::LayoutAccess {
+    static bool IsDirty(const RectTransform& r) { return r.layoutDirty; }
+    static bool IsChildDirty(const RectTransform& r) { return r.childDirty; }
+    static void Clear(RectTransform& r) { r.layoutDirty = r.childDirty = false; }
+    template <class T>
+    static std::vector<uint64_t>& Seen(T& component) { return component.laidOutInputs; }
+};
+
 namespace {
+
+bool IsLayoutDirty(const RectTransform& r) { return detail::LayoutAccess::IsDirty(r); }
+bool IsChildDirty(const RectTransform& r) { return detail::LayoutAccess::IsChildDirty(r); }
+void ClearLayoutFlags(RectTransform& r) { detail::LayoutAccess::Clear(r); }
+template <class T>
+std::vector<uint64_t>& LaidOutInputs(T& component) { return detail::LayoutAccess::Seen(component); }
 
 // Gives a child of a list its place: anchors at the list's top-left corner, its own size kept,
 // its top-left corner `offset` right of and below the list's top-left corner.
 void PlaceChild(RectTransform& child, Vec2 size, Vec2 offset) {
-    child.anchorMin = child.anchorMax = Vec2(0.0f, 1.0f);
-    child.sizeDelta = size;
-    child.anchoredPosition.x = offset.x + size.x * child.pivot.x;
-    child.anchoredPosition.y = -(offset.y + size.y * (1.0f - child.pivot.y));
+    child.SetAnchorMin(Vec2(0.0f, 1.0f));
+    child.SetAnchorMax(Vec2(0.0f, 1.0f));
+    child.SetSizeDelta(size);
+    child.SetAnchoredPosition(
+        Vec2(offset.x + size.x * child.pivot.x, -(offset.y + size.y * (1.0f - child.pivot.y))));
 }
 
 // Calls fn for each child a list lays out (see LayoutGroup::LayoutChildren), without collecting
@@ -90,22 +106,21 @@ void ForEachComponentOf(Object& object, Fn&& fn) {
     }
 }
 
-// Active elements under (and including) the root, parents before children.
-void CollectActive(Object& o, std::vector<Object*>& out) {
+// Active elements under (and including) the root, parents before children; their dirty flags are
+// cleared, as the pass that collects them lays them all out.
+void CollectForPass(Object& o, std::vector<Object*>& out) {
     if (o.IsPendingDestroy() || !o.ActiveSelf()) return;
     out.push_back(&o);
-    for (const auto& child : o.Children()) CollectActive(*child, out);
+    if (auto* r = o.GetComponent<RectTransform>()) ClearLayoutFlags(*r);
+    for (const auto& child : o.Children()) CollectForPass(*child, out);
 }
 
-// A fingerprint of everything the layout step reads under a canvas: the active tree, every
-// layout rectangle, local position and scale, the components with their switches and the
-// settings of fitters, lists, sliders and scroll areas, the fitted pictures and texts and the
-// canvas's size. Equal fingerprints mean equal inputs, so a layout pass that changed nothing
-// would change nothing again. The values are copied word by word into a kept list and compared
-// as a whole: cheaper than hashing them, and never mistaken.
-class LayoutFingerprint {
+// The settings of a UI component that the layout step reads, copied word by word into a kept
+// list: compared with the copy taken when the layout last looked, they say whether the element
+// must be laid out again. Cheaper than hashing them, and never mistaken.
+class LayoutInputs {
 public:
-    explicit LayoutFingerprint(std::vector<uint64_t>& words) : words(words) { words.clear(); }
+    explicit LayoutInputs(std::vector<uint64_t>& words) : words(words) { words.clear(); }
     template <class T>
     void Add(const T& value) {
         static_assert(std::is_trivially_copyable_v<T>);
@@ -125,83 +140,127 @@ private:
     std::vector<uint64_t>& words;
 };
 
-void Fingerprint(const Object& o, LayoutFingerprint& f) {
-    const Object* self = &o;
-    f.Add(self);
-    f.Add(o.ActiveSelf());
-    f.Add(o.IsPendingDestroy());
-    if (!o.ActiveSelf() || o.IsPendingDestroy()) return;
-    f.Add(o.LocalPosition());
-    f.Add(o.LocalScale());
-    const auto& components = o.Components();
-    bool fitted = false;
-    for (const auto& c : components)
-        if (c->IsA<ContentSizeFitter>() && c->IsEnabled()) fitted = true;
-    for (const auto& c : components) {
-        const Component* component = c.get();
-        f.Add(component);
-        f.Add(c->IsEnabled());
-        f.Add(c->IsPendingDestroy());
-        if (c->IsA<RectTransform>()) {
-            const auto& r = static_cast<const RectTransform&>(*c);
-            f.Add(r.anchorMin);
-            f.Add(r.anchorMax);
-            f.Add(r.pivot);
-            f.Add(r.anchoredPosition);
-            f.Add(r.sizeDelta);
-        } else if (c->IsA<ContentSizeFitter>()) {
-            const auto& fitter = static_cast<const ContentSizeFitter&>(*c);
-            f.Add(fitter.horizontalFit);
-            f.Add(fitter.verticalFit);
-        } else if (c->IsA<LayoutGroup>()) {
-            const auto& list = static_cast<const LayoutGroup&>(*c);
-            f.Add(list.padding);
-            f.Add(list.spacing);
-            f.Add(list.childAlignment);
-        } else if (c->IsA<Text>()) {
-            // Only a fitted text is measured by the layout.
-            const auto& text = static_cast<const Text&>(*c);
-            if (!fitted) continue;
-            f.AddText(text.text);
-            f.Add(text.font.get());
-            f.Add(text.fontSize);
-            f.Add(text.fontStyle);
-            f.Add(text.richText);
-            f.Add(text.lineSpacing);
-            f.Add(text.horizontalOverflow);
-        } else if (c->IsA<Image>()) {
-            // A picture's size counts only for a fitted element (frames of an animation come and
-            // go on a fixed rectangle).
-            if (fitted) f.Add(static_cast<const Image&>(*c).picture.get());
-        } else if (c->IsA<RawImage>()) {
-            if (fitted) f.Add(static_cast<const RawImage&>(*c).texture.get());
-        } else if (c->IsA<Slider>()) {
-            const auto& slider = static_cast<const Slider&>(*c);
-            f.Add(slider.Value());
-            f.Add(slider.minValue);
-            f.Add(slider.maxValue);
-            f.Add(slider.wholeNumbers);
-            f.Add(slider.direction);
-            f.Add(slider.fillRect.Get());
-            f.Add(slider.handleRect.Get());
-        } else if (c->IsA<ScrollRect>()) {
-            const auto& scroll = static_cast<const ScrollRect&>(*c);
-            f.Add(scroll.content.Get());
-            f.Add(scroll.viewport.Get());
-            f.Add(scroll.horizontal);
-            f.Add(scroll.vertical);
-        }
+// What a fitter measures: its modes and the content of its element that gives the size (the
+// list, text or picture PreferredAlong uses).
+void Inputs(const ContentSizeFitter& fitter, LayoutInputs& in) {
+    in.Add(fitter.IsEnabled());
+    in.Add(fitter.horizontalFit);
+    in.Add(fitter.verticalFit);
+    const Object& element = fitter.Owner();
+    const LayoutGroup* group = detail::ActiveHandler<LayoutGroup>(element);
+    in.Add(group);
+    const Text* text = detail::ActiveHandler<Text>(element);
+    in.Add(text);
+    if (text) {
+        in.AddText(text->text);
+        in.Add(text->font.get());
+        in.Add(text->fontSize);
+        in.Add(text->fontStyle);
+        in.Add(text->richText);
+        in.Add(text->lineSpacing);
+        in.Add(text->horizontalOverflow);
     }
-    f.Add(o.Children().size());
-    for (const auto& child : o.Children()) Fingerprint(*child, f);
+    const Image* image = detail::ActiveHandler<Image>(element);
+    in.Add(image);
+    if (image) in.Add(image->picture.get());
+    const RawImage* raw = detail::ActiveHandler<RawImage>(element);
+    in.Add(raw);
+    if (raw) in.Add(raw->texture.get());
 }
 
-void CanvasFingerprint(Canvas& canvas, const Font* uiFont, std::vector<uint64_t>& out) {
-    LayoutFingerprint f(out);
-    f.Add(canvas.Size());
-    f.Add(canvas.Scale());
-    f.Add(uiFont);
-    Fingerprint(canvas.Owner(), f);
+void Inputs(const LayoutGroup& list, LayoutInputs& in) {
+    in.Add(list.IsEnabled());
+    in.Add(list.padding);
+    in.Add(list.spacing);
+    in.Add(list.childAlignment);
+}
+
+void Inputs(const Slider& slider, LayoutInputs& in) {
+    in.Add(slider.IsEnabled());
+    in.Add(slider.Value());
+    in.Add(slider.minValue);
+    in.Add(slider.maxValue);
+    in.Add(slider.wholeNumbers);
+    in.Add(slider.direction);
+    in.Add(slider.fillRect.Get());
+    in.Add(slider.handleRect.Get());
+}
+
+void Inputs(const ScrollRect& scroll, LayoutInputs& in) {
+    in.Add(scroll.IsEnabled());
+    in.Add(scroll.content.Get());
+    in.Add(scroll.viewport.Get());
+    in.Add(scroll.horizontal);
+    in.Add(scroll.vertical);
+}
+
+// The element from which a change at `changed` is laid out: the change itself, or the list above
+// it whose arrangement (and preferred size) depends on its children's sizes, and so on up while
+// the lists nest; at least the nearest slider or scroll area above, which place and clamp what
+// lies below them by its size.
+Object* RelayoutRoot(Object& changed, const Object& top) {
+    Object* root = &changed;
+    bool inLists = true;
+    for (Object* p = &changed; p != &top;) {
+        p = p->Parent();
+        if (!p) break;
+        if (inLists && detail::ActiveHandler<LayoutGroup>(*p))
+            root = p;
+        else
+            inLists = false;
+        if (detail::ActiveHandler<ScrollRect>(*p) || detail::ActiveHandler<Slider>(*p)) root = p;
+    }
+    return root;
+}
+
+// Follows the dirty flags down from a canvas, collecting where the layout must start again.
+void FindDirty(Object& o, const Object& top, std::vector<Object*>& roots) {
+    if (o.IsPendingDestroy() || !o.ActiveSelf()) return;
+    if (auto* r = o.GetComponent<RectTransform>()) {
+        if (IsLayoutDirty(*r)) {
+            roots.push_back(RelayoutRoot(o, top));
+            return;  // everything below is laid out with it
+        }
+        if (!IsChildDirty(*r)) return;
+        ClearLayoutFlags(*r);
+    }
+    for (const auto& child : o.Children()) FindDirty(*child, top, roots);
+}
+
+// Fitted sizes, lists, sliders and scroll areas, then local positions: for the elements of one
+// pass (a subtree, parents before children; the canvas's own rectangle is never resized or moved).
+void LayOut(const std::vector<Object*>& elements, const Object* canvasRoot) {
+    for (int axis = 0; axis < 2; ++axis) {
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+            Object* e = *it;
+            if (e == canvasRoot) continue;
+            auto* fitter = detail::ActiveHandler<ContentSizeFitter>(*e);
+            if (!fitter) continue;
+            const FitMode mode = axis == 0 ? fitter->horizontalFit : fitter->verticalFit;
+            if (mode == FitMode::Unconstrained) continue;
+            EnsureRect(*e).SetSizeWithCurrentAnchors(static_cast<Axis>(axis), PreferredAlong(*e, axis, mode));
+        }
+    }
+    for (Object* e : elements)
+        ForEachComponentOf<LayoutGroup>(*e, [](LayoutGroup& group) { group.ArrangeChildren(); });
+    for (Object* e : elements) {
+        ForEachComponentOf<Slider>(*e, [](Slider& slider) { slider.UpdateVisuals(); });
+        ForEachComponentOf<ScrollRect>(*e, [](ScrollRect& scroll) { scroll.Clamp(); });
+    }
+    for (Object* e : elements) {
+        if (e == canvasRoot) continue;
+        auto* r = e->GetComponent<RectTransform>();
+        const Object* parent = e->Parent();
+        if (!r || !parent) continue;
+        const auto* parentRect = parent->GetComponent<RectTransform>();
+        const Vec2 parentSize = parentRect ? parentRect->Size() : Vec2(0.0f);
+        const Vec2 parentPivot = parentRect ? parentRect->pivot : Vec2(0.5f);
+        const Vec2 aMin = parentSize * r->anchorMin;
+        const Vec2 aMax = parentSize * r->anchorMax;
+        const Vec2 pivotLocal = aMin + (aMax - aMin) * r->pivot + Vec2(r->anchoredPosition);
+        const Vec2 fromParentPivot = pivotLocal - parentSize * parentPivot;
+        e->SetLocalPosition({fromParentPivot.x, fromParentPivot.y, r->anchoredPosition.z});
+    }
 }
 
 }  // namespace
@@ -234,72 +293,91 @@ Vec2 PreferredSizeOf(const Object& element) {
 //  4. sliders place their fill and handle, scroll areas clamp their content (its size is final);
 //  5. each element's local position is written from its rectangle.
 //
-// A canvas is laid out only when something it depends on changed: when its fingerprint equals
-// the one taken after its last pass and that pass changed nothing, another pass would change
-// nothing either, and it is skipped. So a steady screen does no layout, and a change is laid out
-// in the same frame (and once more, to see that it settled).
+// Only what changed is laid out. Every layout rectangle has a dirty flag, set when something the
+// layout reads for it changes (its five values through their setters; shown, hidden, moved among
+// its siblings or to another parent, destroyed; its fitter's, list's, slider's or scroll area's
+// settings, a fitted text or picture, the canvas's size, the UI font) and passed up the tree as
+// "something below is dirty". The step follows those flags down from each canvas and lays out
+// each dirty element's subtree from the element its change reaches (see RelayoutRoot); a canvas
+// without a dirty flag costs a look at its rectangle. What a pass itself changes marks those
+// rectangles again, so the step lays them out once more in the next frame, to see that they
+// settled.
 void UiSystem::LayoutNow() {
     // Working lists of this thread's layout, kept so that a steady frame allocates nothing.
     thread_local std::vector<Canvas*> canvases;
     thread_local std::vector<Object*> elements;
+    thread_local std::vector<Object*> roots, kept;
+    // Pictures of images shown this frame are on them before anything measures or draws them.
+    TakeShownPictures();
     detail::ShownCanvases(engine, canvases);
+    NoticeLayoutChanges(canvases);
+    for (Canvas* canvas : canvases) {
+        Object& top = canvas->Owner();
+        RectTransform& topRect = EnsureRect(top);
+        if (!IsLayoutDirty(topRect) && !IsChildDirty(topRect)) continue;
+        roots.clear();
+        FindDirty(top, top, roots);
+        // A root inside another (or the same twice) is laid out with that one.
+        kept.clear();
+        for (Object* root : roots) {
+            bool inside = std::find(kept.begin(), kept.end(), root) != kept.end();
+            for (Object* other : roots)
+                if (other != root && root->IsChildOf(other)) inside = true;
+            if (!inside) kept.push_back(root);
+        }
+        for (Object* root : kept) {
+            ++layoutPasses;
+            elements.clear();
+            CollectForPass(*root, elements);
+            LayOut(elements, &top);
+        }
+    }
+}
+
+namespace {
+
+template <class T>
+void MarkIfChanged(Engine& engine, std::vector<uint64_t>& scratch) {
+    thread_local std::vector<T*> found;
+    engine.CollectObjectsOfType(found);
+    for (T* component : found) {
+        LayoutInputs in(scratch);
+        Inputs(*component, in);
+        std::vector<uint64_t>& seen = LaidOutInputs(*component);
+        if (seen == scratch) continue;
+        seen.swap(scratch);
+        if (auto* r = component->Owner().template GetComponent<RectTransform>()) r->MarkLayoutDirty();
+    }
+}
+
+}  // namespace
+
+void UiSystem::NoticeLayoutChanges(const std::vector<Canvas*>& canvases) {
     // The UI font is opened when a screen first shows: a scene without one (the start scene)
     // neither reads the font configuration nor opens a font.
     const FontPtr uiFont = canvases.empty() ? nullptr : resources.DefaultFont();
-    // Only the shown canvases keep their state (in place: no allocation once the list is sized).
-    std::erase_if(settled, [](const SettledCanvas& s) { return !std::count(canvases.begin(), canvases.end(), s.canvas); });
+    const bool fontChanged = uiFont && uiFont.get() != laidOutFont;
+    if (uiFont) laidOutFont = uiFont.get();
+    // Only the shown canvases keep their sizes (in place: no allocation once the list is sized).
+    std::erase_if(canvasSizes, [&](const CanvasSize& s) { return !std::count(canvases.begin(), canvases.end(), s.canvas); });
     for (Canvas* canvas : canvases) {
-        std::vector<uint64_t>& before = fingerprintBefore;
-        CanvasFingerprint(*canvas, uiFont.get(), before);
-        auto state = std::find_if(settled.begin(), settled.end(), [canvas](const SettledCanvas& s) { return s.canvas == canvas; });
-        if (state != settled.end() && state->inputs == before) continue;
-        ++layoutPasses;
-        elements.clear();
-        CollectActive(canvas->Owner(), elements);
-        Object* root = &canvas->Owner();
-
-        for (int axis = 0; axis < 2; ++axis) {
-            for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-                Object* e = *it;
-                if (e == root) continue;
-                auto* fitter = detail::ActiveHandler<ContentSizeFitter>(*e);
-                if (!fitter) continue;
-                const FitMode mode = axis == 0 ? fitter->horizontalFit : fitter->verticalFit;
-                if (mode == FitMode::Unconstrained) continue;
-                EnsureRect(*e).SetSizeWithCurrentAnchors(static_cast<Axis>(axis), PreferredAlong(*e, axis, mode));
-            }
-        }
-        for (Object* e : elements)
-            ForEachComponentOf<LayoutGroup>(*e, [](LayoutGroup& group) { group.ArrangeChildren(); });
-        for (Object* e : elements) {
-            ForEachComponentOf<Slider>(*e, [](Slider& slider) { slider.UpdateVisuals(); });
-            ForEachComponentOf<ScrollRect>(*e, [](ScrollRect& scroll) { scroll.Clamp(); });
-        }
-        for (Object* e : elements) {
-            if (e == root) continue;
-            auto* r = e->GetComponent<RectTransform>();
-            const Object* parent = e->Parent();
-            if (!r || !parent) continue;
-            const auto* parentRect = parent->GetComponent<RectTransform>();
-            const Vec2 parentSize = parentRect ? parentRect->Size() : Vec2(0.0f);
-            const Vec2 parentPivot = parentRect ? parentRect->pivot : Vec2(0.5f);
-            const Vec2 aMin = parentSize * r->anchorMin;
-            const Vec2 aMax = parentSize * r->anchorMax;
-            const Vec2 pivotLocal = aMin + (aMax - aMin) * r->pivot + Vec2(r->anchoredPosition);
-            const Vec2 fromParentPivot = pivotLocal - parentSize * parentPivot;
-            e->SetLocalPosition({fromParentPivot.x, fromParentPivot.y, r->anchoredPosition.z});
-        }
-        // Settled when the pass changed nothing; else laid out again next time.
-        std::vector<uint64_t>& after = fingerprintAfter;
-        CanvasFingerprint(*canvas, uiFont.get(), after);
-        if (after != before) {
-            if (state != settled.end()) settled.erase(state);
-        } else if (state != settled.end()) {
-            state->inputs.swap(after);
+        const Vec2 size = canvas->Size();
+        const float scale = canvas->Scale();
+        auto seen = std::find_if(canvasSizes.begin(), canvasSizes.end(), [canvas](const CanvasSize& s) { return s.canvas == canvas; });
+        if (seen == canvasSizes.end()) {
+            canvasSizes.push_back({canvas, size, scale});
+        } else if (seen->size == size && seen->scale == scale && !fontChanged) {
+            continue;
         } else {
-            settled.push_back({canvas, after});
+            seen->size = size;
+            seen->scale = scale;
         }
+        EnsureRect(canvas->Owner()).MarkLayoutDirty();
     }
+    MarkIfChanged<ContentSizeFitter>(engine, inputsScratch);
+    MarkIfChanged<LayoutGroup>(engine, inputsScratch);
+    MarkIfChanged<Slider>(engine, inputsScratch);
+    MarkIfChanged<ScrollRect>(engine, inputsScratch);
 }
 
 }  // namespace engine::ui

@@ -28,7 +28,17 @@ using PicturePtr = std::shared_ptr<const Picture>;
 
 // Decodes PNG or JPEG bytes into a picture named `name` (engine::io::DecodeImage). Corrupt or
 // unsupported data, or a picture over the engine's pixel limit, gives an error.
-Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name);
+// The pixels go into `storage` when it holds them (see engine::io::DecodeImage).
+Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name,
+                                 std::vector<std::uint8_t> storage = {});
+// Reads and decodes the picture file at `path`: a null picture when there is no such file (or
+// it is empty), an error when it does not decode. Touches nothing else: safe on a worker.
+Result<PicturePtr> DecodePictureFile(const std::string& path, std::string name,
+                                     std::vector<std::uint8_t> storage = {});
+// Room for the pixels of the PNG file at `path` as RGBA, judged from its header (nothing for a
+// file that is not a readable PNG or is over the pixel limit): made on the thread that will own
+// the picture, for a decode on a worker.
+std::vector<std::uint8_t> PictureStorageFor(const std::string& path);
 
 // ---- Graphics ------------------------------------------------------------------------------
 
@@ -49,6 +59,15 @@ protected:
 };
 
 // A picture by name, or a plain colour rectangle when it has no picture; the colour tints it.
+//
+// While its element is hidden, an image lets go of a picture that comes with the app (one the
+// resources share by name), so a panel built once and hidden (a start screen under the game, a
+// loading overlay) takes no memory for its pictures; `picture` then reads null. When the element
+// is shown again the picture is decoded on a worker and is back on the image by the layout step
+// of that frame, before anything is drawn or measured (the layout step waits for the decode if it
+// is not done: the frame that shows the element shows its picture). A picture given while the
+// element is hidden replaces the one let go. Downloaded and decoded pictures (not the resources')
+// stay on the image.
 class Image : public Graphic {
 public:
     PicturePtr picture;
@@ -57,10 +76,25 @@ public:
 
     // The app picture of that name; a missing name leaves the image without a picture.
     void SetPicture(const std::string& name);
-    // The picture's name, or empty without a picture.
-    std::string PictureName() const { return picture ? picture->name : std::string(); }
+    // The picture's name (also of a picture let go while hidden), or empty without a picture.
+    std::string PictureName() const { return picture ? picture->name : releasedName; }
+    // The name of the picture let go while hidden, or empty.
+    const std::string& ReleasedPictureName() const { return releasedName; }
+    // Lets go of the picture while the element is hidden, as the image does itself with the app's
+    // shared pictures: for a picture decoded separately from an app picture file of the same name
+    // (a frame of an animation). Shown again, the image has the app's picture of that name.
+    void LetGoOfPicture();
     // Makes the rectangle as large as the picture (one unit per pixel).
     void SetNativeSize();
+
+protected:
+    void OnActiveInHierarchyChanged() override;
+
+private:
+    friend class UiSystem;
+    // The name of the app picture let go while the element is hidden, to be shown again with it;
+    // empty when there is none.
+    std::string releasedName;
 };
 
 // A picture handed over directly (downloaded pictures, photos), or what a camera draws into a

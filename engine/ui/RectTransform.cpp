@@ -144,15 +144,62 @@ float ScaleOf(const Canvas* canvas) { return canvas ? canvas->Scale() : 1.0f; }
 
 // ---- RectTransform ----------------------------------------------------------------------------
 
-void RectTransform::Awake() { GetEngine().System<UiSystem>(); }
+void RectTransform::Awake() {
+    GetEngine().System<UiSystem>();
+    Owner().WatchLocalPosition();
+    MarkLayoutDirty();
+}
+
+namespace {
+
+RectTransform* ParentRect(const Object& object) {
+    const Object* parent = object.Parent();
+    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+}
+
+}  // namespace
+
+void RectTransform::MarkLayoutDirty() {
+    layoutDirty = true;
+    // Every element above learns that something below it is dirty, up to the top of the tree:
+    // the layout step finds the dirty elements by following these flags down from each canvas.
+    for (const Object* o = Owner().Parent(); o; o = o->Parent())
+        if (auto* r = o->GetComponent<RectTransform>()) r->childDirty = true;
+}
+
+// Shown or hidden: the element is laid out (again) and its parent's list gains or loses it.
+void RectTransform::OnActiveInHierarchyChanged() {
+    MarkLayoutDirty();
+    if (RectTransform* parent = ParentRect(Owner())) parent->MarkLayoutDirty();
+}
+
+// Moved or destroyed: the same for the parent it leaves or joins.
+void RectTransform::OnPlaceInTreeChanged() { OnActiveInHierarchyChanged(); }
+
+namespace {
+
+template <class T>
+void Assign(T& field, const T& value, RectTransform& rect) {
+    if (field == value) return;
+    field = value;
+    rect.MarkLayoutDirty();
+}
+
+}  // namespace
+
+void RectTransform::SetAnchorMin(Vec2 value) { Assign(anchorMinValue, value, *this); }
+void RectTransform::SetAnchorMax(Vec2 value) { Assign(anchorMaxValue, value, *this); }
+void RectTransform::SetPivot(Vec2 value) { Assign(pivotValue, value, *this); }
+void RectTransform::SetAnchoredPosition(Vec3 value) { Assign(anchoredPositionValue, value, *this); }
+void RectTransform::SetSizeDelta(Vec2 value) { Assign(sizeDeltaValue, value, *this); }
 
 void RectTransform::Set(Vec2 newAnchorMin, Vec2 newAnchorMax, Vec2 newPivot, Vec3 newAnchoredPosition,
                         Vec2 newSizeDelta) {
-    anchorMin = newAnchorMin;
-    anchorMax = newAnchorMax;
-    pivot = newPivot;
-    anchoredPosition = newAnchoredPosition;
-    sizeDelta = newSizeDelta;
+    SetAnchorMin(newAnchorMin);
+    SetAnchorMax(newAnchorMax);
+    SetPivot(newPivot);
+    SetAnchoredPosition(newAnchoredPosition);
+    SetSizeDelta(newSizeDelta);
 }
 
 Vec2 RectTransform::Size() const {
@@ -189,13 +236,14 @@ void RectTransform::SetScreenPosition(Vec2 pixels) {
     const Vec2 aMin = parent.size * anchorMin;
     const Vec2 aMax = parent.size * anchorMax;
     const Vec2 offset = pivotLocal - (aMin + (aMax - aMin) * pivot);
-    anchoredPosition.x = offset.x;
-    anchoredPosition.y = offset.y;
+    SetAnchoredPosition(offset);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     const int i = static_cast<int>(axis);
-    sizeDelta[i] = size - ParentSize()[i] * (anchorMax[i] - anchorMin[i]);
+    Vec2 value = sizeDelta;
+    value[i] = size - ParentSize()[i] * (anchorMax[i] - anchorMin[i]);
+    SetSizeDelta(value);
 }
 
 Vec2 RectTransform::ParentSize() const { return ParentGeometry(Owner()).size; }

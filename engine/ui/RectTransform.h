@@ -25,13 +25,28 @@ class Canvas;
 // only drawn, never used for hit tests. The layout writes the object's local position (the pivot
 // relative to the parent's pivot): move elements through the rectangle.
 class RectTransform : public Component {
-public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec3 anchoredPosition{0.0f};
-    Vec2 sizeDelta{100.0f, 100.0f};
+    // The five values, read through the views below and written through the setters, so that
+    // the layout hears of every change (see MarkLayoutDirty).
+    Vec2 anchorMinValue{0.5f, 0.5f};
+    Vec2 anchorMaxValue{0.5f, 0.5f};
+    Vec2 pivotValue{0.5f, 0.5f};
+    Vec3 anchoredPositionValue{0.0f};
+    Vec2 sizeDeltaValue{100.0f, 100.0f};
 
+public:
+    const Vec2& anchorMin{anchorMinValue};
+    const Vec2& anchorMax{anchorMaxValue};
+    const Vec2& pivot{pivotValue};
+    const Vec3& anchoredPosition{anchoredPositionValue};
+    const Vec2& sizeDelta{sizeDeltaValue};
+
+    void SetAnchorMin(Vec2 value);
+    void SetAnchorMax(Vec2 value);
+    void SetPivot(Vec2 value);
+    void SetAnchoredPosition(Vec3 value);
+    // x and y, keeping z.
+    void SetAnchoredPosition(Vec2 value) { SetAnchoredPosition(Vec3(value, anchoredPositionValue.z)); }
+    void SetSizeDelta(Vec2 value);
     // Sets all five members in this order.
     void Set(Vec2 newAnchorMin, Vec2 newAnchorMax, Vec2 newPivot, Vec3 newAnchoredPosition, Vec2 newSizeDelta);
 
@@ -56,8 +71,25 @@ public:
     // The canvas this element belongs to (the topmost canvas above it), or null.
     Canvas* RootCanvas() const;
 
+    // Tells the layout that something it reads for this element changed, so that the next layout
+    // step lays out the part of the tree that depends on it (and nothing else). The setters, the
+    // UI's components and the engine's changes to the tree (shown, hidden, moved, destroyed) do
+    // this themselves: only code that changes what a layout reads in some other way calls it.
+    void MarkLayoutDirty();
+
 protected:
     void Awake() override;
+    void OnActiveInHierarchyChanged() override;
+    void OnPlaceInTreeChanged() override;
+    // The layout owns the element's local position: set by other code, it is laid out again.
+    void OnLocalPositionChanged() override { MarkLayoutDirty(); }
+
+private:
+    friend struct detail::LayoutAccess;
+    // Something this element's layout reads changed since the layout step last laid it out.
+    bool layoutDirty = true;
+    // Some element below it is dirty (set up the tree by MarkLayoutDirty).
+    bool childDirty = false;
 };
 
 // The RectTransform of an object, added when it has none.

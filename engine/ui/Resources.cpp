@@ -1,6 +1,9 @@
 // Pictures and fonts that come with the app, found by name under the resource root.
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "engine/io/Io.h"
 #include "engine/ui/Ui.h"
@@ -30,9 +33,10 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
-Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name) {
+Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name,
+                                 std::vector<std::uint8_t> storage) {
     if (bytes.empty()) return Error{"picture '" + name + "' is empty"};
-    auto decoded = io::DecodeImage(bytes, io::PixelLayout::Rgba);
+    auto decoded = io::DecodeImage(bytes, io::PixelLayout::Rgba, std::move(storage));
     if (!decoded) return Error{"picture '" + name + "' refused: " + decoded.ErrorMessage()};
     auto picture = std::make_shared<Picture>();
     picture->name = std::move(name);
@@ -52,24 +56,61 @@ void Resources::Configure(const UiSettings& newSettings) {
     defaultFontTried = false;
 }
 
-PicturePtr Resources::GetPicture(const std::string& name) {
+Result<PicturePtr> DecodePictureFile(const std::string& path, std::string name, std::vector<std::uint8_t> storage) {
+    auto bytes = io::ReadAllBytes(path);
+    if (!bytes || bytes.Value().empty()) return PicturePtr();
+    return DecodePicture(bytes.Value(), std::move(name), std::move(storage));
+}
+
+std::vector<std::uint8_t> PictureStorageFor(const std::string& path) {
+    // The signature, then the IHDR chunk: length, type, width and height (big-endian).
+    static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::uint8_t head[24] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {};
+    if (!std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), head) || std::memcmp(head + 12, "IHDR", 4) != 0) return {};
+    auto word = [&](int at) {
+        return std::uint32_t(head[at]) << 24 | std::uint32_t(head[at + 1]) << 16 | std::uint32_t(head[at + 2]) << 8 |
+               std::uint32_t(head[at + 3]);
+    };
+    const std::int64_t width = word(16), height = word(20);
+    if (width <= 0 || height <= 0 || width * height > io::MaxImagePixels()) return {};
+    std::vector<std::uint8_t> storage;
+    storage.reserve(static_cast<size_t>(width * height * 4));
+    return storage;
+}
+
+Resources::PictureLookup Resources::LookUpPicture(const std::string& name) {
     PictureEntry& entry = pictures[name];
-    if (entry.missing) return nullptr;
-    if (PicturePtr held = entry.picture.lock()) return held;
-    PicturePtr picture;
-    if (!settings.resourceRoot.empty() && IsResourceName(name)) {
-        const std::string path = settings.resourceRoot + "/" + name + ".png";
-        auto bytes = io::ReadAllBytes(path);
-        if (bytes && !bytes.Value().empty()) {
-            auto decoded = DecodePicture(bytes.Value(), name);
-            if (decoded)
-                picture = decoded.Value();
-            else  // a broken file is not a missing name: say so
-                log.Warning("Picture " + path + ": " + decoded.ErrorMessage());
-        }
+    if (entry.missing) return {.known = true};
+    if (PicturePtr held = entry.picture.lock()) return {.known = true, .picture = std::move(held)};
+    if (settings.resourceRoot.empty() || !IsResourceName(name)) {
+        entry.missing = true;
+        return {.known = true};
     }
+    return {.path = settings.resourceRoot + "/" + name + ".png"};
+}
+
+void Resources::Remember(const std::string& name, const PicturePtr& picture, const std::string& error) {
+    PictureEntry& entry = pictures[name];
+    // A broken file is not a missing name: say so.
+    if (!error.empty()) log.Warning("Picture " + settings.resourceRoot + "/" + name + ".png: " + error);
     entry.picture = picture;
     entry.missing = picture == nullptr;
+}
+
+bool Resources::IsShared(const PicturePtr& picture) const {
+    if (!picture) return false;
+    auto it = pictures.find(picture->name);
+    return it != pictures.end() && !it->second.picture.owner_before(picture) && !picture.owner_before(it->second.picture);
+}
+
+PicturePtr Resources::GetPicture(const std::string& name) {
+    PictureLookup lookup = LookUpPicture(name);
+    if (lookup.known) return lookup.picture;
+    auto decoded = DecodePictureFile(lookup.path, name);
+    PicturePtr picture = decoded ? decoded.Value() : nullptr;
+    Remember(name, picture, decoded ? std::string() : decoded.ErrorMessage());
     return picture;
 }
 
@@ -117,6 +158,52 @@ FontPtr Resources::DefaultFont() {
     log.Error("UI font: no CJK font is installed (WenQuanYi Micro Hei or Noto Sans CJK SC); texts are measured "
               "with fixed advances");
     return nullptr;
+}
+
+// ---- Pictures of images shown again ----------------------------------------------------------
+
+void UiSystem::ShowPictureAgain(Image& image) {
+    const std::string& name = image.releasedName;
+    for (ShownPicture& pending : shownPictures)
+        if (pending.name == name) {
+            pending.images.push_back(image.HandleAs<Image>());
+            return;
+        }
+    Resources::PictureLookup lookup = resources.LookUpPicture(name);
+    if (lookup.known) {
+        image.picture = std::move(lookup.picture);
+        image.releasedName.clear();
+        return;
+    }
+    shownPictures.push_back({.name = name,
+                             // The pixels' memory is made here, on the main thread that keeps
+                             // the picture (see PictureStorageFor).
+                             .decoding = RunOnWorker(engine.Workers(),
+                                                     [path = lookup.path, name,
+                                                      storage = PictureStorageFor(lookup.path)]() mutable {
+                                                         return DecodePictureFile(path, name, std::move(storage));
+                                                     }),
+                             .images = {image.HandleAs<Image>()}});
+}
+
+void UiSystem::TakeShownPictures() {
+    if (shownPictures.empty()) return;
+    std::vector<ShownPicture> taken;
+    taken.swap(shownPictures);
+    for (ShownPicture& pending : taken) {
+        Result<PicturePtr> decoded = pending.decoding.Take();
+        const PicturePtr picture = decoded ? decoded.Value() : nullptr;
+        resources.Remember(pending.name, picture, decoded ? std::string() : decoded.ErrorMessage());
+        // An image hidden again, destroyed or given another picture meanwhile takes nothing (a
+        // picture no image took is freed here).
+        for (const Handle<Image>& handle : pending.images) {
+            Image* image = handle.Get();
+            if (!image || image->IsPendingDestroy() || !image->Owner().ActiveInHierarchy()) continue;
+            if (image->picture || image->releasedName != pending.name) continue;
+            image->picture = picture;
+            image->releasedName.clear();
+        }
+    }
 }
 
 }  // namespace engine::ui

@@ -42,6 +42,21 @@ public:
     // empty when there is none. For pictures decoded only while they are shown: the frames of an
     // animation keep their files and decode one frame at a time (DecodePicture).
     std::vector<std::uint8_t> ReadPictureFile(const std::string& name) const;
+    // For pictures decoded off the main thread (an image shown again, see Image): the picture of
+    // that name when it needs no decoding (`known`: it is held, or the name has none), else the
+    // path of its file. The decoded picture is handed back through Remember.
+    struct PictureLookup {
+        bool known = false;
+        PicturePtr picture;
+        std::string path;
+    };
+    PictureLookup LookUpPicture(const std::string& name);
+    // Shares a picture decoded from LookUpPicture's path under its name (null: the file did not
+    // decode, and `error` says why; logged here, once).
+    void Remember(const std::string& name, const PicturePtr& picture, const std::string& error = {});
+    // Whether this is the picture the resources share under its name (so it can be decoded again
+    // by name), as opposed to a downloaded or separately decoded one.
+    bool IsShared(const PicturePtr& picture) const;
     // A font file <resourceRoot>/<name>.ttf, .otf or .ttc (face 0), or null.
     FontPtr GetFont(const std::string& name);
     // The UI font (see UiSettings). Null only when the machine has no usable font; the error is

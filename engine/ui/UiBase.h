@@ -7,6 +7,11 @@
 
 namespace engine::ui {
 
+namespace detail {
+// The layout step's access to the state it keeps on rectangles and watched components.
+struct LayoutAccess;
+}  // namespace detail
+
 // RGBA, each 0 to 1, straight alpha.
 using Color = Vec4;
 inline constexpr Color COLOR_WHITE{1.0f, 1.0f, 1.0f, 1.0f};

@@ -15,9 +15,10 @@ ordered_json RectJson(const Rect& r) {
     return ordered_json{{"x", Round3(r.x)}, {"y", Round3(r.y)}, {"w", Round3(r.width)}, {"h", Round3(r.height)}};
 }
 
-ordered_json PictureJson(const PicturePtr& picture, const Graphic& graphic) {
+// Without a picture, `released` names the one an image let go of while hidden (see Image).
+ordered_json PictureJson(const PicturePtr& picture, const Graphic& graphic, const std::string& released = {}) {
     ordered_json j;
-    j["picture"] = picture ? ordered_json(picture->name) : ordered_json(nullptr);
+    j["picture"] = picture ? ordered_json(picture->name) : released.empty() ? ordered_json(nullptr) : ordered_json(released);
     j["color"] = ColorToHex(graphic.color);
     // Only graphics drawn in a style of their own carry the key, so plain dumps stay as they were.
     if (!graphic.material.empty()) j["material"] = graphic.material;
@@ -33,9 +34,12 @@ ordered_json ClippedBy(const Object& o, const Canvas* canvas) {
         const MaskKind kind = MaskKindOf(*p);
         if (kind == MaskKind::None) continue;
         const PicturePtr picture = MaskPicture(*p);
+        const std::string* released = picture || kind != MaskKind::Picture ? nullptr : detail::ReleasedPictureName(*p);
         masks.insert(masks.begin(), ordered_json{{"path", p->Path()},
                                                  {"kind", MaskKindName(kind)},
-                                                 {"picture", picture ? ordered_json(picture->name) : ordered_json(nullptr)}});
+                                                 {"picture", picture    ? ordered_json(picture->name)
+                                                             : released ? ordered_json(*released)
+                                                                        : ordered_json(nullptr)}});
     }
     return masks;
 }
@@ -68,7 +72,7 @@ nlohmann::ordered_json DumpUi(Engine& engine) {
         e["rect"] = RectJson(info.canvasRect);
         e["screenRect"] = RectJson(info.screenRect);
         e["clippedBy"] = ClippedBy(o, info.canvas);
-        if (const auto* image = o.GetComponent<Image>()) e["image"] = PictureJson(image->picture, *image);
+        if (const auto* image = o.GetComponent<Image>()) e["image"] = PictureJson(image->picture, *image, image->PictureName());
         if (const auto* raw = o.GetComponent<RawImage>()) {
             e["rawImage"] = PictureJson(raw->texture, *raw);
             const render::RenderTexturePtr& target = raw->renderTexture;

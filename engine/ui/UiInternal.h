@@ -57,6 +57,11 @@ Object* HandlerObject(Object* start) {
     return nullptr;
 }
 
+// The name of the picture the element's image let go of while hidden (see Image), when that
+// image is its first enabled graphic; else null. A mask clips by that picture's shape as
+// before once it is shown, so it still counts as a picture mask while hidden.
+const std::string* ReleasedPictureName(const Object& o);
+
 // Rounds to 3 decimals, with -0 read as 0.
 double Round3(double v);
 

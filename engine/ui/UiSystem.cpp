@@ -23,6 +23,7 @@ void UiSystem::OnSceneUnload() {
     // Presses and drags belong to the scene's elements; none of them survives the change.
     pointers.clear();
     overUi.clear();
+    TakeShownPictures();
     ++sceneGeneration;
 }
 
@@ -70,6 +71,18 @@ const Picture* GraphicPicture(const Object& o, PicturePtr* out) {
 
 }  // namespace
 
+const std::string* detail::ReleasedPictureName(const Object& o) {
+    // The same first enabled graphic as GraphicPicture's, when it is an image without a picture
+    // that let go of one while hidden.
+    for (const auto& c : o.Components()) {
+        if (c->IsPendingDestroy() || !c->IsEnabled() || !c->IsA<Graphic>()) continue;
+        auto* image = dynamic_cast<const Image*>(c.get());
+        if (!image || image->picture || image->ReleasedPictureName().empty()) return nullptr;
+        return &image->ReleasedPictureName();
+    }
+    return nullptr;
+}
+
 MaskKind MaskKindOf(const Object& element) {
     bool mask = false, rectMask = false;
     for (const auto& c : element.Components()) {
@@ -77,7 +90,7 @@ MaskKind MaskKindOf(const Object& element) {
         if (c->IsA<Mask>()) mask = true;
         else if (c->IsA<RectMask2D>()) rectMask = true;
     }
-    if (mask && GraphicPicture(element, nullptr)) return MaskKind::Picture;
+    if (mask && (GraphicPicture(element, nullptr) || detail::ReleasedPictureName(element))) return MaskKind::Picture;
     return mask || rectMask ? MaskKind::Rectangle : MaskKind::None;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Worker.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Resources.h"
 #include "engine/ui/Widgets.h"
@@ -49,8 +50,8 @@ public:
     // Layout step: fitters and list layouts, then sliders and scroll areas. Runs in
     // FramePhase::Layout; callable directly (tests, dumps).
     void LayoutNow();
-    // Canvas layout passes run so far (a canvas whose inputs did not change since a pass that
-    // changed nothing is not laid out again).
+    // Layout passes run so far: one per subtree laid out (see LayoutNow; a step on a screen where
+    // nothing changed runs none).
     uint64_t LayoutPasses() const { return layoutPasses; }
 
     // Is the finger (a touch of this frame) over an element that catches fingers? Answered as
@@ -72,6 +73,14 @@ public:
     void OnSceneUnload() override;
 
 private:
+    friend class Image;
+    // An image shown again asks for the picture it let go while hidden: shared at once when
+    // another image holds it, else decoded on a worker and put on the image by TakeShownPictures.
+    void ShowPictureAgain(Image& image);
+    // Puts the pictures decoded since on the images still waiting for them (waiting for decodes
+    // not done yet): the first thing of the layout step.
+    void TakeShownPictures();
+
     struct PointerState {
         Handle<Object> pressTarget;  // got OnPointerDown (or is the click target)
         Handle<Object> clickTarget;
@@ -91,15 +100,25 @@ private:
     Engine& engine;
     Resources resources;
     std::map<int, PointerState> pointers;
-    // Canvases whose last layout pass changed nothing, with the fingerprint of their inputs then
-    // (see LayoutNow), and the working fingerprints of this step.
-    struct SettledCanvas {
+    // Marks what changed since the last layout step and that no setter heard of: the canvases'
+    // sizes, the UI font, the settings of fitters, lists, sliders and scroll areas (see LayoutNow).
+    void NoticeLayoutChanges(const std::vector<Canvas*>& canvases);
+    struct CanvasSize {
         Canvas* canvas;
-        std::vector<uint64_t> inputs;
+        Vec2 size;
+        float scale;
     };
-    std::vector<SettledCanvas> settled;
-    std::vector<uint64_t> fingerprintBefore, fingerprintAfter;
+    std::vector<CanvasSize> canvasSizes;  // of the shown canvases, as last laid out
+    const Font* laidOutFont = nullptr;
+    std::vector<uint64_t> inputsScratch;
     uint64_t layoutPasses = 0;
+    // Decodes of pictures for images shown again, one per name, with the images waiting for it.
+    struct ShownPicture {
+        std::string name;
+        WorkerResult<Result<PicturePtr>> decoding;
+        std::vector<Handle<Image>> images;
+    };
+    std::vector<ShownPicture> shownPictures;
     // Whether each finger of this frame was over the UI (a handful of fingers: a list).
     std::vector<std::pair<int, bool>> overUi;
     // Kept between frames so that a finger held down allocates nothing.

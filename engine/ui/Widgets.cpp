@@ -15,7 +15,35 @@ void Graphic::Awake() {
 }
 
 void Image::SetPicture(const std::string& name) {
-    picture = GetEngine().System<UiSystem>().GetResources().GetPicture(name);
+    Resources& resources = GetEngine().System<UiSystem>().GetResources();
+    picture = resources.GetPicture(name);
+    releasedName.clear();
+    // Given while hidden: looked up now (a missing name stays no picture), held once shown.
+    if (!Owner().ActiveInHierarchy() && resources.IsShared(picture)) {
+        releasedName = picture->name;
+        picture.reset();
+    }
+}
+
+void Image::LetGoOfPicture() {
+    if (!picture || Owner().ActiveInHierarchy()) return;
+    releasedName = picture->name;
+    picture.reset();
+}
+
+void Image::OnActiveInHierarchyChanged() {
+    UiSystem& ui = GetEngine().System<UiSystem>();
+    if (!Owner().ActiveInHierarchy()) {
+        if (ui.GetResources().IsShared(picture)) {
+            releasedName = picture->name;
+            picture.reset();
+        }
+    } else if (!releasedName.empty()) {
+        if (picture)
+            releasedName.clear();  // a picture given while hidden replaces the one let go
+        else
+            ui.ShowPictureAgain(*this);
+    }
 }
 
 void Image::SetNativeSize() {
@@ -82,14 +110,14 @@ void Slider::UpdateVisuals() {
         Vec2 lo(0.0f), hi(1.0f);
         lo[axis] = reverse ? 1.0f - n : 0.0f;
         hi[axis] = reverse ? 1.0f : n;
-        fill->anchorMin = lo;
-        fill->anchorMax = hi;
+        fill->SetAnchorMin(lo);
+        fill->SetAnchorMax(hi);
     }
     if (RectTransform* handle = handleRect.Get()) {
         Vec2 lo(0.0f), hi(1.0f);
         lo[axis] = hi[axis] = reverse ? 1.0f - n : n;
-        handle->anchorMin = lo;
-        handle->anchorMax = hi;
+        handle->SetAnchorMin(lo);
+        handle->SetAnchorMax(hi);
     }
 }
 
@@ -118,7 +146,7 @@ void Slider::OnDrag(const PointerEventData& event) {
 
 Slider* CreateSlider(Engine& engine, std::string name, Object* parent) {
     Object* root = CreateElement(engine, std::move(name), parent);
-    EnsureRect(*root).sizeDelta = {160, 20};
+    EnsureRect(*root).SetSizeDelta({160, 20});
 
     Object* background = CreateElement(engine, "Background", root);
     EnsureRect(*background).Set({0, 0.25f}, {1, 0.75f}, {0.5f, 0.5f}, {0, 0, 0}, {0, 0});
@@ -194,7 +222,9 @@ void ScrollRect::SetAxisNormalized(int axis, float fraction) {
     if (hidden <= SCROLL_EPSILON) return;
     const float wantedMin = view.Min()[axis] - fraction * hidden;
     const float move = (wantedMin - box.Min()[axis]) / ContentUnitScale(*c)[axis];
-    c->anchoredPosition[axis] += move;
+    Vec3 at = c->anchoredPosition;
+    at[axis] += move;
+    c->SetAnchoredPosition(at);
 }
 
 void ScrollRect::SetNormalizedPosition(Vec2 position) {
@@ -233,7 +263,11 @@ void ScrollRect::Clamp() {
         } else if (boxMin + boxSize < viewMin + viewSize) {
             move = viewMin + viewSize - (boxMin + boxSize);
         }
-        if (std::abs(move) > SCROLL_EPSILON) c->anchoredPosition[i] += move / unit[i];
+        if (std::abs(move) > SCROLL_EPSILON) {
+            Vec3 at = c->anchoredPosition;
+            at[i] += move / unit[i];
+            c->SetAnchoredPosition(at);
+        }
     }
 }
 
@@ -259,8 +293,10 @@ void ScrollRect::OnDrag(const PointerEventData& event) {
     if (!dragging || !c) return;
     const Vec2 pointer = event.position / ScaleOfCanvas(Owner());
     const Vec2 moved = (pointer - dragStartPointer) / ContentUnitScale(*c);
-    if (horizontal) c->anchoredPosition.x = dragStartContent.x + moved.x;
-    if (vertical) c->anchoredPosition.y = dragStartContent.y + moved.y;
+    Vec3 at = c->anchoredPosition;
+    if (horizontal) at.x = dragStartContent.x + moved.x;
+    if (vertical) at.y = dragStartContent.y + moved.y;
+    c->SetAnchoredPosition(at);
     Clamp();
     NotifyIfMoved();
 }

@@ -2,8 +2,10 @@
 // Controls (buttons, sliders, scroll areas) and list layouts with content-size fitting (part of
 // engine/ui/Ui.h).
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Events.h"
 #include "engine/ui/Pictures.h"
@@ -56,9 +58,12 @@ public:
     bool UseDragThreshold() const override { return false; }
 
 private:
+    friend struct detail::LayoutAccess;
     void Set(float newValue, bool notify);
     void SetFromPointer(Vec2 screenPosition);
     float value = 0.0f;
+    // The settings the layout last saw (see UiSystem::LayoutNow).
+    std::vector<uint64_t> laidOutInputs;
 };
 
 // A standard slider under parent: "Background" (anchors (0, 0.25)-(1, 0.75)), "Fill Area" (the
@@ -102,6 +107,8 @@ private:
     Vec2 dragStartPointer{0.0f};
     Vec2 dragStartContent{0.0f};
     Vec2 lastNotified{-1.0f};
+    friend struct detail::LayoutAccess;
+    std::vector<uint64_t> laidOutInputs;  // the settings the layout last saw
 };
 
 // ---- Layout --------------------------------------------------------------------------------
@@ -130,6 +137,10 @@ public:
 
 protected:
     std::vector<RectTransform*> LayoutChildren() const;
+
+private:
+    friend struct detail::LayoutAccess;
+    std::vector<uint64_t> laidOutInputs;  // the settings the layout last saw
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {
@@ -153,6 +164,10 @@ class ContentSizeFitter : public Component {
 public:
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
+
+private:
+    friend struct detail::LayoutAccess;
+    std::vector<uint64_t> laidOutInputs;  // the settings and content the layout last saw
 };
 
 // The preferred size of an element's content (as ContentSizeFitter uses it).

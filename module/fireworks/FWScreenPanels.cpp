@@ -105,7 +105,7 @@ void FWShowListPanel::SetFireworksList(const std::optional<std::vector<ModelDeta
 void FWShowListPanel::AddItem(Object& row, const ModelDetailBean& show, const ui::FontPtr& font) {
     Engine& engine = GetEngine();
     Object* item = MakeElement(engine, show.modelId.value_or(""), &row);
-    ui::EnsureRect(*item).sizeDelta = ITEM_SIZE;
+    ui::EnsureRect(*item).SetSizeDelta(ITEM_SIZE);
     // A clear picture over the whole item catches its taps.
     item->AddComponent<ui::Image>()->color = CLEAR;
     OnPanelClick(*this, *item, [show](FWShowListPanel& panel) { panel.OnItemClick(show); });

@@ -55,6 +55,9 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // A hidden animation lets go of its decoded frame (the loading overlay stays built under the
+    // game); its image shows that frame again when shown.
+    void OnActiveInHierarchyChanged() override;
 
 private:
     void SetSprite(int index);

@@ -157,7 +157,7 @@ void ShowcaseEffectStrip::AddButtons(const std::vector<Handle<Object>>& _childre
         auto* image = button->AddComponent<ui::Image>();
         image->SetPicture("bc_white");
         image->color = STRIP_BUTTON_CLEAR;
-        ui::EnsureRect(*button).sizeDelta = {50, 24};
+        ui::EnsureRect(*button).SetSizeDelta({50, 24});
         Object* label = MakeElement(engine, "Text" + number, button);
         Fill(*label);
         AddText(*label, "特效" + number,
@@ -186,7 +186,7 @@ void ShowcaseEffectStrip::func(const std::string& tag) {
             DrawStripButton(button, true);
             if (Object* content = content_eff.Get()) {
                 ui::RectTransform& r = ui::EnsureRect(*content);
-                r.anchoredPosition = {-60.0f * static_cast<float>(j), 0, r.anchoredPosition.z};
+                r.SetAnchoredPosition(Vec2(-60.0f * static_cast<float>(j), 0));
             }
         }
     }
@@ -212,7 +212,7 @@ void ShowcaseEffectStrip::AddFireworksButton() {
     auto* image = button->AddComponent<ui::Image>();
     image->SetPicture("bc_white");
     image->color = STRIP_BUTTON_CLEAR;
-    ui::EnsureRect(*button).sizeDelta = {50, 24};
+    ui::EnsureRect(*button).SetSizeDelta({50, 24});
     Object* label = MakeElement(engine, "fireworktext", button);
     Fill(*label);
     AddText(*label, "点火", {.font = font, .size = 14, .style = ui::FontStyle::Bold, .alignment = ui::Alignment::MiddleCenter});
@@ -246,8 +246,8 @@ void ShowcaseLoadScreen::Build(Object& root, const ui::FontPtr& textFont) {
         background->GetComponent<ui::Image>()->SetPicture("slider_background");
     if (Object* area = sliderObj.Find("Fill Area")) {
         ui::RectTransform& r = ui::EnsureRect(*area);
-        r.anchorMin = {0, 0.25f};
-        r.anchorMax = {1, 0.75f};
+        r.SetAnchorMin({0, 0.25f});
+        r.SetAnchorMax({1, 0.75f});
     }
     if (Object* fill = sliderObj.Find("Fill Area/Fill")) fill->GetComponent<ui::Image>()->SetPicture("slider_fill");
     if (Object* handle = sliderObj.Find("Handle Slide Area/Handle")) handle->SetActive(false);

@@ -111,6 +111,23 @@ TEST(Png, EncodedImagesDecodeToTheSamePixelsTopRowFirst) {
     }
 }
 
+// Storage handed in is where the pixels go when it holds them (the memory stays the caller's);
+// storage too small grows, and the picture is the same either way.
+TEST(Png, PixelsGoIntoTheStorageHandedInWhenItHoldsThem) {
+    const Image original = TwoBands(37, 20, 4);
+    const Bytes png = *EncodePng(original, PNG_LEVEL_FAST);
+    for (size_t room : {size_t(37 * 20 * 4), size_t(37 * 20 * 4 + 100), size_t(16)}) {
+        SCOPED_TRACE(room);
+        std::vector<std::uint8_t> storage;
+        storage.reserve(room);
+        const std::uint8_t* made = storage.data();
+        auto decoded = DecodeImage(png, PixelLayout::Rgba, std::move(storage));
+        ASSERT_TRUE(decoded) << decoded.ErrorMessage();
+        EXPECT_EQ(decoded->pixels, original.pixels);
+        EXPECT_EQ(decoded->pixels.data() == made, room >= original.pixels.size());
+    }
+}
+
 TEST(Png, EncodingRefusesPixelsThatDoNotMatchTheSize) {
     Image wrongChannels = TwoBands(4, 4, 3);
     wrongChannels.channels = 2;

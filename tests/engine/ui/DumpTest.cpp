@@ -14,7 +14,7 @@ using nlohmann::ordered_json;
 void BuildScreen(Engine& engine) {
     Object* canvas = CreateCanvas(engine, "Canvas");
     Object* toast = CreateElement(engine, "toast", canvas);
-    EnsureRect(*toast).sizeDelta = {144, 44};
+    EnsureRect(*toast).SetSizeDelta({144, 44});
     toast->AddComponent<Image>()->color = {0, 110 / 255.0f, 224 / 255.0f, 1};
     Object* label = CreateElement(engine, "label", toast);
     auto* text = label->AddComponent<Text>();
@@ -43,14 +43,14 @@ void BuildScreen(Engine& engine) {
     catcher->AddComponent<Image>()->color = {1, 1, 1, 0};
 
     Object* coins = CreateElement(engine, "coins", canvas);
-    EnsureRect(*coins).sizeDelta = {30, 20};
+    EnsureRect(*coins).SetSizeDelta({30, 20});
     auto* fitted = coins->AddComponent<Text>();
     fitted->text = "123456789";
     fitted->resizeTextForBestFit = true;
 
     // A map that a camera draws into.
     Object* map = CreateElement(engine, "miniMap", canvas);
-    EnsureRect(*map).sizeDelta = {100, 100};
+    EnsureRect(*map).SetSizeDelta({100, 100});
     map->AddComponent<RawImage>()->renderTexture = render::MakeRenderTexture("MiniMapTexture", 256, 128);
 }
 

@@ -289,7 +289,7 @@ TEST_F(ScrollTest, NormalizedPositionMovesTheContentAndIsClampedByLayout) {
         if (e["name"] == "effectList") scrollDump = e["scroll"].dump();
     EXPECT_EQ(scrollDump, R"({"x":0.5,"y":0.0})");
     // A position set outside the range comes back inside at the next layout.
-    EnsureRect(*content).anchoredPosition.x = 500;
+    EnsureRect(*content).SetAnchoredPosition(Vec2(500, EnsureRect(*content).anchoredPosition.y));
     Frame();
     EXPECT_NEAR(ContentLeft(), 50, 1e-3f);
     // Content that shrinks below the viewport rests at its pivot's side.

@@ -62,7 +62,7 @@ TEST_F(ListLayoutTest, ASteadyScreenIsNotLaidOutAgainAndAChangeIsLaidOutAtOnce) 
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(Ui().LayoutPasses(), settled) << "nothing changed, nothing laid out";
 
-    EnsureRect(*first).sizeDelta.y = 60;
+    EnsureRect(*first).SetSizeDelta({EnsureRect(*first).sizeDelta.x, 60});
     Frame();
     ExpectRect(FromTopLeft(*content, *last), {0, 60 + 10 + 20 + 10, 100, 40});
     text->text = "寻宝攻略";
@@ -79,6 +79,51 @@ TEST_F(ListLayoutTest, ASteadyScreenIsNotLaidOutAgainAndAChangeIsLaidOutAtOnce) 
     Frame();
     EXPECT_NEAR(canvas->GetComponent<Canvas>()->Size().x, 812, 1e-3f);
     EXPECT_GT(Ui().LayoutPasses(), settled);
+}
+
+// A change is laid out from where it reaches, in one pass: a label's new text in a row inside a
+// column moves the row's other entry and, through the fitted row, the column's; the other panel
+// is not laid out. The result is what a panel built with that text from the start gets.
+TEST_F(ListLayoutTest, AChangeIsLaidOutFromTheListsItReachesAndGivesWhatAFreshLayoutGives) {
+    struct Panel {
+        Object* label;
+        Object* icon;
+        Object* after;
+        Object* column;
+    };
+    auto build = [&](const std::string& name, float x, const std::string& words) {
+        Object* column = Box(name, {x, 0, 180, 600});
+        column->AddComponent<VerticalLayoutGroup>()->spacing = 5;
+        Object* row = Element("row", column, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+        row->AddComponent<HorizontalLayoutGroup>()->spacing = 4;
+        auto* rowFit = row->AddComponent<ContentSizeFitter>();
+        rowFit->horizontalFit = rowFit->verticalFit = FitMode::PreferredSize;
+        Object* label = Element("label", row, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 20});
+        label->AddComponent<Text>()->text = words;
+        label->AddComponent<ContentSizeFitter>()->horizontalFit = FitMode::PreferredSize;
+        Object* icon = Element("icon", row, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {24, 30});
+        Object* after = Element("after", column, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40});
+        return Panel{label, icon, after, column};
+    };
+    Panel changed = build("changed", 0, "寻宝");
+    Panel other = build("other", 190, "寻宝");
+    Frame();
+    Frame();
+    const uint64_t settled = Ui().LayoutPasses();
+
+    changed.label->GetComponent<Text>()->text = "寻宝攻略";
+    Frame();
+    EXPECT_EQ(Ui().LayoutPasses(), settled + 1) << "one subtree laid out: the changed panel's column";
+    for (int i = 0; i < 3; ++i) Frame();
+    const uint64_t after = Ui().LayoutPasses();
+    Frame();
+    EXPECT_EQ(Ui().LayoutPasses(), after) << "settled again";
+
+    Panel fresh = build("fresh", 0, "寻宝攻略");
+    Frame();
+    for (Object* Panel::*part : {&Panel::label, &Panel::icon, &Panel::after})
+        ExpectRect(FromTopLeft(*changed.column, *(changed.*part)), FromTopLeft(*fresh.column, *(fresh.*part)));
+    EXPECT_GT(FromTopLeft(*changed.column, *changed.icon).x, FromTopLeft(*other.column, *other.icon).x);
 }
 
 // The option list: a column with top padding 2, spacing 20, entries centred at the top.

@@ -58,7 +58,7 @@ TEST_F(UiTest, SetScreenPositionPutsThePivotOnThatPixel) {
     Object* parent = Element("panel", nullptr, {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {151, 0});
     Object* knob = Element("knob", parent, {0, 0}, {0, 0}, {0.5f, 0.5f}, {150, 80}, {70, 70});
     RectTransform& r = EnsureRect(*knob);
-    r.anchoredPosition.z = 3;
+    r.SetAnchoredPosition(Vec3(Vec2(r.anchoredPosition), 3));
     r.SetScreenPosition({321, 654});
     EXPECT_NEAR(r.ScreenPosition().x, 321, 1e-3f);
     EXPECT_NEAR(r.ScreenPosition().y, 654, 1e-3f);
@@ -68,7 +68,7 @@ TEST_F(UiTest, SetScreenPositionPutsThePivotOnThatPixel) {
 TEST_F(UiTest, LayoutWritesTheLocalPositionFromTheRectangle) {
     Object* parent = Box("parent", {10, 20, 200, 100});
     Object* child = Element("child", parent, {1, 1}, {1, 1}, {1, 1}, {-24, -52}, {36, 56});
-    EnsureRect(*child).anchoredPosition.z = 5;
+    EnsureRect(*child).SetAnchoredPosition(Vec3(Vec2(EnsureRect(*child).anchoredPosition), 5));
     Frame();
     // Pivot of the child (its top-right corner) from the parent's pivot (its lower-left corner).
     EXPECT_EQ(child->LocalPosition(), Vec3(176, 48, 5));

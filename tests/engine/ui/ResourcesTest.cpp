@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "UiTestSupport.h"
+#include "engine/io/Io.h"
+#include "engine/ui/UiDump.h"
 #include "support/TestSupport.h"
 
 namespace engine::ui::test {
@@ -77,6 +81,85 @@ TEST_F(ResourcesTest, APictureIsSharedWhileShownAndFreedWhenTheLastImageShowingI
     EXPECT_EQ(again->name, "bc_square_v");
     EXPECT_EQ(again->width, 4);
     EXPECT_EQ(again->rgba.size(), 4u * 3u * 4u);
+}
+
+// A screen that stays built under the game: while hidden its app pictures are let go of (freed
+// when nothing else shows them), its downloaded ones kept; shown again, the frame that shows it
+// has its pictures back (decoded on a worker, put back by that frame's layout step), and the UI
+// dump names them all along.
+TEST_F(ResourcesTest, AHiddenScreenLetsGoOfItsAppPicturesAndHasThemBackInTheFrameItIsShown) {
+    Object* screen = Box("screen", {0, 0, 375, 812});
+    Image* background = screen->AddComponent<Image>();
+    background->SetPicture("bc_square_v");
+    Object* iconObject = Box("icon", {0, 0, 10, 10}, screen);
+    Image* icon = iconObject->AddComponent<Image>();
+    icon->SetPicture("Fireworks/fireworks_btn");
+    Image* avatar = Box("avatar", {0, 0, 10, 10}, screen)->AddComponent<Image>();
+    avatar->picture = DecodePicture(io::ReadAllBytes((root / "bc_square_v.png").string()).Value(), "https://cdn/avatar.png").Value();
+    Image* elsewhere = Box("elsewhere", {0, 0, 10, 10})->AddComponent<Image>();
+    elsewhere->SetPicture("Fireworks/fireworks_btn");
+    Frame();
+    std::weak_ptr<const Picture> square = background->picture;
+    const PicturePtr downloaded = avatar->picture;
+
+    screen->SetActive(false);
+    EXPECT_FALSE(background->picture);
+    EXPECT_TRUE(square.expired()) << "nothing else shows it: freed";
+    EXPECT_FALSE(icon->picture);
+    EXPECT_TRUE(elsewhere->picture) << "still shown by another image";
+    EXPECT_EQ(avatar->picture, downloaded) << "a downloaded picture cannot be decoded again by name";
+    EXPECT_EQ(background->PictureName(), "bc_square_v");
+    Frame();
+    const nlohmann::ordered_json hidden = DumpUi(engine);
+    auto pictureOf = [](const nlohmann::ordered_json& dump, const std::string& name) {
+        for (const auto& e : dump["elements"])
+            if (e["name"] == name) return e["image"]["picture"];
+        return nlohmann::ordered_json();
+    };
+    EXPECT_EQ(pictureOf(hidden, "screen"), "bc_square_v");
+    EXPECT_EQ(pictureOf(hidden, "icon"), "Fireworks/fireworks_btn");
+
+    screen->SetActive(true);
+    EXPECT_EQ(icon->picture, elsewhere->picture) << "held by another image: shared at once";
+    Frame();
+    ASSERT_TRUE(background->picture) << "decoded again by the frame that shows it";
+    EXPECT_EQ(background->picture->name, "bc_square_v");
+    EXPECT_EQ(background->picture->width, 4);
+    EXPECT_EQ(background->picture, Ui().GetResources().GetPicture("bc_square_v")) << "shared again";
+    EXPECT_EQ(avatar->picture, downloaded);
+
+    // Given another picture while hidden: that one is shown; hidden and shown again before the
+    // decode is taken: the picture is back all the same.
+    screen->SetActive(false);
+    background->SetPicture("Fireworks/fireworks_btn");
+    EXPECT_FALSE(background->picture) << "looked up, but not held while hidden";
+    screen->SetActive(true);
+    screen->SetActive(false);
+    screen->SetActive(true);
+    Frame();
+    ASSERT_TRUE(background->picture);
+    EXPECT_EQ(background->picture->name, "Fireworks/fireworks_btn");
+
+    // Hidden again before the layout step takes its decode: it takes nothing, and the picture
+    // decoded for it is not kept; shown once more, it has it back.
+    background->SetPicture("bc_square_v");
+    screen->SetActive(false);
+    screen->SetActive(true);
+    screen->SetActive(false);
+    Frame();
+    EXPECT_FALSE(background->picture);
+    EXPECT_FALSE(Ui().GetResources().LookUpPicture("bc_square_v").known) << "held by nothing";
+    screen->SetActive(true);
+    Frame();
+    ASSERT_TRUE(background->picture);
+    EXPECT_EQ(background->picture->name, "bc_square_v");
+}
+
+// The room a decode on a worker writes into is judged from the PNG's header alone.
+TEST_F(ResourcesTest, StorageForAPictureFileHoldsItsPixelsAsRgba) {
+    EXPECT_EQ(PictureStorageFor((root / "bc_square_v.png").string()).capacity(), 4u * 3u * 4u);
+    EXPECT_EQ(PictureStorageFor((root / "Fireworks/fireworks_btn.png").string()).capacity(), 2u * 5u * 4u);
+    for (const char* none : {"broken.png", "nothing.png"}) EXPECT_EQ(PictureStorageFor((root / none).string()).capacity(), 0u) << none;
 }
 
 TEST_F(ResourcesTest, MissingNameGivesAnImageWithoutPictureAndNoLogLine) {

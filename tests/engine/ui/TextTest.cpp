@@ -81,11 +81,11 @@ TEST_F(TextTest, WrapsAtTheRectangleWidth) {
     // Latin words break at spaces, and the space at the break is dropped.
     const float w = UiFont()->Advance(U'a', 14);
     t->text = "aaa aaa aaa";
-    EnsureRect(t->Owner()).sizeDelta.x = 7.5f * w + UiFont()->Advance(U' ', 14);
+    EnsureRect(t->Owner()).SetSizeDelta({7.5f * w + UiFont()->Advance(U' ', 14), EnsureRect(t->Owner()).sizeDelta.y});
     EXPECT_EQ(Lines(t->Layout()), (std::vector<std::string>{"aaa aaa", "aaa"}));
     // A word longer than the line is broken inside.
     t->text = "aaaaaaaaaa";
-    EnsureRect(t->Owner()).sizeDelta.x = 4.5f * w;
+    EnsureRect(t->Owner()).SetSizeDelta({4.5f * w, EnsureRect(t->Owner()).sizeDelta.y});
     EXPECT_EQ(Lines(t->Layout()), (std::vector<std::string>{"aaaa", "aaaa", "aa"}));
     t->text = "  aaaaaa";  // leading spaces do not make an empty first line
     EXPECT_EQ(Lines(t->Layout()).front().find('a'), 2u);
@@ -150,13 +150,13 @@ TEST_F(TextTest, ALabelTooNarrowForItsTextIsSetSmallerNotCut) {
     // A label is never wrapped onto a line it has no room for: a title of three in a box of two
     // is one line, smaller.
     t->text = "一二三";
-    EnsureRect(t->Owner()).sizeDelta = {31, 1.5f * UiFont()->LineHeight(14)};
+    EnsureRect(t->Owner()).SetSizeDelta({31, 1.5f * UiFont()->LineHeight(14)});
     EXPECT_EQ(Lines(t->Layout()), (std::vector<std::string>{"一二三"}));
     EXPECT_EQ(t->Layout().fontSize, 10);
 
     // A taller text shrinks until all its lines fit the height.
     t->text = "一二三四五六七八";
-    EnsureRect(t->Owner()).sizeDelta = {30, 2.5f * UiFont()->LineHeight(14)};
+    EnsureRect(t->Owner()).SetSizeDelta({30, 2.5f * UiFont()->LineHeight(14)});
     EXPECT_LT(t->Layout().fontSize, 14);
     EXPECT_EQ(t->Layout().glyphs.size(), 8u);
     EXPECT_GT(t->Layout().lines.size(), 1u);
@@ -182,7 +182,7 @@ TEST_F(TextTest, TextTooLargeEvenAtTheSmallestSizeIsShownWholeAndSaysCut) {
 
     // A taller text runs on below its rectangle with every line.
     t->text = "一二三四五六七八九十一二三四五六七八九十";
-    EnsureRect(t->Owner()).sizeDelta = {30, 2.5f * UiFont()->LineHeight(14)};
+    EnsureRect(t->Owner()).SetSizeDelta({30, 2.5f * UiFont()->LineHeight(14)});
     const TextLayout& tall = t->Layout();
     EXPECT_EQ(tall.fontSize, 10);
     EXPECT_EQ(tall.glyphs.size(), 20u);

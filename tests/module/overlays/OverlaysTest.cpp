@@ -131,8 +131,17 @@ TEST(Overlays, TheLoadingOverlayIsBuiltHiddenAndShowsItsProgress) {
     EXPECT_NE(Shown(anim), shownName);
     EXPECT_TRUE(shown.expired()) << "only the frame on the image stays decoded";
     EXPECT_EQ(view->Find("loadView/progressInfo")->GetComponent<ui::Text>()->text, "50%");
+    // Hidden under the game, it keeps no decoded frame; shown again, the frame it stopped at.
+    std::weak_ptr<const ui::Picture> last = anim->ImageSource->picture;
+    const std::string lastName = Shown(anim);
     load->HiddenGameLoadScreenView();
     EXPECT_FALSE(view->ActiveSelf());
+    EXPECT_FALSE(anim->ImageSource->picture);
+    EXPECT_TRUE(last.expired());
+    load->ShowGameLoadScreenView();
+    f.engine.Frame(0.0);
+    ASSERT_TRUE(anim->ImageSource->picture);
+    EXPECT_EQ(Shown(anim), lastName);
 }
 
 TEST(Overlays, TwoCountdownsInARowEachGoWhenTheirOwnAnimationEnds) {
