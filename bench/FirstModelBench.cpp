@@ -484,7 +484,7 @@ void WorldReference(benchmark::State& state) {
 }  // namespace
 
 // Each round is a fresh module with an empty cache, so every pick downloads its package.
-constexpr int ROUNDS = 5;
+constexpr int ROUNDS = 3;
 BENCHMARK_CAPTURE(ShowcaseProject, plain, contentgen::GeometryEncoding::Plain, false)
     ->Name("first_model/showcase/plain/project")->UseManualTime()->Iterations(ROUNDS)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShowcaseProject, quantize, contentgen::GeometryEncoding::Quantize, false)
