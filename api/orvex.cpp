@@ -1,6 +1,7 @@
 #include "api/orvex.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -199,7 +200,7 @@ OrvexResult orvex_set_platform(OrvexModule* module, OrvexPlatform platform) {
 int orvex_pending_requests(const OrvexModule* module) {
     if (!module) return 0;
     auto* net = module->engine->FindSystem<engine::net::NetSystem>();
-    return net ? static_cast<int>(net->Client().InFlight()) : 0;
+    return net ? static_cast<int>(net->Client().InFlight() + net->ContentInFlight()) : 0;
 }
 
 int orvex_wait_network(OrvexModule* module, int waitMs) {
@@ -212,6 +213,11 @@ int orvex_wait_network(OrvexModule* module, int waitMs) {
         return ORVEX_OK;
     });
     return left;
+}
+
+int orvex_wait_workers(OrvexModule* module, int waitMs) {
+    if (!module) return 1;
+    return module->engine->Workers().WaitIdle(std::chrono::milliseconds(std::clamp(waitMs, 0, 1000))) ? 1 : 0;
 }
 
 int64_t orvex_frame_count(const OrvexModule* module) { return module ? module->engine->FrameCount() : 0; }

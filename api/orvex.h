@@ -122,7 +122,8 @@ ORVEX_API OrvexResult orvex_set_orientation(OrvexModule* module, OrvexOrientatio
 ORVEX_API OrvexResult orvex_set_screen_size(OrvexModule* module, int width, int height);
 ORVEX_API OrvexResult orvex_set_platform(OrvexModule* module, OrvexPlatform platform);
 
-/* Web requests (gateway calls and downloads) still in flight. */
+/* Web requests (gateway calls and downloads) still in flight, and content they fetched (or that was
+ * taken from the content cache) still being opened for the scene, which reaches it in a later frame. */
 ORVEX_API int orvex_pending_requests(const OrvexModule* module);
 
 /* Between frames, for hosts that wait for the network without letting game time pass (the headless
@@ -130,6 +131,13 @@ ORVEX_API int orvex_pending_requests(const OrvexModule* module);
  * holds the answers that arrive for the next orvex_frame, which hands them to the module first.
  * Returns the requests still waiting for the network (0 once every request in flight has ended). */
 ORVEX_API int orvex_wait_network(OrvexModule* module, int waitMs);
+
+/* Between frames, for hosts that run frames faster than a display would (the headless player):
+ * waits up to waitMs until the module's worker threads have finished the work they were given
+ * (packages being opened, sounds decoded, navigation meshes built). What they hand over reaches the
+ * module at a set frame whatever their speed; this wait only keeps that frame from waiting for them.
+ * Returns 1 when the workers are idle, 0 when some work is still running. */
+ORVEX_API int orvex_wait_workers(OrvexModule* module, int waitMs);
 
 /* Frame counter and game time of the module. */
 ORVEX_API int64_t orvex_frame_count(const OrvexModule* module);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -160,6 +161,7 @@ ModuleRun::ModuleRun(const std::string& firstScene, ModuleOptions options) {
     if (options.deployment) settings.deployment = std::move(*options.deployment);
     settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
     settings.firstScene = firstScene;
+    sceneName = firstScene;
     orvex::CreateModule(*engine, std::move(settings));
 }
 
@@ -175,9 +177,26 @@ void ModuleRun::Frame() {
         engine->Frame(STEP);
         return;
     }
+    // A display starts a frame every 16.7 ms; these frames would run back to back. Two things of
+    // the display's pace are kept: work handed to the engine's workers gets, between two frames,
+    // at most the time a 60 Hz display would give it, and every frame follows a pause (at least
+    // FRAME_GAP since the last one began), so that each finds the processor as a display's frame
+    // does, its caches cooled by whatever ran meanwhile, and the median and the slowest frame are
+    // measured alike. (Frames run back to back from a hot cache take a fraction of the time.)
+    const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(STEP));
+    const auto sinceLast = std::chrono::steady_clock::now() - lastFrameStart;
+    engine->Workers().WaitIdle(interval - std::min(interval, sinceLast));
+    if (const auto gap = std::chrono::steady_clock::now() - lastFrameStart; gap < FRAME_GAP) std::this_thread::sleep_for(FRAME_GAP - gap);
     const auto start = std::chrono::steady_clock::now();
+    lastFrameStart = start;
     engine->Frame(STEP);
     frameTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+void ModuleRun::CallInFrame(std::function<void()> call) {
+    // A delayed call due at once runs in the next frame, after the updates, as a tap's handling would.
+    if (!caller.Get()) caller = engine->CreateObject("BenchCaller")->AddComponent<engine::Component>()->HandleAs<engine::Component>();
+    caller->Invoke(0.0, std::move(call));
 }
 
 void ModuleRun::RecordFrames() {
@@ -275,6 +294,14 @@ void MeasureSteadyFrames(benchmark::State& state, ModuleRun& run) {
     state.counters["objects"] = static_cast<double>(run.ObjectCount());
     std::vector<double> times = run.FrameTimes();
     if (times.empty()) return;
+    // For tracing a slow frame to its place in the tour: ORVEX_BENCH_FRAMES=DIR writes every
+    // recorded frame's time (microseconds, one a line, from the person's action on) to
+    // DIR/<scene>-<round>.txt.
+    if (const char* dir = std::getenv("ORVEX_BENCH_FRAMES")) {
+        static int round = 0;
+        std::ofstream out(fs::path(dir) / (run.SceneName() + "-" + std::to_string(++round) + ".txt"));
+        for (double t : times) out << t * 1e6 << "\n";
+    }
     const auto top = std::max_element(times.begin(), times.end());
     const double slowest = *top;
     state.counters["frame_max_at"] = static_cast<double>(top - times.begin());  // frames after the recording began

@@ -3,6 +3,7 @@
 // the sample content and gateway answers of the development gateway, and a showcase scene run
 // at a fixed step with the sample model placed and the option strip open.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -56,6 +57,8 @@ struct RecordingHost : engine::HostInterface {
 };
 
 inline constexpr double STEP = 1.0 / 60;
+// The least time between the starts of two recorded frames (see ModuleRun::Frame).
+inline constexpr std::chrono::milliseconds FRAME_GAP{1};
 
 // The development gateway as a child process on a free loopback port, serving the sample content
 // from a database of its own; one per bench process, started on first use.
@@ -91,7 +94,14 @@ public:
     engine::Engine& Engine() { return *engine; }
     RecordingHost& Host() { return host; }
     const std::filesystem::path& CacheDir() const { return cacheDir; }
+    // One frame at the fixed step. While frames are recorded, it first waits for the engine's
+    // workers to finish what they were given, for at most what is left of a 60 Hz display's frame
+    // interval since the last frame began (the frame loop runs far faster than a display), and
+    // leaves at least FRAME_GAP between the starts of two frames.
     void Frame();
+    // Calls `call` inside the next frame (as a person's action is handled there), so that its time
+    // is that frame's.
+    void CallInFrame(std::function<void()> call);
     // From now on every frame's time (wall clock, seconds) is kept, for the tour rows' slowest
     // frame beside their median (room for a few minutes of frames is made at once).
     void RecordFrames();
@@ -105,6 +115,7 @@ public:
     const std::filesystem::path& PersistentDir() const { return persistentDir; }
     // The objects of the scene and of the persistent roots.
     size_t ObjectCount();
+    const std::string& SceneName() const { return sceneName; }
 
 private:
     TempDir temp{"orvex-bench"};
@@ -112,8 +123,11 @@ private:
     std::filesystem::path persistentDir;
     RecordingHost host;
     std::unique_ptr<engine::Engine> engine;
+    std::string sceneName;
     bool recording = false;
     std::vector<double> frameTimes;
+    std::chrono::steady_clock::time_point lastFrameStart{};
+    engine::Handle<engine::Component> caller;  // runs the calls of CallInFrame
 };
 
 // The showcase with the sample model handed over (from the cache, its option pictures on disk),

@@ -103,7 +103,9 @@ void TreasureThirtyBoxes(benchmark::State& state, bool tour) {
     controller->currentBundleURL = "https://127.0.0.1:9/palace.glb";
     controller->round->currentStartBean = round.Value();
     if (tour) run.RecordFrames();
-    controller->LoadPalace();
+    run.CallInFrame([&] { controller->LoadPalace(); });
+    run.Frame();
+    run.Frame();  // the cached palace is handed over in the frame after its loading began
     if (!controller->arObjectToSpawn) throw std::runtime_error("the cached palace did not load");
     run.Run(5.2);  // the loading overlay's time
     run.Tap({585.0f, 1266.0f});

@@ -20,7 +20,7 @@ def load(path):
             continue
         # Rows run for a fixed number of frames, or timed by the clock on the wall, carry it in
         # their name ("/iterations:1200", "/real_time").
-        name = re.sub(r"(/iterations:\d+|/real_time)+$", "", b.get("run_name", b["name"]))
+        name = re.sub(r"(/iterations:\d+|/real_time|/manual_time)+$", "", b.get("run_name", b["name"]))
         entry = runs.setdefault(name, {"times": [], "counters": {}})
         # The GL rows are the main thread's time (CPU time of the benchmark's thread): the driver's
         # own rasterising threads run beside it, and a shared machine stretches their wall time.
@@ -110,6 +110,13 @@ def main():
               "navmesh/main_thread/whole_build", None)
     ratio_row("a firing's sound, main thread (beside: the whole decode on it)", "sound/main_thread/project",
               "sound/main_thread/whole_decode", None)
+    # From the pick to the first drawn frame that shows the model, beside curl + tinygltf + a
+    # minimal GL upload of the plain package (the compressed forms beside the same reference).
+    for experience, forms in (("showcase", ("plain", "quantize", "meshopt", "meshopt_webp", "draco")),
+                              ("fireworks", ("plain", "draco")), ("world", ("plain",))):
+        for form in forms:
+            ratio_row(f"time to the first model, {experience}, {form}", f"first_model/{experience}/{form}/project",
+                      f"first_model/{experience}/reference", 1.2)
     # The renderer beside a minimal GL program drawing the same triangles on the same context:
     # within 1.2x of it and, for the busy scenes, under 1 ms.
     for experience, cap in (("showcase", None), ("fireworks", None), ("treasure", 1e6), ("world", 1e6)):

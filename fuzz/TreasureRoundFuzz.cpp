@@ -116,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     round.GetGameDetail();
     HeldGateway::Answer1(gateway.detail, true);
-    (void)round.CountText();
-    (void)round.ResetText();
+    (void)round.quota.CountText();
+    (void)round.quota.ResetText();
     round.StartGameAction();
     HeldGateway::Answer1(gateway.start, true);
 
@@ -127,16 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (steps[i]) {
             // The scene opens only the boxes it shows, each once.
             case 'C':
-                if (round.dealt && round.boxTotal > 0) round.CoinBoxOpened();
+                if (round.state.dealt && round.state.boxTotal > 0) round.CoinBoxOpened();
                 break;
             case 'B':
-                if (round.dealt && round.clickBombNum < round.bombNum) round.BombBoxOpened();
+                if (round.state.dealt && round.state.clickBombNum < round.state.bombNum) round.BombBoxOpened();
                 break;
             case 'R': {
-                const auto& r = round.currentStartBean;
+                const auto& r = round.record.currentStartBean;
                 if (r && r->gameRound && r->gameRound->treasureHuntDetail && r->gameRound->treasureHuntDetail->rule &&
                     r->gameRound->treasureHuntDetail->rule->boxAntiqueInfo)
-                    for (orvex::BoxAntiqueInfo& antique : *round.currentStartBean->gameRound->treasureHuntDetail->rule->boxAntiqueInfo)
+                    for (orvex::BoxAntiqueInfo& antique : *round.record.currentStartBean->gameRound->treasureHuntDetail->rule->boxAntiqueInfo)
                         if (!antique.isFound && antique.currentPlaceId) {
                             antique.isFound = true;
                             round.FindRelic();
@@ -157,17 +157,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 'K': HeldGateway::Answer1(gateway.rank, true); break;
             case 'Q':
                 round.CountDown(1.0f);
-                (void)round.ResetText();
+                (void)round.quota.ResetText();
                 break;
             default: break;
         }
         round.EndCheck();
     }
 
-    Check(round.boxTotal >= 0 && round.boxTotal <= palace.coinSlots, "more coin boxes dealt than the palace holds");
-    Check(round.bombNum >= 0 && round.bombNum <= palace.bombSlots, "more bombs dealt than the palace holds");
-    Check(round.boxCoinList.size() <= static_cast<size_t>(palace.coinSlots), "the coin deal outgrew the palace");
-    Check(round.boxBombList.size() <= static_cast<size_t>(palace.bombSlots), "the bomb deal outgrew the palace");
-    Check(round.timeLeft >= 0.0f && round.timeLeft <= orvex::MAX_RESET_SECONDS, "the reset countdown left its range");
+    Check(round.state.boxTotal >= 0 && round.state.boxTotal <= palace.coinSlots, "more coin boxes dealt than the palace holds");
+    Check(round.state.bombNum >= 0 && round.state.bombNum <= palace.bombSlots, "more bombs dealt than the palace holds");
+    Check(round.deal.boxCoinList.size() <= static_cast<size_t>(palace.coinSlots), "the coin deal outgrew the palace");
+    Check(round.deal.boxBombList.size() <= static_cast<size_t>(palace.bombSlots), "the bomb deal outgrew the palace");
+    Check(round.quota.timeLeft >= 0.0f && round.quota.timeLeft <= orvex::MAX_RESET_SECONDS, "the reset countdown left its range");
     return 0;
 }

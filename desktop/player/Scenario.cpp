@@ -208,6 +208,9 @@ private:
         if (maxFrames > 0 && ++framesRun > maxFrames)
             throw ScenarioError("the run takes more than " + std::to_string(maxFrames) + " frames");
         (void)AwaitNetwork(SteadyClock::now() + FRAME_NETWORK_WAIT);
+        // The frames run faster than a display shows them: the workers get the time a frame
+        // interval would give them, outside the frame (what they hand over is taken at a set frame).
+        (void)orvex_wait_workers(module, static_cast<int>(std::lround(step * 1000.0)));
         FeedTrace();
         if (orvex_frame(module, step) != ORVEX_OK) throw ScenarioError("the module failed to run a frame");
     }

@@ -40,9 +40,18 @@ void WorkerPool::Serve() {
             if (queue.empty()) return;
             job = std::move(queue.front());
             queue.pop_front();
+            ++running;
         }
         job->Execute();
+        job.reset();  // what the job holds is let go before the pool counts as idle
+        std::lock_guard<std::mutex> lock(mutex);
+        if (--running == 0 && queue.empty()) idle.notify_all();
     }
+}
+
+bool WorkerPool::WaitIdle(std::chrono::steady_clock::duration limit) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return idle.wait_for(lock, limit, [this] { return running == 0 && queue.empty(); });
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 // is a queue push and a wake-up, not a new thread. There are several, so that one long job (a park's
 // navigation mesh) does not hold up the pictures and sounds queued behind it.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -70,12 +71,20 @@ public:
     // The threads it runs once it has had work.
     int ThreadCount() const { return threadCount; }
 
+    // Waits until no work is queued or running, for at most `limit`; true when the pool is idle.
+    // For a host that runs frames faster than a display would (a fixed-step player, a benchmark):
+    // waiting here between frames gives the workers the time a display's frame interval gives
+    // them, outside the frame's own time.
+    bool WaitIdle(std::chrono::steady_clock::duration limit);
+
 private:
     void Serve();
 
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle;  // signalled when the last running job ends with nothing queued
     std::deque<std::shared_ptr<Job>> queue;
+    int running = 0;  // jobs taken from the queue and not finished yet
     bool stopping = false;
     const int threadCount;
     std::vector<std::thread> threads;

@@ -36,4 +36,11 @@ std::size_t NetSystem::AdvanceBetweenFrames(int waitMs) {
     return onTheNetwork;
 }
 
+NetSystem::ContentHold NetSystem::HoldContent() {
+    ContentHold hold;
+    hold.counter = contentInFlight;
+    ++*contentInFlight;
+    return hold;
+}
+
 }  // namespace engine::net

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Worker.h"
 #include "engine/io/Io.h"
 #include "engine/net/NetSystem.h"
 #include "engine/ui/Ui.h"
@@ -85,7 +86,47 @@ void AssetFetcher::Fetch(const std::optional<std::string>& url, const std::strin
     }
     hadAB = true;
     SetStatus("存在，开始检索");
-    open();
+    controller.StartRoutine(OpenCached(savePath, std::move(open)));
+}
+
+namespace {
+
+// What a worker hands back of a package file: the opened package, or why it does not open; and for
+// a download, whether it was kept in the cache.
+struct OpenedFile {
+    engine::Result<std::shared_ptr<const engine::AssetPackage>> package = engine::MakeError("not opened");
+    engine::Result<void> kept;
+};
+
+}  // namespace
+
+engine::Routine AssetFetcher::OpenCached(std::string savePath, std::function<void()> callback) {
+    // The file is read and parsed on a worker while this frame goes on; the templates are made in
+    // the next frame, whatever the speed of the machine (Take waits for a worker that is late).
+    engine::Engine& engine = controller.GetEngine();
+    const engine::net::NetSystem::ContentHold hold = engine.System<engine::net::NetSystem>().HoldContent();
+    engine::WorkerResult<OpenedFile> opening = engine::RunOnWorker(engine.Workers(), [savePath] {
+        return OpenedFile{.package = engine::OpenAssetPackage(std::filesystem::path(savePath))};
+    });
+    co_await engine::NextFrame();
+    OpenedFile opened = opening.Take();
+    if (!opened.package) {
+        // A cached file that does not open would fail every later fetch of the same name: it
+        // goes, so that the next try downloads the package again.
+        std::remove(savePath.c_str());
+        Fail(savePath, opened.package.ErrorMessage());
+        co_return;
+    }
+    HandOver(savePath, std::move(opened.package.Value()), callback);
+}
+
+void AssetFetcher::HandOver(const std::string& savePath, std::shared_ptr<const engine::AssetPackage> package,
+                            const std::function<void()>& callback) {
+    checkedPath = savePath;
+    checkedPackage = std::move(package);
+    if (callback) callback();
+    checkedPath.clear();
+    checkedPackage.reset();
 }
 
 namespace {
@@ -143,22 +184,29 @@ engine::Routine AssetFetcher::DownloadAB(std::string url, std::string savePath, 
         co_return;
     }
     // Only a package that opens is kept: a page of an error, a cut transfer or a broken file
-    // kept here would be taken from the cache on every later fetch.
-    auto package = engine::OpenAssetPackage(std::filesystem::path(partPath));
-    if (!package) {
-        std::remove(partPath.c_str());
-        Fail(url, package.ErrorMessage());
+    // kept here would be taken from the cache on every later fetch. Opening it and flushing it to
+    // disk take milliseconds: a worker does both while this frame goes on, and the package is
+    // handed over in the next frame.
+    const engine::net::NetSystem::ContentHold hold = engine.System<engine::net::NetSystem>().HoldContent();
+    engine::WorkerResult<OpenedFile> opening = engine::RunOnWorker(engine.Workers(), [partPath, savePath] {
+        OpenedFile opened{.package = engine::OpenAssetPackage(std::filesystem::path(partPath))};
+        if (!opened.package) {
+            std::remove(partPath.c_str());
+            return opened;
+        }
+        // The rename is atomic: a crash or a full disk leaves the old state, never a part of a
+        // file. When it fails the package is still used now, and fetched again next time.
+        opened.kept = engine::io::CommitTemporary(partPath, savePath);
+        return opened;
+    });
+    co_await engine::NextFrame();
+    OpenedFile opened = opening.Take();
+    if (!opened.package) {
+        Fail(url, opened.package.ErrorMessage());
         co_return;
     }
-    // The rename is atomic: a crash or a full disk leaves the old state, never a part of a file.
-    // When it fails the package is still used now, and fetched again next time.
-    if (engine::Result<void> kept = engine::io::CommitTemporary(partPath, savePath); !kept)
-        engine.GetLog().Warning("Asset package " + url + " not kept in the cache: " + kept.ErrorMessage());
-    checkedPath = savePath;
-    checkedPackage = std::move(package.Value());
-    if (callback) callback();
-    checkedPath.clear();
-    checkedPackage.reset();
+    if (!opened.kept) engine.GetLog().Warning("Asset package " + url + " not kept in the cache: " + opened.kept.ErrorMessage());
+    HandOver(savePath, std::move(opened.package.Value()), callback);
 }
 
 engine::Object* AssetFetcher::LoadAB(const std::string& savePath) {

@@ -103,9 +103,10 @@ public:
     ~AssetFetcher();
 
     // Fetches the package at `url` into the cache file `name`, opens it and calls `callBack` with
-    // its first template: at once, before returning, when the file is in the cache; on a later
-    // frame after a download. Does nothing when `url` is null or a fetch is in flight (an empty
-    // `url` is tried and fails). A cache name that is empty, contains '/', '\\' or "..", or would
+    // its first template: in the next frame when the file is in the cache; in the frame after the
+    // download ended otherwise. The file is opened (and a download flushed to disk) on one of the
+    // engine's workers meanwhile; only the templates are made on the calling thread. Does nothing
+    // when `url` is null or a fetch is in flight (an empty `url` is tried and fails). A cache name that is empty, contains '/', '\\' or "..", or would
     // resolve outside the cache folder is refused with a log line.
     void RealLoad(const std::optional<std::string>& url, const std::string& name, TemplateCallback callBack);
     // The same, handing over every template of the package (the treasure hunt's palace).
@@ -113,14 +114,15 @@ public:
 
     // The download routine, run on the controller: GETs `url` (HTTPS redirects only, at most the
     // `content.maxPackageBytes` setting) into a temporary file beside `savePath`, reports progress,
-    // and when the file is a usable package renames it atomically to `savePath` and calls
-    // `callback`. On failure the temporary file is removed, nothing is kept and `callback` is not
+    // and when the file is a usable package renames it atomically to `savePath` (both on a
+    // worker) and calls `callback` in the next frame. On failure the temporary file is removed, nothing is kept and `callback` is not
     // called. Temporary files left by a killed app are removed the first time a fetch uses the
     // cache folder in a module run.
     engine::Routine DownloadAB(std::string url, std::string savePath, std::function<void()> callback);
 
-    // Opens the package file and returns its first template, or null when it cannot be opened (the
-    // failure is reported as above). Lowers the in-flight flag on success (unless FlagAfterLoad::Keep).
+    // Opens the package file on the calling thread and returns its first template, or null when it
+    // cannot be opened (the failure is reported as above). Lowers the in-flight flag on success
+    // (unless FlagAfterLoad::Keep).
     engine::Object* LoadAB(const std::string& savePath);
     // The same with every template, in the package's order; empty on failure.
     std::vector<engine::Object*> LoadABAll(const std::string& savePath);
@@ -158,6 +160,11 @@ private:
 
     void Fetch(const std::optional<std::string>& url, const std::string& name, Take take, TemplatesCallback callBack);
     void OpenCacheFolder();
+    // The routine of a cache hit: the file opened on a worker, handed over in the next frame.
+    engine::Routine OpenCached(std::string savePath, std::function<void()> callback);
+    // Runs `callback` (which opens `savePath` through Open) with `package` as the opened file.
+    void HandOver(const std::string& savePath, std::shared_ptr<const engine::AssetPackage> package,
+                  const std::function<void()>& callback);
     std::vector<engine::Object*> Open(const std::string& savePath, Take take);
     std::vector<engine::Object*> MakeTemplates(const engine::AssetPackage& package, Take take);
     engine::Object& TemplateHolder();
@@ -171,8 +178,8 @@ private:
     // The flag of InFlightFlag::Own.
     bool ownStartLoad = false;
     engine::Handle<engine::Object> holder;
-    // A package the download routine has just checked, handed to LoadAB for the same path so that
-    // it is not read back and parsed a second time. Empty outside that hand-over.
+    // A package a worker has just opened, handed to Open for the same path so that it is not read
+    // back and parsed a second time. Empty outside that hand-over.
     std::string checkedPath;
     std::shared_ptr<const engine::AssetPackage> checkedPackage;
 };

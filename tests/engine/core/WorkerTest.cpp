@@ -86,6 +86,28 @@ TEST(Worker, DroppedAndStillQueuedWorkRunsBeforeItsHandleOrThePoolGoes) {
     }
 }
 
+// A host that runs frames faster than a display waits for the workers between frames: the wait
+// ends when the last job has run (not before), or at its limit while a job still runs.
+TEST(Worker, WaitingForAnIdlePoolEndsWithTheLastJobOrAtTheLimit) {
+    WorkerPool pool(2);
+    EXPECT_TRUE(pool.WaitIdle(std::chrono::milliseconds(0))) << "nothing given";
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> ran{0};
+    WorkerResult<int> blocked = RunOnWorker(pool, [released, &ran] {
+        released.wait();
+        return ++ran;
+    });
+    std::vector<WorkerResult<int>> queued;
+    for (int i = 0; i < 4; ++i) queued.push_back(RunOnWorker(pool, [&ran] { return ++ran; }));
+    EXPECT_FALSE(pool.WaitIdle(std::chrono::milliseconds(20))) << "a job still runs";
+    release.set_value();
+    EXPECT_TRUE(pool.WaitIdle(std::chrono::seconds(10)));
+    EXPECT_EQ(ran.load(), 5);
+    EXPECT_TRUE(blocked.IsDone());
+    for (const WorkerResult<int>& job : queued) EXPECT_TRUE(job.IsDone());
+}
+
 TEST(Worker, EnginesStartTheirThreadsOnceWithTheFirstWorkAndJoinThemWhenTheyEnd) {
     // The test program's own thread, once the threads of the tests before it are gone.
     const size_t before = ThreadsOfThisProcessSettlingAt(1);

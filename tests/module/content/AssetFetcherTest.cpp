@@ -7,6 +7,7 @@
 
 #include "ContentFixture.h"
 #include "engine/assets/Assets.h"
+#include "engine/net/NetSystem.h"
 #include "engine/ui/Ui.h"
 #include "module/content/AssetFetcher.h"
 
@@ -93,19 +94,29 @@ struct FetchTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(FetchTest, ACacheHitCallsBackBeforeReturningWithoutTheNetwork) {
+// The cached file is opened on a worker; its template is made in the next frame, and until then
+// the package counts as content in flight, which a host that settles the network waits for.
+TEST_F(FetchTest, ACacheHitCallsBackInTheNextFrameWithoutTheNetwork) {
     WriteFile(f.CacheDir() / "A71688707412000", PackageWith({"Car"}));
     f.Engine().Frame(2.5);
+    const auto& net = f.Engine().System<engine::net::NetSystem>();
 
     Load(server.Url("never-asked"), "A71688707412000");
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_TRUE(SharedFlag());
+    EXPECT_EQ(net.ContentInFlight(), 1u);
+    const float started = static_cast<float>(f.Engine().Time());
+    f.Frame();
 
     EXPECT_EQ(loaded, std::vector<std::string>{"Car"});
+    EXPECT_EQ(net.ContentInFlight(), 0u);
     EXPECT_TRUE(controller->fetcher->hadAB);
     EXPECT_FALSE(SharedFlag());
-    EXPECT_FLOAT_EQ(controller->fetcher->beiginTime, static_cast<float>(f.Engine().Time()));
+    EXPECT_FLOAT_EQ(controller->fetcher->beiginTime, started);
     EXPECT_EQ(status->text, "存在，开始检索");
     EXPECT_EQ(f.LogCount("开始加载"), 1);
     f.Frames(2);
+    EXPECT_EQ(loaded.size(), 1u);
     EXPECT_EQ(server.TotalHits(), 0);
 }
 
@@ -126,6 +137,7 @@ TEST_F(FetchTest, TemplatesStayInertAndTheirCopiesAreOrdinaryObjects) {
     WriteFile(f.CacheDir() / "car", PackageWith({"Car"}));
     engine::Object* tmpl = nullptr;
     Fetcher().RealLoad(server.Url("car"), "car", [&](engine::Object& t) { tmpl = &t; });
+    f.Frame();
     ASSERT_NE(tmpl, nullptr);
 
     EXPECT_TRUE(tmpl->ActiveSelf());
@@ -171,6 +183,7 @@ TEST_F(FetchTest, ADownloadIsCachedAndANewStampGetsANewFileBesideTheOld) {
 
     // A changed package under a name already cached is not fetched again.
     Load(server.Url("car-v2.glb"), "A71");
+    f.Frame();
     EXPECT_EQ(loaded.back(), "CarV1");
     EXPECT_EQ(server.Hits("car-v1.glb"), 1);
     EXPECT_EQ(server.Hits("car-v2.glb"), 1);
@@ -234,6 +247,7 @@ TEST_F(FetchTest, LeftoversOfKilledDownloadsAreRemovedWhenTheCacheFolderIsFirstU
     WriteFile(f.CacheDir() / ".notes.tmp-toolong", TextBytes("not ours"));
     WriteFile(f.CacheDir() / "tray.tmp-abcdef", TextBytes("a cache name"));
     Load(server.Url("car.glb"), "car");
+    f.Frame();
     EXPECT_EQ(loaded, std::vector<std::string>{"Car"});
     EXPECT_EQ(Listing(f.CacheDir()), (std::vector<std::string>{".notes.tmp-toolong", "car", "tray.tmp-abcdef"}));
     EXPECT_EQ(f.LogCount("removed 2 unfinished download(s)"), 1);
@@ -352,6 +366,7 @@ TEST_F(FetchTest, AnUnusableCachedFileIsRemovedSoThatTheNextTryDownloads) {
     server.Serve("tray.glb", {.body = PackageWith({"Tray"})});
 
     Load(server.Url("tray.glb"), "tray_gold");
+    f.Frame();
     EXPECT_TRUE(loaded.empty());
     EXPECT_EQ(controller->toasts, std::vector<std::string>{"加载失败，请重试"});
     EXPECT_FALSE(SharedFlag());
@@ -421,6 +436,7 @@ TEST_F(FetchTest, TheTreasureFormTakesEveryTemplateFromThePersistentFolder) {
     // After the reset the package comes from the persistent folder.
     controller->fetcher->StartLoad() = false;
     Fetcher().RealLoadAll(server.Url("palace.glb"), "G11700000000000", take);
+    f.Frame();
     EXPECT_EQ(names.size(), 6u);
     EXPECT_TRUE(controller->fetcher->hadAB);
     EXPECT_EQ(server.Hits("palace.glb"), 1);

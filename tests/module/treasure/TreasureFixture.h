@@ -97,6 +97,7 @@ struct TreasureFixture : testsupport::FixedStepFrames<TreasureFixture>, testsupp
         controller->round->record.currentStartBean = r.Value();
         CachePalace();
         controller->LoadPalace();
+        Frame();  // the cached palace is handed over in the next frame
         ASSERT_TRUE(controller->palace.arObjectToSpawn) << "the cached palace did not load";
         Run(5.2);
         Tap(Centre());

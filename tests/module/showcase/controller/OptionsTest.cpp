@@ -120,6 +120,7 @@ TEST(ShowcaseOptions, BuiltInTraysFromTheHostShowOneAndToggle) {
 TEST(ShowcaseOptions, TrayBReplacesTrayAAndTheAttachedTrayChosenAgainGoes) {
     Placed f;
     f.controller->NewChangeTray(Option("trayA", "https://example.invalid/a.glb"));
+    f.Frame();  // a cached package is handed over in the next frame
     Handle<Object> a = f.controller->placed.newTray;
     ASSERT_TRUE(a);
     EXPECT_EQ(a->Name(), "TrayA");
@@ -132,6 +133,7 @@ TEST(ShowcaseOptions, TrayBReplacesTrayAAndTheAttachedTrayChosenAgainGoes) {
 
     f.controller->NewChangeTray(Option("trayB", "https://example.invalid/b.glb"));
     EXPECT_EQ(f.Consts().nowTray, "trayB");
+    f.Frame();
     ASSERT_TRUE(f.controller->placed.newTray);
     EXPECT_EQ(f.controller->placed.newTray->Name(), "TrayB");
     f.Frame();
@@ -150,7 +152,9 @@ TEST(ShowcaseOptions, ATrayFetchedFromTheNetworkIsRecordedAtOnceAndShownWhenItAr
     server.Add("/trays/trayC.glb", TrayPackage("TrayC", 0.3f));
     Placed f;
     f.controller->NewChangeTray(Option("trayA", "https://example.invalid/a.glb"));
+    f.Frame();
     Handle<Object> a = f.controller->placed.newTray;
+    ASSERT_TRUE(a);
 
     f.controller->NewChangeTray(Option("trayC", server.Url("/trays/trayC.glb")));
     EXPECT_EQ(f.Consts().nowTray, "trayC") << "recorded from the start";
@@ -170,6 +174,7 @@ TEST(ShowcaseOptions, ATrayAttachedAfterAPinchMatchesTheModelsSize) {
     f.Pinch({585.0f, 1266.0f}, 200.0f, 400.0f);
     ASSERT_TRUE(Near(f.Model()->LocalScale(), Vec3(2.0f)));
     f.controller->NewChangeTray(Option("trayA"));
+    f.Frame();
     ASSERT_TRUE(f.controller->placed.newTray);
     EXPECT_TRUE(Near(f.controller->placed.newTray->LocalScale(), Vec3(2.0f)));
     EXPECT_TRUE(Near(f.controller->placed.newTray->LocalPosition(), {0.0f, 0.6f, 0.0f}));
@@ -177,8 +182,11 @@ TEST(ShowcaseOptions, ATrayAttachedAfterAPinchMatchesTheModelsSize) {
 
 TEST(ShowcaseOptions, PinchAndScaleButtonsScaleTrayAndWishWithTheModel) {
     Placed f;
+    // One option at a time, as a person picks them: each package is handed over in the frame after.
     f.controller->NewChangeTray(Option("trayA"));
+    f.Frame();
     f.controller->NewChangeWish(Option("wishA"));
+    f.Frame();
     Object* tray = f.controller->placed.newTray.Get();
     Object* wish = f.controller->placed.newWish.Get();
     ASSERT_TRUE(tray && wish);

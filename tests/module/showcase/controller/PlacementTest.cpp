@@ -372,6 +372,7 @@ TEST(ShowcaseHost, AModelDescriptionChoosesThePackageOfThePlatformAndItsCacheNam
         f.Cache("m17", ModelPackage());
         f.engine.PostHostMessage("ARPlacement", "ShowModelUrl", d.dump());
         f.Frame();
+        f.Frame();  // the cached package is handed over in the frame after the fetch began
         EXPECT_EQ(f.controller->currentBundleURL, c.url);
         EXPECT_EQ(f.controller->bundleName, "m17");
         EXPECT_EQ(f.controller->placed.arObjectToSpawn.Get() != nullptr, c.url.has_value());
