@@ -41,16 +41,16 @@ void FireworksFiring(benchmark::State& state, bool tour) {
     const orvex::DeploymentSettings& d = orvex::Mod(e).Deployment();
     e.PostHostMessage("FWARPlacement", "FireworksSceneAboutInfo",
                       json{{"userId", d.consts.userId}, {"token", d.consts.token}, {"isDebug", true}}.dump());
-    run.RunUntil([&] { return screen->content_eff.Get() && screen->content_eff->ChildCount() == 3; }, "the show list");
+    run.RunUntil([&] { return screen->shows.content_eff.Get() && screen->shows.content_eff->ChildCount() == 3; }, "the show list");
     if (!run.Click("fw001") || !run.Click("startBtn")) throw std::runtime_error("the show list has no fw001");
-    run.RunUntil([&] { return controller->arObjectToSpawn && !orvex::Mod(e).consts.startLoad; }, "the show's package");
+    run.RunUntil([&] { return controller->placed.arObjectToSpawn && !orvex::Mod(e).consts.startLoad; }, "the show's package");
     run.Run(1.0);
     run.Tap({300, 1200});
-    if (!controller->spawnedObject) throw std::runtime_error("the show was not placed");
+    if (!controller->placed.spawnedObject) throw std::runtime_error("the show was not placed");
     if (tour) run.RecordFrames();
     if (!run.Click("FireworkButton")) throw std::runtime_error("no fire button");
     run.RunUntil([&] {
-        engine::AudioSource* audio = controller->audioSource.Get();
+        engine::AudioSource* audio = controller->sounds.audioSource.Get();
         return audio && audio->clip && EndsWith(audio->clip->name, "Sound/Burn_Fireworks.mp3");
     }, "the firing's sound");
     bench::MeasureSteadyFrames(state, run);
@@ -98,18 +98,18 @@ void TreasureThirtyBoxes(benchmark::State& state, bool tour) {
     if (!palace) throw std::runtime_error("palace: " + palace.ErrorMessage());
     std::ofstream(run.PersistentDir() / bundle, std::ios::binary)
         .write(reinterpret_cast<const char*>(palace->data()), static_cast<std::streamsize>(palace->size()));
-    controller->round->gameDetailBean = detail.Value();
-    controller->bundleName = bundle;
-    controller->currentBundleURL = "https://127.0.0.1:9/palace.glb";
-    controller->round->currentStartBean = round.Value();
+    controller->round->quota.gameDetailBean = detail.Value();
+    controller->package.bundleName = bundle;
+    controller->package.currentBundleURL = "https://127.0.0.1:9/palace.glb";
+    controller->round->record.currentStartBean = round.Value();
     if (tour) run.RecordFrames();
     run.CallInFrame([&] { controller->LoadPalace(); });
     run.Frame();
     run.Frame();  // the cached palace is handed over in the frame after its loading began
-    if (!controller->arObjectToSpawn) throw std::runtime_error("the cached palace did not load");
+    if (!controller->palace.arObjectToSpawn) throw std::runtime_error("the cached palace did not load");
     run.Run(5.2);  // the loading overlay's time
     run.Tap({585.0f, 1266.0f});
-    if (!controller->spawnedObject) throw std::runtime_error("the palace was not placed");
+    if (!controller->palace.spawnedObject) throw std::runtime_error("the palace was not placed");
     // The round is played once the 3-2-1 countdown over the palace has run (its frames are
     // decoded as they are shown) and the background music has begun.
     run.Run(orvex::TSARPlacement::COUNTDOWN_SECONDS);

@@ -172,12 +172,12 @@ Timed ShowcaseOnce(contentgen::GeometryEncoding form, bool webp) {
     Timed t;
     const auto picked = Clock::now();
     d.Engine().PostHostMessage("ARPlacement", "ShowModelUrl", model.dump());
-    d.FramesUntil([&] { return controller->arObjectToSpawn.Get() != nullptr; }, "showcase model");
+    d.FramesUntil([&] { return controller->placed.arObjectToSpawn.Get() != nullptr; }, "showcase model");
     t.pickToTemplate = MsSince(picked);
     d.Run(5.5);  // the loading bar's time
     const auto tapped = Clock::now();
     d.Tap({585.0f, 1800.0f});
-    if (!controller->spawnedObject) throw std::runtime_error("the showcase model was not placed");
+    if (!controller->placed.spawnedObject) throw std::runtime_error("the showcase model was not placed");
     d.DrawnFrame();
     t.showToDrawn = MsSince(tapped);
     return t;
@@ -192,18 +192,18 @@ Timed FireworksOnce(const std::string& show) {
     const orvex::DeploymentSettings& deployment = orvex::Mod(e).Deployment();
     e.PostHostMessage("FWARPlacement", "FireworksSceneAboutInfo",
                       json{{"userId", deployment.consts.userId}, {"token", deployment.consts.token}, {"isDebug", true}}.dump());
-    d.FramesUntil([&] { return screen->content_eff.Get() && screen->content_eff->ChildCount() == 3; }, "show list");
+    d.FramesUntil([&] { return screen->shows.content_eff.Get() && screen->shows.content_eff->ChildCount() == 3; }, "show list");
     d.Run(0.5);
     d.DrawnFrame();
     Timed t;
     const auto picked = Clock::now();
     if (!d.Click(show) || !d.Click("startBtn")) throw std::runtime_error("the show list has no " + show);
-    d.FramesUntil([&] { return controller->arObjectToSpawn && !orvex::Mod(e).consts.startLoad; }, "show's package");
+    d.FramesUntil([&] { return controller->placed.arObjectToSpawn && !orvex::Mod(e).consts.startLoad; }, "show's package");
     t.pickToTemplate = MsSince(picked);
     d.Run(1.0);
     const auto tapped = Clock::now();
     d.Tap({300, 1200});
-    if (!controller->spawnedObject) throw std::runtime_error("the show was not placed");
+    if (!controller->placed.spawnedObject) throw std::runtime_error("the show was not placed");
     d.DrawnFrame();
     t.showToDrawn = MsSince(tapped);
     return t;
