@@ -35,6 +35,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
+#include "BenchGl.h"
 #include "BenchSupport.h"
 #include "desktop/render/GlRenderer.h"
 #include "engine/net/NetSystem.h"
@@ -304,38 +305,11 @@ std::vector<unsigned char> Download(const std::string& url) {
 }
 
 // A target of the screen's size and the program, made once per run of rows.
-struct ReferenceTarget {
-    int width = 1170, height = 2532;
-    GLuint program = 0, framebuffer = 0, color = 0, depth = 0;
+struct ReferenceTarget : bench::GlTarget {
+    GLuint program = 0;
 
-    ReferenceTarget(int width, int height) : width(width), height(height) {
-        program = glCreateProgram();
-        for (auto [stage, source] : {std::pair{GL_VERTEX_SHADER, VERTEX}, std::pair{GL_FRAGMENT_SHADER, FRAGMENT}}) {
-            const GLuint shader = glCreateShader(stage);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program);
-        glGenTextures(1, &color);
-        glBindTexture(GL_TEXTURE_2D, color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    ~ReferenceTarget() {
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &depth);
-        glDeleteTextures(1, &color);
-        glDeleteProgram(program);
-    }
+    ReferenceTarget(int width, int height) : GlTarget(width, height), program(bench::BuildProgram(VERTEX, FRAGMENT)) {}
+    ~ReferenceTarget() { glDeleteProgram(program); }
 };
 
 // Uploads every primitive and picture of the model and draws each primitive once; returns the

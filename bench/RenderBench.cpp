@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGl.h"
 #include "BenchSupport.h"
 #include "desktop/render/GlRenderer.h"
 #include "engine/assets/Assets.h"
@@ -124,27 +125,12 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 1.0, 1.0, 0.5); }
 )";
 
-GLuint Build(const char* vs, const char* fs) {
-    const GLuint program = glCreateProgram();
-    for (auto [stage, source] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
-        const GLuint shader = glCreateShader(stage);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
-    return program;
-}
-
 class MinimalProgram {
 public:
     // Uploads the meshes shown now and the UI's quads as they stand.
-    explicit MinimalProgram(engine::Engine& e) : engine(e) {
-        width = e.GetPlatform().ScreenWidth();
-        height = e.GetPlatform().ScreenHeight();
-        program = Build(REFERENCE_VERTEX, REFERENCE_FRAGMENT);
-        quadProgram = Build(QUAD_VERTEX, QUAD_FRAGMENT);
+    explicit MinimalProgram(engine::Engine& e) : engine(e), target(e.GetPlatform().ScreenWidth(), e.GetPlatform().ScreenHeight()) {
+        program = bench::BuildProgram(REFERENCE_VERTEX, REFERENCE_FRAGMENT);
+        quadProgram = bench::BuildProgram(QUAD_VERTEX, QUAD_FRAGMENT);
         for (engine::MeshRenderer* r : e.FindObjectsOfType<engine::MeshRenderer>()) {
             if (!r->IsActiveAndEnabled() || !r->visible || !r->mesh || r->mesh->indices.empty()) continue;
             const engine::Mesh& mesh = *r->mesh;
@@ -195,34 +181,20 @@ public:
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
         glBindVertexArray(0);
 
-        glGenTextures(1, &color);
-        glBindTexture(GL_TEXTURE_2D, color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     ~MinimalProgram() {
         for (const Shown& s : shown) glDeleteVertexArrays(1, &s.vao);
         glDeleteBuffers(static_cast<GLsizei>(buffersMade.size()), buffersMade.data());
         glDeleteVertexArrays(1, &quadVao);
         glDeleteBuffers(1, &quadBuffer);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &depth);
-        glDeleteTextures(1, &color);
         glDeleteProgram(program);
         glDeleteProgram(quadProgram);
     }
 
     // A frame with nothing in it: the target cleared.
     void Clear() {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glViewport(0, 0, target.width, target.height);
         glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
@@ -254,7 +226,7 @@ public:
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(quadProgram);
-        glUniform2f(glGetUniformLocation(quadProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+        glUniform2f(glGetUniformLocation(quadProgram, "uScreen"), static_cast<float>(target.width), static_cast<float>(target.height));
         glBindVertexArray(quadVao);
         glDrawArrays(GL_TRIANGLES, 0, quadVertices);
         glBindVertexArray(0);
@@ -274,8 +246,8 @@ private:
         std::vector<Part> parts;
     };
     engine::Engine& engine;
-    int width = 0, height = 0;
-    GLuint program = 0, quadProgram = 0, quadVao = 0, quadBuffer = 0, framebuffer = 0, color = 0, depth = 0;
+    bench::GlTarget target;
+    GLuint program = 0, quadProgram = 0, quadVao = 0, quadBuffer = 0;
     GLsizei quadVertices = 0;
     std::vector<Shown> shown;
     std::vector<GLuint> buffersMade;
