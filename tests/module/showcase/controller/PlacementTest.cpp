@@ -372,8 +372,8 @@ TEST(ShowcaseHost, AModelDescriptionChoosesThePackageOfThePlatformAndItsCacheNam
         f.Cache("m17", ModelPackage());
         f.engine.PostHostMessage("ARPlacement", "ShowModelUrl", d.dump());
         f.Frame();
-        EXPECT_EQ(f.controller->currentBundleURL, c.url);
-        EXPECT_EQ(f.controller->bundleName, "m17");
+        EXPECT_EQ(f.controller->package.currentBundleURL, c.url);
+        EXPECT_EQ(f.controller->package.bundleName, "m17");
         EXPECT_EQ(f.controller->placed.arObjectToSpawn.Get() != nullptr, c.url.has_value());
         ASSERT_TRUE(f.Consts().modelDetailBean.has_value());
         EXPECT_EQ(f.Consts().modelDetailBean->modelId, "m1");
