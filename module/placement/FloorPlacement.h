@@ -1,7 +1,7 @@
 #pragma once
 // The floor-placed AR controller: what the showcase (`ARPlacement`) and fireworks (`FWARPlacement`)
-// controllers have in common (the treasure hunt's controller uses only the floor helpers of
-// FloorParts.h, which this holds too). An experience's controller derives from it, sets the scene references (`scene`), and overrides the steps where it differs:
+// controllers have in common (the treasure hunt's controller uses only the floor helpers, the
+// gestures and the package part, which this holds too). An experience's controller derives from it, sets the scene references (`scene`), and overrides the steps where it differs:
 //
 //     class FWARPlacement : public orvex::FloorPlacement {
 //     public:
