@@ -36,12 +36,12 @@ void FWARPlacement::Awake() {
 void FWARPlacement::Start() {
     PlatformManager::Instance(GetEngine()).SceneIsOKMessage(READY_MESSAGE);
     placed.outer = GetEngine().CreateObject("outer")->GetHandle();
-    SetStatus("start");
+    scene.SetStatus("start");
     // Detection is switched on and off again: planes and the scan hint stay away until a show has
     // loaded.
     SetAllPlaneActive(true);
     SetAllPlaneActive(false);
-    if (isTest) {
+    if (scene.isTest) {
         Consts& consts = Mod(*this).consts;
         consts.isDebug = true;
         consts.USER_ID = testUserId;
@@ -98,18 +98,18 @@ void FWARPlacement::StartFireworks(const ModelDetailBean& show) {
             const ModelDetailBean& bean = *consts.modelDetailBean;
             // A show republished under the same id comes with a new stamp and so under a new cache
             // name: it is fetched again.
-            controller->bundleName = bean.modelId.value_or("");
-            if (bean.updatedAtStamp != 0) controller->bundleName += std::to_string(bean.updatedAtStamp);
+            controller->package.bundleName = bean.modelId.value_or("");
+            if (bean.updatedAtStamp != 0) controller->package.bundleName += std::to_string(bean.updatedAtStamp);
             if (bean.config) {
                 switch (controller->GetEngine().GetPlatform().Kind()) {
-                    case engine::PlatformKind::Android: controller->currentBundleURL = bean.config->modelUrlForAndroid; break;
-                    case engine::PlatformKind::IOS: controller->currentBundleURL = bean.config->modelUrl; break;
+                    case engine::PlatformKind::Android: controller->package.currentBundleURL = bean.config->modelUrlForAndroid; break;
+                    case engine::PlatformKind::IOS: controller->package.currentBundleURL = bean.config->modelUrl; break;
                     case engine::PlatformKind::Other: break;
                 }
             }
             if (consts.startLoad) return;
             if (FWCanvasScript* screen = controller->fwCanvasScript.Get()) screen->HideFireworks();
-            controller->fetcher.RealLoad(controller->currentBundleURL, controller->bundleName,
+            controller->package.fetcher.RealLoad(controller->package.currentBundleURL, controller->package.bundleName,
                                  [controller](Object& tmp) { controller->loaded(tmp); });
         },
         [self](const BaseErrorResponseBean& error) {

@@ -6,7 +6,7 @@
 //     FloorSurface floor;           // the AR session and scan hint of the scene; planes and ray
 //                                   // caster, found when the controller wakes
 //     PlacedPose placedPose;        // the model's pose as placed, for reset and the scale buttons
-//     AssetFetcher fetcher{*this, FloorFetchOptions(setup, &statueText, {...})};
+//     FloorPackage package{*this, FloorFetchOptions(setup, &scene.statueText, {...})};
 //
 //     if (const std::optional<engine::Pose> pose = floor.CentreFloorHit(GetEngine())) {
 //         engine::Object* placed = engine::Instantiate(*tmp, pose->position, pose->rotation);

@@ -12,8 +12,6 @@
 #include "module/ModuleInstance.h"
 #include "module/content/PhotoCapture.h"
 #include "module/host/PlatformManager.h"
-#include "module/overlays/GameOverlays.h"
-#include "module/overlays/PopupWindow.h"
 #include "module/placement/PlacementHelpers.h"
 
 namespace orvex {
@@ -33,12 +31,7 @@ namespace {
 
 // The package URL of a tray, wish or action on this platform.
 std::string PlatformPackageUrl(engine::PlatformKind kind, const ConfigBean& bean) {
-    switch (kind) {
-        case engine::PlatformKind::IOS: return bean.modelUrl.value_or("");
-        case engine::PlatformKind::Android: return bean.modelUrlForAndroid.value_or("");
-        case engine::PlatformKind::Other: break;
-    }
-    return "";
+    return FloorPackage::PlatformUrl(kind, bean.modelUrl, bean.modelUrlForAndroid).value_or("");
 }
 
 }  // namespace
@@ -46,19 +39,19 @@ std::string PlatformPackageUrl(engine::PlatformKind kind, const ConfigBean& bean
 FloorPlacement::FloorPlacement(FloorPlacementSetup setup)
     : gestures({.drag = OneFingerDrag::Turn, .dragDegreesPerPixel = 0.5f}),
       sounds(*this, [this](const std::string& text) { ShowScreenToast(text); }),
-      fetcher{*this, FloorFetchOptions(setup, &statueText,
+      package{*this, FloorFetchOptions(setup, &scene.statueText,
                                        {.progress = [this](float progress) { ShowLoadProgress(progress); },
                                         .downloadEnd = [this] { LoadFinished(); },
-                                        .failure = [this](const std::string& text) { OnFetchFailed(text); }})},
-      photoFolder(setup.photoFolder) {}
+                                        .failure = [this](const std::string& text) { OnFetchFailed(text); }})} {
+    scene.photoFolder = setup.photoFolder;
+}
 
 // ---- Life --------------------------------------------------------------------------------------
 
 void FloorPlacement::Awake() {
     engine::Engine& eng = GetEngine();
     floor.Find(eng);
-    eng.FindInto(popupWindow, true);
-    eng.FindInto(gameCountDownScreen, true);
+    scene.Find(eng);
     if (auto* source = Owner().GetComponent<engine::AudioSource>()) sounds.audioSource = source->HandleAs<engine::AudioSource>();
 }
 
@@ -82,7 +75,7 @@ void FloorPlacement::ARPlaceObject() {
     const std::optional<engine::Pose> pose = floor.CentreFloorHit(GetEngine());
     if (!pose) return;
 
-    SetStatus(tmp->Name());
+    scene.SetStatus(tmp->Name());
     Object* placedPivot = engine::Instantiate(*pivot, pose->position, pose->rotation);
     floor.AnchorOnFloor(GetEngine(), *placedPivot);
     placed.outer = placedPivot->GetHandle();
@@ -104,10 +97,10 @@ void FloorPlacement::ARPlaceObject() {
 // ---- The frame ---------------------------------------------------------------------------------
 
 void FloorPlacement::UpdateLoadingBar() {
-    if (!fetcher.hadAB) return;
-    const double elapsed = AssetFetcher::SecondsSince(GetEngine(), fetcher.beiginTime);
-    if (elapsed <= ELAPSED_BAR_SECONDS)
-        ShowLoadProgress(static_cast<float>(elapsed / ELAPSED_BAR_SECONDS));
+    if (!package.fetcher.hadAB) return;
+    const double elapsed = AssetFetcher::SecondsSince(GetEngine(), package.fetcher.beiginTime);
+    if (elapsed <= FloorPackage::ELAPSED_BAR_SECONDS)
+        ShowLoadProgress(static_cast<float>(elapsed / FloorPackage::ELAPSED_BAR_SECONDS));
     else
         LoadFinished();
 }
@@ -115,7 +108,7 @@ void FloorPlacement::UpdateLoadingBar() {
 void FloorPlacement::Update() {
     engine::Engine& eng = GetEngine();
     UpdateLoadingBar();
-    if (fetcher.StartLoad()) return;
+    if (package.fetcher.StartLoad()) return;
 
     const engine::Input& input = eng.GetInput();
     if (!placed.spawnedObject && input.TouchCount() > 0 && input.GetTouch(0).phase == TouchPhase::Began) {
@@ -185,19 +178,10 @@ void FloorPlacement::CallNativeGoBack() {
 }
 
 void FloorPlacement::OnCaptureButtonClicked() {
-    StartRoutine(CaptureARScene(*this, canvansForUI, photoFolder));
+    StartRoutine(CaptureARScene(*this, scene.canvansForUI, scene.photoFolder));
 }
 
 void FloorPlacement::ShowAlertViewWithMessage(const std::string& message) { ShowScreenToast(message); }
-
-void FloorPlacement::SetStatus(const std::string& text) {
-    if (Object* line = statueText.Get())
-        if (auto* label = line->GetComponent<engine::ui::Text>()) label->text = text;
-}
-
-void FloorPlacement::CloseOptionPopup() {
-    if (PopupWindow* popup = popupWindow.Get()) popup->ClosePopup();
-}
 
 // ---- Options -----------------------------------------------------------------------------------
 
@@ -212,13 +196,13 @@ void FloorPlacement::ChangeVisualAngle(const std::string& tag) {
     consts.nowAngle = tag;
     if (Object* point = model->Find(tag)) {
         const Vec3 euler = point->LocalEulerAngles();
-        SetStatus(NumberText(-euler.x));
+        scene.SetStatus(NumberText(-euler.x));
         gestures.mouseLook = Vec2(-euler.y, 0.0f);
         model->SetLocalRotation(Yaw(euler.y));
     } else {
         PlatformManager::Instance(GetEngine()).ShowToastForDebug("无法找到目标点：" + tag);
     }
-    CloseOptionPopup();
+    scene.CloseOptionPopup();
 }
 
 void FloorPlacement::ChangeTray(const std::string& key) {
@@ -239,7 +223,7 @@ void FloorPlacement::ChangeTray(const std::string& key) {
         if (child->Name() == key && key != consts.nowTray) {
             consts.nowTray = key;
             child->SetActive(true);
-            CloseOptionPopup();
+            scene.CloseOptionPopup();
         } else if (child->Name() == key && key == consts.nowTray) {
             consts.nowTray.clear();
             child->SetActive(false);
@@ -258,7 +242,7 @@ void FloorPlacement::NewChangeTray(const ConfigBean& bean) {
     if (key != consts.nowTray) {
         consts.nowTray = key;
         SetTray(url, key);
-        CloseOptionPopup();
+        scene.CloseOptionPopup();
     } else {
         consts.nowTray.clear();
     }
@@ -273,7 +257,7 @@ void FloorPlacement::NewChangeWish(const ConfigBean& bean) {
     if (key != consts.nowWish) {
         consts.nowWish = key;
         SetWish(url, key);
-        CloseOptionPopup();
+        scene.CloseOptionPopup();
     } else {
         consts.nowWish.clear();
     }
@@ -284,24 +268,24 @@ void FloorPlacement::DeleteTray() { PlacedModel::Detach(GetEngine(), placed.newT
 void FloorPlacement::DeleteWish() { PlacedModel::Detach(GetEngine(), placed.newWish); }
 
 void FloorPlacement::SetTray(const std::string& url, const std::string& name) {
-    fetcher.RealLoad(url, name, [this](Object& tmp) {
+    package.fetcher.RealLoad(url, name, [this](Object& tmp) {
         if (Object* tray = placed.AttachUnderPivot(tmp)) placed.newTray = tray->GetHandle();
     });
 }
 
 void FloorPlacement::SetWish(const std::string& url, const std::string& name) {
-    fetcher.RealLoad(url, name, [this](Object& tmp) {
+    package.fetcher.RealLoad(url, name, [this](Object& tmp) {
         if (Object* wish = placed.AttachUnderPivot(tmp)) placed.newWish = wish->GetHandle();
     });
 }
 
 void FloorPlacement::NewChangeAction(const ConfigBean& bean) {
     if (!placed.spawnedObject) return;
-    SetStatus("Sound:" + bean.soundUrl.value_or(""));
+    scene.SetStatus("Sound:" + bean.soundUrl.value_or(""));
     const std::string key = bean.key.value_or("");
     if (placed.ToggleAction(Mod(*this).consts, key)) {
         if (bean.soundUrl) sounds.PlayOnlineBackground(*bean.soundUrl);
-        CloseOptionPopup();
+        scene.CloseOptionPopup();
     } else {
         if (bean.soundUrl) sounds.PlayBackgroundMusic();
         if (Object* model = placed.spawnedObject.Get()) model->SetPosition(placed.placedPose.InitObjPosition);
@@ -311,7 +295,7 @@ void FloorPlacement::NewChangeAction(const ConfigBean& bean) {
 void FloorPlacement::ChangeAction(const std::string& tag) {
     if (!placed.spawnedObject) return;
     if (placed.ToggleAction(Mod(*this).consts, tag)) {
-        CloseOptionPopup();
+        scene.CloseOptionPopup();
     } else if (Object* model = placed.spawnedObject.Get()) {
         model->SetPosition(placed.placedPose.InitObjPosition);
     }
@@ -327,7 +311,7 @@ void FloorPlacement::PlayFireworks() {
     Object* model = placed.spawnedObject.Get();
     if (!model) return;
     if (Contains(model->Name(), "DJS")) {
-        if (GameCountDownScreen* countDown = gameCountDownScreen.Get()) countDown->ShowGameLoadScreenView();
+        scene.ShowCountdown();
         sounds.PlayCountdown();
         PlayShowAnimation();
     } else {

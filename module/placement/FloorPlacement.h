@@ -1,7 +1,7 @@
 #pragma once
 // The floor-placed AR controller: what the showcase (`ARPlacement`) and fireworks (`FWARPlacement`)
-// controllers have in common (the treasure hunt's controller uses only the floor helpers of
-// FloorParts.h, which this holds too). An experience's controller derives from it, sets the scene references, and overrides the steps where it differs:
+// controllers have in common (the treasure hunt's controller uses only the floor helpers, the
+// gestures and the package part, which this holds too). An experience's controller derives from it, sets the scene references (`scene`), and overrides the steps where it differs:
 //
 //     class FWARPlacement : public orvex::FloorPlacement {
 //     public:
@@ -17,10 +17,10 @@
 //
 // What it does:
 // - finds the plane manager (on `floor.ARSessionObj`) and the AR ray caster (`floor`), the option
-//   popup, the countdown overlay and its own audio source (`sounds`) when it wakes;
-// - fetches packages through its `AssetFetcher` (`fetcher.RealLoad`), which keeps the loading state
-//   (`hadAB`, `hadLoadInfo`, `beiginTime`), and while `hadAB` is set shows the elapsed-time
-//   loading bar for 5 s, then the screen's load-finished step;
+//   popup and the countdown overlay (`scene`) and its own audio source (`sounds`) when it wakes;
+// - fetches packages through its `AssetFetcher` (`package.fetcher.RealLoad`), which keeps the
+//   loading state (`hadAB`, `hadLoadInfo`, `beiginTime`), and while `hadAB` is set shows the
+//   elapsed-time loading bar for 5 s, then the screen's load-finished step;
 // - places the template (`placed.arObjectToSpawn`) at the floor where the middle of the screen
 //   looks, when the pose is horizontal, inside a copy of the pivot `placed.outer`, and records its
 //   initial pose (`placed.placedPose`);
@@ -37,10 +37,10 @@
 #include <string>
 
 #include "engine/math/EngineMath.h"
-#include "module/content/AssetFetcher.h"
-#include "module/content/PhotoCapture.h"
 #include "module/placement/FloorGestures.h"
+#include "module/placement/FloorPackage.h"
 #include "module/placement/FloorParts.h"
+#include "module/placement/FloorScene.h"
 #include "module/placement/FloorSounds.h"
 #include "module/placement/PlacedModel.h"
 #include "module/overlays/ModelOptionTarget.h"
@@ -53,31 +53,20 @@ struct Touch;
 
 namespace orvex {
 
-class PopupWindow;
-class GameCountDownScreen;
-
 class FloorPlacement : public ModelOptionTarget {
 public:
     // Zoom, turn and scale-button animations.
     static constexpr float TWEEN_SECONDS = 1.0f;
-    // The elapsed-time loading bar runs this long before the load-finished step.
-    static constexpr double ELAPSED_BAR_SECONDS = 5.0;
 
     explicit FloorPlacement(FloorPlacementSetup setup = {});
 
-    // --- References and settings set in the scene (the AR session and scan hint are the floor's,
-    // the firing sounds' addresses are the sounds') ---
-    engine::Handle<engine::Object> canvansForUI;
-    engine::Handle<engine::Object> currentCamera;
-    // The diagnostic status line: an object with a text.
-    engine::Handle<engine::Object> statueText;
-    bool isTest = false;
-
-    // --- Found when the controller is created ---
-    // The plane manager and the AR ray caster.
+    // --- The scene's references and settings (the canvas, the status line, the test switch, where
+    // photos go) and the overlays found when the controller is created (the option popup, the
+    // countdown); the AR session and scan hint are the floor's, the firing sounds' addresses the
+    // sounds' ---
+    FloorSceneRefs scene;
+    // The plane manager and the AR ray caster, found when the controller is created.
     FloorSurface floor;
-    engine::Handle<PopupWindow> popupWindow;
-    engine::Handle<GameCountDownScreen> gameCountDownScreen;
 
     // --- The parts that own their state ---
     // The template, the pivot, the placed model with its tray and wish.
@@ -86,12 +75,8 @@ public:
     FloorGestures gestures;
     // The music and a show's sounds, on the audio source of the controller's object.
     FloorSounds sounds;
-
-    // --- Package fetch: what is fetched, and the fetcher with its loading state (`hadAB`,
-    // `hadLoadInfo`, `beiginTime`, the in-flight flag) ---
-    NullableString currentBundleURL;
-    std::string bundleName;
-    AssetFetcher fetcher;
+    // What is fetched, and the fetcher with its loading state.
+    FloorPackage package;
 
     // --- Host entry points ---
     void ShowAlertViewWithMessage(const std::string& message);
@@ -148,14 +133,10 @@ protected:
     virtual void OnFetchFailed(const std::string& toastText) { ShowScreenToast(toastText); }
 
     // ---- Helpers ----
-    // The elapsed-time loading bar while `hadAB` is set.
+    // The elapsed-time loading bar while `hadAB` is set (for `FloorPackage::ELAPSED_BAR_SECONDS`).
     void UpdateLoadingBar();
     // The template as it arrives: kept, scaled to a tenth, planes shown and the music started.
     void loaded(engine::Object& tmp);
-    void SetStatus(const std::string& text);
-    void CloseOptionPopup();
-
-    PhotoFolder photoFolder;
 };
 
 }  // namespace orvex

@@ -92,8 +92,8 @@ void BuildFireworks(engine::Engine& engine) {
     controllerObject->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.loop = true, .playOnAwake = false});
     auto* controller = controllerObject->AddComponent<FWARPlacement>();
     WireFloorPlacement(*controller, ar, *scanHint, *canvas);
-    controller->statueText = statusLine->GetHandle();
-    controller->isTest = settings.isTest;
+    controller->scene.statueText = statusLine->GetHandle();
+    controller->scene.isTest = settings.isTest;
     controller->testUserId = settings.testUserId;
     controller->sounds.fireworksSoundUrl = settings.fireworksSoundUrl;
     controller->sounds.burnFireworksSoundUrl = settings.burnFireworksSoundUrl;

@@ -55,7 +55,7 @@ void AddOptionScreens(engine::Engine& engine, Object& canvas, const engine::ui::
 void WireFloorPlacement(FloorPlacement& controller, const ArSceneObjects& ar, Object& scanHint, Object& canvas) {
     controller.floor.ARSessionObj = ar.session->GetHandle();
     controller.floor.ScanUIObj = scanHint.GetHandle();
-    controller.canvansForUI = canvas.GetHandle();
+    controller.scene.canvansForUI = canvas.GetHandle();
 }
 
 Object* BuildScanHint(engine::Engine& engine, Object& canvas, const engine::ui::FontPtr& font) {

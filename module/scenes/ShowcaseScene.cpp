@@ -96,9 +96,9 @@ void BuildShowcase(engine::Engine& engine) {
     controllerObject->AddComponent<engine::AudioSource>(engine::AudioSourceDef{.loop = true, .playOnAwake = false});
     auto* controller = controllerObject->AddComponent<ARPlacement>();
     WireFloorPlacement(*controller, ar, *scanHint, *canvas);
-    controller->currentCamera = ar.camera->GetHandle();
-    controller->statueText = statusLine->GetHandle();
-    controller->isTest = settings.isTest;
+    controller->scene.currentCamera = ar.camera->GetHandle();
+    controller->scene.statueText = statusLine->GetHandle();
+    controller->scene.isTest = settings.isTest;
     controller->sampleDescription = settings.sampleDescription;
     controller->sounds.fireworksSoundUrl = settings.fireworksSoundUrl;
     controller->sounds.burnFireworksSoundUrl = settings.burnFireworksSoundUrl;

@@ -174,12 +174,12 @@ void BuildTreasure(engine::Engine& engine) {
     auto* controller = controllerObject->AddComponent<TSARPlacement>();
     controller->floor.ARSessionObj = ar.session->GetHandle();
     controller->floor.ScanUIObj = scanHint->GetHandle();
-    controller->currentCamera = ar.camera->GetHandle();
-    controller->controller = controllerObject->GetHandle();
-    controller->isTest = settings.isTest;
-    controller->testToken = deployment.testToken;
-    controller->testUserId = deployment.testUserId;
-    controller->sampleDescription = settings.sampleDescription;
+    controller->scene.currentCamera = ar.camera->GetHandle();
+    controller->scene.controller = controllerObject->GetHandle();
+    controller->scene.isTest = settings.isTest;
+    controller->scene.testToken = deployment.testToken;
+    controller->scene.testUserId = deployment.testUserId;
+    controller->scene.sampleDescription = settings.sampleDescription;
     ConnectRound(engine, *controller);
 }
 

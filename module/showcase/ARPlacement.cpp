@@ -32,12 +32,12 @@ void ARPlacement::Awake() {
 void ARPlacement::Start() {
     PlatformManager::Instance(GetEngine()).SceneIsOKMessage(READY_MESSAGE);
     placed.outer = GetEngine().CreateObject("outer")->GetHandle();
-    SetStatus("start");
-    if (isTest) {
+    scene.SetStatus("start");
+    if (scene.isTest) {
         Mod(*this).consts.isDebug = true;
         SetJsonData();
     }
-    if (!Mod(*this).consts.startLoad) fetcher.RealLoad(currentBundleURL, bundleName, [this](Object& tmp) { loaded(tmp); });
+    if (!Mod(*this).consts.startLoad) package.fetcher.RealLoad(package.currentBundleURL, package.bundleName, [this](Object& tmp) { loaded(tmp); });
 }
 
 void ARPlacement::SetJsonData() {
@@ -48,10 +48,10 @@ void ARPlacement::SetJsonData() {
         return;
     }
     consts.modelDetailBean = std::move(parsed.Value());
-    SetStatus("解析成功");
+    scene.SetStatus("解析成功");
     const ModelDetailBean& bean = *consts.modelDetailBean;
-    bundleName = bean.modelId.value_or("");
-    currentBundleURL = bean.config ? bean.config->modelUrl : std::nullopt;
+    package.bundleName = bean.modelId.value_or("");
+    package.currentBundleURL = bean.config ? bean.config->modelUrl : std::nullopt;
 }
 
 // ---- The model hand-over -----------------------------------------------------------------------
@@ -70,15 +70,15 @@ void ARPlacement::ShowModelUrl(const std::string& jsonStr) {
     const ModelDetailBean& bean = *consts.modelDetailBean;
     if (bean.config) {
         switch (GetEngine().GetPlatform().Kind()) {
-            case engine::PlatformKind::IOS: currentBundleURL = bean.config->modelUrl; break;
-            case engine::PlatformKind::Android: currentBundleURL = bean.config->modelUrlForAndroid; break;
+            case engine::PlatformKind::IOS: package.currentBundleURL = bean.config->modelUrl; break;
+            case engine::PlatformKind::Android: package.currentBundleURL = bean.config->modelUrlForAndroid; break;
             case engine::PlatformKind::Other: break;
         }
     }
-    bundleName = bean.modelId.value_or("") + std::to_string(bean.updatedAtStamp);
+    package.bundleName = bean.modelId.value_or("") + std::to_string(bean.updatedAtStamp);
     bridge.DebugMsg("准备加载");
     if (consts.startLoad) return;
-    fetcher.RealLoad(currentBundleURL, bundleName, [this](Object& tmp) { loaded(tmp); });
+    package.fetcher.RealLoad(package.currentBundleURL, package.bundleName, [this](Object& tmp) { loaded(tmp); });
 }
 
 // ---- The screen --------------------------------------------------------------------------------
@@ -108,7 +108,7 @@ void ARPlacement::OnReset() {
 // ---- Taps --------------------------------------------------------------------------------------
 
 void ARPlacement::OnTouchBegan(const engine::Touch& touch) {
-    SetStatus("开始");
+    scene.SetStatus("开始");
     const engine::Camera* camera = engine::Camera::Main(GetEngine());
     if (!camera) return;
     const engine::Ray ray = camera->ScreenPointToRay(touch.position);
@@ -149,7 +149,7 @@ void ARPlacement::TapRules(Object& hit, float hitDistance) {
         const float a = Angle(flat(model->Position()), flat(hit.Position()), flat(eye));
         eng.GetTweens().Rotate(*pivot, pivot->LocalEulerAngles() + Vec3(0.0f, a, 0.0f), TWEEN_SECONDS);
         eng.GetTweens().Scale(*model, Vec3(hitDistance), TWEEN_SECONDS);
-        SetStatus("旋转角" + NumberText(a));
+        scene.SetStatus("旋转角" + NumberText(a));
     } else {
         eng.GetTweens().Scale(*model, beforeBigTrans, TWEEN_SECONDS);
         nowBig = nullptr;

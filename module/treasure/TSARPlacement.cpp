@@ -63,14 +63,34 @@ private:
     Handle<TSARPlacement> owner;
 };
 
+// The palace of a game description: its package name and this platform's URL.
+void DescribePalace(FloorPackage& package, const GameDetailBean& detail, engine::PlatformKind kind) {
+    const GameBean game = detail.game.value_or(GameBean{});
+    const GameConfigBean config = game.config.value_or(GameConfigBean{});
+    package.bundleName = game.gameId.value_or("") + std::to_string(config.modelUpdatedAt);
+    package.currentBundleURL = FloorPackage::PlatformUrl(kind, config.modelUrl, config.modelUrlForAndroid);
+}
+
+// The palace of the test switch's sample description.
+void DescribeSample(FloorPackage& package, const ModelDetailBean& bean, engine::PlatformKind kind) {
+    package.bundleName = bean.modelId.value_or("");
+    if (bean.config) package.currentBundleURL = FloorPackage::PlatformUrl(kind, bean.config->modelUrl, bean.config->modelUrlForAndroid);
+}
+
 }  // namespace
 
 // ---- Life --------------------------------------------------------------------------------------
 
 TSARPlacement::TSARPlacement()
-    : package(*this, {.progress = [this](float progress) { PalacePackage::ShowLoadProgress(screens, progress); },
-                      .downloadEnd = [this] { PalacePackage::LoadFinished(screens); },
-                      .failure = [this](const std::string& text) { ShowScreenToast(text); }}),
+    : package(*this, FloorFetchOptions({.downloadReport = DownloadReport::ProgressAndEnd,
+                                        .cacheFolder = CacheFolder::PersistentData,
+                                        .diagnostics = FetchDiagnostics::None,
+                                        .flagAfterLoad = FlagAfterLoad::Keep,
+                                        .inFlight = InFlightFlag::Own},
+                                       nullptr,
+                                       {.progress = [this](float progress) { screens.ShowLoadProgress(progress); },
+                                        .downloadEnd = [this] { screens.LoadFinished(); },
+                                        .failure = [this](const std::string& text) { screens.ShowFetchToast(text, package.fetcher); }})),
       gestures({.drag = OneFingerDrag::MoveOverFloor,
                 .twoFingerStartPixels = 100.0f,
                 .twoFingerDegreesPerPixel = 0.25f,
@@ -89,7 +109,7 @@ void TSARPlacement::Awake() {
     events.debug = [&eng](const std::string& text) { PlatformManager::Instance(eng).DebugMsg(text); };
     events.debugToast = [&eng](const std::string& text) { PlatformManager::Instance(eng).ShowToastForDebug(text); };
     events.warning = [&eng](const std::string& text) { eng.GetLog().Warning(text); };
-    events.described = [this](const GameDetailBean& detail) { package.Describe(detail, GetEngine().GetPlatform().Kind()); };
+    events.described = [this](const GameDetailBean& detail) { DescribePalace(package, detail, GetEngine().GetPlatform().Kind()); };
     events.canStart = [this] { return PalaceAvailable(); };
     events.started = [this] { LoadPalace(); };
 
@@ -110,13 +130,13 @@ void TSARPlacement::Start() {
     consts.popupIsShowing = false;
     // Planes are searched once the palace has loaded.
     floor.SetAllPlaneActive(false);
-    if (!isTest) return;
+    if (!scene.isTest) return;
     consts.isDebug = true;
-    consts.TOKEN = testToken;
-    consts.USER_ID = testUserId;
-    if (auto sample = DecodeJson<ModelDetailBean>(sampleDescription); sample.Ok()) {
+    consts.TOKEN = scene.testToken;
+    consts.USER_ID = scene.testUserId;
+    if (auto sample = DecodeJson<ModelDetailBean>(scene.sampleDescription); sample.Ok()) {
         consts.modelDetailBean = std::move(sample.Value());
-        package.DescribeSample(*consts.modelDetailBean, GetEngine().GetPlatform().Kind());
+        DescribeSample(package, *consts.modelDetailBean, GetEngine().GetPlatform().Kind());
     } else {
         GetEngine().GetLog().Error("TSARPlacement: the sample description does not parse: " + sample.ErrorMessage());
     }
@@ -151,21 +171,21 @@ bool TSARPlacement::PalaceAvailable() {
     if (package.currentBundleURL) return true;
     // Starting the round would spend a round of the day on a palace that cannot load.
     GetEngine().GetLog().Warning("TSARPlacement: the game has no palace package for this platform; no round is started");
-    ShowScreenToast(AssetFetcher::FETCH_FAILED_TOAST);
+    screens.ShowFetchToast(AssetFetcher::FETCH_FAILED_TOAST, package.fetcher);
     return false;
 }
 
 void TSARPlacement::LoadPalace() {
-    package.Load(screens, [this](const std::vector<Object*>& templates) {
+    // Loading starts once a round (only a reset clears the in-flight flag).
+    if (!package.currentBundleURL || package.fetcher.StartLoad()) return;
+    screens.SetLoadingText("");
+    screens.ShowLoading();
+    package.RecordSavePath();
+    package.fetcher.RealLoadAll(package.currentBundleURL, package.bundleName, [this](const std::vector<Object*>& templates) {
         palace.TakeTemplates(GetEngine(), templates);
         package.loadFinished = true;
         floor.SetAllPlaneActive(true);
     });
-}
-
-void TSARPlacement::ShowScreenToast(const std::string& text) {
-    if (text == AssetFetcher::FETCH_FAILED_TOAST) package.BackToStartScreen(screens);
-    screens.ShowToast(text);
 }
 
 // ---- Placement and the deal -----------------------------------------------------------------------
@@ -195,7 +215,7 @@ void TSARPlacement::ARPlaceObject() {
 engine::Routine TSARPlacement::BackgroundAfterCountdown() {
     co_await engine::Seconds(COUNTDOWN_SECONDS);
     engine::AudioSource* source = audioSource.Get();
-    if (Object* holder = controller.Get(); !source && holder) source = holder->GetComponent<engine::AudioSource>();
+    if (Object* holder = scene.controller.Get(); !source && holder) source = holder->GetComponent<engine::AudioSource>();
     if (!source) co_return;
     source->clip = GetEngine().System<SoundResources>().GetSound("Sound/background");
     source->loop = true;
@@ -207,7 +227,7 @@ engine::Routine TSARPlacement::BackgroundAfterCountdown() {
 void TSARPlacement::Update() {
     engine::Engine& eng = GetEngine();
     round->CountDown(eng.DeltaTime());
-    package.ShowSimulatedProgress(eng, screens);
+    screens.ShowSimulatedProgress(eng, package.fetcher);
     if (!package.loadFinished) return;
 
     const engine::Input& input = eng.GetInput();
@@ -294,7 +314,7 @@ void TSARPlacement::Reset() {
     palace.Clear(eng);
     if (GameBackPop* pop = screens.gameBackPop.Get()) pop->HiddenPop();
     round->Reset();
-    if (Object* holder = controller.Get())
+    if (Object* holder = scene.controller.Get())
         if (auto* source = holder->GetComponent<engine::AudioSource>()) source->Stop();
 }
 

@@ -13,8 +13,9 @@
 // and scale once they have been more than 100 px apart). The round itself (quota, deal, score,
 // end) is its `TreasureRound`, whose counters the HUD reads.
 //
-// Its parts own their state: the floor (`floor`: planes, ray caster, scan hint), the palace
-// package and its loading (`package`), the palace in the scene with its slots, opened boxes and
+// Its parts own their state: the scene's references and test switch (`scene`), the floor (`floor`:
+// planes, ray caster, scan hint), the palace package and its loading (`package`, shown on the
+// loading overlay of `screens`), the palace in the scene with its slots, opened boxes and
 // gates (`palace`), the touch gestures (`gestures`) and the screens it shows its steps on
 // (`screens`). It places with the floor helpers of module/placement but is no `FloorPlacement`:
 // the palace is made directly at the floor's pose (no pivot, no vibration), one finger moves it over
@@ -30,9 +31,9 @@
 #include "engine/math/EngineMath.h"
 #include "engine/core/Component.h"
 #include "module/placement/FloorGestures.h"
+#include "module/placement/FloorPackage.h"
 #include "module/placement/FloorParts.h"
 #include "module/records/TreasureRecords.h"
-#include "module/treasure/PalacePackage.h"
 #include "module/treasure/TreasurePalace.h"
 #include "module/treasure/TreasureRound.h"
 #include "module/treasure/TreasureScreens.h"
@@ -43,6 +44,19 @@ class AudioSource;
 }  // namespace engine
 
 namespace orvex {
+
+// What the scene sets on the controller.
+struct TreasureSceneRefs {
+    // The AR camera (placement, taps and the approach test use the main camera).
+    engine::Handle<engine::Object> currentCamera;
+    // Its audio source plays the background sound.
+    engine::Handle<engine::Object> controller;
+    // The test switch, with its session and sample description (JSON text of a ModelDetailBean).
+    bool isTest = false;
+    std::string testToken;
+    std::string testUserId;
+    std::string sampleDescription;
+};
 
 class TSARPlacement : public engine::Component {
 public:
@@ -58,14 +72,7 @@ public:
 
     // --- References and settings set in the scene (the AR session and the scan hint are the
     // floor's, the drag speed `touchObjMoveSpeed` the gestures') ---
-    engine::Handle<engine::Object> currentCamera;
-    bool isTest = false;
-    // Its audio source plays the background sound.
-    engine::Handle<engine::Object> controller;
-    // The test switch's session and sample description (JSON text of a ModelDetailBean).
-    std::string testToken;
-    std::string testUserId;
-    std::string sampleDescription;
+    TreasureSceneRefs scene;
 
     // --- Found when the controller is created ---
     FloorSurface floor;
@@ -82,8 +89,9 @@ public:
     TreasureRoundEvents screenEvents;
     std::optional<UserInfoBean> userInfoBean;
 
-    // --- The palace: its package and loading state, the palace in the scene, the gestures on it ---
-    PalacePackage package;
+    // --- The palace: its package (kept in the persistent data folder) and loading state, the palace
+    // in the scene, the gestures on it ---
+    FloorPackage package;
     TreasurePalace palace;
     // One finger moves the palace over the floor; two fingers turn and scale it once they have
     // been more than 100 px apart, never below a twentieth.
@@ -120,8 +128,6 @@ protected:
     void Update() override;
 
 private:
-    // The fetch's failure toast (also for a game without this platform's palace).
-    void ShowScreenToast(const std::string& text);
     // Whether this platform's palace package is known; tells the user as a failed load does when not.
     bool PalaceAvailable();
     void ApproachTest();

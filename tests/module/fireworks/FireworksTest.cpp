@@ -122,11 +122,11 @@ TEST(Fireworks, TheCacheNameCarriesTheShowsStampAndAnEndedDownloadLetsTheLoading
     f.Start("fw002");
     const orvex::ModelDetailBean& show = *f.Consts().modelDetailBean;
     ASSERT_NE(show.updatedAtStamp, 0);
-    EXPECT_EQ(f.controller->bundleName, "fw002" + std::to_string(show.updatedAtStamp));
-    EXPECT_TRUE(fs::exists(f.temp.Path() / "cache" / f.controller->bundleName));
+    EXPECT_EQ(f.controller->package.bundleName, "fw002" + std::to_string(show.updatedAtStamp));
+    EXPECT_TRUE(fs::exists(f.temp.Path() / "cache" / f.controller->package.bundleName));
     // However long the download took, the host's holding page goes within the elapsed-time bar.
     ASSERT_TRUE(f.RunUntil([&] { return f.host.Called("hideLoading"); }));
-    EXPECT_LT(f.engine.Time() - f.controller->fetcher.beiginTime, 5.2);
+    EXPECT_LT(f.engine.Time() - f.controller->package.fetcher.beiginTime, 5.2);
 }
 
 TEST(Fireworks, AShowWhosePackageCannotBeOpenedLowersTheFlagToastsAndBringsTheListBack) {

@@ -321,8 +321,8 @@ TEST(ShowcaseTestSwitch, TheSampleDescriptionLoadsItsModelWithoutTheHost) {
     EXPECT_TRUE(f.Consts().isDebug);
     ASSERT_TRUE(f.Consts().modelDetailBean.has_value());
     EXPECT_EQ(f.Consts().modelDetailBean->config->actionList->front().soundUrl, server.Url("/content/sample/Run.mp3"));
-    EXPECT_EQ(f.controller->bundleName, "sample");
-    EXPECT_EQ(f.controller->currentBundleURL, server.Url("/content/sample/m_ios.glb"));
+    EXPECT_EQ(f.controller->package.bundleName, "sample");
+    EXPECT_EQ(f.controller->package.currentBundleURL, server.Url("/content/sample/m_ios.glb"));
     ASSERT_TRUE(f.RunUntil([&] { return bool(f.controller->placed.arObjectToSpawn); }));
     f.Run(0.6);
     f.Tap({585.0f, 1266.0f});

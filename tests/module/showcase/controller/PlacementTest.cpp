@@ -373,8 +373,8 @@ TEST(ShowcaseHost, AModelDescriptionChoosesThePackageOfThePlatformAndItsCacheNam
         f.engine.PostHostMessage("ARPlacement", "ShowModelUrl", d.dump());
         f.Frame();
         f.Frame();  // the cached package is handed over in the frame after the fetch began
-        EXPECT_EQ(f.controller->currentBundleURL, c.url);
-        EXPECT_EQ(f.controller->bundleName, "m17");
+        EXPECT_EQ(f.controller->package.currentBundleURL, c.url);
+        EXPECT_EQ(f.controller->package.bundleName, "m17");
         EXPECT_EQ(f.controller->placed.arObjectToSpawn.Get() != nullptr, c.url.has_value());
         ASSERT_TRUE(f.Consts().modelDetailBean.has_value());
         EXPECT_EQ(f.Consts().modelDetailBean->modelId, "m1");

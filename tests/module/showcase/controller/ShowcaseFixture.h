@@ -223,7 +223,7 @@ struct ShowcaseFixture : testsupport::FixedStepFrames<ShowcaseFixture>, testsupp
     Object* Model() { return controller->placed.spawnedObject.Get(); }
     Object* Pivot() { return controller->placed.outer.Get(); }
     std::string Status() {
-        Object* line = controller->statueText.Get();
+        Object* line = controller->scene.statueText.Get();
         return line ? line->GetComponent<ui::Text>()->text : "";
     }
 
