@@ -61,7 +61,7 @@ void ExpandRgbToRgba(Image& image) {
 
 // ---- PNG decode (libpng's simplified reader: errors come back as return values) -------------
 
-Result<Image> DecodePng(std::span<const std::uint8_t> bytes, PixelLayout layout, std::vector<std::uint8_t> storage) {
+Result<Image> DecodePng(std::span<const std::uint8_t> bytes, PixelLayout layout, PageBytes storage) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
@@ -204,7 +204,7 @@ bool DecodeJpegInto(const std::uint8_t* data, std::size_t size, JpegOutput* out)
 
 // The size comes from the header (WebPGetInfo) and is checked against the pixel limit before any
 // pixel memory is taken.
-Result<Image> DecodeWebp(std::span<const std::uint8_t> bytes, PixelLayout layout, std::vector<std::uint8_t> storage) {
+Result<Image> DecodeWebp(std::span<const std::uint8_t> bytes, PixelLayout layout, PageBytes storage) {
     int width = 0, height = 0;
     if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) return MakeError("WebP: not a readable WebP header");
     if (TooLarge(width, height)) return MakeError(TooLargeMessage("WebP", width, height));
@@ -291,7 +291,7 @@ void SetMaxImagePixels(std::int64_t pixels) { maxImagePixels = pixels > 0 ? pixe
 
 std::int64_t MaxImagePixels() { return maxImagePixels; }
 
-Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout, std::vector<std::uint8_t> storage) {
+Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout, PageBytes storage) {
     if (IsPng(bytes)) return DecodePng(bytes, layout, std::move(storage));
     if (IsJpeg(bytes)) {
         JpegOutput output;
