@@ -115,6 +115,9 @@ void OnJpegMessage(j_common_ptr info, int level) {
 struct JpegOutput {
     Image image;
     std::string error;
+    // RGBA wanted: room for it is taken before the rows are read, so widening them later moves
+    // nothing (a buffer grown from RGB would take half as much again).
+    bool rgba = false;
 };
 
 // Adobe writes CMYK inverted (the marker tells); plain CMYK is stored as ink amounts.
@@ -169,6 +172,7 @@ bool DecodeJpegInto(const std::uint8_t* data, std::size_t size, JpegOutput* out)
     image.height = static_cast<int>(info.output_height);
     image.channels = 3;
     try {
+        if (out->rgba) image.pixels.reserve(std::size_t(image.width) * std::size_t(image.height) * 4);
         image.pixels.resize(image.RowBytes() * std::size_t(image.height));
     } catch (const std::bad_alloc&) {
         jpeg_destroy_decompress(&info);
@@ -295,6 +299,8 @@ Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layou
     if (IsPng(bytes)) return DecodePng(bytes, layout, std::move(storage));
     if (IsJpeg(bytes)) {
         JpegOutput output;
+        output.image.pixels = std::move(storage);
+        output.rgba = layout == PixelLayout::Rgba;
         if (!DecodeJpegInto(bytes.data(), bytes.size(), &output)) return MakeError(std::move(output.error));
         if (layout == PixelLayout::Rgba) {
             try {

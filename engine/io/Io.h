@@ -101,7 +101,7 @@ enum class PixelLayout {
 // `PixelLayout::AsStored`, grey images come out as RGB; images with an alpha channel or PNG
 // transparency as RGBA; CMYK JPEGs as RGB. Other formats, truncated or corrupt data, and pictures
 // over `MaxImagePixels()` give an error.
-// PNG and WebP pixels are written into `storage` when its capacity holds them (else it grows).
+// The pixels are written into `storage` when its capacity holds them (else it grows).
 Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout = PixelLayout::AsStored,
                           PageBytes storage = {});
 
