@@ -1,6 +1,7 @@
 #include "desktop/player/Scenario.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,9 +10,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -127,18 +131,23 @@ int FrameCountOf(const json& value, const std::string& where) {
 // file truncated first: a file truncated to nothing and written again is flushed to the disk when
 // it is closed (the file system guards against a crash leaving it empty), which made writing the
 // two outputs of a short run cost more than the module's whole start.
-void WriteText(const fs::path& path, const std::string& text) {
+// Writes the parts one after the other as the file's whole content.
+void WriteText(const fs::path& path, std::initializer_list<std::string_view> parts) {
     fs::create_directories(path.parent_path());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) throw ScenarioError("cannot write " + path.string());
     bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
+    size_t total = 0;
+    for (std::string_view text : parts) {
+        for (size_t done = 0; ok && done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) done += static_cast<size_t>(n);
+        }
+        total += text.size();
     }
-    ok = ok && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(total)) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) throw ScenarioError("cannot write " + path.string());
 }
@@ -155,9 +164,17 @@ fs::path OutputFile(const fs::path& outDir, const std::string& name, const std::
 // Writes a dump the module handed out (and frees it); a missing dump is the step's failure.
 void WriteDump(char* text, const fs::path& file, const std::string& failure) {
     if (!text) throw ScenarioError(failure);
-    std::string body(text);
-    orvex_free_string(text);
-    WriteText(file, body + "\n");
+    {
+        // A scene's dump runs to megabytes: written as the module gave it, not copied.
+        const std::unique_ptr<char, void (*)(char*)> owned(text, orvex_free_string);
+        WriteText(file, {owned.get(), "\n"});
+    }
+    // Making the dump of a large scene (1 600 objects in the palace) took megabytes of small
+    // blocks that are free again now, spread through the heap where the allocator keeps them. The
+    // player gives those pages back, so that the memory a tour is measured at is the tour's, not
+    // that of its dump steps, which a device never runs. (The player's own step: the module
+    // never trims the host's allocator.)
+    malloc_trim(0);
 }
 
 // One line of an AR trace and the game time it acts at.
@@ -540,8 +557,8 @@ int RunScenario(const PlayerOptions& options) {
     for (const auto& line : host.CallLines()) calls += line + "\n";
     for (const auto& line : host.LogLines()) log += line + "\n";
     try {
-        WriteText(outDir / "host-calls.jsonl", calls);
-        WriteText(outDir / "log.txt", log);
+        WriteText(outDir / "host-calls.jsonl", {calls});
+        WriteText(outDir / "log.txt", {log});
     } catch (const std::exception& e) {
         std::cerr << "orvex-player: " << e.what() << "\n";
         return 2;

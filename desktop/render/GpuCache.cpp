@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -44,7 +45,7 @@ gl::Texture Upload(int width, int height, const std::uint8_t* rgba, GLenum inter
     return texture;
 }
 
-bool AnyTranslucent(const std::vector<std::uint8_t>& rgba) {
+bool AnyTranslucent(std::span<const std::uint8_t> rgba) {
     for (size_t i = 3; i < rgba.size(); i += 4)
         if (rgba[i] != 255) return true;
     return false;

@@ -27,7 +27,7 @@ float Hash(int x, int y, int seed) {
 
 struct Canvas {
     int width, height;
-    std::vector<uint8_t> rgba;
+    engine::PageBytes rgba;
     Canvas(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 255) {}
     void Set(int x, int y, Vec3 srgb) {
         uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];

@@ -61,7 +61,7 @@ void ExpandRgbToRgba(Image& image) {
 
 // ---- PNG decode (libpng's simplified reader: errors come back as return values) -------------
 
-Result<Image> DecodePng(std::span<const std::uint8_t> bytes, PixelLayout layout, std::vector<std::uint8_t> storage) {
+Result<Image> DecodePng(std::span<const std::uint8_t> bytes, PixelLayout layout, PageBytes storage) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
@@ -115,6 +115,9 @@ void OnJpegMessage(j_common_ptr info, int level) {
 struct JpegOutput {
     Image image;
     std::string error;
+    // RGBA wanted: room for it is taken before the rows are read, so widening them later moves
+    // nothing (a buffer grown from RGB would take half as much again).
+    bool rgba = false;
 };
 
 // Adobe writes CMYK inverted (the marker tells); plain CMYK is stored as ink amounts.
@@ -169,6 +172,7 @@ bool DecodeJpegInto(const std::uint8_t* data, std::size_t size, JpegOutput* out)
     image.height = static_cast<int>(info.output_height);
     image.channels = 3;
     try {
+        if (out->rgba) image.pixels.reserve(std::size_t(image.width) * std::size_t(image.height) * 4);
         image.pixels.resize(image.RowBytes() * std::size_t(image.height));
     } catch (const std::bad_alloc&) {
         jpeg_destroy_decompress(&info);
@@ -204,7 +208,7 @@ bool DecodeJpegInto(const std::uint8_t* data, std::size_t size, JpegOutput* out)
 
 // The size comes from the header (WebPGetInfo) and is checked against the pixel limit before any
 // pixel memory is taken.
-Result<Image> DecodeWebp(std::span<const std::uint8_t> bytes, PixelLayout layout, std::vector<std::uint8_t> storage) {
+Result<Image> DecodeWebp(std::span<const std::uint8_t> bytes, PixelLayout layout, PageBytes storage) {
     int width = 0, height = 0;
     if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) return MakeError("WebP: not a readable WebP header");
     if (TooLarge(width, height)) return MakeError(TooLargeMessage("WebP", width, height));
@@ -291,10 +295,12 @@ void SetMaxImagePixels(std::int64_t pixels) { maxImagePixels = pixels > 0 ? pixe
 
 std::int64_t MaxImagePixels() { return maxImagePixels; }
 
-Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout, std::vector<std::uint8_t> storage) {
+Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout, PageBytes storage) {
     if (IsPng(bytes)) return DecodePng(bytes, layout, std::move(storage));
     if (IsJpeg(bytes)) {
         JpegOutput output;
+        output.image.pixels = std::move(storage);
+        output.rgba = layout == PixelLayout::Rgba;
         if (!DecodeJpegInto(bytes.data(), bytes.size(), &output)) return MakeError(std::move(output.error));
         if (layout == PixelLayout::Rgba) {
             try {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/PageMemory.h"
 #include "engine/core/Result.h"
 
 namespace engine::io {
@@ -69,12 +70,13 @@ Result<void> MakeDirectories(const std::string& path);
 
 // A decoded image: 8 bits per channel, `channels` 3 (RGB) or 4 (RGBA, straight alpha). Rows are
 // stored top row first, each `width * channels` bytes with no padding; the pixel (x, y) from the
-// top-left corner starts at `(y * width + x) * channels`.
+// top-left corner starts at `(y * width + x) * channels`. Large pixel buffers are pages of their
+// own, given back to the system when freed (engine/core/PageMemory.h).
 struct Image {
     int width = 0;
     int height = 0;
     int channels = 0;
-    std::vector<std::uint8_t> pixels{};
+    PageBytes pixels{};
 
     std::size_t RowBytes() const { return std::size_t(width) * std::size_t(channels); }
 };
@@ -99,11 +101,9 @@ enum class PixelLayout {
 // `PixelLayout::AsStored`, grey images come out as RGB; images with an alpha channel or PNG
 // transparency as RGBA; CMYK JPEGs as RGB. Other formats, truncated or corrupt data, and pictures
 // over `MaxImagePixels()` give an error.
-// PNG and WebP pixels are written into `storage` when its capacity holds them (else it grows):
-// a caller decoding on a worker hands over storage made on its own thread, so that the memory
-// comes from, and goes back to, that thread's allocator rather than staying with the worker's.
+// The pixels are written into `storage` when its capacity holds them (else it grows).
 Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout = PixelLayout::AsStored,
-                          std::vector<std::uint8_t> storage = {});
+                          PageBytes storage = {});
 
 // PNG compression levels (zlib's): 1 is fast and a little larger, 9 small and slow.
 inline constexpr int PNG_LEVEL_FAST = 1;

@@ -71,6 +71,7 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(Engine& e)
         : engine(e),
+          configuration(PoolSizes()),
           dispatcher(&configuration),
           world(&dispatcher, &broadphase, &configuration) {
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
@@ -79,6 +80,18 @@ struct PhysicsWorld::Impl {
         receivers.reserve(TRIGGER_RECEIVERS_KEPT);
     }
     static constexpr size_t TRIGGER_PAIRS_KEPT = 16;
+
+    // The collision library keeps ready-made room for contacts and pair tests: 4096 of each
+    // unless told, 4.4 MB taken when the world is made, where a scene of this system has a few
+    // dozen touching pairs. Past the pools it allocates them one by one, so a busier scene only
+    // costs an allocation per new pair.
+    static constexpr int CONTACT_POOL_SIZE = 256;
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = CONTACT_POOL_SIZE;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = CONTACT_POOL_SIZE;
+        return info;
+    }
     static constexpr size_t TRIGGER_RECEIVERS_KEPT = 32;
 
     ~Impl() {

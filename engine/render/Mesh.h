@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/PageMemory.h"
 #include "engine/math/EngineMath.h"
 
 namespace engine {
@@ -40,12 +41,13 @@ struct Bounds {
     }
 };
 
-// Decoded pixels, rows from the top of the picture down, four bytes per pixel (RGBA).
+// Decoded pixels, rows from the top of the picture down, four bytes per pixel (RGBA); a large
+// texture's are pages of their own (engine/core/PageMemory.h).
 struct Texture {
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;
+    PageBytes rgba;
 };
 
 struct Material {

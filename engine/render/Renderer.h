@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/core/PageMemory.h"
 
 namespace engine::render {
 
@@ -34,7 +35,7 @@ inline RenderTexturePtr MakeRenderTexture(std::string name, int width, int heigh
 struct FramePixels {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgb;
+    PageBytes rgb;
 };
 
 class RendererBackend {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/PageMemory.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 
@@ -16,13 +17,14 @@ namespace engine::ui {
 // ---- Pictures ------------------------------------------------------------------------------
 
 // A decoded picture: `width * height` pixels of 8-bit RGBA (straight alpha), top row first.
-// Shared and immutable once made.
+// Shared and immutable once made. The pixels of a large picture are pages of their own, given back
+// to the system when the last holder lets go (engine/core/PageMemory.h).
 struct Picture {
     // The resource name it was loaded by, or whatever its maker calls it (a URL for downloads).
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;
+    PageBytes rgba;
 };
 using PicturePtr = std::shared_ptr<const Picture>;
 
@@ -30,15 +32,15 @@ using PicturePtr = std::shared_ptr<const Picture>;
 // unsupported data, or a picture over the engine's pixel limit, gives an error.
 // The pixels go into `storage` when it holds them (see engine::io::DecodeImage).
 Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name,
-                                 std::vector<std::uint8_t> storage = {});
+                                 PageBytes storage = {});
 // Reads and decodes the picture file at `path`: a null picture when there is no such file (or
 // it is empty), an error when it does not decode. Touches nothing else: safe on a worker.
 Result<PicturePtr> DecodePictureFile(const std::string& path, std::string name,
-                                     std::vector<std::uint8_t> storage = {});
+                                     PageBytes storage = {});
 // Room for the pixels of the PNG file at `path` as RGBA, judged from its header (nothing for a
 // file that is not a readable PNG or is over the pixel limit): made on the thread that will own
 // the picture, for a decode on a worker.
-std::vector<std::uint8_t> PictureStorageFor(const std::string& path);
+PageBytes PictureStorageFor(const std::string& path);
 
 // ---- Graphics ------------------------------------------------------------------------------
 

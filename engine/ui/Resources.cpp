@@ -34,7 +34,7 @@ bool IsRegularFile(const std::string& path) {
 }  // namespace
 
 Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name,
-                                 std::vector<std::uint8_t> storage) {
+                                 PageBytes storage) {
     if (bytes.empty()) return Error{"picture '" + name + "' is empty"};
     auto decoded = io::DecodeImage(bytes, io::PixelLayout::Rgba, std::move(storage));
     if (!decoded) return Error{"picture '" + name + "' refused: " + decoded.ErrorMessage()};
@@ -56,13 +56,13 @@ void Resources::Configure(const UiSettings& newSettings) {
     defaultFontTried = false;
 }
 
-Result<PicturePtr> DecodePictureFile(const std::string& path, std::string name, std::vector<std::uint8_t> storage) {
+Result<PicturePtr> DecodePictureFile(const std::string& path, std::string name, PageBytes storage) {
     auto bytes = io::ReadAllBytes(path);
     if (!bytes || bytes.Value().empty()) return PicturePtr();
     return DecodePicture(bytes.Value(), std::move(name), std::move(storage));
 }
 
-std::vector<std::uint8_t> PictureStorageFor(const std::string& path) {
+PageBytes PictureStorageFor(const std::string& path) {
     // The signature, then the IHDR chunk: length, type, width and height (big-endian).
     static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::uint8_t head[24] = {};
@@ -75,7 +75,7 @@ std::vector<std::uint8_t> PictureStorageFor(const std::string& path) {
     };
     const std::int64_t width = word(16), height = word(20);
     if (width <= 0 || height <= 0 || width * height > io::MaxImagePixels()) return {};
-    std::vector<std::uint8_t> storage;
+    PageBytes storage;
     storage.reserve(static_cast<size_t>(width * height * 4));
     return storage;
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ const std::uint8_t* Pixel(const Image& image, int x, int y) {
 }
 
 // libpng's simplified writer in any of its formats (grey, grey+alpha, ...).
-Bytes WritePngWithLibpng(int width, int height, png_uint_32 format, const Bytes& pixels) {
+Bytes WritePngWithLibpng(int width, int height, png_uint_32 format, std::span<const std::uint8_t> pixels) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = width;
@@ -60,7 +61,7 @@ Bytes WritePngWithLibpng(int width, int height, png_uint_32 format, const Bytes&
     return out;
 }
 
-Bytes WriteJpegWithLibjpeg(int width, int height, int components, J_COLOR_SPACE space, const Bytes& pixels) {
+Bytes WriteJpegWithLibjpeg(int width, int height, int components, J_COLOR_SPACE space, std::span<const std::uint8_t> pixels) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -118,7 +119,7 @@ TEST(Png, PixelsGoIntoTheStorageHandedInWhenItHoldsThem) {
     const Bytes png = *EncodePng(original, PNG_LEVEL_FAST);
     for (size_t room : {size_t(37 * 20 * 4), size_t(37 * 20 * 4 + 100), size_t(16)}) {
         SCOPED_TRACE(room);
-        std::vector<std::uint8_t> storage;
+        PageBytes storage;
         storage.reserve(room);
         const std::uint8_t* made = storage.data();
         auto decoded = DecodeImage(png, PixelLayout::Rgba, std::move(storage));

@@ -196,6 +196,26 @@ TEST(Physics, TriggersNeedRealContactAndABody) {
     EXPECT_EQ(nearLog->events, (std::vector<std::string>{"enter:Untagged:area"}));
 }
 
+// The collision library's room kept for contacts is a few hundred pairs; past it every further
+// pair is still seen (a field of coin boxes each touched by one walker, 600 pairs in all).
+TEST(Physics, MorePairsTouchingThanTheKeptRoomAllEnter) {
+    Engine engine;
+    constexpr int AREAS = 600;
+    std::vector<TriggerLog*> logs;
+    for (int i = 0; i < AREAS; ++i) {
+        Object* area = AddBox(engine, "area" + std::to_string(i), {float(i % 30) * 3.0f, 0, float(i / 30) * 3.0f}, {1, 1, 1}, true);
+        logs.push_back(area->AddComponent<TriggerLog>());
+        Object* walker = engine.CreateObject("walker" + std::to_string(i));
+        walker->SetPosition(area->Position() + Vec3(0.2f, 0, 0));
+        walker->AddComponent<Rigidbody>(RigidbodyDef{.useGravity = false});
+        walker->AddComponent<Collider>(ColliderDef{.shape = ColliderShape::Sphere, .radius = 0.3f});
+    }
+    engine.Frame(DT);
+    engine.Frame(DT);
+    for (int i = 0; i < AREAS; ++i)
+        ASSERT_EQ(logs[size_t(i)]->events, (std::vector<std::string>{"enter:Untagged:walker" + std::to_string(i)})) << i;
+}
+
 struct Destroyer : Component {
     void OnTriggerEnter(Collider& other) override { GetEngine().DestroyImmediate(&other.Owner()); }
 };

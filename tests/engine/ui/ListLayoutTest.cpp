@@ -219,7 +219,7 @@ TEST_F(ListLayoutTest, FitterGivesATextItsWidthAndAPictureItsSize) {
     EXPECT_NEAR(EnsureRect(*coins).Size().y, 20, 1e-3f);  // the other axis is left alone
 
     auto picture = std::make_shared<Picture>(Picture{.name = "p", .width = 48, .height = 49,
-                                                     .rgba = std::vector<std::uint8_t>(48 * 49 * 4)});
+                                                     .rgba = engine::PageBytes(48 * 49 * 4)});
     Object* frame = Box("frame", {0, 0, 1, 1});
     frame->AddComponent<Image>()->picture = picture;
     auto* fit = frame->AddComponent<ContentSizeFitter>();

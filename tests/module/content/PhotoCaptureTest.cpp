@@ -30,7 +30,7 @@ public:
     void Draw(engine::Engine& engine) override {
         const int w = engine.GetPlatform().ScreenWidth();
         const int h = engine.GetPlatform().ScreenHeight();
-        last = {w, h, std::vector<std::uint8_t>(static_cast<size_t>(w * h * 3))};
+        last = {w, h, engine::PageBytes(static_cast<size_t>(w * h * 3))};
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) Put(x, y, y < h / 2 ? CAMERA_TOP : CAMERA_BOTTOM);
         uiShown.push_back(uiRoot && uiRoot->ActiveInHierarchy());
