@@ -28,9 +28,7 @@ public:
     virtual const std::string& DriverName() const = 0;
     // Whether the renderer can draw the camera picture from an external texture of the host's
     // context (making what it needs for it now), or why not. None can by default.
-    virtual engine::Result<void> PrepareExternalCameraTexture() {
-        return engine::MakeError("this renderer draws no external textures");
-    }
+    virtual engine::Result<void> PrepareExternalCameraTexture() { return engine::MakeError("this renderer draws no external textures"); }
 };
 
 enum class RenderContext {

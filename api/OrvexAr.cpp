@@ -21,8 +21,7 @@ engine::ARSession& Session(OrvexModule* module) { return module->engine->System<
 // The simulated room, or null (logged) once a host feeds the module.
 engine::ARSimulation* Simulation(OrvexModule* module, const char* what) {
     engine::ARSimulation* simulation = Session(module).Simulation();
-    if (!simulation)
-        module->engine->GetLog().Error(std::string(what) + ": the host feeds the AR session; there is no simulated room");
+    if (!simulation) module->engine->GetLog().Error(std::string(what) + ": the host feeds the AR session; there is no simulated room");
     return simulation;
 }
 
@@ -71,8 +70,7 @@ void orvex_ar_default_frame(OrvexArFrame* frame) {
 OrvexResult orvex_ar_feed_frame(OrvexModule* module, const OrvexArFrame* frame) {
     if (!module || !frame) return ORVEX_ERROR_ARGUMENT;
     return HostFeed(module, "orvex_ar_feed_frame", [&](engine::ARSession& session) -> engine::Result<void> {
-        engine::ARFrameFeed feed{.timestamp = frame->timestamp, .camera = PoseOf(frame->camera),
-                                 .displayRotation = frame->displayRotation};
+        engine::ARFrameFeed feed{.timestamp = frame->timestamp, .camera = PoseOf(frame->camera), .displayRotation = frame->displayRotation};
         switch (frame->tracking) {
             case ORVEX_AR_TRACKING: feed.tracking = engine::TrackingState::Tracking; break;
             case ORVEX_AR_LIMITED: feed.tracking = engine::TrackingState::Limited; break;
@@ -92,12 +90,11 @@ OrvexResult orvex_ar_feed_frame(OrvexModule* module, const OrvexArFrame* frame) 
             if (!(std::isfinite(in.fx) && std::isfinite(in.fy) && std::isfinite(in.cx) && std::isfinite(in.cy) &&
                   std::isfinite(in.nearClip) && std::isfinite(in.farClip)))
                 return engine::Error{"intrinsics: a number that is not finite"};
-            if (!(in.fx > 0 && in.fy > 0 && in.imageWidth > 0 && in.imageHeight > 0 && in.nearClip > 0 &&
-                  in.farClip > in.nearClip))
+            if (!(in.fx > 0 && in.fy > 0 && in.imageWidth > 0 && in.imageHeight > 0 && in.nearClip > 0 && in.farClip > in.nearClip))
                 return engine::Error{"intrinsics: focal lengths and image size above 0, and 0 < near < far"};
             feed.projection = engine::arframe::ProjectionFromRuntime(engine::arframe::RuntimeProjectionFromIntrinsics(
-                {in.fx, in.fy, in.cx, in.cy, in.imageWidth, in.imageHeight, in.nearClip, in.farClip},
-                frame->displayRotation, ScreenSize(module)));
+                {in.fx, in.fy, in.cx, in.cy, in.imageWidth, in.imageHeight, in.nearClip, in.farClip}, frame->displayRotation,
+                ScreenSize(module)));
         } else if (frame->projectionKind != ORVEX_AR_PROJECTION_NONE) {
             return engine::Error{"unknown projection kind " + std::to_string(frame->projectionKind)};
         }
@@ -116,8 +113,7 @@ OrvexResult orvex_ar_feed_plane(OrvexModule* module, const OrvexArPlane* plane) 
             default: return engine::Error{"unknown plane alignment " + std::to_string(plane->alignment)};
         }
         for (size_t i = 0; i < plane->outlineCount; ++i)
-            feed.outline.push_back(
-                engine::arframe::OutlinePointFromRuntime({plane->outline[2 * i], plane->outline[2 * i + 1]}));
+            feed.outline.push_back(engine::arframe::OutlinePointFromRuntime({plane->outline[2 * i], plane->outline[2 * i + 1]}));
         // Fewer than three points is a malformed outline, not "no outline".
         if (plane->outlineCount > 0 && plane->outlineCount < 3) return engine::Error{"plane outline: fewer than three points"};
         return session.FeedPlane(feed);
@@ -126,8 +122,7 @@ OrvexResult orvex_ar_feed_plane(OrvexModule* module, const OrvexArPlane* plane) 
 
 OrvexResult orvex_ar_feed_plane_removed(OrvexModule* module, uint64_t id) {
     if (!module) return ORVEX_ERROR_ARGUMENT;
-    return HostFeed(module, "orvex_ar_feed_plane_removed",
-                    [&](engine::ARSession& session) { return session.FeedPlaneRemoved(id); }, {id});
+    return HostFeed(module, "orvex_ar_feed_plane_removed", [&](engine::ARSession& session) { return session.FeedPlaneRemoved(id); }, {id});
 }
 
 OrvexResult orvex_ar_feed_plane_merged(OrvexModule* module, uint64_t id, uint64_t intoId) {
@@ -136,8 +131,8 @@ OrvexResult orvex_ar_feed_plane_merged(OrvexModule* module, uint64_t id, uint64_
         module->engine->GetLog().Error("orvex_ar_feed_plane_merged: plane " + std::to_string(id) + " cannot merge into itself");
         return ORVEX_ERROR_ARGUMENT;
     }
-    return HostFeed(module, "orvex_ar_feed_plane_merged",
-                    [&](engine::ARSession& session) { return session.FeedPlaneMerged(id, intoId); }, {id, intoId});
+    return HostFeed(module, "orvex_ar_feed_plane_merged", [&](engine::ARSession& session) { return session.FeedPlaneMerged(id, intoId); },
+                    {id, intoId});
 }
 
 OrvexResult orvex_ar_feed_light(OrvexModule* module, float ambientIntensity, float red, float green, float blue) {
@@ -173,9 +168,8 @@ int orvex_ar_plane_detection_wanted(const OrvexModule* module) {
 
 OrvexResult orvex_ar_feed_trace_line(OrvexModule* module, const char* line) {
     if (!module || !line) return ORVEX_ERROR_ARGUMENT;
-    return HostFeed(module, "orvex_ar_feed_trace_line", [&](engine::ARSession& session) {
-        return engine::artrace::FeedTraceLine(session, line, ScreenSize(module));
-    });
+    return HostFeed(module, "orvex_ar_feed_trace_line",
+                    [&](engine::ARSession& session) { return engine::artrace::FeedTraceLine(session, line, ScreenSize(module)); });
 }
 
 OrvexResult orvex_ar_record_trace(OrvexModule* module, const char* path) {
@@ -198,8 +192,8 @@ OrvexResult orvex_ar_record_trace(OrvexModule* module, const char* path) {
 
 // ---- The simulated room ----
 
-OrvexResult orvex_ar_add_plane(OrvexModule* module, float cx, float cy, float cz, float rotX, float rotY, float rotZ,
-                               float width, float depth, uint64_t* idOut) {
+OrvexResult orvex_ar_add_plane(OrvexModule* module, float cx, float cy, float cz, float rotX, float rotY, float rotZ, float width,
+                               float depth, uint64_t* idOut) {
     if (!module || !(width > 0) || !(depth > 0)) return ORVEX_ERROR_ARGUMENT;
     return orvexapi::Guard(module, "orvex_ar_add_plane", [&] {
         engine::ARSimulation* simulation = Simulation(module, "orvex_ar_add_plane");

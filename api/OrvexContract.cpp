@@ -54,10 +54,8 @@ OrvexResult orvex_scene_info(size_t index, OrvexSceneInfo* info) {
     const auto scenes = orvex::Scenes();
     if (index >= scenes.size()) return ORVEX_ERROR_NOT_FOUND;
     const orvex::SceneEntry& scene = scenes[index];
-    *info = {.name = scene.name,
-             .readyMessage = scene.readyMessage,
-             .controllerObject = scene.controllerObject,
-             .entryPoint = scene.entryPoint};
+    *info = {
+        .name = scene.name, .readyMessage = scene.readyMessage, .controllerObject = scene.controllerObject, .entryPoint = scene.entryPoint};
     return ORVEX_OK;
 }
 

@@ -25,9 +25,7 @@ engine::PlatformKind ToKind(OrvexPlatform p) {
 bool ValidPlatform(int p) { return p >= ORVEX_PLATFORM_ANDROID && p <= ORVEX_PLATFORM_OTHER; }
 bool ValidOrientation(int o) { return o >= ORVEX_ORIENTATION_UNKNOWN && o <= ORVEX_ORIENTATION_FACE_DOWN; }
 
-engine::ScreenOrientation ToOrientation(OrvexOrientation o) {
-    return static_cast<engine::ScreenOrientation>(static_cast<int>(o));
-}
+engine::ScreenOrientation ToOrientation(OrvexOrientation o) { return static_cast<engine::ScreenOrientation>(static_cast<int>(o)); }
 
 }  // namespace
 
@@ -142,8 +140,7 @@ void orvex_destroy(OrvexModule* module) {
     if (!module) return;
     try {
         module->engine.reset();
-    } catch (...) {
-    }
+    } catch (...) {}
     delete module;
 }
 

@@ -34,17 +34,13 @@ ORVEX_API const char* orvex_version(void);
 
 typedef enum OrvexResult {
     ORVEX_OK = 0,
-    ORVEX_ERROR_ARGUMENT = 1,   /* a null or malformed argument */
-    ORVEX_ERROR_CONFIG = 2,     /* the configuration file could not be read or parsed */
-    ORVEX_ERROR_INTERNAL = 3,   /* an unexpected failure inside the module (logged) */
-    ORVEX_ERROR_NOT_FOUND = 4   /* the named thing does not exist */
+    ORVEX_ERROR_ARGUMENT = 1, /* a null or malformed argument */
+    ORVEX_ERROR_CONFIG = 2,   /* the configuration file could not be read or parsed */
+    ORVEX_ERROR_INTERNAL = 3, /* an unexpected failure inside the module (logged) */
+    ORVEX_ERROR_NOT_FOUND = 4 /* the named thing does not exist */
 } OrvexResult;
 
-typedef enum OrvexPlatform {
-    ORVEX_PLATFORM_ANDROID = 0,
-    ORVEX_PLATFORM_IOS = 1,
-    ORVEX_PLATFORM_OTHER = 2
-} OrvexPlatform;
+typedef enum OrvexPlatform { ORVEX_PLATFORM_ANDROID = 0, ORVEX_PLATFORM_IOS = 1, ORVEX_PLATFORM_OTHER = 2 } OrvexPlatform;
 
 typedef enum OrvexOrientation {
     ORVEX_ORIENTATION_UNKNOWN = 0,
@@ -64,11 +60,7 @@ typedef enum OrvexTouchPhase {
     ORVEX_TOUCH_CANCELED = 4
 } OrvexTouchPhase;
 
-typedef enum OrvexLogLevel {
-    ORVEX_LOG_INFO = 0,
-    ORVEX_LOG_WARNING = 1,
-    ORVEX_LOG_ERROR = 2
-} OrvexLogLevel;
+typedef enum OrvexLogLevel { ORVEX_LOG_INFO = 0, ORVEX_LOG_WARNING = 1, ORVEX_LOG_ERROR = 2 } OrvexLogLevel;
 
 /* Host callbacks. `user` is OrvexSettings.user. Text arguments are UTF-8 and valid only during the
  * call. `arg` is NULL for a call without argument. Return 0 when the host handled the call, non-zero
@@ -82,13 +74,13 @@ typedef void (*OrvexVibrateFn)(void* user);
 typedef void (*OrvexEngineLogFn)(void* user, OrvexLogLevel level, const char* text);
 
 typedef struct OrvexSettings {
-    const char* cacheDir;        /* downloaded content is cached here (created when missing) */
-    const char* persistentDir;   /* files kept for good (created when missing) */
-    const char* configFile;      /* deployment settings (JSON, see docs/configuration.md) */
-    const char* resourceDir;     /* the app resources (pictures, sounds); NULL: none */
-    const char* caFile;          /* optional CA certificate to trust for the gateway; overrides the configuration's */
+    const char* cacheDir;      /* downloaded content is cached here (created when missing) */
+    const char* persistentDir; /* files kept for good (created when missing) */
+    const char* configFile;    /* deployment settings (JSON, see docs/configuration.md) */
+    const char* resourceDir;   /* the app resources (pictures, sounds); NULL: none */
+    const char* caFile;        /* optional CA certificate to trust for the gateway; overrides the configuration's */
     OrvexPlatform platform;
-    int screenWidth;             /* pixels */
+    int screenWidth; /* pixels */
     int screenHeight;
     OrvexOrientation orientation;
     uint64_t randomSeed;
@@ -97,8 +89,8 @@ typedef struct OrvexSettings {
     OrvexIosFunctionFn iosFunction;
     OrvexSystemLogFn systemLog;
     OrvexSystemToastFn systemToast;
-    OrvexVibrateFn vibrate;      /* optional */
-    OrvexEngineLogFn engineLog;  /* optional */
+    OrvexVibrateFn vibrate;     /* optional */
+    OrvexEngineLogFn engineLog; /* optional */
 } OrvexSettings;
 
 /* Fills settings with defaults: platform other, 1170x2532 portrait, seed 1, everything else NULL. */
@@ -151,8 +143,8 @@ ORVEX_API double orvex_time(const OrvexModule* module);
  * Positions in metres (y up),
  * rotations in Euler degrees (the engine's convention: roll about z, then pitch about x, then yaw
  * about y). Planes are found a moment after the scene starts looking for them (0.5 s by default). */
-ORVEX_API OrvexResult orvex_ar_add_plane(OrvexModule* module, float cx, float cy, float cz, float rotX, float rotY, float rotZ,
-                               float width, float depth, uint64_t* idOut);
+ORVEX_API OrvexResult orvex_ar_add_plane(OrvexModule* module, float cx, float cy, float cz, float rotX, float rotY, float rotZ, float width,
+                                         float depth, uint64_t* idOut);
 ORVEX_API OrvexResult orvex_ar_move_plane(OrvexModule* module, uint64_t id, float cx, float cy, float cz);
 ORVEX_API OrvexResult orvex_ar_tilt_plane(OrvexModule* module, uint64_t id, float rotX, float rotY, float rotZ);
 ORVEX_API OrvexResult orvex_ar_remove_plane(OrvexModule* module, uint64_t id);

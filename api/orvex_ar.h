@@ -35,9 +35,9 @@ extern "C" {
 #endif
 
 typedef enum OrvexArTracking {
-    ORVEX_AR_TRACKING = 0,     /* the pose is good: ray casts hit planes, content can be placed */
-    ORVEX_AR_LIMITED = 1,      /* a pose of doubtful quality: the camera follows it, ray casts hit nothing */
-    ORVEX_AR_NOT_TRACKING = 2  /* no pose: the camera stays where it was last seen, ray casts hit nothing */
+    ORVEX_AR_TRACKING = 0,    /* the pose is good: ray casts hit planes, content can be placed */
+    ORVEX_AR_LIMITED = 1,     /* a pose of doubtful quality: the camera follows it, ray casts hit nothing */
+    ORVEX_AR_NOT_TRACKING = 2 /* no pose: the camera stays where it was last seen, ray casts hit nothing */
 } OrvexArTracking;
 
 /* Why tracking is limited. */
@@ -58,12 +58,12 @@ typedef struct OrvexArPose {
 } OrvexArPose;
 
 typedef enum OrvexArProjectionKind {
-    ORVEX_AR_PROJECTION_NONE = 0,       /* the camera keeps the projection it had (at first: 60 degrees
+    ORVEX_AR_PROJECTION_NONE = 0,      /* the camera keeps the projection it had (at first: 60 degrees
                                            vertical over the screen) */
-    ORVEX_AR_PROJECTION_MATRIX = 1,     /* `projection`: the runtime's view -> clip matrix for the
+    ORVEX_AR_PROJECTION_MATRIX = 1,    /* `projection`: the runtime's view -> clip matrix for the
                                            screen as it is turned now (OpenGL clip space, depth -1..1),
                                            16 floats column by column */
-    ORVEX_AR_PROJECTION_INTRINSICS = 2  /* `intrinsics`: the module makes the matrix (see below) */
+    ORVEX_AR_PROJECTION_INTRINSICS = 2 /* `intrinsics`: the module makes the matrix (see below) */
 } OrvexArProjectionKind;
 
 /* The camera's intrinsics: focal lengths and principal point in pixels of the camera image
@@ -77,14 +77,14 @@ typedef struct OrvexArIntrinsics {
 } OrvexArIntrinsics;
 
 typedef struct OrvexArFrame {
-    double timestamp;                   /* the runtime's clock, seconds (kept in traces) */
+    double timestamp; /* the runtime's clock, seconds (kept in traces) */
     OrvexArTracking tracking;
     OrvexArLimitedReason limitedReason; /* with ORVEX_AR_LIMITED */
     OrvexArPose camera;                 /* ignored while not tracking */
     OrvexArProjectionKind projectionKind;
     float projection[16];
     OrvexArIntrinsics intrinsics;
-    int displayRotation;                /* 0, 90, 180 or 270: degrees clockwise the camera image is turned
+    int displayRotation; /* 0, 90, 180 or 270: degrees clockwise the camera image is turned
                                            to stand upright on the screen */
 } OrvexArFrame;
 

@@ -41,8 +41,7 @@ OrvexResult orvex_set_device_pose(OrvexModule* module, float x, float y, float z
     });
 }
 
-OrvexResult orvex_get_device_pose(OrvexModule* module, float* x, float* y, float* z, float* pitch, float* yaw,
-                                  float* roll) {
+OrvexResult orvex_get_device_pose(OrvexModule* module, float* x, float* y, float* z, float* pitch, float* yaw, float* roll) {
     if (!module || !x || !y || !z || !pitch || !yaw || !roll) return ORVEX_ERROR_ARGUMENT;
     return orvexapi::Guard(module, "orvex_get_device_pose", [&] {
         // The simulated device, or the camera pose the host fed last.

@@ -19,8 +19,7 @@ extern "C" {
  * about x, then yaw about y; pitch positive looks down). The AR camera follows it from the next
  * frame. The session starts with the device at (0, 1.5, 0), pitch 45, yaw 0, roll 0. */
 ORVEX_API OrvexResult orvex_set_device_pose(OrvexModule* module, float x, float y, float z, float pitch, float yaw, float roll);
-ORVEX_API OrvexResult orvex_get_device_pose(OrvexModule* module, float* x, float* y, float* z, float* pitch, float* yaw,
-                                  float* roll);
+ORVEX_API OrvexResult orvex_get_device_pose(OrvexModule* module, float* x, float* y, float* z, float* pitch, float* yaw, float* roll);
 
 /* Receives the module's mixed sound: `frames` stereo frames of interleaved floats (-1 .. 1) at the
  * rate given to orvex_set_audio_output, exactly one frame step's worth per orvex_frame, from inside

@@ -16,9 +16,7 @@
 
 namespace {
 
-engine::render::RenderSystem& Rendering(OrvexModule& module) {
-    return module.engine->System<engine::render::RenderSystem>();
-}
+engine::render::RenderSystem& Rendering(OrvexModule& module) { return module.engine->System<engine::render::RenderSystem>(); }
 
 orvexapi::HostRenderer* HostBackend(OrvexModule& module) {
     auto* system = module.engine->FindSystem<engine::render::RenderSystem>();
@@ -124,8 +122,7 @@ char* orvex_renderer_name(OrvexModule* module) {
 
 // The camera picture as a host texture: kept in the AR session; an external one only when the
 // attached renderer can sample it.
-OrvexResult orvex_ar_set_camera_texture(OrvexModule* module, unsigned textureId, OrvexArTextureKind kind,
-                                        const float uvTransform[9]) {
+OrvexResult orvex_ar_set_camera_texture(OrvexModule* module, unsigned textureId, OrvexArTextureKind kind, const float uvTransform[9]) {
     if (!module) return ORVEX_ERROR_ARGUMENT;
     return orvexapi::Guard(module, "orvex_ar_set_camera_texture", [&] {
         auto refuse = [&](OrvexResult code, const std::string& why) {
@@ -148,8 +145,7 @@ OrvexResult orvex_ar_set_camera_texture(OrvexModule* module, unsigned textureId,
         if (feed.kind == engine::CameraTextureKind::External) {
             orvexapi::HostRenderer* renderer = HostBackend(*module);
             if (!renderer) return refuse(ORVEX_ERROR_NOT_FOUND, "an external texture needs a renderer attached");
-            if (auto ready = renderer->PrepareExternalCameraTexture(); !ready)
-                return refuse(ORVEX_ERROR_NOT_FOUND, ready.ErrorMessage());
+            if (auto ready = renderer->PrepareExternalCameraTexture(); !ready) return refuse(ORVEX_ERROR_NOT_FOUND, ready.ErrorMessage());
         }
         if (auto set = session.SetCameraTexture(feed); !set) return refuse(ORVEX_ERROR_ARGUMENT, set.ErrorMessage());
         return ORVEX_OK;

@@ -1,6 +1,5 @@
 #include "BenchSupport.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -121,8 +120,7 @@ bool RecordingHost::Called(const std::string& name) const {
 struct SampleGateway::Process {
     TempDir dir{"orvex-bench-gateway"};
     testsupport::DevGatewayProcess gateway{{ORVEX_DEVGATEWAY_BIN, dir.Path(), ORVEX_SAMPLE_CONTENT_DIR,
-                                            testsupport::TestCertificate::Get().certFile,
-                                            testsupport::TestCertificate::Get().keyFile}};
+                                            testsupport::TestCertificate::Get().certFile, testsupport::TestCertificate::Get().keyFile}};
 };
 
 SampleGateway::SampleGateway() : process(std::make_shared<Process>()), origin(process->gateway.Origin()) {
@@ -149,13 +147,12 @@ ModuleRun::ModuleRun(const std::string& firstScene, ModuleOptions options) {
     persistentDir = temp.Path() / "persistent";
     fs::create_directories(cacheDir);
     fs::create_directories(persistentDir);
-    engine = std::make_unique<engine::Engine>(engine::EngineSettings{
-        .platform = {.kind = options.kind,
-                     .screenWidth = options.screenWidth,
-                     .screenHeight = options.screenHeight,
-                     .orientation = options.orientation,
-                     .cacheDir = cacheDir.string(),
-                     .persistentDir = persistentDir.string()}});
+    engine = std::make_unique<engine::Engine>(engine::EngineSettings{.platform = {.kind = options.kind,
+                                                                                  .screenWidth = options.screenWidth,
+                                                                                  .screenHeight = options.screenHeight,
+                                                                                  .orientation = options.orientation,
+                                                                                  .cacheDir = cacheDir.string(),
+                                                                                  .persistentDir = persistentDir.string()}});
     engine->GetPlatform().SetHost(&host);
     orvex::ModuleSettings settings;
     if (options.deployment) settings.deployment = std::move(*options.deployment);
@@ -166,8 +163,7 @@ ModuleRun::ModuleRun(const std::string& firstScene, ModuleOptions options) {
 }
 
 void ModuleRun::RunUntil(const std::function<bool()>& done, const std::string& what) {
-    if (!testsupport::RunUntil([this] { Frame(); }, done, std::chrono::seconds(30)))
-        throw std::runtime_error("waited in vain for " + what);
+    if (!testsupport::RunUntil([this] { Frame(); }, done, std::chrono::seconds(30))) throw std::runtime_error("waited in vain for " + what);
 }
 
 ModuleRun::~ModuleRun() { engine.reset(); }
@@ -227,13 +223,12 @@ ShowcaseRun::ShowcaseRun(bool recordFrames) : ModuleRun("Showcase") {
     Frame();
     const GatewayAnswers& answers = Answers();
     const nlohmann::json description = nlohmann::json::parse(answers.description);
-    const std::string bundle = description["modelId"].get<std::string>() +
-                               std::to_string(description["updatedAtStamp"].get<int64_t>());
+    const std::string bundle = description["modelId"].get<std::string>() + std::to_string(description["updatedAtStamp"].get<int64_t>());
     // The package as the fetch left it in the cache, and the option pictures as the image
     // loader keeps them on disk.
     const auto glb = ReadFile(SampleContent("showcase/sc001_android.glb"));
-    std::ofstream(CacheDir() / bundle, std::ios::binary).write(reinterpret_cast<const char*>(glb.data()),
-                                                               static_cast<std::streamsize>(glb.size()));
+    std::ofstream(CacheDir() / bundle, std::ios::binary)
+        .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
     for (const auto& [list, entries] : description["config"].items()) {
         if (!entries.is_array()) continue;
         for (const auto& entry : entries) {
@@ -248,7 +243,7 @@ ShowcaseRun::ShowcaseRun(bool recordFrames) : ModuleRun("Showcase") {
     if (recordFrames) RecordFrames();
     Engine().PostHostMessage("ARPlacement", "ShowModelUrl", answers.description);
     Run(1.0);
-    Run(4.5);  // the loading screen's elapsed-time bar
+    Run(4.5);                // the loading screen's elapsed-time bar
     Tap({585.0f, 1800.0f});  // on the floor, below the model's screen
     Run(1.0);
     if (!Click("button1")) throw std::runtime_error("the showcase has no option button");

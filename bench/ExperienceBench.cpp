@@ -49,10 +49,12 @@ void FireworksFiring(benchmark::State& state, bool tour) {
     if (!controller->placed.spawnedObject) throw std::runtime_error("the show was not placed");
     if (tour) run.RecordFrames();
     if (!run.Click("FireworkButton")) throw std::runtime_error("no fire button");
-    run.RunUntil([&] {
-        engine::AudioSource* audio = controller->sounds.audioSource.Get();
-        return audio && audio->clip && EndsWith(audio->clip->name, "Sound/Burn_Fireworks.mp3");
-    }, "the firing's sound");
+    run.RunUntil(
+        [&] {
+            engine::AudioSource* audio = controller->sounds.audioSource.Get();
+            return audio && audio->clip && EndsWith(audio->clip->name, "Sound/Burn_Fireworks.mp3");
+        },
+        "the firing's sound");
     bench::MeasureSteadyFrames(state, run);
 }
 
@@ -61,7 +63,8 @@ void FireworksFiring(benchmark::State& state, bool tour) {
 json GameDetail() {
     json places = json::array();
     for (int i = 1; i <= 8; ++i)
-        places.push_back({{"id", "place0" + std::to_string(i)}, {"name", "殿" + std::to_string(i)}, {"desc", ""}, {"picList", json::array()}});
+        places.push_back(
+            {{"id", "place0" + std::to_string(i)}, {"name", "殿" + std::to_string(i)}, {"desc", ""}, {"picList", json::array()}});
     return {{"game",
              {{"gameId", "1612379834439192577"},
               {"rule", {{"resetSec", 3725}}},
@@ -153,13 +156,22 @@ void ShowcaseTour(benchmark::State& state) {
 
 // 20 s of each at 60 frames a second: the show still firing, the explorer still on its way.
 constexpr int64_t FRAMES = 1200;
-BENCHMARK_CAPTURE(FireworksFiring, steady, false)->Name("experience_frame/fireworks_firing")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(TreasureThirtyBoxes, steady, false)->Name("experience_frame/treasure_30_boxes")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FireworksFiring, steady, false)
+    ->Name("experience_frame/fireworks_firing")
+    ->Iterations(FRAMES)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TreasureThirtyBoxes, steady, false)
+    ->Name("experience_frame/treasure_30_boxes")
+    ->Iterations(FRAMES)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WorldWalking, steady, false)->Name("experience_frame/world_walking")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
 // The same runs with every frame timed from the person's action that starts the experience
 // proper (the fire button, the palace's loading, the park's pick; the showcase from the model's
 // hand-over) through the steady frames: the slowest frame beside the median.
 BENCHMARK(ShowcaseTour)->Name("tour_frames/showcase")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FireworksFiring, tour, true)->Name("tour_frames/fireworks_firing")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(TreasureThirtyBoxes, tour, true)->Name("tour_frames/treasure_30_boxes")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TreasureThirtyBoxes, tour, true)
+    ->Name("tour_frames/treasure_30_boxes")
+    ->Iterations(FRAMES)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WorldWalking, tour, true)->Name("tour_frames/world_walking")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);

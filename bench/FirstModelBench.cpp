@@ -362,9 +362,9 @@ size_t UploadAndDraw(const tinygltf::Model& model, const ReferenceTarget& target
             }
             auto [indices, indexStride] = upload(GL_ELEMENT_ARRAY_BUFFER, primitive.indices);
             draws.push_back({vao, static_cast<GLsizei>(indices->count),
-                             indices->componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT ? GLenum(GL_UNSIGNED_INT)
+                             indices->componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT     ? GLenum(GL_UNSIGNED_INT)
                              : indices->componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ? GLenum(GL_UNSIGNED_SHORT)
-                                                                                                 : GLenum(GL_UNSIGNED_BYTE)});
+                                                                                                : GLenum(GL_UNSIGNED_BYTE)});
             triangles += indices->count / 3;
         }
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -373,8 +373,9 @@ size_t UploadAndDraw(const tinygltf::Model& model, const ReferenceTarget& target
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glUseProgram(target.program);
-    const engine::Mat4 mvp = glm::perspective(glm::radians(60.0f), static_cast<float>(target.width) / static_cast<float>(target.height), 0.05f, 100.0f) *
-                             glm::lookAt(engine::Vec3(0.0f, 1.0f, 3.0f), engine::Vec3(0.0f), engine::Vec3(0.0f, 1.0f, 0.0f));
+    const engine::Mat4 mvp =
+        glm::perspective(glm::radians(60.0f), static_cast<float>(target.width) / static_cast<float>(target.height), 0.05f, 100.0f) *
+        glm::lookAt(engine::Vec3(0.0f, 1.0f, 3.0f), engine::Vec3(0.0f), engine::Vec3(0.0f, 1.0f, 0.0f));
     glUniformMatrix4fv(glGetUniformLocation(target.program, "uMvp"), 1, GL_FALSE, &mvp[0][0]);
     if (!textures.empty()) glBindTexture(GL_TEXTURE_2D, textures.front());
     for (const Draw& draw : draws) {
@@ -460,20 +461,41 @@ void WorldReference(benchmark::State& state) {
 // Each round is a fresh module with an empty cache, so every pick downloads its package.
 constexpr int ROUNDS = 3;
 BENCHMARK_CAPTURE(ShowcaseProject, plain, contentgen::GeometryEncoding::Plain, false)
-    ->Name("first_model/showcase/plain/project")->UseManualTime()->Iterations(ROUNDS)->Unit(benchmark::kMillisecond);
+    ->Name("first_model/showcase/plain/project")
+    ->UseManualTime()
+    ->Iterations(ROUNDS)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShowcaseProject, quantize, contentgen::GeometryEncoding::Quantize, false)
-    ->Name("first_model/showcase/quantize/project")->UseManualTime()->Iterations(ROUNDS)->Unit(benchmark::kMillisecond);
+    ->Name("first_model/showcase/quantize/project")
+    ->UseManualTime()
+    ->Iterations(ROUNDS)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShowcaseProject, meshopt, contentgen::GeometryEncoding::Meshopt, false)
-    ->Name("first_model/showcase/meshopt/project")->UseManualTime()->Iterations(ROUNDS)->Unit(benchmark::kMillisecond);
+    ->Name("first_model/showcase/meshopt/project")
+    ->UseManualTime()
+    ->Iterations(ROUNDS)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShowcaseProject, meshopt_webp, contentgen::GeometryEncoding::Meshopt, true)
-    ->Name("first_model/showcase/meshopt_webp/project")->UseManualTime()->Iterations(ROUNDS)->Unit(benchmark::kMillisecond);
+    ->Name("first_model/showcase/meshopt_webp/project")
+    ->UseManualTime()
+    ->Iterations(ROUNDS)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShowcaseProject, draco, contentgen::GeometryEncoding::Draco, false)
-    ->Name("first_model/showcase/draco/project")->UseManualTime()->Iterations(ROUNDS)->Unit(benchmark::kMillisecond);
+    ->Name("first_model/showcase/draco/project")
+    ->UseManualTime()
+    ->Iterations(ROUNDS)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowcaseReference)->Name("first_model/showcase/reference")->UseManualTime()->Iterations(ROUNDS)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FireworksProject, plain, std::string("fw001"))
-    ->Name("first_model/fireworks/plain/project")->UseManualTime()->Iterations(ROUNDS)->Unit(benchmark::kMillisecond);
+    ->Name("first_model/fireworks/plain/project")
+    ->UseManualTime()
+    ->Iterations(ROUNDS)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FireworksProject, draco, std::string("fw003"))
-    ->Name("first_model/fireworks/draco/project")->UseManualTime()->Iterations(ROUNDS)->Unit(benchmark::kMillisecond);
+    ->Name("first_model/fireworks/draco/project")
+    ->UseManualTime()
+    ->Iterations(ROUNDS)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FireworksReference)->Name("first_model/fireworks/reference")->UseManualTime()->Iterations(ROUNDS)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorldProject)->Name("first_model/world/plain/project")->UseManualTime()->Iterations(ROUNDS)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorldReference)->Name("first_model/world/reference")->UseManualTime()->Iterations(ROUNDS)->Unit(benchmark::kMillisecond);

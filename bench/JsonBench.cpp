@@ -78,13 +78,21 @@ int64_t HandInt(element value) {
 
 void HandConfig(object o, orvex::ConfigBean& c) {
     for (auto [key, value] : o) {
-        if (key == "cover") HandString(value, c.cover);
-        else if (key == "def") { bool b = false; if (value.get_bool().get(b) == simdjson::SUCCESS) c.def = b; }
-        else if (key == "key") HandString(value, c.key);
-        else if (key == "name") HandString(value, c.name);
-        else if (key == "modelUrl") HandString(value, c.modelUrl);
-        else if (key == "modelUrlForAndroid") HandString(value, c.modelUrlForAndroid);
-        else if (key == "soundUrl") HandString(value, c.soundUrl);
+        if (key == "cover")
+            HandString(value, c.cover);
+        else if (key == "def") {
+            bool b = false;
+            if (value.get_bool().get(b) == simdjson::SUCCESS) c.def = b;
+        } else if (key == "key")
+            HandString(value, c.key);
+        else if (key == "name")
+            HandString(value, c.name);
+        else if (key == "modelUrl")
+            HandString(value, c.modelUrl);
+        else if (key == "modelUrlForAndroid")
+            HandString(value, c.modelUrlForAndroid);
+        else if (key == "soundUrl")
+            HandString(value, c.soundUrl);
     }
 }
 
@@ -102,15 +110,24 @@ void HandConfigList(element value, orvex::NullableList<orvex::ConfigBean>& out) 
 
 void HandModelConfig(object o, orvex::ModelConfigBean& c) {
     for (auto [key, value] : o) {
-        if (key == "modelUrl") HandString(value, c.modelUrl);
-        else if (key == "modelUrlForAndroid") HandString(value, c.modelUrlForAndroid);
-        else if (key == "backgroundMusicUrl") HandString(value, c.backgroundMusicUrl);
-        else if (key == "cameraList") HandConfigList(value, c.cameraList);
-        else if (key == "effectList") HandConfigList(value, c.effectList);
-        else if (key == "trayList") HandConfigList(value, c.trayList);
-        else if (key == "trayv2List") HandConfigList(value, c.trayv2List);
-        else if (key == "actionList") HandConfigList(value, c.actionList);
-        else if (key == "wishList") HandConfigList(value, c.wishList);
+        if (key == "modelUrl")
+            HandString(value, c.modelUrl);
+        else if (key == "modelUrlForAndroid")
+            HandString(value, c.modelUrlForAndroid);
+        else if (key == "backgroundMusicUrl")
+            HandString(value, c.backgroundMusicUrl);
+        else if (key == "cameraList")
+            HandConfigList(value, c.cameraList);
+        else if (key == "effectList")
+            HandConfigList(value, c.effectList);
+        else if (key == "trayList")
+            HandConfigList(value, c.trayList);
+        else if (key == "trayv2List")
+            HandConfigList(value, c.trayv2List);
+        else if (key == "actionList")
+            HandConfigList(value, c.actionList);
+        else if (key == "wishList")
+            HandConfigList(value, c.wishList);
     }
 }
 
@@ -119,15 +136,24 @@ void HandModel(object o, orvex::ModelDetailBean& m) {
         if (key == "config") {
             object c;
             if (value.get_object().get(c) == simdjson::SUCCESS) HandModelConfig(c, m.config.emplace());
-        } else if (key == "coverUrl") HandString(value, m.coverUrl);
-        else if (key == "createdAtStamp") m.createdAtStamp = HandInt(value);
-        else if (key == "description") HandString(value, m.description);
-        else if (key == "modelId") HandString(value, m.modelId);
-        else if (key == "name") HandString(value, m.name);
-        else if (key == "publishStatus") m.publishStatus = HandInt(value);
-        else if (key == "sort") m.sort = HandInt(value);
-        else if (key == "status") m.status = HandInt(value);
-        else if (key == "updatedAtStamp") m.updatedAtStamp = HandInt(value);
+        } else if (key == "coverUrl")
+            HandString(value, m.coverUrl);
+        else if (key == "createdAtStamp")
+            m.createdAtStamp = HandInt(value);
+        else if (key == "description")
+            HandString(value, m.description);
+        else if (key == "modelId")
+            HandString(value, m.modelId);
+        else if (key == "name")
+            HandString(value, m.name);
+        else if (key == "publishStatus")
+            m.publishStatus = HandInt(value);
+        else if (key == "sort")
+            m.sort = HandInt(value);
+        else if (key == "status")
+            m.status = HandInt(value);
+        else if (key == "updatedAtStamp")
+            m.updatedAtStamp = HandInt(value);
     }
 }
 
@@ -165,9 +191,12 @@ void HandMade(benchmark::State& state, const std::string& text) {
         }
         orvex::BaseResponse<T> answer;
         for (auto [key, value] : root) {
-            if (key == "data") HandData(value, answer.data);
-            else if (key == "code") HandString(value, answer.code);
-            else if (key == "message") HandString(value, answer.message);
+            if (key == "data")
+                HandData(value, answer.data);
+            else if (key == "code")
+                HandString(value, answer.code);
+            else if (key == "message")
+                HandString(value, answer.message);
         }
         benchmark::DoNotOptimize(answer);
     }

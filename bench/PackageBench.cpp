@@ -155,13 +155,21 @@ void OpenEncodedReference(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK_CAPTURE(OpenEncoded, plain, contentgen::GeometryEncoding::Plain)
-    ->Name("package/encoded/plain")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+    ->Name("package/encoded/plain")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenEncoded, quantize, contentgen::GeometryEncoding::Quantize)
-    ->Name("package/encoded/quantize")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+    ->Name("package/encoded/quantize")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenEncoded, meshopt, contentgen::GeometryEncoding::Meshopt)
-    ->Name("package/encoded/meshopt")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+    ->Name("package/encoded/meshopt")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenEncoded, draco, contentgen::GeometryEncoding::Draco)
-    ->Name("package/encoded/draco")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+    ->Name("package/encoded/draco")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenEncodedReference)->Name("package/encoded/reference")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(OpenProject)->Name("package/open/project")->Unit(benchmark::kMillisecond);

@@ -82,7 +82,7 @@ std::unique_ptr<GlScene> MakeScene(benchmark::State& state, const std::string& e
         const char* name = experience == "fireworks" ? "Fireworks" : experience == "treasure" ? "Treasure" : "WorldWindow";
         scene->run = std::make_unique<bench::ModuleRun>(name);
         scene->run->Run(1.0);
-        PlaceInView(*scene, experience == "fireworks" ? "fireworks/fw001_android.glb"
+        PlaceInView(*scene, experience == "fireworks"  ? "fireworks/fw001_android.glb"
                             : experience == "treasure" ? "treasure/palace_android.glb"
                                                        : "world/ws11_android.glb");
         scene->run->Run(0.5);
@@ -148,15 +148,16 @@ public:
             glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(),
-                         GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(), GL_STATIC_DRAW);
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
             glEnableVertexAttribArray(1);
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
             buffersMade.insert(buffersMade.end(), {buffers[0], buffers[1]});
             for (const engine::MeshPart& part : mesh.parts)
-                if (part.indexCount > 0) s.parts.push_back({static_cast<GLsizei>(part.firstIndex), static_cast<GLsizei>(part.indexCount), part.material.baseColor});
+                if (part.indexCount > 0)
+                    s.parts.push_back(
+                        {static_cast<GLsizei>(part.firstIndex), static_cast<GLsizei>(part.indexCount), part.material.baseColor});
             shown.push_back(std::move(s));
             triangles += mesh.indices.size() / 3;
         }
@@ -168,8 +169,8 @@ public:
             const size_t n = text ? text->Layout().glyphs.size() : 1;
             const engine::ui::Rect r = info.screenRect;
             for (size_t i = 0; i < n; ++i)
-                quads.insert(quads.end(), {r.x, r.y, r.x + r.width, r.y, r.x + r.width, r.y + r.height,
-                                           r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y + r.height});
+                quads.insert(quads.end(), {r.x, r.y, r.x + r.width, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width,
+                                           r.y + r.height, r.x, r.y + r.height});
         }
         quadVertices = static_cast<GLsizei>(quads.size() / 2);
         glGenVertexArrays(1, &quadVao);
@@ -180,7 +181,6 @@ public:
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
         glBindVertexArray(0);
-
     }
     ~MinimalProgram() {
         for (const Shown& s : shown) glDeleteVertexArrays(1, &s.vao);
@@ -218,8 +218,7 @@ public:
             glBindVertexArray(s.vao);
             for (const Part& p : s.parts) {
                 glUniform4fv(colorAt, 1, &p.color[0]);
-                glDrawElements(GL_TRIANGLES, p.count, GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(static_cast<uintptr_t>(p.first) * 4));
+                glDrawElements(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(static_cast<uintptr_t>(p.first) * 4));
             }
         }
         glDisable(GL_DEPTH_TEST);
@@ -305,10 +304,22 @@ void GlEmptyFrame(benchmark::State& state) {
 
 BENCHMARK(GlEmptyFrame)->Name("gl/empty_frame")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(GlProject, showcase, std::string("showcase"))->Name("gl/showcase/project")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(GlReference, showcase, std::string("showcase"))->Name("gl/showcase/reference")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(GlProject, fireworks, std::string("fireworks"))->Name("gl/fireworks/project")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(GlReference, fireworks, std::string("fireworks"))->Name("gl/fireworks/reference")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(GlReference, showcase, std::string("showcase"))
+    ->Name("gl/showcase/reference")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(GlProject, fireworks, std::string("fireworks"))
+    ->Name("gl/fireworks/project")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(GlReference, fireworks, std::string("fireworks"))
+    ->Name("gl/fireworks/reference")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK_CAPTURE(GlProject, treasure, std::string("treasure"))->Name("gl/treasure/project")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(GlReference, treasure, std::string("treasure"))->Name("gl/treasure/reference")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(GlReference, treasure, std::string("treasure"))
+    ->Name("gl/treasure/reference")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK_CAPTURE(GlProject, world, std::string("world"))->Name("gl/world/project")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(GlReference, world, std::string("world"))->Name("gl/world/reference")->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -87,10 +87,10 @@ struct Connections::State {
                 slot.closed = true;
                 const std::string within = " within " + Seconds(limits.requestDeadline) + ", connection closed";
                 switch (slot.phase) {
-                case Phase::Handshake: expired.emplace_back(PeerOf(slot.fd), "TLS handshake not finished" + within); break;
-                case Phase::Body: expired.emplace_back(PeerOf(slot.fd), "request body not received" + within); break;
-                case Phase::Idle: break;  // an idle kept-alive connection simply ends
-                default: expired.emplace_back(PeerOf(slot.fd), "request headers not received" + within); break;
+                    case Phase::Handshake: expired.emplace_back(PeerOf(slot.fd), "TLS handshake not finished" + within); break;
+                    case Phase::Body: expired.emplace_back(PeerOf(slot.fd), "request body not received" + within); break;
+                    case Phase::Idle: break;  // an idle kept-alive connection simply ends
+                    default: expired.emplace_back(PeerOf(slot.fd), "request headers not received" + within); break;
                 }
             }
             if (!expired.empty() && log) {

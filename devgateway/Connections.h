@@ -21,7 +21,7 @@ namespace devgateway {
 class Connections {
 public:
     struct Limits {
-        int maxConnections = 256;                        // served at once; more wait in line
+        int maxConnections = 256;                           // served at once; more wait in line
         std::chrono::milliseconds requestDeadline{10'000};  // handshake or headers + body
         std::chrono::milliseconds keepAliveIdle{5'000};     // between requests on one connection
     };

@@ -10,8 +10,7 @@ namespace fs = std::filesystem;
 
 std::string ContentTypeFor(const fs::path& file) {
     std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".glb") return "model/gltf-binary";
     if (ext == ".gltf") return "model/gltf+json";
     if (ext == ".png") return "image/png";
@@ -77,8 +76,7 @@ std::optional<std::string> ContentFolderProblem(const fs::path& root) {
     const fs::file_status status = fs::status(root, ec);
     if (!fs::exists(status)) return "the content folder " + root.string() + " does not exist";
     if (!fs::is_directory(status)) return "the content folder " + root.string() + " is not a folder";
-    if (fs::directory_iterator(root, ec) == fs::directory_iterator())
-        return "the content folder " + root.string() + " is empty";
+    if (fs::directory_iterator(root, ec) == fs::directory_iterator()) return "the content folder " + root.string() + " is empty";
     return std::nullopt;
 }
 

@@ -13,15 +13,10 @@ Statement::~Statement() {
     if (stmt) sqlite3_finalize(stmt);
 }
 
-Statement::Statement(Statement&& other) noexcept
-    : db(other.db), stmt(other.stmt), failed(other.failed) {
-    other.stmt = nullptr;
-}
+Statement::Statement(Statement&& other) noexcept : db(other.db), stmt(other.stmt), failed(other.failed) { other.stmt = nullptr; }
 
 Statement& Statement::Bind(int index, std::string_view value) {
-    if (sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK)
-        failed = true;
+    if (sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) != SQLITE_OK) failed = true;
     return *this;
 }
 
@@ -57,8 +52,7 @@ Result<void> Statement::Run() {
 std::string Statement::Text(int column) const {
     const unsigned char* text = sqlite3_column_text(stmt, column);
     if (!text) return {};
-    return std::string(reinterpret_cast<const char*>(text),
-                       static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
 }
 
 std::optional<std::string> Statement::OptionalText(int column) const {
@@ -70,15 +64,11 @@ std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt
 
 double Statement::Real(int column) const { return sqlite3_column_double(stmt, column); }
 
-bool Statement::IsNull(int column) const {
-    return sqlite3_column_type(stmt, column) == SQLITE_NULL;
-}
+bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt, column) == SQLITE_NULL; }
 
 Result<std::unique_ptr<Database>> Database::Open(const std::string& path) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
@@ -86,8 +76,7 @@ Result<std::unique_ptr<Database>> Database::Open(const std::string& path) {
     }
     std::unique_ptr<Database> database(new Database(db));
     sqlite3_busy_timeout(db, 5000);
-    auto pragmas = database->Exec(
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    auto pragmas = database->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     if (!pragmas) return pragmas.GetError();
     return database;
 }
@@ -106,8 +95,7 @@ Result<void> Database::Exec(const char* sql) {
 
 Result<Statement> Database::Prepare(std::string_view sql) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
         return MakeError(std::string("database: ") + sqlite3_errmsg(db));
     return Statement(db, stmt);
 }

@@ -31,9 +31,7 @@ public:
     Statement& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
     Statement& Bind(int index, double value);
     Statement& BindNull(int index);
-    Statement& Bind(int index, const std::optional<std::string>& value) {
-        return value ? Bind(index, *value) : BindNull(index);
-    }
+    Statement& Bind(int index, const std::optional<std::string>& value) { return value ? Bind(index, *value) : BindNull(index); }
 
     // Advances to the next row: true with a row, false when done; an error is a failure.
     engine::Result<bool> Step();
@@ -88,7 +86,7 @@ private:
 }  // namespace devgateway
 
 // Evaluates a Result<T> expression; on failure returns its error, else binds the value.
-#define DG_ASSIGN(var, expr)                                  \
-    auto var##Result_ = (expr);                               \
-    if (!var##Result_.Ok()) return var##Result_.GetError();   \
+#define DG_ASSIGN(var, expr)                                \
+    auto var##Result_ = (expr);                             \
+    if (!var##Result_.Ok()) return var##Result_.GetError(); \
     auto var = std::move(var##Result_).Value()

@@ -24,10 +24,10 @@ struct ConfiguredUser {
 
 struct Settings {
     std::string appId;
-    std::string appSecret;          // signs requests; never logged, never sent
+    std::string appSecret;  // signs requests; never logged, never sent
     std::vector<ConfiguredUser> users;
     std::string listen = "127.0.0.1";
-    int port = 18443;               // 0 picks a free port
+    int port = 18443;  // 0 picks a free port
     std::string databasePath;
     std::string contentDir;
     std::string certFile;
@@ -63,8 +63,8 @@ std::int64_t SystemClockMs();
 using LogSink = std::function<void(const std::string& line)>;
 
 struct ServerOptions {
-    Clock clock;         // empty: the system clock
-    LogSink log;         // empty: standard error
+    Clock clock;  // empty: the system clock
+    LogSink log;  // empty: standard error
     // Connections served at once, each on a thread of its own (kept-alive ones hold it); more
     // wait in line for a free thread.
     int threads = 256;
@@ -77,8 +77,7 @@ class Server {
 public:
     // Opens (creating and seeding when new) the database, loads the certificate and binds the
     // listening socket, so Port() is known before the server runs.
-    static engine::Result<std::unique_ptr<Server>> Create(const Settings& settings,
-                                                          ServerOptions options = {});
+    static engine::Result<std::unique_ptr<Server>> Create(const Settings& settings, ServerOptions options = {});
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;

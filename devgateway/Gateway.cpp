@@ -23,10 +23,8 @@ constexpr size_t HALLS_FOR_ANTIQUES = 7;  // antiques are hidden in the first se
 constexpr const char* GATEWAY_VERSION = "2";
 
 // Headers that every client request carries; x-token and x-sign-headers come as a pair.
-constexpr const char* REQUIRED_HEADERS[] = {"x-gw-version", "x-ts",    "x-app",
-                                            "x-api",        "x-app-version", "x-nonce",
-                                            "x-stage",      "x-team-id", "x-client",
-                                            "x-sign"};
+constexpr const char* REQUIRED_HEADERS[] = {"x-gw-version", "x-ts",    "x-app",     "x-api",    "x-app-version",
+                                            "x-nonce",      "x-stage", "x-team-id", "x-client", "x-sign"};
 
 struct Reply {
     std::string code = codes::OK;
@@ -36,13 +34,10 @@ struct Reply {
 };
 
 Reply Fail(const char* code, std::string message, std::string reason = {}) {
-    return Reply{.code = code, .message = std::move(message), .data = nullptr,
-                 .reason = std::move(reason)};
+    return Reply{.code = code, .message = std::move(message), .data = nullptr, .reason = std::move(reason)};
 }
 
-Reply Internal(const std::string& reason) {
-    return Fail(codes::INTERNAL, "服务器内部错误", reason);
-}
+Reply Internal(const std::string& reason) { return Fail(codes::INTERNAL, "服务器内部错误", reason); }
 
 Reply Success(Json data) { return Reply{.data = std::move(data)}; }
 
@@ -114,8 +109,7 @@ bool IntegerIn(const nlohmann::json& value, std::int64_t min, std::int64_t max) 
 
 // Reads an optional whole-number key (null counts as absent) into `out`; false when it is there
 // with a wrong type or out of range.
-bool ReadInteger(const nlohmann::json& json, const char* key, std::int64_t& out, std::int64_t min,
-                 std::int64_t max) {
+bool ReadInteger(const nlohmann::json& json, const char* key, std::int64_t& out, std::int64_t min, std::int64_t max) {
     auto it = json.find(key);
     if (it == json.end() || it->is_null()) return true;
     if (!IntegerIn(*it, min, max)) return false;
@@ -215,27 +209,24 @@ namespace {
 
 using Call = Gateway::Call;
 
-#define DB_ASSIGN(var, expr)                                          \
-    auto var##Result_ = (expr);                                       \
+#define DB_ASSIGN(var, expr)                                              \
+    auto var##Result_ = (expr);                                           \
     if (!var##Result_.Ok()) return Internal(var##Result_.ErrorMessage()); \
     auto var = std::move(var##Result_).Value()
 
-#define DB_TRY(expr)                                                  \
-    do {                                                              \
-        auto dbTryResult_ = (expr);                                   \
+#define DB_TRY(expr)                                                          \
+    do {                                                                      \
+        auto dbTryResult_ = (expr);                                           \
         if (!dbTryResult_.Ok()) return Internal(dbTryResult_.ErrorMessage()); \
     } while (0)
 
 std::optional<Reply> RequireText(const std::optional<std::string>& value, const char* field) {
-    if (!value || value->empty())
-        return Fail(codes::BAD_PARAMETER, std::string("参数错误: ") + field,
-                    std::string("missing ") + field);
+    if (!value || value->empty()) return Fail(codes::BAD_PARAMETER, std::string("参数错误: ") + field, std::string("missing ") + field);
     return std::nullopt;
 }
 
 // Loads the game named by a body field into `game`, or gives the failure to answer.
-std::optional<Reply> LoadGame(Call& c, const std::optional<std::string>& gameId,
-                              const char* field, GameRow& game) {
+std::optional<Reply> LoadGame(Call& c, const std::optional<std::string>& gameId, const char* field, GameRow& game) {
     if (auto missing = RequireText(gameId, field)) return missing;
     auto found = c.store.FindGame(*gameId);
     if (!found) return Internal(found.ErrorMessage());
@@ -308,12 +299,10 @@ Reply RoundStart(Call& c) {
 
     // The antiques of the round, each hidden in a hall of its own.
     const size_t halls = std::min(HALLS_FOR_ANTIQUES, game.places.size());
-    const size_t count = std::min<size_t>(
-        {static_cast<size_t>(std::max<std::int64_t>(0, game.antiquesPerRound)),
-         game.antiques.size(), halls});
+    const size_t count =
+        std::min<size_t>({static_cast<size_t>(std::max<std::int64_t>(0, game.antiquesPerRound)), game.antiques.size(), halls});
     std::vector<const AntiqueRow*> antiques;
-    for (size_t index : PickDistinct(c.random, game.antiques.size(), count))
-        antiques.push_back(&game.antiques[index]);
+    for (size_t index : PickDistinct(c.random, game.antiques.size(), count)) antiques.push_back(&game.antiques[index]);
     std::shuffle(antiques.begin(), antiques.end(), c.random);
     const std::vector<size_t> hallIndexes = PickDistinct(c.random, halls, count);
 
@@ -337,8 +326,7 @@ Reply RoundEndOp(Call& c) {
     if (auto missing = RequireText(c.body.roundId, "roundId")) return *missing;
     DB_ASSIGN(found, c.store.FindRound(*c.body.roundId));
     // Another player's round is answered like an unknown one.
-    if (!found || found->userId != c.UserId() ||
-        (c.body.gameId && !c.body.gameId->empty() && *c.body.gameId != found->gameId))
+    if (!found || found->userId != c.UserId() || (c.body.gameId && !c.body.gameId->empty() && *c.body.gameId != found->gameId))
         return Fail(codes::NOT_FOUND, "本局不存在", "unknown round");
     if (found->status != ROUND_OPEN) return Fail(codes::ROUND_NOT_OPEN, "本局已结束", "round closed");
     if (auto missing = RequireText(c.body.detail, "detail")) return *missing;
@@ -347,8 +335,7 @@ Reply RoundEndOp(Call& c) {
     end->endAt = c.now;
     if (const std::int64_t most = MostCoinsOfDeal(found->rule); end->coins > most)
         return Fail(codes::CLAIM_BEYOND_DEAL, "参数错误: collectGoldCoinNum",
-                    "claimed " + std::to_string(end->coins) + " coins, the round's deal gives at most " +
-                        std::to_string(most));
+                    "claimed " + std::to_string(end->coins) + " coins, the round's deal gives at most " + std::to_string(most));
 
     GameRow game;
     if (auto failed = LoadGame(c, found->gameId, "gameId", game)) return *failed;
@@ -368,15 +355,13 @@ Reply RankingPage(Call& c) {
     PageInfo page = PageOf(c.body, static_cast<std::int64_t>(rows.size()));
 
     Json items = Json::array();
-    for (std::int64_t i = page.Offset();
-         i < page.Offset() + page.pageSize && i < static_cast<std::int64_t>(rows.size()); ++i) {
+    for (std::int64_t i = page.Offset(); i < page.Offset() + page.pageSize && i < static_cast<std::int64_t>(rows.size()); ++i) {
         const auto& row = rows[static_cast<size_t>(i)];
         items.push_back(RankItemJson(row, i + 1, row.user.userId == c.UserId(), c.urls));
     }
     Json own = nullptr;
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].user.userId == c.UserId())
-            own = RankItemJson(rows[i], static_cast<std::int64_t>(i) + 1, true, c.urls);
+        if (rows[i].user.userId == c.UserId()) own = RankItemJson(rows[i], static_cast<std::int64_t>(i) + 1, true, c.urls);
 
     Json data;
     data["gameId"] = game.gameId;
@@ -441,8 +426,7 @@ Reply QuestionRandomList(Call& c) {
     if (!landmark) return Fail(codes::NOT_FOUND, "地标不存在", "unknown landmark");
     DB_ASSIGN(questions, c.store.Questions(landmark->landmarkId));
     std::shuffle(questions.begin(), questions.end(), c.random);
-    const size_t wanted = c.body.ps > 0 ? static_cast<size_t>(std::min(c.body.ps, MAX_PAGE_SIZE))
-                                        : QUIZ_QUESTIONS;
+    const size_t wanted = c.body.ps > 0 ? static_cast<size_t>(std::min(c.body.ps, MAX_PAGE_SIZE)) : QUIZ_QUESTIONS;
     questions.resize(std::min(wanted, questions.size()));
     Json list = Json::array();
     for (const auto& q : questions) list.push_back(QuestionJson(q, c.urls));
@@ -469,8 +453,7 @@ const std::map<std::string, Operation, std::less<>>& Operations() {
         {"engine.zolvane.worldscene.page", {Needs::User, WorldScenePage}},
         {"engine.zolvane.worldscene.detail", {Needs::User, WorldSceneDetail}},
         {"engine.zolvane.worldscene.landmark.discover", {Needs::User, LandmarkDiscover}},
-        {"engine.zolvane.worldscene.landmark.question.randomlist",
-         {Needs::Nothing, QuestionRandomList}},
+        {"engine.zolvane.worldscene.landmark.question.randomlist", {Needs::Nothing, QuestionRandomList}},
     };
     return operations;
 }
@@ -526,22 +509,18 @@ GatewayAnswer Gateway::HandleLocked(const HeaderLookup& headers, std::string_vie
     for (const char* name : REQUIRED_HEADERS) {
         auto value = header(name);
         if (!value || value->empty())
-            return finish(Fail(codes::MISSING_HEADER, std::string("缺少请求头: ") + name,
-                               std::string("missing header ") + name));
+            return finish(Fail(codes::MISSING_HEADER, std::string("缺少请求头: ") + name, std::string("missing header ") + name));
         h[name] = std::move(*value);
     }
     std::string token = header("x-token").value_or("");
     if (!token.empty()) {
         auto signHeaders = header("x-sign-headers");
         if (!signHeaders || signHeaders->empty())
-            return finish(Fail(codes::MISSING_HEADER, "缺少请求头: x-sign-headers",
-                               "missing header x-sign-headers"));
+            return finish(Fail(codes::MISSING_HEADER, "缺少请求头: x-sign-headers", "missing header x-sign-headers"));
     }
 
-    if (h["x-gw-version"] != GATEWAY_VERSION)
-        return finish(Fail(codes::UNSUPPORTED_VERSION, "不支持的网关版本", "gateway version"));
-    if (h["x-app"] != settings.appId)
-        return finish(Fail(codes::UNKNOWN_APP, "未知的应用", "unknown app"));
+    if (h["x-gw-version"] != GATEWAY_VERSION) return finish(Fail(codes::UNSUPPORTED_VERSION, "不支持的网关版本", "gateway version"));
+    if (h["x-app"] != settings.appId) return finish(Fail(codes::UNKNOWN_APP, "未知的应用", "unknown app"));
 
     const std::string expected = ExpectedSignature({.gwVersion = h["x-gw-version"],
                                                     .app = h["x-app"],
@@ -551,8 +530,7 @@ GatewayAnswer Gateway::HandleLocked(const HeaderLookup& headers, std::string_vie
                                                     .nonce = h["x-nonce"],
                                                     .client = h["x-client"],
                                                     .token = token});
-    if (!ConstantTimeEquals(h["x-sign"], expected))
-        return finish(Fail(codes::BAD_SIGNATURE, "签名错误", "signature mismatch"));
+    if (!ConstantTimeEquals(h["x-sign"], expected)) return finish(Fail(codes::BAD_SIGNATURE, "签名错误", "signature mismatch"));
 
     const std::int64_t now = clock();
     const auto ts = ParseTimestamp(h["x-ts"]);
@@ -574,20 +552,16 @@ GatewayAnswer Gateway::HandleLocked(const HeaderLookup& headers, std::string_vie
 
     const auto& operations = Operations();
     auto operation = operations.find(h["x-api"]);
-    if (operation == operations.end())
-        return finish(Fail(codes::UNKNOWN_API, "未知的接口", "unknown api"));
+    if (operation == operations.end()) return finish(Fail(codes::UNKNOWN_API, "未知的接口", "unknown api"));
 
-    Call call{.store = store, .random = random, .body = {}, .user = std::nullopt, .now = now,
-              .urls = ContentUrls(contentBaseUrl)};
+    Call call{.store = store, .random = random, .body = {}, .user = std::nullopt, .now = now, .urls = ContentUrls(contentBaseUrl)};
     if (auto wrongField = DecodeBody(json, call.body))
-        return finish(Fail(codes::BAD_PARAMETER, "参数错误: " + *wrongField,
-                           "wrong type of " + *wrongField));
+        return finish(Fail(codes::BAD_PARAMETER, "参数错误: " + *wrongField, "wrong type of " + *wrongField));
 
     if (operation->second.needs == Needs::User) {
         // The session token names the user; a body that names someone else is refused.
         if (!tokenUser) return finish(Fail(codes::LOGIN_REQUIRED, "请先登录", "no token"));
-        if (call.body.userId && !call.body.userId->empty() &&
-            *call.body.userId != tokenUser->userId)
+        if (call.body.userId && !call.body.userId->empty() && *call.body.userId != tokenUser->userId)
             return finish(Fail(codes::USER_MISMATCH, "用户与登录信息不符", "userId does not match token"));
         call.user = tokenUser;
     }

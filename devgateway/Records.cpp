@@ -12,8 +12,7 @@ Json ContentUrls::List(const std::vector<std::string>& paths) const {
 
 Json PageJson(const PageInfo& page, Json items, PageKeys keys) {
     const std::int64_t count = static_cast<std::int64_t>(items.size());
-    const std::int64_t totalPages =
-        page.pageSize > 0 ? (page.totalItems + page.pageSize - 1) / page.pageSize : 0;
+    const std::int64_t totalPages = page.pageSize > 0 ? (page.totalItems + page.pageSize - 1) / page.pageSize : 0;
     const std::int64_t lastPageNumber = std::max<std::int64_t>(1, totalPages);
     const std::int64_t start = page.Offset();
     const std::int64_t end = start + count;  // one past the last item of the page
@@ -60,8 +59,7 @@ Json ModelDetailJson(const ModelRow& m, const ContentUrls& urls) {
     config["modelUrl"] = urls.Optional(m.modelUrl);
     config["modelUrlForAndroid"] = urls.Optional(m.modelUrlForAndroid);
     config["backgroundMusicUrl"] = urls.Optional(m.backgroundMusicUrl);
-    for (const char* list :
-         {"cameraList", "effectList", "trayList", "trayv2List", "actionList", "wishList"}) {
+    for (const char* list : {"cameraList", "effectList", "trayList", "trayv2List", "actionList", "wishList"}) {
         Json entries = Json::array();
         for (const auto& o : m.options)
             if (o.list == list) entries.push_back(ConfigEntryJson(o, urls));
@@ -151,8 +149,8 @@ std::int64_t SumCoins(const std::vector<BracketRow>& brackets) {
 
 }  // namespace
 
-Json DealRuleJson(const GameRow& game, const std::vector<const AntiqueRow*>& antiques,
-                  const std::vector<size_t>& halls, const ContentUrls& urls) {
+Json DealRuleJson(const GameRow& game, const std::vector<const AntiqueRow*>& antiques, const std::vector<size_t>& halls,
+                  const ContentUrls& urls) {
     Json antiqueList = Json::array();
     std::int64_t antiqueCoins = 0;
     for (size_t i = 0; i < antiques.size(); ++i) {
@@ -212,8 +210,7 @@ Json RoundJson(const RoundRow& r, const GameRow& game, const ContentUrls& urls) 
     return json;
 }
 
-Json RankItemJson(const RankRow& row, std::int64_t rank, bool sessionUser,
-                  const ContentUrls& urls) {
+Json RankItemJson(const RankRow& row, std::int64_t rank, bool sessionUser, const ContentUrls& urls) {
     Json view;
     view["avatar"] = urls.Url(row.user.avatar);
     view["nickname"] = row.user.nickname;
@@ -258,8 +255,8 @@ Json LandmarkJson(const LandmarkRow& l, bool discover, const ContentUrls& urls) 
 
 }  // namespace
 
-Json WorldSceneJson(const SceneRow& s, const std::vector<LandmarkRow>& landmarks,
-                    const std::set<std::string>& discovered, const ContentUrls& urls) {
+Json WorldSceneJson(const SceneRow& s, const std::vector<LandmarkRow>& landmarks, const std::set<std::string>& discovered,
+                    const ContentUrls& urls) {
     Json config;
     config["modelUpdatedAt"] = s.modelUpdatedAt;
     config["modelUrlForAndroid"] = urls.Url(s.modelUrlForAndroid);
@@ -268,8 +265,7 @@ Json WorldSceneJson(const SceneRow& s, const std::vector<LandmarkRow>& landmarks
     config["subName"] = s.subName;
 
     Json list = Json::array();
-    for (const auto& l : landmarks)
-        list.push_back(LandmarkJson(l, discovered.count(l.landmarkId) > 0, urls));
+    for (const auto& l : landmarks) list.push_back(LandmarkJson(l, discovered.count(l.landmarkId) > 0, urls));
 
     Json json;
     json["config"] = std::move(config);

@@ -22,9 +22,7 @@ class ContentUrls {
 public:
     explicit ContentUrls(std::string base) : base(std::move(base)) {}
     std::string Url(const std::string& path) const { return base + path; }
-    Json Optional(const std::optional<std::string>& path) const {
-        return path ? Json(Url(*path)) : Json(nullptr);
-    }
+    Json Optional(const std::optional<std::string>& path) const { return path ? Json(Url(*path)) : Json(nullptr); }
     Json List(const std::vector<std::string>& paths) const;
 
 private:
@@ -54,15 +52,14 @@ struct Quota {
 Json GameUserInfoJson(const GameRow& game, const std::string& userId, const Quota& quota);
 
 // The deal rule of a new round; `antiques` and `halls` (place indexes) pair up in order.
-Json DealRuleJson(const GameRow& game, const std::vector<const AntiqueRow*>& antiques,
-                  const std::vector<size_t>& halls, const ContentUrls& urls);
+Json DealRuleJson(const GameRow& game, const std::vector<const AntiqueRow*>& antiques, const std::vector<size_t>& halls,
+                  const ContentUrls& urls);
 Json RoundJson(const RoundRow& round, const GameRow& game, const ContentUrls& urls);
 
-Json RankItemJson(const RankRow& row, std::int64_t rank, bool sessionUser,
-                  const ContentUrls& urls);
+Json RankItemJson(const RankRow& row, std::int64_t rank, bool sessionUser, const ContentUrls& urls);
 
-Json WorldSceneJson(const SceneRow& scene, const std::vector<LandmarkRow>& landmarks,
-                    const std::set<std::string>& discovered, const ContentUrls& urls);
+Json WorldSceneJson(const SceneRow& scene, const std::vector<LandmarkRow>& landmarks, const std::set<std::string>& discovered,
+                    const ContentUrls& urls);
 Json QuestionJson(const QuestionRow& question, const ContentUrls& urls);
 
 }  // namespace devgateway

@@ -110,8 +110,7 @@ bool Server::Impl::RefuseBody(const httplib::Request& req, httplib::Response& re
     const bool chunked = req.has_header("Transfer-Encoding");
     if (req.has_header("Content-Length")) {
         const std::string& text = req.get_header_value("Content-Length");
-        const bool digits = !text.empty() && text.size() <= 19 &&
-                            text.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits = !text.empty() && text.size() <= 19 && text.find_first_not_of("0123456789") == std::string::npos;
         if (!digits || chunked) {
             res.status = 400;
             res.set_content("bad Content-Length\n", "text/plain");
@@ -137,8 +136,7 @@ bool Server::Impl::RefuseBody(const httplib::Request& req, httplib::Response& re
 
 void Server::Impl::ServeContent(const httplib::Request& req, httplib::Response& res) const {
     // A body sent with a content request is never read.
-    if (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0")
-        Connections::CloseAfterAnswer();
+    if (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0") Connections::CloseAfterAnswer();
     Connections::RequestRead();
     const std::string_view relative = std::string_view(req.path).substr(std::strlen(CONTENT_PREFIX));
     ContentLookup lookup = FindContent(contentRoot, relative);
@@ -163,8 +161,7 @@ void Server::Impl::Install() {
     http->set_payload_max_length(MAX_BODY_BYTES);
     // Each read may wait a little longer than a request's whole deadline, so that the deadline,
     // with its clear log line, is what ends a slow request.
-    http->set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(options.requestDeadline) +
-                           std::chrono::seconds(2));
+    http->set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(options.requestDeadline) + std::chrono::seconds(2));
     http->set_write_timeout(10);
     http->set_keep_alive_timeout(KEEP_ALIVE_SECONDS);
 
@@ -173,8 +170,7 @@ void Server::Impl::Install() {
         Connections::HeadersRead();
         if (RefuseBody(req, res)) return httplib::Server::HandlerResponse::Handled;
         // Content is routed here rather than by a pattern so long paths never reach a regex.
-        if ((req.method == "GET" || req.method == "HEAD") &&
-            req.path.rfind(CONTENT_PREFIX, 0) == 0) {
+        if ((req.method == "GET" || req.method == "HEAD") && req.path.rfind(CONTENT_PREFIX, 0) == 0) {
             ServeContent(req, res);
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -183,8 +179,7 @@ void Server::Impl::Install() {
 
     // The body is read here piece by piece, so a chunked body stops at the first byte over the
     // limit (a body with a length was judged before).
-    http->Post(GATEWAY_PATH, [this](const httplib::Request& req, httplib::Response& res,
-                                    const httplib::ContentReader& read) {
+    http->Post(GATEWAY_PATH, [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
         std::string body;
         bool tooLarge = false;
         const bool whole = read([&](const char* data, size_t length) {
@@ -216,8 +211,7 @@ void Server::Impl::Install() {
         // the module turns any other status into a plain network error.
         res.status = 200;
         res.set_content(answer.body, "application/json; charset=utf-8");
-        requestNote = "api=" + (answer.api.empty() ? std::string("-") : answer.api) +
-                      " code=" + answer.code;
+        requestNote = "api=" + (answer.api.empty() ? std::string("-") : answer.api) + " code=" + answer.code;
         if (!answer.userId.empty()) requestNote += " user=" + answer.userId;
         if (!answer.reason.empty()) requestNote += " (" + answer.reason + ")";
     });
@@ -227,30 +221,25 @@ void Server::Impl::Install() {
             AnswerTooLarge(res);
             return;
         }
-        if (res.body.empty())
-            res.set_content("HTTP " + std::to_string(res.status) + "\n", "text/plain");
+        if (res.body.empty()) res.set_content("HTTP " + std::to_string(res.status) + "\n", "text/plain");
         if (requestNote.empty()) requestNote = "refused";
     });
 
-    http->set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
-            std::string what = "unknown exception";
-            try {
-                if (error) std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            res.status = 500;
-            res.set_content(EnvelopeText(codes::INTERNAL, "服务器内部错误"),
-                            "application/json; charset=utf-8");
-            requestNote = "exception: " + Printable(what);
-        });
+    http->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+        std::string what = "unknown exception";
+        try {
+            if (error) std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {}
+        res.status = 500;
+        res.set_content(EnvelopeText(codes::INTERNAL, "服务器内部错误"), "application/json; charset=utf-8");
+        requestNote = "exception: " + Printable(what);
+    });
 
     http->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        std::string line = LocalTime(options.clock()) + " " + Printable(req.remote_addr) + " " +
-                           Printable(req.method, 16) + " " + Printable(req.path) + " " +
-                           std::to_string(res.status);
+        std::string line = LocalTime(options.clock()) + " " + Printable(req.remote_addr) + " " + Printable(req.method, 16) + " " +
+                           Printable(req.path) + " " + std::to_string(res.status);
         if (!requestNote.empty()) line += " " + requestNote;
         requestNote.clear();
         if (!Connections::Closed()) Log(line);
@@ -266,47 +255,39 @@ Server::~Server() {
 }
 
 Result<std::unique_ptr<Server>> Server::Create(const Settings& settings, ServerOptions options) {
-    if (settings.appId.empty() || settings.appSecret.empty())
-        return MakeError("the application id and secret must be configured");
+    if (settings.appId.empty() || settings.appSecret.empty()) return MakeError("the application id and secret must be configured");
     // A client that hangs up in the middle of an answer must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
     auto impl = std::make_unique<Impl>();
     impl->settings = settings;
     impl->options = std::move(options);
     if (!impl->options.clock) impl->options.clock = SystemClockMs;
-    if (!impl->options.log)
-        impl->options.log = [](const std::string& line) { std::cerr << line << std::endl; };
+    if (!impl->options.log) impl->options.log = [](const std::string& line) { std::cerr << line << std::endl; };
 
     std::error_code error;
     for (const auto& file : {settings.certFile, settings.keyFile})
         if (!fs::is_regular_file(file, error))
-            return MakeError("certificate file not found: " + file +
-                             " (make one with scripts/devgateway-certs)");
+            return MakeError("certificate file not found: " + file + " (make one with scripts/devgateway-certs)");
     const fs::path dbPath(settings.databasePath);
     if (dbPath.has_parent_path()) {
         fs::create_directories(dbPath.parent_path(), error);
-        if (error)
-            return MakeError("cannot create the database folder " +
-                             dbPath.parent_path().string() + ": " + error.message());
+        if (error) return MakeError("cannot create the database folder " + dbPath.parent_path().string() + ": " + error.message());
     }
     auto store = Store::Open(settings.databasePath, settings.users);
     if (!store) return store.GetError();
     impl->store = std::move(store).Value();
     impl->contentRoot = settings.contentDir;
 
-    impl->http = std::make_unique<httplib::SSLServer>(settings.certFile.c_str(),
-                                                      settings.keyFile.c_str());
-    if (!impl->http->is_valid())
-        return MakeError("cannot load the certificate " + settings.certFile + " and key " +
-                         settings.keyFile);
+    impl->http = std::make_unique<httplib::SSLServer>(settings.certFile.c_str(), settings.keyFile.c_str());
+    if (!impl->http->is_valid()) return MakeError("cannot load the certificate " + settings.certFile + " and key " + settings.keyFile);
     Impl* self = impl.get();
-    impl->connections = std::make_unique<Connections>(
-        Connections::Limits{.maxConnections = std::max(1, impl->options.threads),
-                            .requestDeadline = impl->options.requestDeadline,
-                            .keepAliveIdle = std::chrono::seconds(KEEP_ALIVE_SECONDS)},
-        [self](const std::string& peer, const std::string& reason) {
-            self->Log(LocalTime(self->options.clock()) + " " + Printable(peer) + " - - 408 " + reason);
-        });
+    impl->connections =
+        std::make_unique<Connections>(Connections::Limits{.maxConnections = std::max(1, impl->options.threads),
+                                                          .requestDeadline = impl->options.requestDeadline,
+                                                          .keepAliveIdle = std::chrono::seconds(KEEP_ALIVE_SECONDS)},
+                                      [self](const std::string& peer, const std::string& reason) {
+                                          self->Log(LocalTime(self->options.clock()) + " " + Printable(peer) + " - - 408 " + reason);
+                                      });
     impl->connections->Watch(impl->http->ssl_context());
     impl->http->new_task_queue = [self] { return self->connections->NewTaskQueue(); };
 
@@ -321,13 +302,11 @@ Result<std::unique_ptr<Server>> Server::Create(const Settings& settings, ServerO
         if (impl->port < 0) return MakeError("cannot listen on " + settings.listen);
     } else {
         if (!impl->http->bind_to_port(settings.listen, settings.port))
-            return MakeError("cannot listen on " + settings.listen + ":" +
-                             std::to_string(settings.port));
+            return MakeError("cannot listen on " + settings.listen + ":" + std::to_string(settings.port));
         impl->port = settings.port;
     }
     impl->origin = "https://" + HostForUrls(settings.listen) + ":" + std::to_string(impl->port);
-    impl->gateway = std::make_unique<Gateway>(*impl->store, impl->settings, impl->options.clock,
-                                              impl->origin + CONTENT_PREFIX);
+    impl->gateway = std::make_unique<Gateway>(*impl->store, impl->settings, impl->options.clock, impl->origin + CONTENT_PREFIX);
     impl->Install();
     return std::unique_ptr<Server>(new Server(std::move(impl)));
 }
@@ -343,8 +322,7 @@ void Server::Start() {
         impl->finished = true;
     });
     // Stop() only reaches a server that is already accepting: wait until it is.
-    while (!impl->http->is_running() && !impl->finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!impl->http->is_running() && !impl->finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void Server::Stop() {

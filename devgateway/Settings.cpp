@@ -19,23 +19,18 @@ std::string SourceDir() { return ORVEX_DEVGATEWAY_SOURCE_DIR; }
 
 std::string DefaultCertDir() {
     if (const char* dir = std::getenv("ORVEX_DEVGATEWAY_CERTS"); dir && *dir) return dir;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.cache/orvex/devgateway-certs";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/orvex/devgateway-certs";
     return SourceDir() + "/build/devgateway-certs";
 }
 
-Result<std::string> Text(const nlohmann::json& json, const char* section, const char* key,
-                         bool required) {
+Result<std::string> Text(const nlohmann::json& json, const char* section, const char* key, bool required) {
     auto s = json.find(section);
     if (s != json.end() && s->is_object()) {
         auto v = s->find(key);
         if (v != s->end() && v->is_string()) return v->get<std::string>();
-        if (v != s->end() && !v->is_null())
-            return MakeError(std::string("configuration: ") + section + "." + key +
-                             " must be a string");
+        if (v != s->end() && !v->is_null()) return MakeError(std::string("configuration: ") + section + "." + key + " must be a string");
     }
-    if (required)
-        return MakeError(std::string("configuration: ") + section + "." + key + " is missing");
+    if (required) return MakeError(std::string("configuration: ") + section + "." + key + " is missing");
     return std::string();
 }
 
@@ -60,8 +55,7 @@ Result<Settings> LoadSettings(const std::string& configPath) {
     std::stringstream text;
     text << in.rdbuf();
     auto json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object())
-        return MakeError("configuration file is not a JSON object: " + configPath);
+    if (json.is_discarded() || !json.is_object()) return MakeError("configuration file is not a JSON object: " + configPath);
 
     Settings settings;
     auto appId = Text(json, "gateway", "appId", true);
@@ -88,8 +82,7 @@ Result<Settings> LoadSettings(const std::string& configPath) {
         auto token = Text(json, keys.section, keys.tokenKey, false);
         if (!token) return token.GetError();
         if (userId->empty()) continue;
-        settings.users.push_back(
-            ConfiguredUser{.userId = *userId, .token = *token, .nickname = keys.nickname});
+        settings.users.push_back(ConfiguredUser{.userId = *userId, .token = *token, .nickname = keys.nickname});
     }
 
     auto listen = Text(json, "devgateway", "listen", false);
@@ -97,8 +90,7 @@ Result<Settings> LoadSettings(const std::string& configPath) {
     if (!listen->empty()) settings.listen = *listen;
     if (auto d = json.find("devgateway"); d != json.end() && d->is_object()) {
         if (auto p = d->find("port"); p != d->end()) {
-            if (!p->is_number_integer() || p->get<std::int64_t>() < 0 ||
-                p->get<std::int64_t>() > 65535)
+            if (!p->is_number_integer() || p->get<std::int64_t>() < 0 || p->get<std::int64_t>() > 65535)
                 return MakeError("configuration: devgateway.port must be 0 … 65535");
             settings.port = p->get<int>();
         }
@@ -116,17 +108,23 @@ std::string Usage() {
     return "usage: orvex-devgateway [--config FILE] [--port N] [--listen ADDR] [--db FILE]\n"
            "                        [--content-dir DIR] [--cert FILE] [--key FILE] [--seed N]\n"
            "\n"
-           "  --config FILE      configuration file (default: " + SourceDir() +
+           "  --config FILE      configuration file (default: " +
+           SourceDir() +
            "/config/development.json)\n"
            "  --port N           port to listen on; 0 picks a free one (default: devgateway.port)\n"
            "  --listen ADDR      address to listen on (default: devgateway.listen)\n"
            "  --db FILE          SQLite database, created and seeded when new\n"
-           "                     (default: " + SourceDir() + "/build/devgateway/devgateway.db)\n"
+           "                     (default: " +
+           SourceDir() +
+           "/build/devgateway/devgateway.db)\n"
            "  --content-dir DIR  folder served under /content/ (default: this build's sample content,\n"
-           "                     " ORVEX_DEVGATEWAY_CONTENT_DIR ")\n"
-           "  --cert FILE        server certificate, PEM (default: " + DefaultCertDir() +
+           "                     " ORVEX_DEVGATEWAY_CONTENT_DIR
+           ")\n"
+           "  --cert FILE        server certificate, PEM (default: " +
+           DefaultCertDir() +
            "/server.pem)\n"
-           "  --key FILE         server private key, PEM (default: " + DefaultCertDir() +
+           "  --key FILE         server private key, PEM (default: " +
+           DefaultCertDir() +
            "/server.key)\n"
            "  --seed N           deal rounds, antiques and questions from this seed, the same on every\n"
            "                     run (default: a new seed at every start)\n"

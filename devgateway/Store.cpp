@@ -179,15 +179,12 @@ CREATE TABLE IF NOT EXISTS discoveries (
 constexpr std::int64_t FIRST_CONFIGURED_USER_NUMBER = 10001;
 
 UserRow ReadUser(const Statement& s) {
-    return UserRow{.userId = s.Text(0), .nickname = s.Text(1), .avatar = s.Text(2),
-                   .number = s.Int(3)};
+    return UserRow{.userId = s.Text(0), .nickname = s.Text(1), .avatar = s.Text(2), .number = s.Int(3)};
 }
 
 }  // namespace
 
-std::string EncodeList(const std::vector<std::string>& list) {
-    return nlohmann::json(list).dump();
-}
+std::string EncodeList(const std::vector<std::string>& list) { return nlohmann::json(list).dump(); }
 
 std::vector<std::string> DecodeList(const std::string& text) {
     auto parsed = nlohmann::json::parse(text, nullptr, false);
@@ -198,8 +195,7 @@ std::vector<std::string> DecodeList(const std::string& text) {
     return list;
 }
 
-Result<std::unique_ptr<Store>> Store::Open(const std::string& path,
-                                           const std::vector<ConfiguredUser>& users) {
+Result<std::unique_ptr<Store>> Store::Open(const std::string& path, const std::vector<ConfiguredUser>& users) {
     DG_ASSIGN(db, Database::Open(path));
     std::unique_ptr<Store> store(new Store(std::move(db)));
     ORVEX_TRY(store->db->Exec(SCHEMA));
@@ -213,8 +209,7 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& path,
         ORVEX_TRY(mark.Run());
     }
     for (size_t i = 0; i < users.size(); ++i)
-        ORVEX_TRY(store->UpsertUser(users[i],
-                                    FIRST_CONFIGURED_USER_NUMBER + static_cast<std::int64_t>(i)));
+        ORVEX_TRY(store->UpsertUser(users[i], FIRST_CONFIGURED_USER_NUMBER + static_cast<std::int64_t>(i)));
     ORVEX_TRY(tx.Commit());
     return store;
 }
@@ -224,38 +219,28 @@ Result<void> Store::UpsertUser(const ConfiguredUser& user, std::int64_t number) 
     if (!user.token.empty()) hash = Sha256Hex(user.token);
     if (hash) {
         // A token belongs to one user: take it from whoever held it before.
-        DG_ASSIGN(release, db->Prepare(
-            "UPDATE users SET token_sha256 = NULL WHERE token_sha256 = ?1 AND user_id <> ?2"));
+        DG_ASSIGN(release, db->Prepare("UPDATE users SET token_sha256 = NULL WHERE token_sha256 = ?1 AND user_id <> ?2"));
         ORVEX_TRY(release.Bind(1, *hash).Bind(2, user.userId).Run());
     }
-    DG_ASSIGN(upsert, db->Prepare(
-        "INSERT INTO users(user_id, token_sha256, nickname, avatar, number) "
-        "VALUES (?1, ?2, ?3, ?4, ?5) "
-        "ON CONFLICT(user_id) DO UPDATE SET token_sha256 = COALESCE(excluded.token_sha256, "
-        "users.token_sha256)"));
-    return upsert.Bind(1, user.userId)
-        .Bind(2, hash)
-        .Bind(3, user.nickname)
-        .Bind(4, "users/" + user.userId + ".png")
-        .Bind(5, number)
-        .Run();
+    DG_ASSIGN(upsert, db->Prepare("INSERT INTO users(user_id, token_sha256, nickname, avatar, number) "
+                                  "VALUES (?1, ?2, ?3, ?4, ?5) "
+                                  "ON CONFLICT(user_id) DO UPDATE SET token_sha256 = COALESCE(excluded.token_sha256, "
+                                  "users.token_sha256)"));
+    return upsert.Bind(1, user.userId).Bind(2, hash).Bind(3, user.nickname).Bind(4, "users/" + user.userId + ".png").Bind(5, number).Run();
 }
 
 Maybe<UserRow> Store::FindUserByToken(std::string_view token) {
-    DG_ASSIGN(s, db->Prepare(
-        "SELECT user_id, nickname, avatar, number FROM users WHERE token_sha256 = ?1"));
+    DG_ASSIGN(s, db->Prepare("SELECT user_id, nickname, avatar, number FROM users WHERE token_sha256 = ?1"));
     s.Bind(1, Sha256Hex(token));
     DG_ASSIGN(row, s.Step());
     if (!row) return std::optional<UserRow>();
     return std::optional<UserRow>(ReadUser(s));
 }
 
-Result<bool> Store::RememberNonce(std::string_view nonce, std::int64_t nowMs,
-                                  std::int64_t windowMs) {
+Result<bool> Store::RememberNonce(std::string_view nonce, std::int64_t nowMs, std::int64_t windowMs) {
     DG_ASSIGN(prune, db->Prepare("DELETE FROM nonces WHERE seen_at < ?1"));
     ORVEX_TRY(prune.Bind(1, nowMs - windowMs).Run());
-    DG_ASSIGN(insert, db->Prepare(
-        "INSERT INTO nonces(nonce, seen_at) VALUES (?1, ?2) ON CONFLICT(nonce) DO NOTHING"));
+    DG_ASSIGN(insert, db->Prepare("INSERT INTO nonces(nonce, seen_at) VALUES (?1, ?2) ON CONFLICT(nonce) DO NOTHING"));
     ORVEX_TRY(insert.Bind(1, nonce).Bind(2, nowMs).Run());
     return db->Changes() == 1;
 }
@@ -284,9 +269,8 @@ ModelRow ReadModel(const Statement& s) {
 }
 
 Result<void> LoadOptions(Database& db, ModelRow& model) {
-    DG_ASSIGN(s, db.Prepare(
-        "SELECT list, cover, def, key, name, model_url, model_url_android, sound_url "
-        "FROM model_options WHERE model_id = ?1 ORDER BY list, position"));
+    DG_ASSIGN(s, db.Prepare("SELECT list, cover, def, key, name, model_url, model_url_android, sound_url "
+                            "FROM model_options WHERE model_id = ?1 ORDER BY list, position"));
     s.Bind(1, model.modelId);
     for (;;) {
         DG_ASSIGN(row, s.Step());
@@ -305,11 +289,9 @@ Result<void> LoadOptions(Database& db, ModelRow& model) {
 
 }  // namespace
 
-Result<std::vector<ModelRow>> Store::Models(std::int64_t type, std::int64_t offset,
-                                            std::int64_t limit) {
-    DG_ASSIGN(s, db->Prepare(std::string(MODEL_COLUMNS) +
-                             "WHERE (?1 = 0 OR type = ?1) ORDER BY sort, model_id "
-                             "LIMIT ?2 OFFSET ?3"));
+Result<std::vector<ModelRow>> Store::Models(std::int64_t type, std::int64_t offset, std::int64_t limit) {
+    DG_ASSIGN(s, db->Prepare(std::string(MODEL_COLUMNS) + "WHERE (?1 = 0 OR type = ?1) ORDER BY sort, model_id "
+                                                          "LIMIT ?2 OFFSET ?3"));
     s.Bind(1, type).Bind(2, limit).Bind(3, offset);
     std::vector<ModelRow> models;
     for (;;) {
@@ -332,9 +314,8 @@ Maybe<ModelRow> Store::FindModel(std::string_view modelId) {
 }
 
 Maybe<GameRow> Store::FindGame(std::string_view gameId) {
-    DG_ASSIGN(s, db->Prepare(
-        "SELECT game_id, name, share_icon, type, duration, daily_quota, antiques_per_round, "
-        "model_updated_at, model_url, model_url_android, music FROM games WHERE game_id = ?1"));
+    DG_ASSIGN(s, db->Prepare("SELECT game_id, name, share_icon, type, duration, daily_quota, antiques_per_round, "
+                             "model_updated_at, model_url, model_url_android, music FROM games WHERE game_id = ?1"));
     s.Bind(1, gameId);
     DG_ASSIGN(row, s.Step());
     if (!row) return std::optional<GameRow>();
@@ -360,9 +341,8 @@ Maybe<GameRow> Store::FindGame(std::string_view gameId) {
     for (;;) {
         DG_ASSIGN(more, places.Step());
         if (!more) break;
-        game.places.push_back(PlaceRow{.placeId = places.Text(0), .name = places.Text(1),
-                                       .desc = places.Text(2),
-                                       .pics = DecodeList(places.Text(3))});
+        game.places.push_back(
+            PlaceRow{.placeId = places.Text(0), .name = places.Text(1), .desc = places.Text(2), .pics = DecodeList(places.Text(3))});
     }
     DG_ASSIGN(brackets, db->Prepare("SELECT kind, box_num, per_gold_coin_num FROM brackets "
                                     "WHERE game_id = ?1 ORDER BY kind, position"));
@@ -373,9 +353,8 @@ Maybe<GameRow> Store::FindGame(std::string_view gameId) {
         BracketRow bracket{.boxNum = brackets.Int(1), .perGoldCoinNum = brackets.Int(2)};
         (brackets.Text(0) == "coin" ? game.coinBrackets : game.bombBrackets).push_back(bracket);
     }
-    DG_ASSIGN(antiques, db->Prepare(
-        "SELECT antique_id, name, description, cover, gold_coin_num FROM antiques "
-        "WHERE game_id = ?1 ORDER BY position"));
+    DG_ASSIGN(antiques, db->Prepare("SELECT antique_id, name, description, cover, gold_coin_num FROM antiques "
+                                    "WHERE game_id = ?1 ORDER BY position"));
     antiques.Bind(1, gameId);
     for (;;) {
         DG_ASSIGN(more, antiques.Step());
@@ -389,8 +368,7 @@ Maybe<GameRow> Store::FindGame(std::string_view gameId) {
     return std::optional<GameRow>(std::move(game));
 }
 
-Result<DailyRow> Store::Daily(std::string_view userId, std::string_view gameId,
-                              std::string_view day) {
+Result<DailyRow> Store::Daily(std::string_view userId, std::string_view gameId, std::string_view day) {
     DG_ASSIGN(s, db->Prepare("SELECT rounds_started, shared FROM daily_quota "
                              "WHERE user_id = ?1 AND game_id = ?2 AND day = ?3"));
     s.Bind(1, userId).Bind(2, gameId).Bind(3, day);
@@ -399,28 +377,23 @@ Result<DailyRow> Store::Daily(std::string_view userId, std::string_view gameId,
     return DailyRow{.started = s.Int(0), .shared = s.Int(1) != 0};
 }
 
-Result<void> Store::CountStartedRound(std::string_view userId, std::string_view gameId,
-                                      std::string_view day) {
-    DG_ASSIGN(s, db->Prepare(
-        "INSERT INTO daily_quota(user_id, game_id, day, rounds_started) VALUES (?1, ?2, ?3, 1) "
-        "ON CONFLICT(user_id, game_id, day) DO UPDATE SET rounds_started = rounds_started + 1"));
+Result<void> Store::CountStartedRound(std::string_view userId, std::string_view gameId, std::string_view day) {
+    DG_ASSIGN(s, db->Prepare("INSERT INTO daily_quota(user_id, game_id, day, rounds_started) VALUES (?1, ?2, ?3, 1) "
+                             "ON CONFLICT(user_id, game_id, day) DO UPDATE SET rounds_started = rounds_started + 1"));
     return s.Bind(1, userId).Bind(2, gameId).Bind(3, day).Run();
 }
 
-Result<bool> Store::MarkShared(std::string_view userId, std::string_view gameId,
-                               std::string_view day) {
-    DG_ASSIGN(s, db->Prepare(
-        "INSERT INTO daily_quota(user_id, game_id, day, shared) VALUES (?1, ?2, ?3, 1) "
-        "ON CONFLICT(user_id, game_id, day) DO UPDATE SET shared = 1 WHERE shared = 0"));
+Result<bool> Store::MarkShared(std::string_view userId, std::string_view gameId, std::string_view day) {
+    DG_ASSIGN(s, db->Prepare("INSERT INTO daily_quota(user_id, game_id, day, shared) VALUES (?1, ?2, ?3, 1) "
+                             "ON CONFLICT(user_id, game_id, day) DO UPDATE SET shared = 1 WHERE shared = 0"));
     ORVEX_TRY(s.Bind(1, userId).Bind(2, gameId).Bind(3, day).Run());
     return db->Changes() == 1;
 }
 
 Result<void> Store::InsertRound(const RoundRow& r) {
-    DG_ASSIGN(s, db->Prepare(
-        "INSERT INTO rounds(round_id, user_id, game_id, status, start_at, end_at, expire_at, "
-        "rule, detail, coins, box_num, bomb_box_num, duration) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"));
+    DG_ASSIGN(s, db->Prepare("INSERT INTO rounds(round_id, user_id, game_id, status, start_at, end_at, expire_at, "
+                             "rule, detail, coins, box_num, bomb_box_num, duration) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"));
     return s.Bind(1, r.roundId)
         .Bind(2, r.userId)
         .Bind(3, r.gameId)
@@ -438,9 +411,8 @@ Result<void> Store::InsertRound(const RoundRow& r) {
 }
 
 Maybe<RoundRow> Store::FindRound(std::string_view roundId) {
-    DG_ASSIGN(s, db->Prepare(
-        "SELECT round_id, user_id, game_id, status, start_at, end_at, expire_at, rule, detail, "
-        "coins, box_num, bomb_box_num, duration FROM rounds WHERE round_id = ?1"));
+    DG_ASSIGN(s, db->Prepare("SELECT round_id, user_id, game_id, status, start_at, end_at, expire_at, rule, detail, "
+                             "coins, box_num, bomb_box_num, duration FROM rounds WHERE round_id = ?1"));
     s.Bind(1, roundId);
     DG_ASSIGN(row, s.Step());
     if (!row) return std::optional<RoundRow>();
@@ -460,9 +432,8 @@ Maybe<RoundRow> Store::FindRound(std::string_view roundId) {
 }
 
 Result<void> Store::CloseRound(std::string_view roundId, const RoundEnd& end) {
-    DG_ASSIGN(s, db->Prepare(
-        "UPDATE rounds SET status = ?2, detail = ?3, coins = ?4, box_num = ?5, "
-        "bomb_box_num = ?6, duration = ?7, end_at = ?8 WHERE round_id = ?1 AND status = ?9"));
+    DG_ASSIGN(s, db->Prepare("UPDATE rounds SET status = ?2, detail = ?3, coins = ?4, box_num = ?5, "
+                             "bomb_box_num = ?6, duration = ?7, end_at = ?8 WHERE round_id = ?1 AND status = ?9"));
     ORVEX_TRY(s.Bind(1, roundId)
                   .Bind(2, ROUND_CLOSED)
                   .Bind(3, end.detail)
@@ -478,11 +449,10 @@ Result<void> Store::CloseRound(std::string_view roundId, const RoundEnd& end) {
 }
 
 Result<std::vector<RankRow>> Store::Ranking(std::string_view gameId) {
-    DG_ASSIGN(s, db->Prepare(
-        "SELECT u.user_id, u.nickname, u.avatar, u.number, SUM(r.coins) AS total "
-        "FROM rounds r JOIN users u ON u.user_id = r.user_id "
-        "WHERE r.game_id = ?1 AND r.status = ?2 "
-        "GROUP BY u.user_id ORDER BY total DESC, u.user_id"));
+    DG_ASSIGN(s, db->Prepare("SELECT u.user_id, u.nickname, u.avatar, u.number, SUM(r.coins) AS total "
+                             "FROM rounds r JOIN users u ON u.user_id = r.user_id "
+                             "WHERE r.game_id = ?1 AND r.status = ?2 "
+                             "GROUP BY u.user_id ORDER BY total DESC, u.user_id"));
     s.Bind(1, gameId).Bind(2, ROUND_CLOSED);
     std::vector<RankRow> rows;
     for (;;) {
@@ -493,8 +463,7 @@ Result<std::vector<RankRow>> Store::Ranking(std::string_view gameId) {
     return rows;
 }
 
-Result<void> Store::InsertAssistGroup(std::string_view groupId, std::string_view userId,
-                                      std::string_view gameId, std::int64_t nowMs) {
+Result<void> Store::InsertAssistGroup(std::string_view groupId, std::string_view userId, std::string_view gameId, std::int64_t nowMs) {
     DG_ASSIGN(s, db->Prepare("INSERT INTO assist_groups(group_id, user_id, game_id, created_at) "
                              "VALUES (?1, ?2, ?3, ?4)"));
     return s.Bind(1, groupId).Bind(2, userId).Bind(3, gameId).Bind(4, nowMs).Run();
@@ -553,8 +522,7 @@ Result<std::int64_t> Store::CountScenes() {
 }
 
 Result<std::vector<SceneRow>> Store::Scenes(std::int64_t offset, std::int64_t limit) {
-    DG_ASSIGN(s, db->Prepare(std::string(SCENE_COLUMNS) +
-                             "ORDER BY sort, scene_id LIMIT ?1 OFFSET ?2"));
+    DG_ASSIGN(s, db->Prepare(std::string(SCENE_COLUMNS) + "ORDER BY sort, scene_id LIMIT ?1 OFFSET ?2"));
     s.Bind(1, limit).Bind(2, offset);
     std::vector<SceneRow> scenes;
     for (;;) {
@@ -574,8 +542,7 @@ Maybe<SceneRow> Store::FindScene(std::string_view sceneId) {
 }
 
 Result<std::vector<LandmarkRow>> Store::Landmarks(std::string_view sceneId) {
-    DG_ASSIGN(s, db->Prepare(std::string(LANDMARK_COLUMNS) +
-                             "WHERE scene_id = ?1 ORDER BY position"));
+    DG_ASSIGN(s, db->Prepare(std::string(LANDMARK_COLUMNS) + "WHERE scene_id = ?1 ORDER BY position"));
     s.Bind(1, sceneId);
     std::vector<LandmarkRow> landmarks;
     for (;;) {
@@ -606,18 +573,15 @@ Result<std::set<std::string>> Store::Discovered(std::string_view userId) {
     return ids;
 }
 
-Result<void> Store::Discover(std::string_view userId, std::string_view landmarkId,
-                             std::int64_t nowMs) {
-    DG_ASSIGN(s, db->Prepare(
-        "INSERT INTO discoveries(user_id, landmark_id, discovered_at) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT(user_id, landmark_id) DO NOTHING"));
+Result<void> Store::Discover(std::string_view userId, std::string_view landmarkId, std::int64_t nowMs) {
+    DG_ASSIGN(s, db->Prepare("INSERT INTO discoveries(user_id, landmark_id, discovered_at) VALUES (?1, ?2, ?3) "
+                             "ON CONFLICT(user_id, landmark_id) DO NOTHING"));
     return s.Bind(1, userId).Bind(2, landmarkId).Bind(3, nowMs).Run();
 }
 
 Result<std::vector<QuestionRow>> Store::Questions(std::string_view landmarkId) {
-    DG_ASSIGN(s, db->Prepare(
-        "SELECT question_id, landmark_id, title, title_audio, options, answer, status, "
-        "created_at, updated_at FROM questions WHERE landmark_id = ?1 ORDER BY position"));
+    DG_ASSIGN(s, db->Prepare("SELECT question_id, landmark_id, title, title_audio, options, answer, status, "
+                             "created_at, updated_at FROM questions WHERE landmark_id = ?1 ORDER BY position"));
     s.Bind(1, landmarkId);
     std::vector<QuestionRow> questions;
     for (;;) {

@@ -181,8 +181,7 @@ class Store {
 public:
     // Opens the database file, creating the schema and the seeded data when the file is new,
     // and makes sure every configured user exists with its current token.
-    static engine::Result<std::unique_ptr<Store>> Open(const std::string& path,
-                                                       const std::vector<ConfiguredUser>& users);
+    static engine::Result<std::unique_ptr<Store>> Open(const std::string& path, const std::vector<ConfiguredUser>& users);
 
     Database& Db() { return *db; }
 
@@ -190,22 +189,17 @@ public:
 
     // Remembers a nonce seen at `nowMs`; false when it was already seen within `windowMs`.
     // Nonces older than the window are forgotten.
-    engine::Result<bool> RememberNonce(std::string_view nonce, std::int64_t nowMs,
-                                       std::int64_t windowMs);
+    engine::Result<bool> RememberNonce(std::string_view nonce, std::int64_t nowMs, std::int64_t windowMs);
 
     // Models of one type (0: every type), in sort order.
-    engine::Result<std::vector<ModelRow>> Models(std::int64_t type, std::int64_t offset,
-                                                 std::int64_t limit);
+    engine::Result<std::vector<ModelRow>> Models(std::int64_t type, std::int64_t offset, std::int64_t limit);
     Maybe<ModelRow> FindModel(std::string_view modelId);
 
     Maybe<GameRow> FindGame(std::string_view gameId);
-    engine::Result<DailyRow> Daily(std::string_view userId, std::string_view gameId,
-                                   std::string_view day);
-    engine::Result<void> CountStartedRound(std::string_view userId, std::string_view gameId,
-                                           std::string_view day);
+    engine::Result<DailyRow> Daily(std::string_view userId, std::string_view gameId, std::string_view day);
+    engine::Result<void> CountStartedRound(std::string_view userId, std::string_view gameId, std::string_view day);
     // Marks today's share bonus used; false when it already was.
-    engine::Result<bool> MarkShared(std::string_view userId, std::string_view gameId,
-                                    std::string_view day);
+    engine::Result<bool> MarkShared(std::string_view userId, std::string_view gameId, std::string_view day);
 
     engine::Result<void> InsertRound(const RoundRow& round);
     Maybe<RoundRow> FindRound(std::string_view roundId);
@@ -213,8 +207,7 @@ public:
     // Coins of closed rounds summed per user, highest first (ties by user id).
     engine::Result<std::vector<RankRow>> Ranking(std::string_view gameId);
 
-    engine::Result<void> InsertAssistGroup(std::string_view groupId, std::string_view userId,
-                                           std::string_view gameId, std::int64_t nowMs);
+    engine::Result<void> InsertAssistGroup(std::string_view groupId, std::string_view userId, std::string_view gameId, std::int64_t nowMs);
 
     engine::Result<std::int64_t> CountScenes();
     engine::Result<std::vector<SceneRow>> Scenes(std::int64_t offset, std::int64_t limit);
@@ -222,8 +215,7 @@ public:
     engine::Result<std::vector<LandmarkRow>> Landmarks(std::string_view sceneId);
     Maybe<LandmarkRow> FindLandmark(std::string_view landmarkId);
     engine::Result<std::set<std::string>> Discovered(std::string_view userId);
-    engine::Result<void> Discover(std::string_view userId, std::string_view landmarkId,
-                                  std::int64_t nowMs);
+    engine::Result<void> Discover(std::string_view userId, std::string_view landmarkId, std::int64_t nowMs);
     engine::Result<std::vector<QuestionRow>> Questions(std::string_view landmarkId);
 
 private:

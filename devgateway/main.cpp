@@ -9,8 +9,7 @@
 int main(int argc, char** argv) {
     auto commandLine = devgateway::ParseCommandLine(argc, argv);
     if (!commandLine) {
-        std::cerr << "orvex-devgateway: " << commandLine.ErrorMessage() << "\n\n"
-                  << devgateway::Usage();
+        std::cerr << "orvex-devgateway: " << commandLine.ErrorMessage() << "\n\n" << devgateway::Usage();
         return 2;
     }
     if (commandLine->help) {
@@ -32,9 +31,8 @@ int main(int argc, char** argv) {
     }
     (*server)->Start();
     std::cout << "listening " << (*server)->Origin() << std::endl;
-    std::cerr << "orvex-devgateway: gateway " << (*server)->Origin() << "/gateway/api, content "
-              << (*server)->Origin() << "/content/ from " << commandLine->settings.contentDir
-              << ", database " << commandLine->settings.databasePath << std::endl;
+    std::cerr << "orvex-devgateway: gateway " << (*server)->Origin() << "/gateway/api, content " << (*server)->Origin() << "/content/ from "
+              << commandLine->settings.contentDir << ", database " << commandLine->settings.databasePath << std::endl;
     if (auto problem = devgateway::ContentFolderProblem(commandLine->settings.contentDir))
         std::cerr << "orvex-devgateway: warning: " << *problem
                   << ": every content file will answer 404. Generate the sample content with "

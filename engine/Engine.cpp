@@ -125,7 +125,8 @@ void Engine::DeliverHostMessages() {
             auto it = entries.find(m.method);
             if (it == entries.end()) continue;
             auto fn = it->second;  // the handler may replace its own registration
-            Guarded(log, [&] { return c->TypeName() + "." + m.method; }, [&] { fn(m.arg); });
+            Guarded(
+                log, [&] { return c->TypeName() + "." + m.method; }, [&] { fn(m.arg); });
         }
     }
 }
@@ -550,8 +551,8 @@ void Engine::StopRoutines(const Component& owner) {
 }
 
 size_t Engine::RunningRoutineCount() const {
-    return static_cast<size_t>(std::count_if(routines.begin(), routines.end(),
-                                             [](const auto& e) { return !e->stopped && !e->owner.expired(); }));
+    return static_cast<size_t>(
+        std::count_if(routines.begin(), routines.end(), [](const auto& e) { return !e->stopped && !e->owner.expired(); }));
 }
 
 void Engine::Invoke(Component& owner, double seconds, std::function<void()> fn) {
@@ -573,9 +574,8 @@ void Engine::RunDelayedCalls() {
         }
     }
     delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(kept), delayed.end());
-    std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const DelayedCall& a, const DelayedCall& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     for (auto& d : due) {
         if (d.owner.expired()) continue;
         Guarded(log, "delayed call", d.fn);

@@ -24,12 +24,12 @@ namespace engine {
 
 // Where an engine system takes part in the frame (see Engine::Frame for the whole order).
 enum class FramePhase {
-    BeforeUpdate,   // after input and host messages, before Start/Update: web requests, AR session
-    AfterUpdate,    // after Update, before routines: physics steps and trigger events
-    Animation,      // after tweens: animation clips and audio advance with game time
-    Layout,         // UI layout
-    Render,         // drawing
-    AfterRender,    // after drawing, before end-of-frame routines
+    BeforeUpdate,  // after input and host messages, before Start/Update: web requests, AR session
+    AfterUpdate,   // after Update, before routines: physics steps and trigger events
+    Animation,     // after tweens: animation clips and audio advance with game time
+    Layout,        // UI layout
+    Render,        // drawing
+    AfterRender,   // after drawing, before end-of-frame routines
 };
 
 // A part of the engine that takes part in the frame (web client, physics, UI, audio...). Systems are
@@ -155,8 +155,8 @@ private:
         std::weak_ptr<const bool> owner;
         const Component* ownerPtr;
         Routine::Handle handle;
-        int64_t waitFrame = 0;      // the frame in which the current wait began
-        double waitUntil = 0;       // for Seconds
+        int64_t waitFrame = 0;  // the frame in which the current wait began
+        double waitUntil = 0;   // for Seconds
         bool stopped = false;
     };
     struct DelayedCall {
@@ -266,9 +266,8 @@ void Engine::FindInto(Handle<T>& reference, bool includeInactive) const {
 
 template <class T, class Pred>
 T* Engine::FindObjectOfType(Pred&& pred, bool includeInactive) const {
-    return componentIndex.First<T>([&](const Component& c) {
-        return Findable(c, includeInactive) && pred(*ComponentIndex::Cast<T>(const_cast<Component*>(&c)));
-    });
+    return componentIndex.First<T>(
+        [&](const Component& c) { return Findable(c, includeInactive) && pred(*ComponentIndex::Cast<T>(const_cast<Component*>(&c))); });
 }
 
 template <class T>

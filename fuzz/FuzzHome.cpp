@@ -19,7 +19,10 @@ const Home& Get() {
         std::string pattern = (fs::temp_directory_path() / "orvex-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
         h.dir = pattern;
-        std::atexit([] { std::error_code ignored; fs::remove_all(Get().dir, ignored); });
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(Get().dir, ignored);
+        });
 
         std::ifstream in(fs::path(ORVEX_SOURCE_DIR) / "config/development.json");
         std::stringstream text;

@@ -8,9 +8,9 @@
 namespace fuzzhome {
 
 struct Home {
-    std::string dir;         // removed when the process ends
-    std::string configFile;  // the development settings, addresses closed
-    std::string resourceDir; // the app resources of the source tree
+    std::string dir;          // removed when the process ends
+    std::string configFile;   // the development settings, addresses closed
+    std::string resourceDir;  // the app resources of the source tree
 };
 
 const Home& Get();

@@ -34,8 +34,20 @@ namespace {
 
 // The record selector of each operation's answer in RecordsFuzz.cpp.
 enum Selector : unsigned char {
-    MODEL_PAGE = 0, MODEL_DETAIL, GAME_DETAIL, ROUND, RANKING, SHARE, ASSIST_GROUP, SCENE_PAGE, SCENE_DETAIL,
-    UNLOCK, QUESTIONS, SESSION, SHOWCASE_MODEL, ROUND_UPLOAD,
+    MODEL_PAGE = 0,
+    MODEL_DETAIL,
+    GAME_DETAIL,
+    ROUND,
+    RANKING,
+    SHARE,
+    ASSIST_GROUP,
+    SCENE_PAGE,
+    SCENE_DETAIL,
+    UNLOCK,
+    QUESTIONS,
+    SESSION,
+    SHOWCASE_MODEL,
+    ROUND_UPLOAD,
 };
 
 void Save(const fs::path& dir, const std::string& name, Selector selector, const std::string& text) {
@@ -66,7 +78,8 @@ int PackageSeeds(const fs::path& corpus) {
     }
     // A WebP picture: the lossless form of a PNG seed, as packages carry them.
     auto png = engine::io::ReadAllBytes((corpus / "picture_fuzz" / "cover.png").string());
-    auto pixels = png ? engine::io::DecodeImage(png.Value(), engine::io::PixelLayout::Rgba) : engine::Result<engine::io::Image>(png.GetError());
+    auto pixels =
+        png ? engine::io::DecodeImage(png.Value(), engine::io::PixelLayout::Rgba) : engine::Result<engine::io::Image>(png.GetError());
     auto webp = pixels ? contentgen::EncodeWebp(pixels.Value()) : engine::Result<std::vector<uint8_t>>(pixels.GetError());
     if (!webp || !engine::io::WriteAllBytes((corpus / "picture_fuzz" / "cover.webp").string(), webp.Value())) {
         std::cerr << "cover.webp: " << (webp ? "cannot be written" : webp.ErrorMessage()) << "\n";
@@ -99,21 +112,26 @@ int main(int argc, char** argv) {
         std::cerr << store.ErrorMessage() << "\n";
         return 1;
     }
-    devgateway::Gateway gateway(*store.Value(), *settings, devgateway::SystemClockMs,
-                                "https://127.0.0.1:18443/content/");
+    devgateway::Gateway gateway(*store.Value(), *settings, devgateway::SystemClockMs, "https://127.0.0.1:18443/content/");
     const json config = json::parse(std::ifstream(ORVEX_SOURCE_DIR "/config/development.json"));
     const std::string token = config["consts"]["token"], wwToken = config["wwconst"]["token"];
 
     int nonce = 0;
     auto ask = [&](const std::string& api, const json& body, const std::string& userToken) {
-        std::map<std::string, std::string> h = {
-            {"x-gw-version", "2"}, {"x-ts", std::to_string(devgateway::SystemClockMs())},
-            {"x-app", settings->appId}, {"x-api", api}, {"x-app-version", "1.1.25"},
-            {"x-nonce", "seed-" + std::to_string(++nonce)}, {"x-stage", "TEST"}, {"x-team-id", "0"},
-            {"x-client", "ANDROID"}, {"x-token", userToken}, {"x-sign-headers", "x-token"}};
-        h["x-sign"] = devgateway::ExpectedSignature({.gwVersion = h["x-gw-version"], .app = h["x-app"],
-                                                     .secretKey = settings->appSecret, .api = api, .ts = h["x-ts"],
-                                                     .nonce = h["x-nonce"], .client = h["x-client"], .token = userToken});
+        std::map<std::string, std::string> h = {{"x-gw-version", "2"},        {"x-ts", std::to_string(devgateway::SystemClockMs())},
+                                                {"x-app", settings->appId},   {"x-api", api},
+                                                {"x-app-version", "1.1.25"},  {"x-nonce", "seed-" + std::to_string(++nonce)},
+                                                {"x-stage", "TEST"},          {"x-team-id", "0"},
+                                                {"x-client", "ANDROID"},      {"x-token", userToken},
+                                                {"x-sign-headers", "x-token"}};
+        h["x-sign"] = devgateway::ExpectedSignature({.gwVersion = h["x-gw-version"],
+                                                     .app = h["x-app"],
+                                                     .secretKey = settings->appSecret,
+                                                     .api = api,
+                                                     .ts = h["x-ts"],
+                                                     .nonce = h["x-nonce"],
+                                                     .client = h["x-client"],
+                                                     .token = userToken});
         auto answer = gateway.Handle(
             [&h](const std::string& name) -> std::optional<std::string> {
                 auto it = h.find(name);
@@ -122,8 +140,14 @@ int main(int argc, char** argv) {
             body.dump());
         return json::parse(answer.body);
     };
-    const json common = {{"id", nullptr}, {"userId", config["consts"]["userId"]}, {"gameId", "1612379834439192577"},
-                         {"pn", 1}, {"ps", 10}, {"roundId", nullptr}, {"detail", nullptr}, {"type", 1}};
+    const json common = {{"id", nullptr},
+                         {"userId", config["consts"]["userId"]},
+                         {"gameId", "1612379834439192577"},
+                         {"pn", 1},
+                         {"ps", 10},
+                         {"roundId", nullptr},
+                         {"detail", nullptr},
+                         {"type", 1}};
     auto with = [&](json body, const json& fields) {
         for (const auto& [k, v] : fields.items()) body[k] = v;
         return body;
@@ -134,8 +158,8 @@ int main(int argc, char** argv) {
     Save(out, "game-detail", GAME_DETAIL, ask("engine.zolvane.game.detail", with(common, {{"id", "1612379834439192577"}}), token).dump());
     const json started = ask("engine.zolvane.game.round.start", common, token);
     Save(out, "round-start", ROUND, started.dump());
-    const json upload = {{"collectBoxNum", 3}, {"collectBombBoxNum", 1}, {"collectAntiqueList", {1}},
-                         {"collectGoldCoinNum", 120}, {"duration", 81.25}};
+    const json upload = {
+        {"collectBoxNum", 3}, {"collectBombBoxNum", 1}, {"collectAntiqueList", {1}}, {"collectGoldCoinNum", 120}, {"duration", 81.25}};
     Save(out, "round-upload", ROUND_UPLOAD, upload.dump());
     if (started["data"].is_object())
         Save(out, "round-end", ROUND,
@@ -160,8 +184,7 @@ int main(int argc, char** argv) {
     Save(out, "unlock-error", UNLOCK, json{{"data", nullptr}, {"code", "404002"}, {"message", "地标不存在"}}.dump());
     Save(out, "questions", QUESTIONS,
          ask("engine.zolvane.worldscene.landmark.question.randomlist", with(world, {{"id", landmarkId}}), wwToken).dump());
-    Save(out, "session", SESSION,
-         json{{"userId", config["consts"]["userId"]}, {"token", token}, {"isDebug", true}}.dump());
+    Save(out, "session", SESSION, json{{"userId", config["consts"]["userId"]}, {"token", token}, {"isDebug", true}}.dump());
     Save(out, "showcase-model", SHOWCASE_MODEL, config["showcase"]["sampleDescription"].dump());
     fs::remove_all(work);
     return 0;

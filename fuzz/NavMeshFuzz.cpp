@@ -61,10 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool raw = flags & 0x20;
         engine::Object* o = engine->CreateObject("part", flags & 0x10 ? last : root);
         o->SetLocalPosition(in.Point(raw));
-        o->SetLocalEulerAngles(Vec3(static_cast<int8_t>(in.Byte()), static_cast<int8_t>(in.Byte()),
-                                    static_cast<int8_t>(in.Byte())) * 1.5f);
-        o->SetLocalScale(Vec3(static_cast<int8_t>(in.Byte()), static_cast<int8_t>(in.Byte()),
-                              static_cast<int8_t>(in.Byte())) / 16.0f);
+        o->SetLocalEulerAngles(Vec3(static_cast<int8_t>(in.Byte()), static_cast<int8_t>(in.Byte()), static_cast<int8_t>(in.Byte())) * 1.5f);
+        o->SetLocalScale(Vec3(static_cast<int8_t>(in.Byte()), static_cast<int8_t>(in.Byte()), static_cast<int8_t>(in.Byte())) / 16.0f);
         const Vec3 size3 = in.Point(raw);
         engine::ColliderDef def{.size = size3, .radius = size3.x, .isTrigger = (flags & 0x04) != 0};
         switch (flags & 0x03) {

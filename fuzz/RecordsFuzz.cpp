@@ -21,8 +21,7 @@ void RoundTrip(std::string_view text, const char* name) {
     const std::string encoded = orvex::EncodeJson(first.Value());
     auto second = orvex::DecodeJson<T>(encoded);
     if (!second) {
-        std::fprintf(stderr, "%s: its own encoding does not decode: %s\n%s\n", name, second.ErrorMessage().c_str(),
-                     encoded.c_str());
+        std::fprintf(stderr, "%s: its own encoding does not decode: %s\n%s\n", name, second.ErrorMessage().c_str(), encoded.c_str());
         std::abort();
     }
     const std::string again = orvex::EncodeJson(second.Value());

@@ -136,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const auto& r = round.record.currentStartBean;
                 if (r && r->gameRound && r->gameRound->treasureHuntDetail && r->gameRound->treasureHuntDetail->rule &&
                     r->gameRound->treasureHuntDetail->rule->boxAntiqueInfo)
-                    for (orvex::BoxAntiqueInfo& antique : *round.record.currentStartBean->gameRound->treasureHuntDetail->rule->boxAntiqueInfo)
+                    for (orvex::BoxAntiqueInfo& antique :
+                         *round.record.currentStartBean->gameRound->treasureHuntDetail->rule->boxAntiqueInfo)
                         if (!antique.isFound && antique.currentPlaceId) {
                             antique.isFound = true;
                             round.FindRelic();

@@ -7,8 +7,7 @@ namespace orvex {
 
 namespace {
 
-engine::Result<void> ReadString(const nlohmann::json& object, const char* key, std::string& out,
-                                const std::string& where) {
+engine::Result<void> ReadString(const nlohmann::json& object, const char* key, std::string& out, const std::string& where) {
     if (!object.contains(key)) return {};
     const auto& value = object.at(key);
     if (!value.is_string()) return engine::MakeError(where + "." + key + ": expected a string");
@@ -25,8 +24,7 @@ engine::Result<void> ReadLong(const nlohmann::json& object, const char* key, lon
 }
 
 // A positive integer setting (a limit): zero, a negative number or another type is refused.
-engine::Result<void> ReadLimit(const nlohmann::json& object, const char* key, std::int64_t& out,
-                               const std::string& where) {
+engine::Result<void> ReadLimit(const nlohmann::json& object, const char* key, std::int64_t& out, const std::string& where) {
     if (!object.contains(key)) return {};
     const auto& value = object.at(key);
     if (!value.is_number_integer() || value.get<std::int64_t>() <= 0)

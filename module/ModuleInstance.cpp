@@ -8,15 +8,13 @@
 
 namespace orvex {
 
-ModuleInstance::ModuleInstance(engine::Engine& engine, ModuleSettings settings)
-    : engine(engine), settings(std::move(settings)) {
+ModuleInstance::ModuleInstance(engine::Engine& engine, ModuleSettings settings) : engine(engine), settings(std::move(settings)) {
     const DeploymentSettings& d = this->settings.deployment;
     consts.ApplySettings(d.gateway, d.consts);
     wwconst.ApplySettings(d.gateway, d.wwconst);
 }
 
-ModuleInstance& ModuleInstance::Create(engine::Engine& engine, ModuleSettings settings,
-                                       std::span<const SceneEntry> scenes) {
+ModuleInstance& ModuleInstance::Create(engine::Engine& engine, ModuleSettings settings, std::span<const SceneEntry> scenes) {
     assert(!engine.FindSystem<ModuleInstance>() && "one module instance per engine");
     const std::string first = settings.firstScene;
     ModuleInstance& instance = engine.InstallSystem(std::make_unique<ModuleInstance>(engine, std::move(settings)));

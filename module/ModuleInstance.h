@@ -31,8 +31,7 @@ public:
     // table and opens the first one. With no table (the shared services' own tests) no scene is
     // registered, and opening the first one is logged and ignored. orvex::CreateModule
     // (module/scenes/Scenes.h) passes the module's own table.
-    static ModuleInstance& Create(engine::Engine& engine, ModuleSettings settings,
-                                  std::span<const SceneEntry> scenes = {});
+    static ModuleInstance& Create(engine::Engine& engine, ModuleSettings settings, std::span<const SceneEntry> scenes = {});
     static ModuleInstance& Of(engine::Engine& engine);
 
     engine::Engine& GetEngine() { return engine; }

@@ -29,7 +29,7 @@ namespace {
 
 constexpr float PANEL_WIDTH = 470.0f;  // the log panel right of the phone, points
 constexpr float MARGIN = 16.0f;
-constexpr double TOAST_SECONDS = 2.0;   // as long as a short system toast
+constexpr double TOAST_SECONDS = 2.0;  // as long as a short system toast
 constexpr double NOTICE_SECONDS = 6.0;
 constexpr size_t NOTICES_SHOWN = 4;
 // In landscape (the world window) the arrow keys hold a finger on the walking knob: its home lies
@@ -196,8 +196,7 @@ bool App::Init() {
     }
     config = std::move(loaded).Value();
     launcher = Launcher(config.users);
-    if (options.session.showcaseModel.empty())
-        launcherStatus = "No showcase model description: the showcase gets an empty one";
+    if (options.session.showcaseModel.empty()) launcherStatus = "No showcase model description: the showcase gets an empty one";
 
     audio = SdlAudio::Open(audioStatus);
     audioStatus = audio ? "sound: " + audio->DeviceName() : audioStatus + " (silent)";
@@ -227,8 +226,7 @@ int App::Run() {
         Draw(now);
         if (options.quitAfter > 0 && now - start >= options.quitAfter) running = false;
         if (!running && !options.capturePath.empty()) {
-            if (CaptureWindow(options.capturePath))
-                std::cerr << "orvex-desktop: window picture written to " << options.capturePath << "\n";
+            if (CaptureWindow(options.capturePath)) std::cerr << "orvex-desktop: window picture written to " << options.capturePath << "\n";
         }
         SDL_GL_SwapWindow(window);
     }
@@ -333,9 +331,7 @@ void App::DriveKeyKnob(OrvexModule* module, const Uint8* keys) {
 
 void App::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT:
-            running = false;
-            return;
+        case SDL_QUIT: running = false; return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 fingers.CancelAll();
@@ -356,8 +352,7 @@ void App::HandleEvent(const SDL_Event& e) {
             else
                 HandleLauncherKey(e.key.keysym.sym);
             return;
-        default:
-            break;
+        default: break;
     }
     if (!session) {
         if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
@@ -397,8 +392,7 @@ void App::HandleEvent(const SDL_Event& e) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
             if (lookDrag) rig.Look(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
             if (fingerDrag) fingers.MouseMove(ToPhone(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-            if (twoFingerDrag)
-                fingers.TwoFingerMove(ToPhone(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            if (twoFingerDrag) fingers.TwoFingerMove(ToPhone(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             return;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) return;
@@ -438,8 +432,7 @@ void App::HandleEvent(const SDL_Event& e) {
             if (e.type == SDL_FINGERUP) fingers.TouchUp(e.tfinger.fingerId, p);
             return;
         }
-        default:
-            return;
+        default: return;
     }
 }
 
@@ -466,9 +459,7 @@ void App::HandleSessionKey(const SDL_KeyboardEvent& key) {
             fingers.CancelAll();
             CloseSession("Closed with Esc (the phone's back action)");
             break;
-        case SDLK_HOME:
-            rig.Reset();
-            break;
+        case SDLK_HOME: rig.Reset(); break;
         case SDLK_F2: {
             const std::string path = UniqueGalleryPath(options.session.galleryDir, "screen");
             std::error_code ec;
@@ -515,8 +506,8 @@ void App::Draw(double now) {
     if (session) {
         const Box b = PhoneBox();
         orvex_present(session->Module(), static_cast<int>(std::lround(b.x * scale)),
-                      static_cast<int>(std::lround(drawableHeight - (b.y + b.h) * scale)),
-                      static_cast<int>(std::lround(b.w * scale)), static_cast<int>(std::lround(b.h * scale)));
+                      static_cast<int>(std::lround(drawableHeight - (b.y + b.h) * scale)), static_cast<int>(std::lround(b.w * scale)),
+                      static_cast<int>(std::lround(b.h * scale)));
     }
     canvas->Begin(drawableWidth, drawableHeight, scale);
     if (session)
@@ -599,22 +590,19 @@ void App::DrawPanel(const Box& panel) {
     const float x = panel.x + 16, w = panel.w - 32;
     float y = 14;
     const SessionChoice& c = session->Choice();
-    static const char* stages[] = {"waiting for StartSceneIsOk", "waiting for the scene's ready message", "running",
-                                   "closed"};
+    static const char* stages[] = {"waiting for StartSceneIsOk", "waiting for the scene's ready message", "running", "closed"};
     canvas->Text(x, y, EntryOf(c.experience).label, 20, TEXT, w);
     y += 30;
     const std::string info[] = {
-        std::string(c.platform == ORVEX_PLATFORM_ANDROID ? "Android" : "iOS") + ", " +
-            (session->Landscape() ? "landscape " : "portrait ") + std::to_string(session->ScreenWidth()) + "×" +
-            std::to_string(session->ScreenHeight()) + (c.debug ? ", debug session" : ""),
+        std::string(c.platform == ORVEX_PLATFORM_ANDROID ? "Android" : "iOS") + ", " + (session->Landscape() ? "landscape " : "portrait ") +
+            std::to_string(session->ScreenWidth()) + "×" + std::to_string(session->ScreenHeight()) + (c.debug ? ", debug session" : ""),
         "Stage: " + std::string(stages[static_cast<int>(session->GetStage())]),
         "Frame " + std::to_string(orvex_frame_count(session->Module())) + ", " +
             std::to_string(static_cast<int>(std::lround(frameSeconds > 0 ? 1.0 / frameSeconds : 0))) + " fps",
         rendererStatus,
         audioStatus,
-        "Phone at (" + std::to_string(rig.position.x).substr(0, 5) + ", " + std::to_string(rig.position.y).substr(0, 4) +
-            ", " + std::to_string(rig.position.z).substr(0, 5) + "), yaw " +
-            std::to_string(static_cast<int>(std::lround(rig.yaw))) + "°, pitch " +
+        "Phone at (" + std::to_string(rig.position.x).substr(0, 5) + ", " + std::to_string(rig.position.y).substr(0, 4) + ", " +
+            std::to_string(rig.position.z).substr(0, 5) + "), yaw " + std::to_string(static_cast<int>(std::lround(rig.yaw))) + "°, pitch " +
             std::to_string(static_cast<int>(std::lround(rig.pitch))) + "°",
     };
     for (const std::string& line : info) {
@@ -654,10 +642,14 @@ void App::DrawPanel(const Box& panel) {
     for (int i = first; i < last; ++i) {
         const BridgeEntry& entry = entries[static_cast<size_t>(i)];
         Rgba color = TEXT;
-        if (entry.direction == Direction::ToModule) color = TO_MODULE;
-        else if (!entry.ok) color = FAILED;
-        else if (entry.kind == "toast") color = TOAST_TEXT;
-        else if (entry.kind == "log") color = DIM;
+        if (entry.direction == Direction::ToModule)
+            color = TO_MODULE;
+        else if (!entry.ok)
+            color = FAILED;
+        else if (entry.kind == "toast")
+            color = TOAST_TEXT;
+        else if (entry.kind == "log")
+            color = DIM;
         canvas->Text(x, y, entry.Describe(), 12, color, w);
         y += lineHeight;
     }

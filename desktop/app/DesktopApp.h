@@ -15,7 +15,7 @@ namespace desktop::app {
 
 struct AppOptions {
     SessionSettings session;
-    int windowWidth = 1320;   // window points
+    int windowWidth = 1320;  // window points
     int windowHeight = 900;
     // Opens this session at once instead of showing the launcher.
     std::optional<SessionChoice> openAtStart;

@@ -32,9 +32,9 @@ struct TouchEvent {
 
 class Fingers {
 public:
-    static constexpr float GESTURE_SPREAD = 240.0f;      // pixels between two fingers at the start
+    static constexpr float GESTURE_SPREAD = 240.0f;  // pixels between two fingers at the start
     static constexpr float PINCH_PER_NOTCH = 1.15f;
-    static constexpr float TURN_PER_NOTCH = 12.0f;       // degrees
+    static constexpr float TURN_PER_NOTCH = 12.0f;  // degrees
     static constexpr double WHEEL_RELEASE_SECONDS = 0.3;
 
     void MouseDown(glm::vec2 p);

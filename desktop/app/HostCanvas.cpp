@@ -269,8 +269,7 @@ float HostCanvas::Text(float x, float y, const std::string& text, int size, Rgba
     const auto* t = impl->TextTexture(shown, size);
     if (!t) return 0.0f;
     const float w = static_cast<float>(t->width) / impl->scale, h = static_cast<float>(t->height) / impl->scale;
-    impl->Quad(t->texture, std::round(x * impl->scale) / impl->scale, std::round(y * impl->scale) / impl->scale, w, h,
-               color);
+    impl->Quad(t->texture, std::round(x * impl->scale) / impl->scale, std::round(y * impl->scale) / impl->scale, w, h, color);
     return w;
 }
 

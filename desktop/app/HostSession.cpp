@@ -19,8 +19,8 @@ std::vector<ExperienceEntry> ReadSceneTable() {
         if (orvex_scene_info(i, &info) != ORVEX_OK || orvex_scene_hosting(i, &hosting) != ORVEX_OK) continue;
         // The start scene takes the name of the next scene, not an experience's JSON.
         if (hosting.handOver == ORVEX_HAND_OVER_NONE) continue;
-        entries.push_back({hosting.title, info.name, info.readyMessage, info.controllerObject, info.entryPoint,
-                           hosting.handOver, hosting.hidesHoldingPage != 0});
+        entries.push_back({hosting.title, info.name, info.readyMessage, info.controllerObject, info.entryPoint, hosting.handOver,
+                           hosting.hidesHoldingPage != 0});
     }
     return entries;
 }
@@ -137,8 +137,7 @@ engine::Result<std::unique_ptr<HostSession>> HostSession::Open(const SessionSett
     os.randomSeed = settings.seed;
     OrvexModule* module = nullptr;
     const OrvexResult created = orvex_create(&os, &module);
-    if (created != ORVEX_OK)
-        return engine::MakeError("the module could not be created (code " + std::to_string(created) + ")");
+    if (created != ORVEX_OK) return engine::MakeError("the module could not be created (code " + std::to_string(created) + ")");
     s.module = module;
     s.bridge->Attach(module);
     return session;

@@ -73,9 +73,9 @@ struct SessionSettings {
     std::string cacheDir;
     std::string persistentDir;
     std::string galleryDir;
-    std::string caFile;          // optional
-    std::string showcaseModel;   // the model description handed to the showcase
-    int phoneWidth = 1170;       // the phone's screen held upright, pixels
+    std::string caFile;         // optional
+    std::string showcaseModel;  // the model description handed to the showcase
+    int phoneWidth = 1170;      // the phone's screen held upright, pixels
     int phoneHeight = 2532;
     uint64_t seed = 1;
     // Hears every line of the host's log as it is written; optional.

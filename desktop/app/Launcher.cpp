@@ -19,17 +19,12 @@ void Launcher::Change(Row row, int delta) {
         case Row::User:
             choice.user = static_cast<size_t>(Wrap(static_cast<int>(choice.user) + delta, static_cast<int>(users.size())));
             break;
-        case Row::Debug:
-            choice.debug = !choice.debug;
-            break;
+        case Row::Debug: choice.debug = !choice.debug; break;
         case Row::Platform:
             choice.platform = choice.platform == ORVEX_PLATFORM_ANDROID ? ORVEX_PLATFORM_IOS : ORVEX_PLATFORM_ANDROID;
             break;
-        case Row::Layout:
-            choice.layout = choice.layout == ScreenLayout::Portrait ? ScreenLayout::Landscape : ScreenLayout::Portrait;
-            break;
-        case Row::Open:
-            break;
+        case Row::Layout: choice.layout = choice.layout == ScreenLayout::Portrait ? ScreenLayout::Landscape : ScreenLayout::Portrait; break;
+        case Row::Open: break;
     }
 }
 
@@ -48,8 +43,7 @@ std::string Launcher::Label(Row row) const {
 std::string Launcher::Value(Row row) const {
     switch (row) {
         case Row::Experience: return EntryOf(choice.experience).label;
-        case Row::User:
-            return choice.user < users.size() ? users[choice.user].label + "  " + users[choice.user].userId : "none";
+        case Row::User: return choice.user < users.size() ? users[choice.user].label + "  " + users[choice.user].userId : "none";
         case Row::Debug: return choice.debug ? "on (isDebug: true)" : "off";
         case Row::Platform: return choice.platform == ORVEX_PLATFORM_ANDROID ? "Android" : "iOS";
         case Row::Layout: return choice.layout == ScreenLayout::Portrait ? "portrait" : "landscape";

@@ -17,8 +17,7 @@ float Wrap360(float degrees) {
 void PhoneRig::Update(const RigInput& in, double dt) {
     const float step = static_cast<float>(dt);
     yaw = Wrap360(yaw + TURN_SPEED * step * (static_cast<float>(in.turnRight) - static_cast<float>(in.turnLeft)));
-    pitch = std::clamp(pitch + TURN_SPEED * step * (static_cast<float>(in.tiltDown) - static_cast<float>(in.tiltUp)),
-                       -80.0f, 89.0f);
+    pitch = std::clamp(pitch + TURN_SPEED * step * (static_cast<float>(in.tiltDown) - static_cast<float>(in.tiltUp)), -80.0f, 89.0f);
     const float radians = yaw * 3.14159265f / 180.0f;
     // Walking stays level whatever the tilt; +z is ahead at yaw 0, +x to the right.
     const glm::vec3 ahead(std::sin(radians), 0.0f, std::cos(radians));

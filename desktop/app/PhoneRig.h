@@ -17,25 +17,23 @@ struct RigInput {
 
 class PhoneRig {
 public:
-    static constexpr float WALK_SPEED = 1.0f;     // metres per second
-    static constexpr float TURN_SPEED = 60.0f;    // degrees per second
-    static constexpr float DRAG_DEGREES = 0.2f;   // per pixel of mouse drag
+    static constexpr float WALK_SPEED = 1.0f;    // metres per second
+    static constexpr float TURN_SPEED = 60.0f;   // degrees per second
+    static constexpr float DRAG_DEGREES = 0.2f;  // per pixel of mouse drag
     // The phone stays inside the default room (8 m square, walls 2.8 m high), a little off the walls.
     static constexpr float ROOM_HALF = 3.7f;
     static constexpr float MIN_HEIGHT = 0.2f, MAX_HEIGHT = 2.6f;
 
     // Where a session starts: 1.5 m up in the middle of the room, looking ahead 45 degrees down.
     glm::vec3 position{0.0f, 1.5f, 0.0f};
-    float yaw = 0.0f;    // degrees about the vertical, 0 looks along +z
-    float pitch = 45.0f; // degrees, positive looks down
+    float yaw = 0.0f;     // degrees about the vertical, 0 looks along +z
+    float pitch = 45.0f;  // degrees, positive looks down
 
     void Update(const RigInput& input, double dt);
     // A drag of the view by this many pixels (right and down positive).
     void Look(float dx, float dy);
     void Reset() { *this = PhoneRig(); }
-    bool MovedSince(const PhoneRig& other) const {
-        return position != other.position || yaw != other.yaw || pitch != other.pitch;
-    }
+    bool MovedSince(const PhoneRig& other) const { return position != other.position || yaw != other.yaw || pitch != other.pitch; }
 };
 
 }  // namespace desktop::app

@@ -73,30 +73,52 @@ int main(int argc, char** argv) {
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--debug") { open.debug = true; continue; }
-        if (arg == "--landscape") { open.layout = desktop::app::ScreenLayout::Landscape; continue; }
-        if (arg == "--echo") { echo = true; continue; }
+        if (arg == "--debug") {
+            open.debug = true;
+            continue;
+        }
+        if (arg == "--landscape") {
+            open.layout = desktop::app::ScreenLayout::Landscape;
+            continue;
+        }
+        if (arg == "--echo") {
+            echo = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         const std::string value = argv[++i];
         try {
-            if (arg == "--config") s.configFile = value;
-            else if (arg == "--resources") s.resourceDir = value;
-            else if (arg == "--data") dataDir = cacheDir = value;
-            else if (arg == "--gallery") galleryDir = value;
-            else if (arg == "--ca-file") caFile = value;
-            else if (arg == "--model") modelFile = value;
-            else if (arg == "--seed") s.seed = std::stoull(value);
-            else if (arg == "--user") open.user = std::stoul(value);
-            else if (arg == "--quit-after") options.quitAfter = std::stod(value);
-            else if (arg == "--capture") options.capturePath = value;
+            if (arg == "--config")
+                s.configFile = value;
+            else if (arg == "--resources")
+                s.resourceDir = value;
+            else if (arg == "--data")
+                dataDir = cacheDir = value;
+            else if (arg == "--gallery")
+                galleryDir = value;
+            else if (arg == "--ca-file")
+                caFile = value;
+            else if (arg == "--model")
+                modelFile = value;
+            else if (arg == "--seed")
+                s.seed = std::stoull(value);
+            else if (arg == "--user")
+                open.user = std::stoul(value);
+            else if (arg == "--quit-after")
+                options.quitAfter = std::stod(value);
+            else if (arg == "--capture")
+                options.capturePath = value;
             else if (arg == "--phone") {
                 if (!Size(value, s.phoneWidth, s.phoneHeight)) return Usage();
             } else if (arg == "--window") {
                 if (!Size(value, options.windowWidth, options.windowHeight)) return Usage();
             } else if (arg == "--platform") {
-                if (value == "android") open.platform = ORVEX_PLATFORM_ANDROID;
-                else if (value == "ios") open.platform = ORVEX_PLATFORM_IOS;
-                else return Usage();
+                if (value == "android")
+                    open.platform = ORVEX_PLATFORM_ANDROID;
+                else if (value == "ios")
+                    open.platform = ORVEX_PLATFORM_IOS;
+                else
+                    return Usage();
             } else if (arg == "--open") {
                 openAtStart = true;
                 // The first letters of a scene's name: showcase, fireworks, treasure, world.
@@ -120,8 +142,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dataDir, ec);
     const std::string logPath = (fs::path(dataDir) / "desktop-log.txt").string();
     auto logFile = std::make_shared<std::ofstream>(logPath, std::ios::app);
-    if (*logFile)
-        std::cerr << "orvex-desktop: the host-call log and the module's log go to " << logPath << "\n";
+    if (*logFile) std::cerr << "orvex-desktop: the host-call log and the module's log go to " << logPath << "\n";
     s.engineLog = [logFile](OrvexLogLevel level, const std::string& text) {
         static const char* names[] = {"info", "warning", "error"};
         *logFile << "[module " << names[level] << "] " << text << "\n";

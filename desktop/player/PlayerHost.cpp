@@ -37,8 +37,7 @@ void PlayerHost::Install(OrvexSettings& settings) {
     settings.engineLog = &PlayerHost::OnEngineLog;
 }
 
-void PlayerHost::Record(const char* kind, const char* name, const char* arg, const char* tag, const char* text,
-                        bool ok) {
+void PlayerHost::Record(const char* kind, const char* name, const char* arg, const char* tag, const char* text, bool ok) {
     nlohmann::ordered_json line;
     line["frame"] = module ? orvex_frame_count(module) : 0;
     line["time"] = module ? Rounded(orvex_time(module)) : 0.0;
@@ -73,9 +72,7 @@ void PlayerHost::OnToast(void* user, const char* text) {
     static_cast<PlayerHost*>(user)->Record("toast", nullptr, nullptr, nullptr, text, true);
 }
 
-void PlayerHost::OnVibrate(void* user) {
-    static_cast<PlayerHost*>(user)->Record("vibrate", nullptr, nullptr, nullptr, nullptr, true);
-}
+void PlayerHost::OnVibrate(void* user) { static_cast<PlayerHost*>(user)->Record("vibrate", nullptr, nullptr, nullptr, nullptr, true); }
 
 void PlayerHost::OnEngineLog(void* user, OrvexLogLevel level, const char* text) {
     auto* self = static_cast<PlayerHost*>(user);

@@ -204,9 +204,12 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
 
 class Runner {
 public:
-    Runner(OrvexModule* module, double step, fs::path outDir, long maxFrames, std::vector<TraceLine> trace,
-           std::string tracePath)
-        : module(module), step(step), outDir(std::move(outDir)), maxFrames(maxFrames), trace(std::move(trace)),
+    Runner(OrvexModule* module, double step, fs::path outDir, long maxFrames, std::vector<TraceLine> trace, std::string tracePath)
+        : module(module),
+          step(step),
+          outDir(std::move(outDir)),
+          maxFrames(maxFrames),
+          trace(std::move(trace)),
           tracePath(std::move(tracePath)) {}
 
     void Run(const json& steps) {
@@ -239,8 +242,7 @@ private:
         for (; nextTraceLine < trace.size() && trace[nextTraceLine].t <= frameTime + 1e-9; ++nextTraceLine) {
             const TraceLine& line = trace[nextTraceLine];
             if (orvex_ar_feed_trace_line(module, line.text.c_str()) != ORVEX_OK)
-                throw ScenarioError(tracePath + " line " + std::to_string(line.number) +
-                                    ": the module refused it (see the log)");
+                throw ScenarioError(tracePath + " line " + std::to_string(line.number) + ": the module refused it (see the log)");
         }
     }
 
@@ -276,14 +278,13 @@ private:
             // before each (see Frame); the limit is wall-clock seconds of waiting.
             const double limit = Number(v, at);
             if (limit < 0) throw ScenarioError(at + ": negative limit");
-            const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                                           std::chrono::duration<double>(limit));
+            const auto deadline =
+                SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(limit));
             if (!AwaitNetwork(deadline)) throw ScenarioError(at + ": requests still in flight");
             Frame();
             while (orvex_pending_requests(module) > 0) {
                 // The clock is read here too, for a module that sends a new request every frame.
-                if (!AwaitNetwork(deadline) || SteadyClock::now() >= deadline)
-                    throw ScenarioError(at + ": requests still in flight");
+                if (!AwaitNetwork(deadline) || SteadyClock::now() >= deadline) throw ScenarioError(at + ": requests still in flight");
                 Frame();
             }
         } else if (kind == "ar") {
@@ -353,8 +354,7 @@ private:
             orvex_set_platform(module, *p);
         } else if (kind == "screen") {
             const auto [w, h] = ScreenSize(v, at);
-            if (orvex_set_screen_size(module, w, h) != ORVEX_OK)
-                throw ScenarioError(at + ": bad screen size");
+            if (orvex_set_screen_size(module, w, h) != ORVEX_OK) throw ScenarioError(at + ": bad screen size");
         } else if (kind == "dump_ui") {
             const fs::path file = OutputFile(outDir, Text(v, at), at);
             WriteDump(orvex_dump_ui(module), file, at + ": the UI could not be dumped");
@@ -529,8 +529,7 @@ int RunScenario(const PlayerOptions& options) {
         for (const auto& line : host.LogLines()) std::cerr << line << "\n";
         exitCode = 3;
     } else if (options.allowRenderer && (options.render || HasScreenshotStep(scenario["steps"])) &&
-               orvex_attach_renderer(module, ORVEX_RENDER_OFFSCREEN | (options.desktopGl ? ORVEX_RENDER_DESKTOP_GL : 0)) !=
-                   ORVEX_OK) {
+               orvex_attach_renderer(module, ORVEX_RENDER_OFFSCREEN | (options.desktopGl ? ORVEX_RENDER_DESKTOP_GL : 0)) != ORVEX_OK) {
         std::cerr << "orvex-player: no renderer could be attached (no off-screen OpenGL)\n";
         for (const auto& line : host.LogLines()) std::cerr << line << "\n";
         orvex_destroy(module);
@@ -544,8 +543,7 @@ int RunScenario(const PlayerOptions& options) {
         try {
             std::vector<TraceLine> trace;
             if (!options.arTracePath.empty()) trace = ReadTrace(options.arTracePath);
-            Runner(module, 1.0 / fps, outDir, options.maxFrames, std::move(trace), options.arTracePath)
-                .Run(scenario["steps"]);
+            Runner(module, 1.0 / fps, outDir, options.maxFrames, std::move(trace), options.arTracePath).Run(scenario["steps"]);
         } catch (const std::exception& e) {
             std::cerr << "orvex-player: " << e.what() << "\n";
             exitCode = 2;

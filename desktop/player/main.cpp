@@ -33,22 +33,32 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) return Usage();
         const std::string value = argv[++i];
         try {
-            if (arg == "--scenario") options.scenarioPath = value;
-            else if (arg == "--out") options.outDir = value;
-            else if (arg == "--platform") options.platform = value;
-            else if (arg == "--fps") options.fps = std::stod(value);
-            else if (arg == "--seed") options.seed = std::stoull(value);
-            else if (arg == "--config") options.configFile = value;
-            else if (arg == "--resources") options.resourceDir = value;
-            else if (arg == "--ca-file") options.caFile = value;
-            else if (arg == "--cache") options.cacheDir = value;
-            else if (arg == "--ar-trace") options.arTracePath = value;
-            else if (arg == "--record-ar") options.recordArPath = value;
+            if (arg == "--scenario")
+                options.scenarioPath = value;
+            else if (arg == "--out")
+                options.outDir = value;
+            else if (arg == "--platform")
+                options.platform = value;
+            else if (arg == "--fps")
+                options.fps = std::stod(value);
+            else if (arg == "--seed")
+                options.seed = std::stoull(value);
+            else if (arg == "--config")
+                options.configFile = value;
+            else if (arg == "--resources")
+                options.resourceDir = value;
+            else if (arg == "--ca-file")
+                options.caFile = value;
+            else if (arg == "--cache")
+                options.cacheDir = value;
+            else if (arg == "--ar-trace")
+                options.arTracePath = value;
+            else if (arg == "--record-ar")
+                options.recordArPath = value;
             else if (arg == "--gl") {
                 if (value != "es3" && value != "gl33") return Usage();
                 options.desktopGl = value == "gl33";
-            }
-            else if (arg == "--screen") {
+            } else if (arg == "--screen") {
                 int w = 0, h = 0;
                 if (std::sscanf(value.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return Usage();
                 options.screenWidth = w;

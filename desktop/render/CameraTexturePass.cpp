@@ -45,8 +45,8 @@ bool HasExtension(const char* name) {
 
 }  // namespace
 
-engine::Result<CameraTexturePass::Program> CameraTexturePass::Build(GlApi api, const std::string& fragment,
-                                                                    const char* name, const char* extension) {
+engine::Result<CameraTexturePass::Program> CameraTexturePass::Build(GlApi api, const std::string& fragment, const char* name,
+                                                                    const char* extension) {
     auto built = gl::BuildProgram(api, VERTEX, fragment.c_str(), name, extension);
     if (!built) return built.GetError();
     Program p;
@@ -75,8 +75,7 @@ engine::Result<void> CameraTexturePass::Init(GlApi a) {
 engine::Result<void> CameraTexturePass::PrepareExternal() {
     if (external.program) return {};
     if (api != GlApi::Es3) return engine::MakeError("external textures need an OpenGL ES context; this one is desktop GL");
-    if (!HasExtension(EXTERNAL_EXTENSION))
-        return engine::MakeError(std::string("the OpenGL ES context has no ") + EXTERNAL_EXTENSION);
+    if (!HasExtension(EXTERNAL_EXTENSION)) return engine::MakeError(std::string("the OpenGL ES context has no ") + EXTERNAL_EXTENSION);
     auto built = Build(api, Fragment("samplerExternalOES"), "external camera texture", EXTERNAL_EXTENSION);
     if (!built) return built.GetError();
     external = std::move(built).Value();

@@ -46,8 +46,7 @@ engine::Result<EGLDisplay> AcquireDisplay() {
     if (s.display != EGL_NO_DISPLAY) return s.display;
     if (!HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless"))
         return engine::MakeError("EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) return engine::MakeError("EGL has no eglGetPlatformDisplayEXT");
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY) return engine::MakeError(EglErrorText("eglGetPlatformDisplayEXT"));
@@ -72,8 +71,7 @@ EglContext::EglContext(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 EglContext::~EglContext() {
     if (impl->context != EGL_NO_CONTEXT) {
         eglBindAPI(EglApi(impl->api));
-        if (eglGetCurrentContext() == impl->context)
-            eglMakeCurrent(impl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (eglGetCurrentContext() == impl->context) eglMakeCurrent(impl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(impl->display, impl->context);
     }
 }
@@ -90,11 +88,11 @@ engine::Result<std::unique_ptr<EglContext>> EglContext::Create(GlApi api) {
     if (!HasExtension(extensions, "EGL_KHR_surfaceless_context") || !HasExtension(extensions, "EGL_KHR_no_config_context"))
         return engine::MakeError("EGL cannot make a context without a surface");
     const bool es = api == GlApi::Es3;
-    if (!eglBindAPI(EglApi(api)))
-        return engine::MakeError(EglErrorText(es ? "eglBindAPI(OpenGL ES)" : "eglBindAPI(OpenGL)"));
+    if (!eglBindAPI(EglApi(api))) return engine::MakeError(EglErrorText(es ? "eglBindAPI(OpenGL ES)" : "eglBindAPI(OpenGL)"));
     const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    const EGLint glAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                   EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint glAttributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     c.context = eglCreateContext(c.display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, es ? esAttributes : glAttributes);
     if (c.context == EGL_NO_CONTEXT)
         return engine::MakeError(EglErrorText(es ? "eglCreateContext (OpenGL ES 3.0)" : "eglCreateContext (OpenGL 3.3 core)"));

@@ -13,8 +13,7 @@ const char* Precision(GlApi api) {
     return api == GlApi::Es3 ? "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n" : "";
 }
 
-engine::Result<GLuint> Compile(GlApi api, GLenum stage, const char* source, const std::string& name,
-                               const std::string& extension) {
+engine::Result<GLuint> Compile(GlApi api, GLenum stage, const char* source, const std::string& name, const std::string& extension) {
     const GLuint shader = glCreateShader(stage);
     // An extension directive goes before everything but the version line.
     const std::string directive = extension.empty() ? "" : "#extension " + extension + " : require\n";
@@ -37,8 +36,8 @@ engine::Result<GLuint> Compile(GlApi api, GLenum stage, const char* source, cons
 
 }  // namespace
 
-engine::Result<GLuint> BuildProgram(GlApi api, const char* vertexSource, const char* fragmentSource,
-                                    const std::string& name, const std::string& fragmentExtension) {
+engine::Result<GLuint> BuildProgram(GlApi api, const char* vertexSource, const char* fragmentSource, const std::string& name,
+                                    const std::string& fragmentExtension) {
     auto vs = Compile(api, GL_VERTEX_SHADER, vertexSource, name, "");
     if (!vs) return vs.GetError();
     auto fs = Compile(api, GL_FRAGMENT_SHADER, fragmentSource, name, fragmentExtension);

@@ -18,8 +18,8 @@ namespace desktop::render::gl {
 // the version line of the API (and, for ES, the precision of floats, ints and samplers) goes
 // before it. Sources use what GLSL 3.30 core and GLSL ES 3.00 share. A fragment extension (its
 // name) is required by a directive right after the version line.
-engine::Result<GLuint> BuildProgram(GlApi api, const char* vertexSource, const char* fragmentSource,
-                                    const std::string& name, const std::string& fragmentExtension = "");
+engine::Result<GLuint> BuildProgram(GlApi api, const char* vertexSource, const char* fragmentSource, const std::string& name,
+                                    const std::string& fragmentExtension = "");
 
 // A GL name with its delete function; moves, never copies. Deleting needs the owner's context
 // current, which the renderer guarantees whenever it destroys its objects.

@@ -51,8 +51,8 @@ engine::Result<GlApi> CurrentApi() {
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     const int needMinor = api == GlApi::Es3 ? 0 : 3;
     if (major < 3 || (major == 3 && minor < needMinor))
-        return engine::MakeError(std::string(api == GlApi::Es3 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
-                                 " is needed; the context has " + text);
+        return engine::MakeError(std::string(api == GlApi::Es3 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " is needed; the context has " +
+                                 text);
     return api;
 }
 
@@ -62,7 +62,7 @@ const char* GlApiName(GlApi api) { return api == GlApi::Es3 ? "es3" : "gl33"; }
 
 struct GlRenderer::Impl {
     GlRendererDef def;
-    GlApi api = GlApi::Es3;  // of the context in use
+    GlApi api = GlApi::Es3;               // of the context in use
     std::unique_ptr<EglContext> context;  // Offscreen only
     std::string driverName;
 
@@ -78,8 +78,8 @@ struct GlRenderer::Impl {
     gl::Program present;
     gl::VertexArray presentVao;
 
-    int64_t drawn = 0;           // frames drawn so far
-    int64_t readSerial = -1;     // the frame `lastRead` holds
+    int64_t drawn = 0;        // frames drawn so far
+    int64_t readSerial = -1;  // the frame `lastRead` holds
     engine::render::FramePixels lastRead;
     std::vector<std::uint8_t> readback;  // RGBA rows as GL reads them, kept between reads
     bool reportedError = false;
@@ -112,8 +112,7 @@ void GlRenderer::Impl::EnsureTarget(int w, int h) {
 
 void GlRenderer::Impl::ClearErrors() {
     // A lost context can answer with an error every time: a bounded number of reads.
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
 }
 
 void GlRenderer::Impl::CheckErrors(engine::Engine& engine) {
@@ -302,16 +301,14 @@ engine::Result<void> GlRenderer::PrepareExternalCameraTexture() {
 GlApi GlRenderer::Api() const { return impl->api; }
 
 void InstallGlRenderer() {
-    orvexapi::SetRendererFactory(
-        [](const orvexapi::RendererRequest& request) -> engine::Result<std::unique_ptr<orvexapi::HostRenderer>> {
-            auto made = GlRenderer::Create(
-                {.context = request.context == orvexapi::RenderContext::CurrentContext ? ContextKind::CurrentContext
-                                                                                       : ContextKind::Offscreen,
-                 .cameraImage = request.cameraImage ? CameraImage::SimulatedRoom : CameraImage::None,
-                 .api = request.desktopGl ? GlApi::Gl33 : GlApi::Es3});
-            if (!made) return engine::MakeError(made.ErrorMessage());
-            return std::unique_ptr<orvexapi::HostRenderer>(std::move(made).Value());
-        });
+    orvexapi::SetRendererFactory([](const orvexapi::RendererRequest& request) -> engine::Result<std::unique_ptr<orvexapi::HostRenderer>> {
+        auto made = GlRenderer::Create(
+            {.context = request.context == orvexapi::RenderContext::CurrentContext ? ContextKind::CurrentContext : ContextKind::Offscreen,
+             .cameraImage = request.cameraImage ? CameraImage::SimulatedRoom : CameraImage::None,
+             .api = request.desktopGl ? GlApi::Gl33 : GlApi::Es3});
+        if (!made) return engine::MakeError(made.ErrorMessage());
+        return std::unique_ptr<orvexapi::HostRenderer>(std::move(made).Value());
+    });
 }
 
 }  // namespace desktop::render

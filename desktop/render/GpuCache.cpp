@@ -38,8 +38,7 @@ gl::Texture Upload(int width, int height, const std::uint8_t* rgba, GLenum inter
     gl::Texture texture = gl::NewTexture();
     glBindTexture(GL_TEXTURE_2D, texture.Get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glGenerateMipmap(GL_TEXTURE_2D);
     gl::SetSampling(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, static_cast<GLint>(wrap));
     return texture;
@@ -138,8 +137,7 @@ GLuint GpuCache::Picture(const engine::ui::PicturePtr& picture) {
         return 0;
     if (auto* e = Lookup(pictures, picture.get())) return e->value.texture.Get();
     std::vector<std::uint8_t> premultiplied(picture->rgba.begin(),
-                                            picture->rgba.begin() + static_cast<ptrdiff_t>(picture->width) *
-                                                                        picture->height * 4);
+                                            picture->rgba.begin() + static_cast<ptrdiff_t>(picture->width) * picture->height * 4);
     for (size_t i = 0; i < premultiplied.size(); i += 4) {
         const unsigned a = premultiplied[i + 3];
         for (size_t c = 0; c < 3; ++c) premultiplied[i + c] = static_cast<std::uint8_t>((premultiplied[i + c] * a + 127) / 255);
@@ -195,19 +193,17 @@ const GpuCache::GpuMesh* GpuCache::Mesh(const std::shared_ptr<const engine::Mesh
     }
     glBindVertexArray(g.vao.Get());
     glBindBuffer(GL_ARRAY_BUFFER, g.vertices.Get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices.Get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
+                 GL_STATIC_DRAW);
     gl::PointMeshAttributes();
     glBindVertexArray(0);
     return &g;
 }
 
 const GpuCache::GpuTarget* GpuCache::Target(const engine::render::RenderTexturePtr& target) {
-    if (!target || target->width <= 0 || target->height <= 0 || target->width > 16384 || target->height > 16384)
-        return nullptr;
+    if (!target || target->width <= 0 || target->height <= 0 || target->width > 16384 || target->height > 16384) return nullptr;
     if (auto* e = Lookup(targets, target.get())) return &e->value;
     GpuTarget t;
     t.width = target->width;

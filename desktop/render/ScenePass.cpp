@@ -213,8 +213,8 @@ bool ScenePass::View::BeyondNear(const Mat4& model, const Vec3& lo, const Vec3& 
     return Reach(planes[4], WorldBox(model, lo, hi)).second > 0.0f;
 }
 
-void ScenePass::AddItems(const engine::Mesh& mesh, const GpuCache::GpuMesh* gpu, const Mat4& model, const Vec4& tint,
-                         const View& view, GpuCache& cache) {
+void ScenePass::AddItems(const engine::Mesh& mesh, const GpuCache::GpuMesh* gpu, const Mat4& model, const Vec4& tint, const View& view,
+                         GpuCache& cache) {
     if (!gpu || view.Outside(model, gpu->lo, gpu->hi)) return;
     const Vec3 center = Vec3(model * Vec4(mesh.bounds.center, 1.0f));
     const float depth = (view.view * Vec4(center, 1.0f)).z;
@@ -222,8 +222,7 @@ void ScenePass::AddItems(const engine::Mesh& mesh, const GpuCache::GpuMesh* gpu,
     bool whole = true;  // every part drawn, and opaque
     for (const engine::MeshPart& part : mesh.parts) {
         const GLsizei first = static_cast<GLsizei>(std::min<size_t>(part.firstIndex, mesh.indices.size()));
-        const GLsizei count = static_cast<GLsizei>(
-            std::min<size_t>(part.indexCount, mesh.indices.size() - static_cast<size_t>(first)));
+        const GLsizei count = static_cast<GLsizei>(std::min<size_t>(part.indexCount, mesh.indices.size() - static_cast<size_t>(first)));
         if (count <= 0) continue;
         const Vec4 color = part.material.baseColor * tint;
         if (color.a <= 0.0f) {
@@ -265,8 +264,7 @@ void ScenePass::DrawItems(const View& view) {
         if (!a.transparent) {
             const std::less<const GpuCache::GpuMesh*> before;
             if (a.mesh != b.mesh) return before(a.mesh, b.mesh);
-            return std::tie(a.first, a.count, a.texture, a.nearSide, a.order) <
-                   std::tie(b.first, b.count, b.texture, b.nearSide, b.order);
+            return std::tie(a.first, a.count, a.texture, a.nearSide, a.order) < std::tie(b.first, b.count, b.texture, b.nearSide, b.order);
         }
         const float da = std::isnan(a.depth) ? 0.0f : a.depth, db = std::isnan(b.depth) ? 0.0f : b.depth;
         return da != db ? da > db : a.order < b.order;
@@ -336,8 +334,7 @@ void ScenePass::DrawItems(const View& view) {
     items.clear();
 }
 
-void ScenePass::AddLineBand(const engine::LineRenderer& line, const engine::Camera& camera, const View& view,
-                            GpuCache& cache) {
+void ScenePass::AddLineBand(const engine::LineRenderer& line, const engine::Camera& camera, const View& view, GpuCache& cache) {
     if (line.width <= 0.0f) return;
     const std::shared_ptr<engine::Material> material = line.GetMaterial(0);
     if (!material) return;
@@ -361,8 +358,7 @@ void ScenePass::AddLineBand(const engine::LineRenderer& line, const engine::Came
     Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (size_t i = 0; i < linePoints.size(); ++i) {
         const Vec3& p = linePoints[i];
-        const Vec3 tangent =
-            glm::normalize(linePoints[std::min(i + 1, linePoints.size() - 1)] - linePoints[i == 0 ? 0 : i - 1]);
+        const Vec3 tangent = glm::normalize(linePoints[std::min(i + 1, linePoints.size() - 1)] - linePoints[i == 0 ? 0 : i - 1]);
         const Vec3 toEye = camera.orthographic ? -forward : glm::normalize(eye - p);
         Vec3 side = glm::cross(tangent, toEye);
         side = glm::length(side) > 1e-5f ? glm::normalize(side) : lastSide;
@@ -370,8 +366,7 @@ void ScenePass::AddLineBand(const engine::LineRenderer& line, const engine::Came
         const Vec3 half = side * (line.width * 0.5f);
         const float u = total > 0 ? lineAlong[i] / total * repeats : 0.0f;
         const Vec3 a = p - half, b = p + half;
-        for (float f : {a.x, a.y, a.z, toEye.x, toEye.y, toEye.z, u, 1.0f, b.x, b.y, b.z, toEye.x, toEye.y, toEye.z, u,
-                        0.0f})
+        for (float f : {a.x, a.y, a.z, toEye.x, toEye.y, toEye.z, u, 1.0f, b.x, b.y, b.z, toEye.x, toEye.y, toEye.z, u, 0.0f})
             lineVertices.push_back(f);
         lo = glm::min(lo, glm::min(a, b));
         hi = glm::max(hi, glm::max(a, b));
@@ -404,8 +399,7 @@ void ScenePass::UploadLines() {
     glBindBuffer(GL_ARRAY_BUFFER, lineStream.vertices.Get());
     gl::WriteStream(GL_ARRAY_BUFFER, lineVertices.data(), lineVertices.size() * sizeof(float), lineVertexBytes, 16 * 1024);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineStream.indices.Get());
-    gl::WriteStream(GL_ELEMENT_ARRAY_BUFFER, lineIndices.data(), lineIndices.size() * sizeof(uint32_t), lineIndexBytes,
-                    16 * 1024);
+    gl::WriteStream(GL_ELEMENT_ARRAY_BUFFER, lineIndices.data(), lineIndices.size() * sizeof(uint32_t), lineIndexBytes, 16 * 1024);
     glBindVertexArray(0);
 }
 
@@ -429,24 +423,21 @@ void ScenePass::DrawSky(const engine::Camera& camera) {
 
 void ScenePass::DrawCamera(const engine::Camera& camera, GpuCache& cache) {
     switch (camera.clearFlags) {
-    case engine::CameraClearFlags::SolidColor: {
-        const Vec4& c = camera.backgroundColor;
-        glClearColor(c.r, c.g, c.b, c.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        break;
-    }
-    case engine::CameraClearFlags::Skybox:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        DrawSky(camera);
-        break;
-    case engine::CameraClearFlags::Depth:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        break;
+        case engine::CameraClearFlags::SolidColor: {
+            const Vec4& c = camera.backgroundColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case engine::CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawSky(camera);
+            break;
+        case engine::CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     }
     const View view = ViewOf(camera);
     items.clear();
-    for (engine::MeshRenderer* r : meshes)
-        AddItems(*r->mesh, cache.Mesh(r->mesh), r->Owner().WorldMatrix(), r->color, view, cache);
+    for (engine::MeshRenderer* r : meshes) AddItems(*r->mesh, cache.Mesh(r->mesh), r->Owner().WorldMatrix(), r->color, view, cache);
     // The bands face this camera: the stream is written anew for it.
     lineVertices.clear();
     lineIndices.clear();
@@ -477,9 +468,7 @@ void ScenePass::Draw(engine::Engine& engine, int width, int height, GpuCache& ca
     auto* session = engine.FindSystem<engine::ARSession>();
     if (cameraImage == CameraImage::SimulatedRoom && session && session->Picture() == engine::CameraPicture::Simulated) {
         auto* arCamera = engine.FindObjectOfType<engine::ARCamera>();
-        engine::Camera* camera = arCamera && arCamera->IsActiveAndEnabled()
-                                     ? arCamera->Owner().GetComponent<engine::Camera>()
-                                     : nullptr;
+        engine::Camera* camera = arCamera && arCamera->IsActiveAndEnabled() ? arCamera->Owner().GetComponent<engine::Camera>() : nullptr;
         if (camera && session->Simulation()) {
             if (!room) room = std::make_unique<SimulatedRoom>();
             const View view = ViewOf(*camera);

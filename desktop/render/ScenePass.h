@@ -36,8 +36,8 @@ private:
         // the winding of its near side on the screen; 0 draws both sides.
         GLenum nearSide = 0;
         bool SharesDraw(const Item& o) const {
-            return mesh == o.mesh && first == o.first && count == o.count && texture == o.texture &&
-                   transparent == o.transparent && nearSide == o.nearSide;
+            return mesh == o.mesh && first == o.first && count == o.count && texture == o.texture && transparent == o.transparent &&
+                   nearSide == o.nearSide;
         }
     };
     // What each instance of a draw carries (vertex attributes 3 to 10, one step per instance).
@@ -67,8 +67,8 @@ private:
     // Appends a band through the line's points facing the eye to the frame's line stream, and its
     // item (the line's first material).
     void AddLineBand(const engine::LineRenderer& line, const engine::Camera& camera, const View& view, GpuCache& cache);
-    void AddItems(const engine::Mesh& mesh, const GpuCache::GpuMesh* gpu, const engine::Mat4& model,
-                  const engine::Vec4& tint, const View& view, GpuCache& cache);
+    void AddItems(const engine::Mesh& mesh, const GpuCache::GpuMesh* gpu, const engine::Mat4& model, const engine::Vec4& tint,
+                  const View& view, GpuCache& cache);
     // Draws the queued items (opaque ones grouped, then transparent ones far to near) and empties
     // the queue.
     void DrawItems(const View& view);
@@ -76,13 +76,13 @@ private:
     void UploadLines();
 
     gl::Program program;
-    GLint viewProjectionLocation = -1, hasTextureLocation = -1, eyeLocation = -1, lightLocation = -1,
-          textureLocation = -1, ambientLocation = -1;
+    GLint viewProjectionLocation = -1, hasTextureLocation = -1, eyeLocation = -1, lightLocation = -1, textureLocation = -1,
+          ambientLocation = -1;
     std::unique_ptr<SimulatedRoom> room;
     gl::Program sky;
     gl::VertexArray skyVao;
-    GLint skyRotationLocation = -1, skyFrustumLocation = -1, skyOrthographicLocation = -1, skyZenithLocation = -1,
-          skyHorizonLocation = -1, skyGroundLocation = -1;
+    GLint skyRotationLocation = -1, skyFrustumLocation = -1, skyOrthographicLocation = -1, skyZenithLocation = -1, skyHorizonLocation = -1,
+          skyGroundLocation = -1;
 
     // Per-instance data of a frame, in one kept buffer written from the start each time items are
     // drawn; it grows and never shrinks.

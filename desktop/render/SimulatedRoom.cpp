@@ -18,8 +18,7 @@ namespace {
 
 // A repeatable pseudo-random value in [0, 1) for integer coordinates.
 float Hash(int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-                 static_cast<uint32_t>(seed) * 2246822519u;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0x1000000u);
@@ -188,8 +187,7 @@ engine::Mat4 PoseMatrix(const Vec3& center, const engine::Quat& rotation) {
 
 }  // namespace
 
-SimulatedRoom::SimulatedRoom()
-    : planks(MakePlanks()), plaster(MakePlaster()), rug(MakeRug()), window(MakeWindow()), door(MakeDoor()) {}
+SimulatedRoom::SimulatedRoom() : planks(MakePlanks()), plaster(MakePlaster()), rug(MakeRug()), window(MakeWindow()), door(MakeDoor()) {}
 
 const SimulatedRoom::FloorSet& SimulatedRoom::FloorFor(Vec2 size) {
     if (!floor.meshes.empty() && floor.size == size) return floor;
@@ -210,17 +208,16 @@ const SimulatedRoom::FloorSet& SimulatedRoom::FloorFor(Vec2 size) {
         float length;
     };
     const Side sides[4] = {
-        {{-hx, 0, hz}, {size.x, 0, 0}, {0, 0, -1}, size.x},   // ahead of the default view
-        {{hx, 0, -hz}, {-size.x, 0, 0}, {0, 0, 1}, size.x},   // behind
-        {{-hx, 0, -hz}, {0, 0, size.y}, {1, 0, 0}, size.y},   // left
-        {{hx, 0, hz}, {0, 0, -size.y}, {-1, 0, 0}, size.y},   // right
+        {{-hx, 0, hz}, {size.x, 0, 0}, {0, 0, -1}, size.x},  // ahead of the default view
+        {{hx, 0, -hz}, {-size.x, 0, 0}, {0, 0, 1}, size.x},  // behind
+        {{-hx, 0, -hz}, {0, 0, size.y}, {1, 0, 0}, size.y},  // left
+        {{hx, 0, hz}, {0, 0, -size.y}, {-1, 0, 0}, size.y},  // right
     };
     for (const Side& s : sides) {
         add(Rectangle(s.corner, s.along, {0, h, 0}, s.normal, wall, {s.length * 0.5f, h * 0.5f}));
         add(Rectangle(s.corner + s.normal * 0.01f, s.along, {0, 0.1f, 0}, s.normal, skirting));
     }
-    add(Rectangle({-hx, h, hz}, {size.x, 0, 0}, {0, 0, -size.y}, -up,
-                  {.name = "room_ceiling", .baseColor = Linear(238, 238, 232)}));
+    add(Rectangle({-hx, h, hz}, {size.x, 0, 0}, {0, 0, -size.y}, -up, {.name = "room_ceiling", .baseColor = Linear(238, 238, 232)}));
     // A rug where the phone first looks, a window ahead, a door on the left.
     const Vec2 rugSize(std::min(2.2f, size.x * 0.8f), std::min(1.5f, size.y * 0.8f));
     const float rugZ = std::clamp(1.6f, -hz + rugSize.y * 0.5f, hz - rugSize.y * 0.5f);

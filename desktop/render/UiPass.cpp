@@ -67,17 +67,12 @@ const ui::Graphic* DrawnGraphic(const engine::Object& object) {
 
 Vec4 Premultiplied(const Vec4& color, float alpha) {
     const float a = std::clamp(alpha, 0.0f, 1.0f);
-    return {std::clamp(color.r, 0.0f, 1.0f) * a, std::clamp(color.g, 0.0f, 1.0f) * a,
-            std::clamp(color.b, 0.0f, 1.0f) * a, a};
+    return {std::clamp(color.r, 0.0f, 1.0f) * a, std::clamp(color.g, 0.0f, 1.0f) * a, std::clamp(color.b, 0.0f, 1.0f) * a, a};
 }
 
-bool IsIdentity(const engine::Quat& q) {
-    return std::abs(q.x) < 1e-6f && std::abs(q.y) < 1e-6f && std::abs(q.z) < 1e-6f;
-}
+bool IsIdentity(const engine::Quat& q) { return std::abs(q.x) < 1e-6f && std::abs(q.y) < 1e-6f && std::abs(q.z) < 1e-6f; }
 
-const engine::Object* CanvasObject(const ui::ElementInfo& info) {
-    return info.canvas ? &info.canvas->Owner() : nullptr;
-}
+const engine::Object* CanvasObject(const ui::ElementInfo& info) { return info.canvas ? &info.canvas->Owner() : nullptr; }
 
 }  // namespace
 
@@ -89,8 +84,7 @@ void GlyphAtlas::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, SIZE, SIZE, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     gl::SetSampling(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     // The white block plain colours use, in the corner above the rows glyphs are packed in.
-    const std::uint8_t full[WHITE * WHITE] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                              255, 255, 255, 255, 255, 255, 255, 255};
+    const std::uint8_t full[WHITE * WHITE] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, WHITE, WHITE, GL_RED, GL_UNSIGNED_BYTE, full);
     // Coverage is white with that much alpha, premultiplied: every channel reads the red one (set
@@ -108,8 +102,7 @@ const GlyphAtlas::Glyph* GlyphAtlas::Get(const ui::FontPtr& font, char32_t codep
     glyph.left = bitmap.left;
     glyph.top = bitmap.top;
     // A glyph that could never fit (or has no pixels, like a space) is kept as an empty one.
-    const bool drawable = bitmap.width > 0 && bitmap.height > 0 && bitmap.width <= SIZE - 2 &&
-                          bitmap.height <= SIZE - 2 &&
+    const bool drawable = bitmap.width > 0 && bitmap.height > 0 && bitmap.width <= SIZE - 2 && bitmap.height <= SIZE - 2 &&
                           bitmap.coverage.size() >= static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height);
     if (drawable) {
         if (penX + bitmap.width + 1 > SIZE) {
@@ -120,8 +113,7 @@ const GlyphAtlas::Glyph* GlyphAtlas::Get(const ui::FontPtr& font, char32_t codep
         if (penY + bitmap.height + 1 > SIZE) return nullptr;
         glBindTexture(GL_TEXTURE_2D, texture.Get());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, penX, penY, bitmap.width, bitmap.height, GL_RED, GL_UNSIGNED_BYTE,
-                        bitmap.coverage.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, penX, penY, bitmap.width, bitmap.height, GL_RED, GL_UNSIGNED_BYTE, bitmap.coverage.data());
         glyph.width = bitmap.width;
         glyph.height = bitmap.height;
         glyph.u0 = static_cast<float>(penX) / SIZE;
@@ -207,8 +199,7 @@ void UiPass::Draw(engine::Engine& engine, int width, int height, GpuCache& cache
             const long y1 = std::min<long>(height, std::lround(info.clipRect->y + info.clipRect->height));
             clippedAway = x1 <= x0 || y1 <= y0;
             if (!clippedAway)
-                box = ScissorBox{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                                 static_cast<int>(y1 - y0)};
+                box = ScissorBox{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
         }
         if (clippedAway) {
             // Wholly clipped away, and so is everything below it; a mask still takes its place
@@ -297,15 +288,14 @@ UiPass::ImageQuad UiPass::QuadOfImage(const ui::ElementInfo& info, const ui::Pic
     return q;
 }
 
-void UiPass::DrawImage(const ui::ElementInfo& info, const ui::Graphic& graphic, const ui::PicturePtr& picture,
-                       bool preserveAspect, const Placement& placement, GpuCache& cache) {
+void UiPass::DrawImage(const ui::ElementInfo& info, const ui::Graphic& graphic, const ui::PicturePtr& picture, bool preserveAspect,
+                       const Placement& placement, GpuCache& cache) {
     const ImageQuad q = QuadOfImage(info, picture, preserveAspect, cache);
     Quad(q.texture, q.lo, q.hi, q.uvTopLeft, q.uvBottomRight, Premultiplied(graphic.color, info.alpha), placement,
          graphic.material == ROUND_RECT ? QuadShape::RoundedCorners : QuadShape::Plain);
 }
 
-void UiPass::DrawTarget(const ui::ElementInfo& info, const ui::RawImage& raw, const Placement& placement,
-                        GpuCache& cache) {
+void UiPass::DrawTarget(const ui::ElementInfo& info, const ui::RawImage& raw, const Placement& placement, GpuCache& cache) {
     // What a camera drew into the texture this frame; before any camera has, the plain colour.
     GLuint texture = cache.TargetTexture(raw.renderTexture);
     // A drawn target's rows start at the bottom of the picture.
@@ -314,8 +304,7 @@ void UiPass::DrawTarget(const ui::ElementInfo& info, const ui::RawImage& raw, co
         texture = atlas.TextureId();
         uv0 = uv1 = atlas.WhiteUv();
     }
-    Quad(texture, info.screenRect.Min(), info.screenRect.Max(), uv0, uv1, Premultiplied(raw.color, info.alpha),
-         placement);
+    Quad(texture, info.screenRect.Min(), info.screenRect.Max(), uv0, uv1, Premultiplied(raw.color, info.alpha), placement);
 }
 
 void UiPass::DrawText(const ui::ElementInfo& info, const ui::Text& text, const Placement& placement) {
@@ -329,8 +318,7 @@ void UiPass::DrawText(const ui::ElementInfo& info, const ui::Text& text, const P
     // Pixels per unit of the text's own layout: the canvas scale times the scales down to it.
     Vec2 scale(info.canvas ? info.canvas->Scale() : 1.0f);
     const engine::Object* canvas = CanvasObject(info);
-    for (const engine::Object* o = info.object; o && o != canvas; o = o->Parent())
-        scale *= Vec2(o->LocalScale().x, o->LocalScale().y);
+    for (const engine::Object* o = info.object; o && o != canvas; o = o->Parent()) scale *= Vec2(o->LocalScale().x, o->LocalScale().y);
     scale = glm::abs(scale);
     const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(layout.fontSize) * scale.y)));
     // Very large glyphs are rasterised at a bounded size and drawn enlarged.
@@ -352,18 +340,22 @@ void UiPass::DrawText(const ui::ElementInfo& info, const ui::Text& text, const P
         if (glyph->width == 0 || glyph->height == 0) continue;
         const Vec2 lo = pen + Vec2(static_cast<float>(glyph->left), static_cast<float>(glyph->top - glyph->height)) * k;
         const Vec2 hi = pen + Vec2(static_cast<float>(glyph->left + glyph->width), static_cast<float>(glyph->top)) * k;
-        Quad(atlas.TextureId(), lo, hi, {glyph->u0, glyph->v0}, {glyph->u1, glyph->v1},
-             Premultiplied(g.color, g.color.a * groupAlpha), placement);
+        Quad(atlas.TextureId(), lo, hi, {glyph->u0, glyph->v0}, {glyph->u1, glyph->v1}, Premultiplied(g.color, g.color.a * groupAlpha),
+             placement);
     }
 }
 
-void UiPass::Quad(GLuint texture, Vec2 lo, Vec2 hi, Vec2 uvTopLeft, Vec2 uvBottomRight, const Vec4& c,
-                  const Placement& placement, QuadShape shape, RunKind kind) {
+void UiPass::Quad(GLuint texture, Vec2 lo, Vec2 hi, Vec2 uvTopLeft, Vec2 uvBottomRight, const Vec4& c, const Placement& placement,
+                  QuadShape shape, RunKind kind) {
     const int stencil = stencilLevel;
-    if (runs.empty() || kind != RunKind::Color || runs.back().kind != RunKind::Color ||
-        runs.back().texture != texture || runs.back().scissor != scissor || runs.back().stencil != stencil)
-        runs.push_back(Run{.kind = kind, .texture = texture, .scissor = scissor, .stencil = stencil,
-                           .first = static_cast<GLint>(vertices.size()), .count = 0});
+    if (runs.empty() || kind != RunKind::Color || runs.back().kind != RunKind::Color || runs.back().texture != texture ||
+        runs.back().scissor != scissor || runs.back().stencil != stencil)
+        runs.push_back(Run{.kind = kind,
+                           .texture = texture,
+                           .scissor = scissor,
+                           .stencil = stencil,
+                           .first = static_cast<GLint>(vertices.size()),
+                           .count = 0});
     const Vec2 p00 = placement.Apply({lo.x, lo.y});  // bottom-left
     const Vec2 p10 = placement.Apply({hi.x, lo.y});
     const Vec2 p11 = placement.Apply({hi.x, hi.y});
@@ -383,8 +375,7 @@ void UiPass::OpenMask(const ui::ElementInfo& info, GpuCache& cache) {
     // The stencil holds 8 bits: deeper masks than that clip to their rectangles only.
     if (stencilLevel >= 255) return;
     const ImageQuad q = QuadOfImage(info, ui::MaskPicture(*info.object), false, cache);
-    Quad(q.texture, q.lo, q.hi, q.uvTopLeft, q.uvBottomRight, Vec4(1.0f), PlacementOf(info), QuadShape::Plain,
-         RunKind::OpenMask);
+    Quad(q.texture, q.lo, q.hi, q.uvTopLeft, q.uvBottomRight, Vec4(1.0f), PlacementOf(info), QuadShape::Plain, RunKind::OpenMask);
     opened.drawn = true;
     opened.texture = q.texture;
     std::copy(vertices.end() - 6, vertices.end(), opened.quad);
@@ -397,8 +388,12 @@ void UiPass::CloseMask() {
     if (!top.drawn) return;
     // The same quad lowers the stencil where it raised it: only pixels holding this mask's level
     // change, whatever the scissor, so none is needed.
-    runs.push_back(Run{.kind = RunKind::CloseMask, .texture = top.texture, .scissor = std::nullopt,
-                       .stencil = stencilLevel, .first = static_cast<GLint>(vertices.size()), .count = 6});
+    runs.push_back(Run{.kind = RunKind::CloseMask,
+                       .texture = top.texture,
+                       .scissor = std::nullopt,
+                       .stencil = stencilLevel,
+                       .first = static_cast<GLint>(vertices.size()),
+                       .count = 6});
     for (const Vertex& v : top.quad) vertices.push_back(v);
     --stencilLevel;
 }
@@ -430,27 +425,27 @@ void UiPass::Submit() {
             boundTexture = run.texture;
         }
         switch (run.kind) {
-        case RunKind::Color:
-            if (run.stencil > 0) {
+            case RunKind::Color:
+                if (run.stencil > 0) {
+                    glEnable(GL_STENCIL_TEST);
+                    glStencilFunc(GL_EQUAL, run.stencil, 0xFF);
+                    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                } else {
+                    glDisable(GL_STENCIL_TEST);
+                }
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glUniform1f(alphaClipLocation, 0.0f);
+                break;
+            case RunKind::OpenMask:
+            case RunKind::CloseMask:
+                // Only the stencil changes: where the picture is at least half opaque (the fragments
+                // below that are discarded) and inside the masks already open.
                 glEnable(GL_STENCIL_TEST);
                 glStencilFunc(GL_EQUAL, run.stencil, 0xFF);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-            } else {
-                glDisable(GL_STENCIL_TEST);
-            }
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glUniform1f(alphaClipLocation, 0.0f);
-            break;
-        case RunKind::OpenMask:
-        case RunKind::CloseMask:
-            // Only the stencil changes: where the picture is at least half opaque (the fragments
-            // below that are discarded) and inside the masks already open.
-            glEnable(GL_STENCIL_TEST);
-            glStencilFunc(GL_EQUAL, run.stencil, 0xFF);
-            glStencilOp(GL_KEEP, GL_KEEP, run.kind == RunKind::OpenMask ? GL_INCR : GL_DECR);
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            glUniform1f(alphaClipLocation, 0.5f);
-            break;
+                glStencilOp(GL_KEEP, GL_KEEP, run.kind == RunKind::OpenMask ? GL_INCR : GL_DECR);
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                glUniform1f(alphaClipLocation, 0.5f);
+                break;
         }
         glDrawArrays(GL_TRIANGLES, run.first, run.count);
     }

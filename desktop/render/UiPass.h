@@ -85,9 +85,9 @@ private:
     // The frame's UI is one stream of quads in one vertex buffer, uploaded once, drawn as runs.
     // A run is drawn one way: plain, or into the stencil buffer for a mask by picture.
     enum class RunKind : std::uint8_t {
-        Color,     // drawn where the stencil holds `stencil` (every pixel while no mask is open)
-        OpenMask,  // raises the stencil from `stencil` to `stencil` + 1 where the picture is opaque
-        CloseMask, // lowers it back from `stencil` where it was raised
+        Color,      // drawn where the stencil holds `stencil` (every pixel while no mask is open)
+        OpenMask,   // raises the stencil from `stencil` to `stencil` + 1 where the picture is opaque
+        CloseMask,  // lowers it back from `stencil` where it was raised
     };
     struct Run {
         RunKind kind = RunKind::Color;
@@ -106,13 +106,12 @@ private:
     };
 
     static Placement PlacementOf(const engine::ui::ElementInfo& info);
-    ImageQuad QuadOfImage(const engine::ui::ElementInfo& info, const engine::ui::PicturePtr& picture,
-                          bool preserveAspect, GpuCache& cache) const;
-    void DrawImage(const engine::ui::ElementInfo& info, const engine::ui::Graphic& graphic,
-                   const engine::ui::PicturePtr& picture, bool preserveAspect, const Placement& placement, GpuCache& cache);
+    ImageQuad QuadOfImage(const engine::ui::ElementInfo& info, const engine::ui::PicturePtr& picture, bool preserveAspect,
+                          GpuCache& cache) const;
+    void DrawImage(const engine::ui::ElementInfo& info, const engine::ui::Graphic& graphic, const engine::ui::PicturePtr& picture,
+                   bool preserveAspect, const Placement& placement, GpuCache& cache);
     // A raw image showing a render texture.
-    void DrawTarget(const engine::ui::ElementInfo& info, const engine::ui::RawImage& raw, const Placement& placement,
-                    GpuCache& cache);
+    void DrawTarget(const engine::ui::ElementInfo& info, const engine::ui::RawImage& raw, const Placement& placement, GpuCache& cache);
     void DrawText(const engine::ui::ElementInfo& info, const engine::ui::Text& text, const Placement& placement);
     // Queues one quad: corners in unrotated screen pixels, uv (0, 0) at the top-left.
     void Quad(GLuint texture, engine::Vec2 lo, engine::Vec2 hi, engine::Vec2 uvTopLeft, engine::Vec2 uvBottomRight,

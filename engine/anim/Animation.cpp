@@ -16,18 +16,17 @@ float SampleTime(const AnimationState& s) {
     const float len = s.Length();
     if (len <= 0) return 0;
     switch (s.wrapMode) {
-    case WrapMode::Loop: {
-        float t = std::fmod(s.time, len);
-        return t < 0 ? t + len : t;
-    }
-    case WrapMode::PingPong: {
-        float t = std::fmod(s.time, 2 * len);
-        if (t < 0) t += 2 * len;
-        return t <= len ? t : 2 * len - t;
-    }
-    case WrapMode::Once:
-    case WrapMode::ClampForever:
-        return std::clamp(s.time, 0.0f, len);
+        case WrapMode::Loop: {
+            float t = std::fmod(s.time, len);
+            return t < 0 ? t + len : t;
+        }
+        case WrapMode::PingPong: {
+            float t = std::fmod(s.time, 2 * len);
+            if (t < 0) t += 2 * len;
+            return t <= len ? t : 2 * len - t;
+        }
+        case WrapMode::Once:
+        case WrapMode::ClampForever: return std::clamp(s.time, 0.0f, len);
     }
     return 0;
 }
@@ -66,8 +65,7 @@ void Animation::AddClip(std::shared_ptr<const AnimationClip> clip) {
 }
 
 void Animation::RemoveClip(const std::string& name) {
-    states.erase(std::remove_if(states.begin(), states.end(), [&](const auto& s) { return s->Name() == name; }),
-                 states.end());
+    states.erase(std::remove_if(states.begin(), states.end(), [&](const auto& s) { return s->Name() == name; }), states.end());
 }
 
 std::shared_ptr<const AnimationClip> Animation::GetClip(const std::string& name) const {

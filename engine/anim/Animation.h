@@ -83,8 +83,8 @@ public:
     float NormalizedTime() const { return clip->length > 0 ? time / clip->length : 0; }
     void SetNormalizedTime(float t) { time = t * clip->length; }
 
-    float time = 0;    // seconds into the clip
-    float speed = 1;   // 0 holds the pose; negative plays backward
+    float time = 0;   // seconds into the clip
+    float speed = 1;  // 0 holds the pose; negative plays backward
     float weight = 1;
     bool enabled = false;  // playing
     WrapMode wrapMode;

@@ -7,10 +7,10 @@ namespace engine {
 
 const char* WrapModeName(WrapMode mode) {
     switch (mode) {
-    case WrapMode::Once: return "once";
-    case WrapMode::Loop: return "loop";
-    case WrapMode::PingPong: return "pingPong";
-    case WrapMode::ClampForever: return "clampForever";
+        case WrapMode::Once: return "once";
+        case WrapMode::Loop: return "loop";
+        case WrapMode::PingPong: return "pingPong";
+        case WrapMode::ClampForever: return "clampForever";
     }
     return "once";
 }
@@ -42,8 +42,7 @@ Span Locate(const std::vector<float>& times, float time) {
 template <class T>
 T Hermite(const T& p0, const T& m0, const T& p1, const T& m1, float t, float duration) {
     const float t2 = t * t, t3 = t2 * t;
-    return (2 * t3 - 3 * t2 + 1) * p0 + (t3 - 2 * t2 + t) * duration * m0 + (-2 * t3 + 3 * t2) * p1 +
-           (t3 - t2) * duration * m1;
+    return (2 * t3 - 3 * t2 + 1) * p0 + (t3 - 2 * t2 + t) * duration * m0 + (-2 * t3 + 3 * t2) * p1 + (t3 - t2) * duration * m1;
 }
 
 template <class T>
@@ -61,8 +60,7 @@ Vec3 Vec3Curve::Evaluate(float time) const {
     const Span s = Locate(times, time);
     if (s.fraction <= 0.0f || interpolation == Interpolation::Step) return value(s.index);
     if (cubic)
-        return Hermite(value(s.index), values[s.index * 3 + 2], value(s.index + 1), values[(s.index + 1) * 3],
-                       s.fraction, s.duration);
+        return Hermite(value(s.index), values[s.index * 3 + 2], value(s.index + 1), values[(s.index + 1) * 3], s.fraction, s.duration);
     return glm::mix(value(s.index), value(s.index + 1), s.fraction);
 }
 
@@ -73,8 +71,8 @@ Quat QuatCurve::Evaluate(float time) const {
     const Span s = Locate(times, time);
     if (s.fraction <= 0.0f || interpolation == Interpolation::Step) return glm::normalize(value(s.index));
     if (cubic) {
-        const Quat q = Hermite(value(s.index), values[s.index * 3 + 2], value(s.index + 1), values[(s.index + 1) * 3],
-                               s.fraction, s.duration);
+        const Quat q =
+            Hermite(value(s.index), values[s.index * 3 + 2], value(s.index + 1), values[(s.index + 1) * 3], s.fraction, s.duration);
         return glm::normalize(q);
     }
     Quat a = value(s.index), b = value(s.index + 1);

@@ -79,10 +79,10 @@ struct ARLightEstimate {
 
 // How the camera picture gets behind AR scenes.
 enum class CameraPicture {
-    Simulated,   // the renderer draws the simulated room (hosts without a runtime)
-    HostDraws,   // the host draws it before the module draws: the colour buffer is left as found
-    None,        // nothing: the clear colour
-    HostTexture, // the host hands a GL texture of its context: the renderer draws it as the background
+    Simulated,    // the renderer draws the simulated room (hosts without a runtime)
+    HostDraws,    // the host draws it before the module draws: the colour buffer is left as found
+    None,         // nothing: the clear colour
+    HostTexture,  // the host hands a GL texture of its context: the renderer draws it as the background
 };
 
 // The camera picture as a GL texture of the host's context, and where it goes on the screen.
@@ -218,10 +218,10 @@ private:
 };
 
 struct ARRaycastHit {
-    Pose pose;                // on the plane, with the plane's rotation (its up is the plane's normal)
-    float distance = 0;       // from the camera
+    Pose pose;           // on the plane, with the plane's rotation (its up is the plane's normal)
+    float distance = 0;  // from the camera
     TrackableId trackableId = 0;
-    Handle<Object> plane;     // the plane's scene object
+    Handle<Object> plane;  // the plane's scene object
 };
 
 // The session's planes in the scene. Enabled (the component's enabled flag) it keeps up with the

@@ -20,9 +20,24 @@ Mat4 RuntimeProjectionFromIntrinsics(const CameraIntrinsics& in, int displayRota
     Mat4 turn(1.0f);
     float shownAspect = w / h;
     switch (((displayRotation % 360) + 360) % 360) {
-        case 90: turn[0][0] = 0; turn[0][1] = -1; turn[1][0] = 1; turn[1][1] = 0; shownAspect = h / w; break;
-        case 180: turn[0][0] = -1; turn[1][1] = -1; break;
-        case 270: turn[0][0] = 0; turn[0][1] = 1; turn[1][0] = -1; turn[1][1] = 0; shownAspect = h / w; break;
+        case 90:
+            turn[0][0] = 0;
+            turn[0][1] = -1;
+            turn[1][0] = 1;
+            turn[1][1] = 0;
+            shownAspect = h / w;
+            break;
+        case 180:
+            turn[0][0] = -1;
+            turn[1][1] = -1;
+            break;
+        case 270:
+            turn[0][0] = 0;
+            turn[0][1] = 1;
+            turn[1][0] = -1;
+            turn[1][1] = 0;
+            shownAspect = h / w;
+            break;
         default: break;
     }
     // Filling the screen: the picture's longer side overflows it.

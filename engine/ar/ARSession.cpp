@@ -32,13 +32,11 @@ Result<void> CheckPose(const Pose& pose, const char* what) {
 bool SegmentsMeet(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
     auto cross = [](Vec2 o, Vec2 p, Vec2 q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); };
     auto within = [](Vec2 p, Vec2 q, Vec2 r) {
-        return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
-               r.y <= std::max(p.y, q.y);
+        return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y && r.y <= std::max(p.y, q.y);
     };
     const float d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
     if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
-    return (d1 == 0 && within(c, d, a)) || (d2 == 0 && within(c, d, b)) || (d3 == 0 && within(a, b, c)) ||
-           (d4 == 0 && within(a, b, d));
+    return (d1 == 0 && within(c, d, a)) || (d2 == 0 && within(c, d, b)) || (d3 == 0 && within(a, b, c)) || (d4 == 0 && within(a, b, d));
 }
 
 Result<void> CheckOutline(const std::vector<Vec2>& outline) {
@@ -70,8 +68,7 @@ std::vector<Vec2> OutlineOf(const ARPlaneFeed& plane) {
 
 Pose ARSession::DefaultDevicePose() { return Pose{Vec3(0.0f, 1.5f, 0.0f), EulerToQuat(Vec3(45.0f, 0.0f, 0.0f))}; }
 
-ARSession::ARSession(Engine& e)
-    : engine(e), simulation(std::make_unique<ARSimulation>()), cameraPose(DefaultDevicePose()) {}
+ARSession::ARSession(Engine& e) : engine(e), simulation(std::make_unique<ARSimulation>()), cameraPose(DefaultDevicePose()) {}
 
 ARSession::~ARSession() = default;
 
@@ -83,8 +80,7 @@ CameraPicture ARSession::Picture() const {
 }
 
 Result<void> ARSession::SetCameraPicture(CameraPicture picture) {
-    if (picture == CameraPicture::HostTexture && !cameraTexture)
-        return Fail("camera picture: no host texture has been handed over");
+    if (picture == CameraPicture::HostTexture && !cameraTexture) return Fail("camera picture: no host texture has been handed over");
     cameraPicture = picture;
     return {};
 }
@@ -164,10 +160,8 @@ Result<void> ARSession::FeedPlaneMerged(TrackableId id, TrackableId into) {
 }
 
 Result<void> ARSession::FeedLight(const ARLightEstimate& estimate) {
-    if (!Finite(estimate.ambientIntensity) || !Finite(estimate.colorCorrection))
-        return Fail("light: a number that is not finite");
-    if (estimate.ambientIntensity < 0 || estimate.colorCorrection.x < 0 || estimate.colorCorrection.y < 0 ||
-        estimate.colorCorrection.z < 0)
+    if (!Finite(estimate.ambientIntensity) || !Finite(estimate.colorCorrection)) return Fail("light: a number that is not finite");
+    if (estimate.ambientIntensity < 0 || estimate.colorCorrection.x < 0 || estimate.colorCorrection.y < 0 || estimate.colorCorrection.z < 0)
         return Fail("light: intensity and colour correction are not negative");
     light = estimate;
     Record([estimate](double t) { return artrace::LightLine(t, estimate); });
@@ -186,8 +180,7 @@ std::vector<TrackableId> ARSession::PlaneIds() const {
 }
 
 bool ARSession::PlaneDetectionWanted() const {
-    return engine.FindObjectOfType<ARPlaneManager>([](const ARPlaneManager& m) { return m.IsActiveAndEnabled(); }) !=
-           nullptr;
+    return engine.FindObjectOfType<ARPlaneManager>([](const ARPlaneManager& m) { return m.IsActiveAndEnabled(); }) != nullptr;
 }
 
 void ARSession::Anchor(Object& content, TrackableId plane) {

@@ -16,13 +16,12 @@ using json = nlohmann::ordered_json;
 
 constexpr std::pair<TrackingState, const char*> TRACKING_NAMES[] = {
     {TrackingState::Tracking, "tracking"}, {TrackingState::Limited, "limited"}, {TrackingState::NotTracking, "not-tracking"}};
-constexpr std::pair<TrackingReason, const char*> REASON_NAMES[] = {
-    {TrackingReason::None, "none"},
-    {TrackingReason::Initializing, "initializing"},
-    {TrackingReason::ExcessiveMotion, "excessive-motion"},
-    {TrackingReason::InsufficientFeatures, "insufficient-features"},
-    {TrackingReason::InsufficientLight, "insufficient-light"},
-    {TrackingReason::Relocalizing, "relocalizing"}};
+constexpr std::pair<TrackingReason, const char*> REASON_NAMES[] = {{TrackingReason::None, "none"},
+                                                                   {TrackingReason::Initializing, "initializing"},
+                                                                   {TrackingReason::ExcessiveMotion, "excessive-motion"},
+                                                                   {TrackingReason::InsufficientFeatures, "insufficient-features"},
+                                                                   {TrackingReason::InsufficientLight, "insufficient-light"},
+                                                                   {TrackingReason::Relocalizing, "relocalizing"}};
 constexpr std::pair<PlaneAlignment, const char*> ALIGNMENT_NAMES[] = {{PlaneAlignment::HorizontalUp, "horizontal-up"},
                                                                       {PlaneAlignment::HorizontalDown, "horizontal-down"},
                                                                       {PlaneAlignment::Vertical, "vertical"}};
@@ -174,17 +173,19 @@ Result<void> FeedTraceLine(ARSession& session, const std::string& text, Vec2 scr
             } else if (line.contains("intrinsics")) {
                 const json& in = line["intrinsics"];
                 const auto image = Floats<2>(Field(in, "image"), "intrinsics image");
-                const arframe::CameraIntrinsics intrinsics{
-                    .fx = Float(Field(in, "fx"), "fx"), .fy = Float(Field(in, "fy"), "fy"),
-                    .cx = Float(Field(in, "cx"), "cx"), .cy = Float(Field(in, "cy"), "cy"),
-                    .imageWidth = static_cast<int>(image[0]), .imageHeight = static_cast<int>(image[1]),
-                    .nearClip = in.contains("near") ? Float(in["near"], "near") : 0.05f,
-                    .farClip = in.contains("far") ? Float(in["far"], "far") : 100.0f};
+                const arframe::CameraIntrinsics intrinsics{.fx = Float(Field(in, "fx"), "fx"),
+                                                           .fy = Float(Field(in, "fy"), "fy"),
+                                                           .cx = Float(Field(in, "cx"), "cx"),
+                                                           .cy = Float(Field(in, "cy"), "cy"),
+                                                           .imageWidth = static_cast<int>(image[0]),
+                                                           .imageHeight = static_cast<int>(image[1]),
+                                                           .nearClip = in.contains("near") ? Float(in["near"], "near") : 0.05f,
+                                                           .farClip = in.contains("far") ? Float(in["far"], "far") : 100.0f};
                 if (!(intrinsics.fx > 0 && intrinsics.fy > 0 && intrinsics.imageWidth > 0 && intrinsics.imageHeight > 0 &&
                       intrinsics.nearClip > 0 && intrinsics.farClip > intrinsics.nearClip))
                     throw LineError{"intrinsics: focal lengths, image size and 0 < near < far"};
-                frame.projection = arframe::ProjectionFromRuntime(
-                    arframe::RuntimeProjectionFromIntrinsics(intrinsics, frame.displayRotation, screenSize));
+                frame.projection =
+                    arframe::ProjectionFromRuntime(arframe::RuntimeProjectionFromIntrinsics(intrinsics, frame.displayRotation, screenSize));
             }
             return session.FeedFrame(frame);
         }
@@ -215,8 +216,8 @@ Result<void> FeedTraceLine(ARSession& session, const std::string& text, Vec2 scr
         if (type == "merged") return session.FeedPlaneMerged(IdOf(Field(line, "id")), IdOf(Field(line, "into")));
         if (type == "light") {
             const auto color = line.contains("color") ? Floats<3>(line["color"], "color") : std::array<float, 3>{1, 1, 1};
-            return session.FeedLight({.ambientIntensity = Float(Field(line, "intensity"), "intensity"),
-                                      .colorCorrection = {color[0], color[1], color[2]}});
+            return session.FeedLight(
+                {.ambientIntensity = Float(Field(line, "intensity"), "intensity"), .colorCorrection = {color[0], color[1], color[2]}});
         }
         throw LineError{"unknown type \"" + type + "\""};
     } catch (const LineError& e) {

@@ -136,8 +136,10 @@ private:
             if (!image.uri.empty())
                 return MakeError("image " + std::to_string(i) + " names the outside file '" + std::string(image.uri) +
                                  "'; pictures must be inside the package");
-            if (image.bufferView >= 0) ORVEX_TRY(ViewBytes(image.bufferView));
-            else if (image.bytes.empty()) return MakeError("image " + std::to_string(i) + " has no picture");
+            if (image.bufferView >= 0)
+                ORVEX_TRY(ViewBytes(image.bufferView));
+            else if (image.bytes.empty())
+                return MakeError("image " + std::to_string(i) + " has no picture");
         }
         return {};
     }
@@ -164,7 +166,8 @@ private:
         const gltf::Buffer& target = model.buffers[static_cast<size_t>(view.buffer)];
         const size_t size = target.fallback ? target.byteLength : target.data.size();
         if (view.byteOffset > size || view.byteLength > size - view.byteOffset) return MakeError(what + " lies outside its buffer");
-        auto compressed = BufferRange(view.meshopt->buffer, view.meshopt->byteOffset, view.meshopt->byteLength, what + "'s compressed data");
+        auto compressed =
+            BufferRange(view.meshopt->buffer, view.meshopt->byteOffset, view.meshopt->byteLength, what + "'s compressed data");
         ORVEX_TRY(compressed);
         auto decoded = gltf::DecodeMeshoptView(*view.meshopt, view.byteLength, compressed.Value());
         if (!decoded) return MakeError(what + ": " + decoded.ErrorMessage());
@@ -246,7 +249,8 @@ private:
         const size_t stride = range.stride;
         out.resize(count * static_cast<size_t>(components));
         if (a.componentType == gltf::COMPONENT_FLOAT) {  // what packages hold: copied as it lies
-            if (stride == range.elementSize) std::memcpy(out.data(), range.bytes.data(), count * range.elementSize);
+            if (stride == range.elementSize)
+                std::memcpy(out.data(), range.bytes.data(), count * range.elementSize);
             else
                 for (size_t i = 0; i < count; ++i)
                     std::memcpy(out.data() + i * static_cast<size_t>(components), range.bytes.data() + i * stride, range.elementSize);
@@ -258,26 +262,26 @@ private:
                 const uint8_t* p = element + static_cast<size_t>(c) * static_cast<size_t>(componentSize);
                 float v = 0;
                 switch (a.componentType) {
-                case gltf::COMPONENT_FLOAT: std::memcpy(&v, p, 4); break;
-                case gltf::COMPONENT_UNSIGNED_BYTE: v = a.normalized ? *p / 255.0f : *p; break;
-                case gltf::COMPONENT_BYTE: {
-                    const auto s = static_cast<int8_t>(*p);
-                    v = a.normalized ? std::max(s / 127.0f, -1.0f) : s;
-                    break;
-                }
-                case gltf::COMPONENT_UNSIGNED_SHORT: {
-                    uint16_t s;
-                    std::memcpy(&s, p, 2);
-                    v = a.normalized ? s / 65535.0f : s;
-                    break;
-                }
-                case gltf::COMPONENT_SHORT: {
-                    int16_t s;
-                    std::memcpy(&s, p, 2);
-                    v = a.normalized ? std::max(s / 32767.0f, -1.0f) : s;
-                    break;
-                }
-                default: return MakeError(what + " has a component type packages do not use");
+                    case gltf::COMPONENT_FLOAT: std::memcpy(&v, p, 4); break;
+                    case gltf::COMPONENT_UNSIGNED_BYTE: v = a.normalized ? *p / 255.0f : *p; break;
+                    case gltf::COMPONENT_BYTE: {
+                        const auto s = static_cast<int8_t>(*p);
+                        v = a.normalized ? std::max(s / 127.0f, -1.0f) : s;
+                        break;
+                    }
+                    case gltf::COMPONENT_UNSIGNED_SHORT: {
+                        uint16_t s;
+                        std::memcpy(&s, p, 2);
+                        v = a.normalized ? s / 65535.0f : s;
+                        break;
+                    }
+                    case gltf::COMPONENT_SHORT: {
+                        int16_t s;
+                        std::memcpy(&s, p, 2);
+                        v = a.normalized ? std::max(s / 32767.0f, -1.0f) : s;
+                        break;
+                    }
+                    default: return MakeError(what + " has a component type packages do not use");
                 }
                 out[i * static_cast<size_t>(components) + static_cast<size_t>(c)] = v;
             }
@@ -293,10 +297,10 @@ private:
         if (a.type != gltf::ElementType::Scalar || a.isSparse || a.bufferView < 0)
             return MakeError(what + " is not a plain list of indices");
         switch (a.componentType) {
-        case gltf::COMPONENT_UNSIGNED_BYTE:
-        case gltf::COMPONENT_UNSIGNED_SHORT:
-        case gltf::COMPONENT_UNSIGNED_INT: break;
-        default: return MakeError(what + " has a component type indices cannot have");
+            case gltf::COMPONENT_UNSIGNED_BYTE:
+            case gltf::COMPONENT_UNSIGNED_SHORT:
+            case gltf::COMPONENT_UNSIGNED_INT: break;
+            default: return MakeError(what + " has a component type indices cannot have");
         }
         auto checked = AccessorBytes(a, what);
         ORVEX_TRY(checked);
@@ -306,7 +310,8 @@ private:
         std::vector<uint32_t> out(a.count);
         for (size_t i = 0; i < a.count; ++i) {
             const uint8_t* p = view.data() + i * stride;
-            if (size == 1) out[i] = *p;
+            if (size == 1)
+                out[i] = *p;
             else if (size == 2) {
                 uint16_t s;
                 std::memcpy(&s, p, 2);
@@ -341,7 +346,8 @@ private:
         io::Image& pixels = decoded.Value();
         if (pixels.width > MAX_TEXTURE_SIDE || pixels.height > MAX_TEXTURE_SIDE)
             return MakeError(what + " is too large (" + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + ")");
-        auto texture = std::make_shared<const Texture>(Texture{std::string(image.name), pixels.width, pixels.height, std::move(pixels.pixels)});
+        auto texture =
+            std::make_shared<const Texture>(Texture{std::string(image.name), pixels.width, pixels.height, std::move(pixels.pixels)});
         textures[source] = texture;
         return std::shared_ptr<const Texture>(texture);
     }
@@ -354,7 +360,8 @@ private:
         Material out;
         out.name = m.name;
         if (const auto& f = m.baseColorFactor)
-            out.baseColor = Vec4(static_cast<float>((*f)[0]), static_cast<float>((*f)[1]), static_cast<float>((*f)[2]), static_cast<float>((*f)[3]));
+            out.baseColor =
+                Vec4(static_cast<float>((*f)[0]), static_cast<float>((*f)[1]), static_cast<float>((*f)[2]), static_cast<float>((*f)[3]));
         if (m.baseColorTexture >= 0) {
             auto texture = TextureOf(m.baseColorTexture);
             ORVEX_TRY(texture);
@@ -491,8 +498,9 @@ private:
                     part.normals[i] = gltf::Mirror(Vec3(g.normals[i * 3], g.normals[i * 3 + 1], g.normals[i * 3 + 2]));
             }
             // The uv set the material's picture uses, carried by its texture transform.
-            const gltf::Material* sourceMaterial =
-                p.material >= 0 && p.material < static_cast<int>(model.materials.size()) ? &model.materials[static_cast<size_t>(p.material)] : nullptr;
+            const gltf::Material* sourceMaterial = p.material >= 0 && p.material < static_cast<int>(model.materials.size())
+                                                       ? &model.materials[static_cast<size_t>(p.material)]
+                                                       : nullptr;
             int uvSet = sourceMaterial ? sourceMaterial->baseColorTexCoord : 0;
             if (sourceMaterial && sourceMaterial->baseColorTransform && sourceMaterial->baseColorTransform->texCoord)
                 uvSet = *sourceMaterial->baseColorTransform->texCoord;
@@ -500,9 +508,11 @@ private:
             if (uvs.size() == vertexCount * 2) {
                 part.uvs.resize(vertexCount);
                 for (size_t i = 0; i < vertexCount; ++i) part.uvs[i] = Vec2(uvs[i * 2], uvs[i * 2 + 1]);
-                if (sourceMaterial && sourceMaterial->baseColorTransform) ApplyTextureTransform(*sourceMaterial->baseColorTransform, part.uvs);
+                if (sourceMaterial && sourceMaterial->baseColorTransform)
+                    ApplyTextureTransform(*sourceMaterial->baseColorTransform, part.uvs);
             }
-            if (g.hasIndices) part.indices = std::move(g.indices);
+            if (g.hasIndices)
+                part.indices = std::move(g.indices);
             else {
                 part.indices.resize(vertexCount);
                 for (size_t i = 0; i < vertexCount; ++i) part.indices[i] = static_cast<uint32_t>(i);
@@ -568,9 +578,7 @@ private:
         return list;
     }
 
-    static bool IsInteger(dom::element e) {
-        return e.type() == dom::element_type::INT64 || e.type() == dom::element_type::UINT64;
-    }
+    static bool IsInteger(dom::element e) { return e.type() == dom::element_type::INT64 || e.type() == dom::element_type::UINT64; }
 
     static bool IsNumber(dom::element e) { return IsInteger(e) || e.type() == dom::element_type::DOUBLE; }
 
@@ -605,8 +613,10 @@ private:
         if (ok) {
             size_t i = 0;
             for (dom::element e : list) {
-                if (!IsNumber(e)) ok = false;
-                else v[i] = static_cast<float>(e.get_double().value_unsafe());
+                if (!IsNumber(e))
+                    ok = false;
+                else
+                    v[i] = static_cast<float>(e.get_double().value_unsafe());
                 ++i;
             }
         }
@@ -624,9 +634,12 @@ private:
         }
         ColliderDef def;
         const std::string shape = Get<std::string>(c, "shape", "box", where);
-        if (shape == "box") def.shape = ColliderShape::Box;
-        else if (shape == "sphere") def.shape = ColliderShape::Sphere;
-        else if (shape == "mesh") def.shape = ColliderShape::Mesh;
+        if (shape == "box")
+            def.shape = ColliderShape::Box;
+        else if (shape == "sphere")
+            def.shape = ColliderShape::Sphere;
+        else if (shape == "mesh")
+            def.shape = ColliderShape::Mesh;
         else {
             Warn(where + ": unknown collider shape \"" + shape + "\" was ignored");
             return;
@@ -729,10 +742,13 @@ private:
             Vec4 perspective;
             if (!glm::decompose(m, s, r, t, skew, perspective)) Warn("node '" + node.name + "': its matrix could not be read");
         } else {
-            if (const auto& v = source.translation) t = Vec3(static_cast<float>((*v)[0]), static_cast<float>((*v)[1]), static_cast<float>((*v)[2]));
+            if (const auto& v = source.translation)
+                t = Vec3(static_cast<float>((*v)[0]), static_cast<float>((*v)[1]), static_cast<float>((*v)[2]));
             if (const auto& v = source.rotation)
-                r = glm::normalize(Quat(static_cast<float>((*v)[3]), static_cast<float>((*v)[0]), static_cast<float>((*v)[1]), static_cast<float>((*v)[2])));
-            if (const auto& v = source.scale) s = Vec3(static_cast<float>((*v)[0]), static_cast<float>((*v)[1]), static_cast<float>((*v)[2]));
+                r = glm::normalize(Quat(static_cast<float>((*v)[3]), static_cast<float>((*v)[0]), static_cast<float>((*v)[1]),
+                                        static_cast<float>((*v)[2])));
+            if (const auto& v = source.scale)
+                s = Vec3(static_cast<float>((*v)[0]), static_cast<float>((*v)[1]), static_cast<float>((*v)[2]));
         }
         node.position = gltf::Mirror(t);
         node.rotation = gltf::Mirror(r);
@@ -759,8 +775,10 @@ private:
             raw.name = a.name.empty() ? "Animation" + std::to_string(i) : std::string(a.name);
             if (a.extras && a.extras->is_object()) {
                 const std::string mode = Get<std::string>(*a.extras, "wrapMode", "once", "animation '" + raw.name + "'");
-                if (auto m = ParseWrapMode(mode)) raw.wrapMode = *m;
-                else Warn("animation '" + raw.name + "': unknown wrap mode \"" + mode + "\"");
+                if (auto m = ParseWrapMode(mode))
+                    raw.wrapMode = *m;
+                else
+                    Warn("animation '" + raw.name + "': unknown wrap mode \"" + mode + "\"");
             }
             for (const gltf::AnimationChannel& ch : a.channels) {
                 const std::string where = "animation '" + raw.name + "'";
@@ -772,8 +790,10 @@ private:
                     return MakeError(where + ": a channel names a missing sampler");
                 const gltf::AnimationSampler& sampler = a.samplers[static_cast<size_t>(ch.sampler)];
                 Interpolation interpolation = Interpolation::Linear;
-                if (sampler.interpolation == "STEP") interpolation = Interpolation::Step;
-                else if (sampler.interpolation == "CUBICSPLINE") interpolation = Interpolation::CubicSpline;
+                if (sampler.interpolation == "STEP")
+                    interpolation = Interpolation::Step;
+                else if (sampler.interpolation == "CUBICSPLINE")
+                    interpolation = Interpolation::CubicSpline;
                 const bool isRotation = ch.targetPath == "rotation";
                 if (!isRotation && ch.targetPath != "translation" && ch.targetPath != "scale") {
                     Warn(where + ": a \"" + std::string(ch.targetPath) + "\" channel was skipped");
@@ -808,8 +828,10 @@ private:
                         const Vec3 value(v[k * 3], v[k * 3 + 1], v[k * 3 + 2]);
                         c.values.push_back(translation ? gltf::Mirror(value) : value);
                     }
-                    if (translation) curves.position = std::move(c);
-                    else curves.scale = std::move(c);
+                    if (translation)
+                        curves.position = std::move(c);
+                    else
+                        curves.scale = std::move(c);
                 }
             }
             data.clipNames.push_back(raw.name);
@@ -922,7 +944,8 @@ private:
                 // A sound in a data URI of the extras survives tools that rewrite the file's buffers.
                 const std::string_view text = uri->get_string().value_unsafe();
                 if (text.substr(0, 5) != "data:")
-                    return MakeError("sound '" + clipName + "' names the outside file '" + std::string(text) + "'; sounds must be inside the package");
+                    return MakeError("sound '" + clipName + "' names the outside file '" + std::string(text) +
+                                     "'; sounds must be inside the package");
                 auto decoded = gltf::DecodeDataUri(text);
                 if (!decoded) return MakeError("sound '" + clipName + "': its data URI cannot be read");
                 bytes = std::move(*decoded);
@@ -962,8 +985,7 @@ const std::vector<std::string>& AssetPackage::Warnings() const { return data->wa
 
 namespace {
 
-void Build(const AssetPackage::Data& data, const AssetPackage& package, int index, Object& object,
-           const InstantiateOptions& options) {
+void Build(const AssetPackage::Data& data, const AssetPackage& package, int index, Object& object, const InstantiateOptions& options) {
     const AssetPackage::Data::Node& n = data.nodes[static_cast<size_t>(index)];
     object.tag = n.tag;
     object.layer = n.layer;
@@ -980,8 +1002,8 @@ void Build(const AssetPackage::Data& data, const AssetPackage& package, int inde
         if (!clip && !n.audio->clip.empty() && options.resolveClip) clip = options.resolveClip(n.audio->clip);
         if (!clip && !n.audio->clip.empty())
             object.GetEngine().GetLog().Warning("Asset package: sound '" + n.audio->clip + "' of '" + n.name + "' was not found");
-        object.AddComponent<AudioSource>(AudioSourceDef{.clip = clip, .loop = n.audio->loop, .volume = n.audio->volume,
-                                                        .playOnAwake = n.audio->playOnAwake});
+        object.AddComponent<AudioSource>(
+            AudioSourceDef{.clip = clip, .loop = n.audio->loop, .volume = n.audio->volume, .playOnAwake = n.audio->playOnAwake});
     }
     for (int child : n.children) {
         Object* c = object.GetEngine().CreateObject(data.nodes[static_cast<size_t>(child)].name, &object);
@@ -1019,8 +1041,7 @@ Object* AssetPackage::Instantiate(Engine& engine, const std::string& templateNam
 // ---- opening ----
 
 Result<std::shared_ptr<const AssetPackage>> OpenAssetPackage(std::span<const uint8_t> bytes) {
-    if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0)
-        return MakeError("not an asset package (not a glTF binary file)");
+    if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0) return MakeError("not an asset package (not a glTF binary file)");
     // One parser per thread, kept between packages: its buffers are made once. They take about
     // fifteen times the JSON's size, so those of an unusually large package are let go.
     constexpr size_t KEEP_PARSER_CAPACITY = 512 * 1024;

@@ -84,9 +84,7 @@ public:
     // The points in world space, whatever useWorldSpace says.
     std::vector<Vec3> WorldPositions() const;
     // The material at index (null past the end).
-    std::shared_ptr<Material> GetMaterial(size_t index = 0) const {
-        return index < materials.size() ? materials[index] : nullptr;
-    }
+    std::shared_ptr<Material> GetMaterial(size_t index = 0) const { return index < materials.size() ? materials[index] : nullptr; }
     // The world-space box around the points (widened by the width); empty at the object's
     // position without points.
     Bounds WorldBounds() const;
@@ -96,8 +94,8 @@ public:
 
 // Which renderers a drawn-bounds query takes in.
 enum class BoundsScope {
-    Object,               // the renderers on the object itself
-    ObjectAndChildren,    // and on every object below it
+    Object,             // the renderers on the object itself
+    ObjectAndChildren,  // and on every object below it
 };
 
 // The world-space box around what an object draws (its mesh and line renderers that are active,

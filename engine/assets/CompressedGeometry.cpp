@@ -21,20 +21,21 @@ constexpr size_t MAX_DECODED_VIEW = 256u << 20;
 Result<std::vector<uint8_t>> DecodeMeshoptView(const MeshoptView& m, size_t byteLength, std::span<const uint8_t> compressed) {
     const size_t stride = m.byteStride;
     if (m.mode == MeshoptMode::Attributes) {
-        if (stride == 0 || stride > 256 || stride % 4 != 0) return MakeError("its meshopt attributes have a stride that is not a multiple of 4 up to 256");
+        if (stride == 0 || stride > 256 || stride % 4 != 0)
+            return MakeError("its meshopt attributes have a stride that is not a multiple of 4 up to 256");
     } else if (stride != 2 && stride != 4)
         return MakeError("its meshopt indices are neither 2 nor 4 bytes");
     if (m.mode == MeshoptMode::Triangles && m.count % 3 != 0) return MakeError("its meshopt triangles do not come in threes");
     if (m.mode != MeshoptMode::Attributes && m.filter != MeshoptFilter::None) return MakeError("its meshopt indices name a filter");
     switch (m.filter) {
-    case MeshoptFilter::None: break;
-    case MeshoptFilter::Octahedral:
-        if (stride != 4 && stride != 8) return MakeError("its octahedral filter needs 4 or 8 bytes a vertex");
-        break;
-    case MeshoptFilter::Quaternion:
-        if (stride != 8) return MakeError("its quaternion filter needs 8 bytes a vertex");
-        break;
-    case MeshoptFilter::Exponential: break;  // any multiple of 4
+        case MeshoptFilter::None: break;
+        case MeshoptFilter::Octahedral:
+            if (stride != 4 && stride != 8) return MakeError("its octahedral filter needs 4 or 8 bytes a vertex");
+            break;
+        case MeshoptFilter::Quaternion:
+            if (stride != 8) return MakeError("its quaternion filter needs 8 bytes a vertex");
+            break;
+        case MeshoptFilter::Exponential: break;  // any multiple of 4
     }
     if (m.count > std::numeric_limits<size_t>::max() / stride || m.count * stride != byteLength)
         return MakeError("its meshopt data does not decode to the view's " + std::to_string(byteLength) + " bytes");
@@ -44,22 +45,22 @@ Result<std::vector<uint8_t>> DecodeMeshoptView(const MeshoptView& m, size_t byte
     std::vector<uint8_t> out(byteLength);
     int status = 0;
     switch (m.mode) {
-    case MeshoptMode::Attributes:
-        status = meshopt_decodeVertexBuffer(out.data(), m.count, stride, compressed.data(), compressed.size());
-        break;
-    case MeshoptMode::Triangles:
-        status = meshopt_decodeIndexBuffer(out.data(), m.count, stride, compressed.data(), compressed.size());
-        break;
-    case MeshoptMode::Indices:
-        status = meshopt_decodeIndexSequence(out.data(), m.count, stride, compressed.data(), compressed.size());
-        break;
+        case MeshoptMode::Attributes:
+            status = meshopt_decodeVertexBuffer(out.data(), m.count, stride, compressed.data(), compressed.size());
+            break;
+        case MeshoptMode::Triangles:
+            status = meshopt_decodeIndexBuffer(out.data(), m.count, stride, compressed.data(), compressed.size());
+            break;
+        case MeshoptMode::Indices:
+            status = meshopt_decodeIndexSequence(out.data(), m.count, stride, compressed.data(), compressed.size());
+            break;
     }
     if (status != 0) return MakeError("its meshopt data does not decode (error " + std::to_string(status) + ")");
     switch (m.filter) {
-    case MeshoptFilter::None: break;
-    case MeshoptFilter::Octahedral: meshopt_decodeFilterOct(out.data(), m.count, stride); break;
-    case MeshoptFilter::Quaternion: meshopt_decodeFilterQuat(out.data(), m.count, stride); break;
-    case MeshoptFilter::Exponential: meshopt_decodeFilterExp(out.data(), m.count, stride); break;
+        case MeshoptFilter::None: break;
+        case MeshoptFilter::Octahedral: meshopt_decodeFilterOct(out.data(), m.count, stride); break;
+        case MeshoptFilter::Quaternion: meshopt_decodeFilterQuat(out.data(), m.count, stride); break;
+        case MeshoptFilter::Exponential: meshopt_decodeFilterExp(out.data(), m.count, stride); break;
     }
     return out;
 }

@@ -11,27 +11,27 @@ namespace dom = simdjson::dom;
 
 int ComponentSize(int componentType) {
     switch (componentType) {
-    case COMPONENT_BYTE:
-    case COMPONENT_UNSIGNED_BYTE: return 1;
-    case COMPONENT_SHORT:
-    case COMPONENT_UNSIGNED_SHORT: return 2;
-    case COMPONENT_INT:
-    case COMPONENT_UNSIGNED_INT:
-    case COMPONENT_FLOAT: return 4;
-    case COMPONENT_DOUBLE: return 8;
-    default: return 0;
+        case COMPONENT_BYTE:
+        case COMPONENT_UNSIGNED_BYTE: return 1;
+        case COMPONENT_SHORT:
+        case COMPONENT_UNSIGNED_SHORT: return 2;
+        case COMPONENT_INT:
+        case COMPONENT_UNSIGNED_INT:
+        case COMPONENT_FLOAT: return 4;
+        case COMPONENT_DOUBLE: return 8;
+        default: return 0;
     }
 }
 
 int ComponentCount(ElementType type) {
     switch (type) {
-    case ElementType::Scalar: return 1;
-    case ElementType::Vec2: return 2;
-    case ElementType::Vec3: return 3;
-    case ElementType::Vec4:
-    case ElementType::Mat2: return 4;
-    case ElementType::Mat3: return 9;
-    case ElementType::Mat4: return 16;
+        case ElementType::Scalar: return 1;
+        case ElementType::Vec2: return 2;
+        case ElementType::Vec3: return 3;
+        case ElementType::Vec4:
+        case ElementType::Mat2: return 4;
+        case ElementType::Mat3: return 9;
+        case ElementType::Mat4: return 16;
     }
     return 0;
 }
@@ -76,8 +76,7 @@ bool ToInt(dom::element e, int& out) {
 bool ToSize(dom::element e, size_t& out) {
     uint64_t v;
     const dom::element_type t = e.type();
-    if ((t != dom::element_type::INT64 && t != dom::element_type::UINT64) || e.get_uint64().get(v) != simdjson::SUCCESS)
-        return false;
+    if ((t != dom::element_type::INT64 && t != dom::element_type::UINT64) || e.get_uint64().get(v) != simdjson::SUCCESS) return false;
     out = static_cast<size_t>(v);
     return true;
 }
@@ -155,7 +154,8 @@ std::optional<std::vector<uint8_t>> DecodeDataUri(std::string_view uri) {
             count = 0;
         }
     }
-    if (count == 2) out.push_back(static_cast<uint8_t>(bits >> 4));
+    if (count == 2)
+        out.push_back(static_cast<uint8_t>(bits >> 4));
     else if (count == 3) {
         out.push_back(static_cast<uint8_t>(bits >> 10));
         out.push_back(static_cast<uint8_t>(bits >> 2));
@@ -306,7 +306,8 @@ private:
                              "'; an asset package is one self-contained file");
         auto bytes = DecodeDataUri(uri);
         if (!bytes || bytes->size() != *byteLength)
-            return MakeError("buffer " + std::to_string(index) + ": its data URI does not hold its " + std::to_string(*byteLength) + " bytes");
+            return MakeError("buffer " + std::to_string(index) + ": its data URI does not hold its " + std::to_string(*byteLength) +
+                             " bytes");
         doc.ownBuffers.push_back(std::move(*bytes));
         buffer.data = doc.ownBuffers.back();  // the vector's storage stays where it is when the list grows
         return {};
@@ -315,7 +316,8 @@ private:
     Result<void> ReadBufferView(dom::object o, size_t index, BufferView& view) {
         bool hasBuffer = false, hasLength = false;
         for (dom::key_value_pair f : o) {
-            if (f.key == "buffer") hasBuffer = ToInt(f.value, view.buffer);
+            if (f.key == "buffer")
+                hasBuffer = ToInt(f.value, view.buffer);
             else if (f.key == "byteOffset") {
                 if (!ToSize(f.value, view.byteOffset)) view.byteOffset = 0;
             } else if (f.key == "byteLength")
@@ -343,7 +345,8 @@ private:
         if (e.get_object().get(o) != simdjson::SUCCESS) return MakeError(what + " is not an object");
         bool hasBuffer = false, hasLength = false, hasStride = false, hasCount = false, hasMode = false;
         for (dom::key_value_pair f : o) {
-            if (f.key == "buffer") hasBuffer = ToInt(f.value, m.buffer);
+            if (f.key == "buffer")
+                hasBuffer = ToInt(f.value, m.buffer);
             else if (f.key == "byteOffset") {
                 if (!ToSize(f.value, m.byteOffset)) return MakeError(what + " has a broken offset");
             } else if (f.key == "byteLength")
@@ -355,18 +358,27 @@ private:
             else if (f.key == "mode") {
                 std::string_view mode;
                 hasMode = ToString(f.value, mode);
-                if (mode == "ATTRIBUTES") m.mode = MeshoptMode::Attributes;
-                else if (mode == "TRIANGLES") m.mode = MeshoptMode::Triangles;
-                else if (mode == "INDICES") m.mode = MeshoptMode::Indices;
-                else return MakeError(what + " has an unknown mode");
+                if (mode == "ATTRIBUTES")
+                    m.mode = MeshoptMode::Attributes;
+                else if (mode == "TRIANGLES")
+                    m.mode = MeshoptMode::Triangles;
+                else if (mode == "INDICES")
+                    m.mode = MeshoptMode::Indices;
+                else
+                    return MakeError(what + " has an unknown mode");
             } else if (f.key == "filter") {
                 std::string_view filter;
                 if (!ToString(f.value, filter)) return MakeError(what + " has a broken filter");
-                if (filter == "NONE") m.filter = MeshoptFilter::None;
-                else if (filter == "OCTAHEDRAL") m.filter = MeshoptFilter::Octahedral;
-                else if (filter == "QUATERNION") m.filter = MeshoptFilter::Quaternion;
-                else if (filter == "EXPONENTIAL") m.filter = MeshoptFilter::Exponential;
-                else return MakeError(what + " has an unknown filter");
+                if (filter == "NONE")
+                    m.filter = MeshoptFilter::None;
+                else if (filter == "OCTAHEDRAL")
+                    m.filter = MeshoptFilter::Octahedral;
+                else if (filter == "QUATERNION")
+                    m.filter = MeshoptFilter::Quaternion;
+                else if (filter == "EXPONENTIAL")
+                    m.filter = MeshoptFilter::Exponential;
+                else
+                    return MakeError(what + " has an unknown filter");
             }
         }
         if (!hasBuffer || !hasLength || !hasStride || !hasCount || !hasMode)
@@ -431,7 +443,8 @@ private:
         bool hasView = false;
         std::optional<std::string_view> uri;
         for (dom::key_value_pair f : o) {
-            if (f.key == "name") ToString(f.value, image.name);
+            if (f.key == "name")
+                ToString(f.value, image.name);
             else if (f.key == "bufferView") {
                 hasView = true;
                 if (!ToInt(f.value, image.bufferView)) return MakeError("image " + std::to_string(index) + " has a broken buffer view");
@@ -444,7 +457,8 @@ private:
         if (hasView && uri) return MakeError("image " + std::to_string(index) + " has both a buffer view and a URI");
         if (!hasView && !uri) return MakeError("image " + std::to_string(index) + " has neither a buffer view nor a URI");
         if (uri) {
-            if (!IsDataUri(*uri)) image.uri = *uri;  // refused by the package reader, which names it
+            if (!IsDataUri(*uri))
+                image.uri = *uri;  // refused by the package reader, which names it
             else if (auto bytes = DecodeDataUri(*uri); bytes && !bytes->empty())
                 image.bytes = std::move(*bytes);
             else
@@ -463,7 +477,8 @@ private:
 
     Result<void> ReadMaterial(dom::object o, size_t, Material& material) {
         for (dom::key_value_pair f : o) {
-            if (f.key == "name") ToString(f.value, material.name);
+            if (f.key == "name")
+                ToString(f.value, material.name);
             else if (f.key == "pbrMetallicRoughness") {
                 dom::object pbr;
                 if (f.value.get_object().get(pbr) != simdjson::SUCCESS) continue;
@@ -501,7 +516,8 @@ private:
 
     Result<void> ReadMesh(dom::object o, size_t index, Mesh& mesh) {
         for (dom::key_value_pair f : o) {
-            if (f.key == "name") ToString(f.value, mesh.name);
+            if (f.key == "name")
+                ToString(f.value, mesh.name);
             else if (f.key == "primitives") {
                 dom::array list;
                 if (f.value.get_array().get(list) != simdjson::SUCCESS) continue;
@@ -533,10 +549,14 @@ private:
                     int index;
                     if (!ToInt(a.value, index))
                         return MakeError("mesh " + std::to_string(meshIndex) + " has an attribute that is not an accessor index");
-                    if (a.key == "POSITION") p.position = index;
-                    else if (a.key == "NORMAL") p.normal = index;
-                    else if (a.key == "TEXCOORD_0") p.texcoord0 = index;
-                    else if (a.key == "TEXCOORD_1") p.texcoord1 = index;
+                    if (a.key == "POSITION")
+                        p.position = index;
+                    else if (a.key == "NORMAL")
+                        p.normal = index;
+                    else if (a.key == "TEXCOORD_0")
+                        p.texcoord0 = index;
+                    else if (a.key == "TEXCOORD_1")
+                        p.texcoord1 = index;
                 }
             } else if (f.key == "extensions") {
                 dom::element draco;
@@ -558,17 +578,22 @@ private:
         for (dom::key_value_pair a : list) {
             int id;
             if (!ToInt(a.value, id) || id < 0) return MakeError(what + " has an attribute id that is not a number");
-            if (a.key == "POSITION") p.dracoPosition = id;
-            else if (a.key == "NORMAL") p.dracoNormal = id;
-            else if (a.key == "TEXCOORD_0") p.dracoTexcoord0 = id;
-            else if (a.key == "TEXCOORD_1") p.dracoTexcoord1 = id;
+            if (a.key == "POSITION")
+                p.dracoPosition = id;
+            else if (a.key == "NORMAL")
+                p.dracoNormal = id;
+            else if (a.key == "TEXCOORD_0")
+                p.dracoTexcoord0 = id;
+            else if (a.key == "TEXCOORD_1")
+                p.dracoTexcoord1 = id;
         }
         return {};
     }
 
     Result<void> ReadNode(dom::object o, size_t index, Node& node) {
         for (dom::key_value_pair f : o) {
-            if (f.key == "name") ToString(f.value, node.name);
+            if (f.key == "name")
+                ToString(f.value, node.name);
             else if (f.key == "mesh") {
                 if (!ToInt(f.value, node.mesh)) node.mesh = -1;
             } else if (f.key == "children")
@@ -596,7 +621,8 @@ private:
 
     Result<void> ReadAnimation(dom::object o, size_t index, Animation& animation) {
         for (dom::key_value_pair f : o) {
-            if (f.key == "name") ToString(f.value, animation.name);
+            if (f.key == "name")
+                ToString(f.value, animation.name);
             else if (f.key == "extras")
                 animation.extras = f.value;
             else if (f.key == "channels") {

@@ -9,8 +9,8 @@ namespace engine {
 
 void LineRenderer::SetPosition(int index, const Vec3& position) {
     if (index < 0 || index >= PositionCount()) {
-        GetEngine().GetLog().Warning("LineRenderer.SetPosition: index " + std::to_string(index) +
-                                     " is outside the line's " + std::to_string(PositionCount()) + " points");
+        GetEngine().GetLog().Warning("LineRenderer.SetPosition: index " + std::to_string(index) + " is outside the line's " +
+                                     std::to_string(PositionCount()) + " points");
         return;
     }
     positions[static_cast<size_t>(index)] = position;
@@ -58,11 +58,11 @@ void LineRenderer::Describe(nlohmann::ordered_json& out) const {
         }
         nlohmann::ordered_json floats = nlohmann::ordered_json::object();
         for (const auto& [name, value] : m->floats) floats[name] = DumpNumber(value);
-        mats.push_back({{"name", m->name},
-                        {"baseColor", DumpColor(m->baseColor)},
-                        {"texture", m->baseColorTexture ? nlohmann::ordered_json(m->baseColorTexture->name)
-                                                        : nlohmann::ordered_json(nullptr)},
-                        {"floats", std::move(floats)}});
+        mats.push_back(
+            {{"name", m->name},
+             {"baseColor", DumpColor(m->baseColor)},
+             {"texture", m->baseColorTexture ? nlohmann::ordered_json(m->baseColorTexture->name) : nlohmann::ordered_json(nullptr)},
+             {"floats", std::move(floats)}});
     }
     out["materials"] = std::move(mats);
 }
@@ -70,9 +70,7 @@ void LineRenderer::Describe(nlohmann::ordered_json& out) const {
 namespace {
 
 void AddDrawn(const Object& object, std::optional<Bounds>& acc) {
-    auto add = [&](const Bounds& b) {
-        acc = acc ? Bounds::FromMinMax(glm::min(acc->Min(), b.Min()), glm::max(acc->Max(), b.Max())) : b;
-    };
+    auto add = [&](const Bounds& b) { acc = acc ? Bounds::FromMinMax(glm::min(acc->Min(), b.Min()), glm::max(acc->Max(), b.Max())) : b; };
     for (const MeshRenderer* r : object.GetComponents<MeshRenderer>())
         if (r->IsEnabled() && r->visible && r->mesh) add(r->WorldBounds());
     for (const LineRenderer* l : object.GetComponents<LineRenderer>())

@@ -22,18 +22,18 @@ json Vec3Json(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
 
 const char* ShapeName(ColliderShape s) {
     switch (s) {
-    case ColliderShape::Box: return "box";
-    case ColliderShape::Sphere: return "sphere";
-    case ColliderShape::Mesh: return "mesh";
+        case ColliderShape::Box: return "box";
+        case ColliderShape::Sphere: return "sphere";
+        case ColliderShape::Mesh: return "mesh";
     }
     return "box";
 }
 
 const char* InterpolationName(Interpolation i) {
     switch (i) {
-    case Interpolation::Linear: return "LINEAR";
-    case Interpolation::Step: return "STEP";
-    case Interpolation::CubicSpline: return "CUBICSPLINE";
+        case Interpolation::Linear: return "LINEAR";
+        case Interpolation::Step: return "STEP";
+        case Interpolation::CubicSpline: return "CUBICSPLINE";
     }
     return "LINEAR";
 }
@@ -208,28 +208,29 @@ json NodeExtras(const PackageNode& n) {
         extras["colliders"] = list;
     }
     if (n.audioSource)
-        extras["audioSource"] = {{"clip", n.audioSource->clip}, {"loop", n.audioSource->loop},
-                                 {"volume", n.audioSource->volume}, {"playOnAwake", n.audioSource->playOnAwake}};
+        extras["audioSource"] = {{"clip", n.audioSource->clip},
+                                 {"loop", n.audioSource->loop},
+                                 {"volume", n.audioSource->volume},
+                                 {"playOnAwake", n.audioSource->playOnAwake}};
     if (n.animation)
-        extras["animation"] = {{"clips", n.animation->clips}, {"defaultClip", n.animation->defaultClip},
+        extras["animation"] = {{"clips", n.animation->clips},
+                               {"defaultClip", n.animation->defaultClip},
                                {"playAutomatically", n.animation->playAutomatically}};
     if (n.animator) {
         json bools = json::array();
         for (const AnimatorBool& b : n.animator->bools)
-            bools.push_back({{"name", b.name}, {"default", b.defaultValue}, {"clipWhenTrue", b.clipWhenTrue},
-                             {"clipWhenFalse", b.clipWhenFalse}});
+            bools.push_back(
+                {{"name", b.name}, {"default", b.defaultValue}, {"clipWhenTrue", b.clipWhenTrue}, {"clipWhenFalse", b.clipWhenFalse}});
         extras["animator"] = {{"bools", bools}};
     }
-    if (n.body)
-        extras["body"] = {{"useGravity", n.body->useGravity}, {"isKinematic", n.body->isKinematic}, {"mass", n.body->mass}};
+    if (n.body) extras["body"] = {{"useGravity", n.body->useGravity}, {"isKinematic", n.body->isKinematic}, {"mass", n.body->mass}};
     return extras;
 }
 
 template <class Curve>
 Result<void> CheckCurve(const Curve& c, const std::string& what) {
     const size_t per = c.interpolation == Interpolation::CubicSpline ? 3 : 1;
-    if (c.times.empty() || c.values.size() != c.times.size() * per)
-        return MakeError(what + ": the number of keys and values differ");
+    if (c.times.empty() || c.values.size() != c.times.size() * per) return MakeError(what + ": the number of keys and values differ");
     for (size_t i = 1; i < c.times.size(); ++i)
         if (c.times[i] < c.times[i - 1]) return MakeError(what + ": key times go backwards");
     return {};
@@ -270,8 +271,7 @@ Result<std::vector<uint8_t>> PackageBuilder::ToGlb() const {
             out.mesh = mesh.Value();
         }
         for (const PackageCollider& c : n.colliders)
-            if (c.shape == ColliderShape::Mesh && !n.mesh)
-                return MakeError("node '" + n.name + "': a mesh collider needs the node's mesh");
+            if (c.shape == ColliderShape::Mesh && !n.mesh) return MakeError("node '" + n.name + "': a mesh collider needs the node's mesh");
         const json extras = NodeExtras(n);
         if (!extras.empty()) out.extras = gltf::FromJson(extras);
         if (n.parent == NO_NODE)
@@ -286,8 +286,8 @@ Result<std::vector<uint8_t>> PackageBuilder::ToGlb() const {
         tinygltf::Animation a;
         a.name = clip.name;
         a.extras = gltf::FromJson(json{{"wrapMode", WrapModeName(clip.wrapMode)}});
-        auto addChannel = [&](NodeIndex node, const char* path, const std::vector<float>& times, const std::vector<float>& values,
-                              int type, int components, Interpolation interpolation) {
+        auto addChannel = [&](NodeIndex node, const char* path, const std::vector<float>& times, const std::vector<float>& values, int type,
+                              int components, Interpolation interpolation) {
             tinygltf::AnimationSampler s;
             s.input = w.AddFloats(times, TINYGLTF_TYPE_SCALAR, 1, true);
             s.output = w.AddFloats(values, type, components, false);
@@ -335,8 +335,10 @@ Result<std::vector<uint8_t>> PackageBuilder::ToGlb() const {
             list.push_back({{"name", name}, {"uri", gltf::EncodeDataUri("audio/mpeg", bytes)}, {"mimeType", "audio/mpeg"}});
         w.model.extras = gltf::FromJson(json{{"audioClips", list}});
     }
-    if (w.model.buffers[0].data.empty()) w.model.buffers.clear();
-    else w.model.buffers[0].data.resize((w.model.buffers[0].data.size() + 3) / 4 * 4, 0);
+    if (w.model.buffers[0].data.empty())
+        w.model.buffers.clear();
+    else
+        w.model.buffers[0].data.resize((w.model.buffers[0].data.size() + 3) / 4 * 4, 0);
 
     std::ostringstream stream;
     tinygltf::TinyGLTF writer;

@@ -125,7 +125,7 @@ private:
     friend class AudioSystem;
     bool playing = false;
     bool paused = false;
-    double position = 0;  // seconds
+    double position = 0;                     // seconds
     const AudioClip* playingClip = nullptr;  // compared only: detects a replaced clip
 };
 
@@ -171,8 +171,8 @@ private:
     Engine& engine;
     std::unique_ptr<AudioOutput> output;
     std::vector<Tracked> sources;
-    double mixedSeconds = 0;     // game time the output has been given
-    int64_t mixedFrames = 0;     // output frames given so far
+    double mixedSeconds = 0;  // game time the output has been given
+    int64_t mixedFrames = 0;  // output frames given so far
     std::vector<float> buffer;
 };
 

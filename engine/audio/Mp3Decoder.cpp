@@ -35,8 +35,10 @@ mpg123_ssize_t ReadStream(void* handle, void* buffer, size_t count) {
 off_t SeekStream(void* handle, off_t offset, int whence) {
     auto* s = static_cast<MemoryStream*>(handle);
     off_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<off_t>(s->position);
-    else if (whence == SEEK_END) base = static_cast<off_t>(s->bytes.size());
+    if (whence == SEEK_CUR)
+        base = static_cast<off_t>(s->position);
+    else if (whence == SEEK_END)
+        base = static_cast<off_t>(s->bytes.size());
     const off_t target = base + offset;
     if (target < 0 || target > static_cast<off_t>(s->bytes.size())) return -1;
     s->position = static_cast<size_t>(target);
@@ -74,8 +76,7 @@ Result<std::unique_ptr<mpg123_handle, HandleCloser>> OpenDecoder(MemoryStream& s
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i) mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
 
-    if (mpg123_replace_reader_handle(mh, ReadStream, SeekStream, nullptr) != MPG123_OK ||
-        mpg123_open_handle(mh, &stream) != MPG123_OK)
+    if (mpg123_replace_reader_handle(mh, ReadStream, SeekStream, nullptr) != MPG123_OK || mpg123_open_handle(mh, &stream) != MPG123_OK)
         return MakeError("MP3 '" + name + "': " + mpg123_strerror(mh));
     return handle;
 }
@@ -107,8 +108,7 @@ Result<void> DecodeInto(AudioClip& clip, std::span<const uint8_t> bytes) {
             clip.samples.insert(clip.samples.end(), samples, samples + done / sizeof(float));
         }
         if (rc == MPG123_DONE) break;
-        if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT)
-            return MakeError("MP3 '" + clip.name + "': " + mpg123_strerror(mh));
+        if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) return MakeError("MP3 '" + clip.name + "': " + mpg123_strerror(mh));
     }
     if (!haveFormat || clip.samples.empty()) return MakeError("MP3 '" + clip.name + "': no audio in the data");
     return {};

@@ -130,8 +130,7 @@ bool ComponentIndex::Is(const Component& c) const {
         // Components outside the index (being destroyed) are checked the slow way.
         if (c.indexGroup == NONE) return dynamic_cast<const T*>(&c) != nullptr;
         Query& query = QueryEntry<T>();
-        if (c.indexGroup < query.verdict.size() && query.verdict[c.indexGroup] != UNKNOWN)
-            return query.verdict[c.indexGroup] == MATCHES;
+        if (c.indexGroup < query.verdict.size() && query.verdict[c.indexGroup] != UNKNOWN) return query.verdict[c.indexGroup] == MATCHES;
         const bool matches = query.matches(c);
         if (query.verdict.size() <= c.indexGroup) query.verdict.resize(groups.size(), UNKNOWN);
         query.verdict[c.indexGroup] = matches ? MATCHES : OTHER;

@@ -19,8 +19,7 @@ public:
 
     // Converts between handles of related types (derived to base).
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : target(other.Get()), alive(other.Token()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : target(other.Get()), alive(other.Token()) {}
 
     T* Get() const { return alive.expired() ? nullptr : target; }
     T* operator->() const { return Get(); }

@@ -229,9 +229,7 @@ void Object::SetRotation(const Quat& world) {
 
 Vec3 Object::TransformPoint(const Vec3& local) const { return Vec3(WorldMatrix() * Vec4(local, 1.0f)); }
 
-Vec3 Object::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(WorldMatrix()) * Vec4(world, 1.0f));
-}
+Vec3 Object::InverseTransformPoint(const Vec3& world) const { return Vec3(glm::inverse(WorldMatrix()) * Vec4(world, 1.0f)); }
 
 void Object::LookAt(const Vec3& target, const Vec3& up) {
     const Vec3 dir = target - Position();

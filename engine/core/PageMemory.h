@@ -52,12 +52,16 @@ public:
     // `count` is the one the block was allocated with, so the block is given back the way it came.
     void deallocate(T* block, std::size_t count) noexcept {
         const std::size_t bytes = count * sizeof(T);
-        if (bytes >= LARGE_BLOCK_BYTES) UnmapLargeBlock(block, bytes);
-        else ::operator delete(block);
+        if (bytes >= LARGE_BLOCK_BYTES)
+            UnmapLargeBlock(block, bytes);
+        else
+            ::operator delete(block);
     }
 
     template <class U>
-    bool operator==(const PageAllocator<U>&) const noexcept { return true; }
+    bool operator==(const PageAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 using PageBytes = std::vector<std::uint8_t, PageAllocator<std::uint8_t>>;

@@ -74,8 +74,8 @@ inline Error MakeError(std::string message) { return Error{std::move(message)}; 
 }  // namespace engine
 
 // Returns the error of a failed Result from the enclosing function.
-#define ORVEX_TRY(expr)                                            \
-    do {                                                           \
-        auto&& orvexTryResult_ = (expr);                           \
+#define ORVEX_TRY(expr)                                               \
+    do {                                                              \
+        auto&& orvexTryResult_ = (expr);                              \
         if (!orvexTryResult_.Ok()) return orvexTryResult_.GetError(); \
     } while (0)

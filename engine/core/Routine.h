@@ -27,8 +27,8 @@ enum class WaitKind { None, NextFrame, Seconds, EndOfFrame, Until };
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double seconds = 0;            // for Seconds: how long, from the moment of the co_await
-    std::function<bool()> until;   // for Until
+    double seconds = 0;           // for Seconds: how long, from the moment of the co_await
+    std::function<bool()> until;  // for Until
 };
 
 // Shared between a running routine and whoever waits for it to end.
@@ -45,9 +45,7 @@ public:
         // A nested routine this one waits for; handed to the scheduler to run under the same owner.
         std::coroutine_handle<promise_type> pendingChild;
 
-        Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -89,9 +87,7 @@ struct WaitAwaiter {
     WaitState state;
     Routine::promise_type* promise = nullptr;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
-        h.promise().wait = std::move(state);
-    }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept { h.promise().wait = std::move(state); }
     void await_resume() const noexcept {}
 };
 
@@ -147,8 +143,9 @@ decltype(auto) Routine::promise_type::await_transform(A&& awaitable) {
         auto target = awaitable;
         return WaitAwaiter{WaitState{.kind = WaitKind::Until, .until = [target] { return (*target).IsDone(); }}};
     } else {
-        static_assert(sizeof(D) == 0, "co_await in a Routine takes NextFrame, EndOfFrame, Seconds, Until, "
-                                      "a Routine, or something with IsDone()");
+        static_assert(sizeof(D) == 0,
+                      "co_await in a Routine takes NextFrame, EndOfFrame, Seconds, Until, "
+                      "a Routine, or something with IsDone()");
     }
 }
 

@@ -15,20 +15,16 @@ double DumpNumber(double value, int decimals) {
     return r;
 }
 
-nlohmann::ordered_json DumpVec(const Vec3& v) {
-    return nlohmann::ordered_json::array({DumpNumber(v.x), DumpNumber(v.y), DumpNumber(v.z)});
-}
+nlohmann::ordered_json DumpVec(const Vec3& v) { return nlohmann::ordered_json::array({DumpNumber(v.x), DumpNumber(v.y), DumpNumber(v.z)}); }
 
 std::string DumpColor(const Vec4& color) {
     auto byte = [](float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", byte(color.r), byte(color.g), byte(color.b),
-                  byte(color.a));
+    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", byte(color.r), byte(color.g), byte(color.b), byte(color.a));
     return buffer;
 }
 
 namespace {
-
 
 void DumpTree(const Object& object, bool persistent, nlohmann::ordered_json& out) {
     nlohmann::ordered_json o;

@@ -4,9 +4,7 @@
 
 namespace engine {
 
-void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 position) {
-    queued.push_back({fingerId, phase, position});
-}
+void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 position) { queued.push_back({fingerId, phase, position}); }
 
 void Input::BeginFrame() {
     // Built in the buffer of the frame before last: no allocation once both have room.

@@ -71,14 +71,12 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
 
 Result<std::string> SafeFilePath(std::string_view directory, std::string_view name) {
     auto refuse = [&](std::string_view why) {
-        return MakeError("refused file name \"" + std::string(name.substr(0, name.find('\0'))) +
-                         "\": " + std::string(why));
+        return MakeError("refused file name \"" + std::string(name.substr(0, name.find('\0'))) + "\": " + std::string(why));
     };
     if (name.empty()) return refuse("empty");
     if (name == ".") return refuse("names the directory itself");
     if (name.find('\0') != std::string_view::npos) return refuse("contains a NUL");
-    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
-        return refuse("contains a path separator");
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) return refuse("contains a path separator");
     if (name.find("..") != std::string_view::npos) return refuse("contains \"..\"");
 
     std::string joined = JoinPath(directory, name);
@@ -219,8 +217,7 @@ Result<void> WriteAllBytes(const std::string& path, std::span<const std::uint8_t
         ::unlink(tempPath.c_str());
         return error;
     };
-    if (auto written = WriteFully(file.Get(), bytes.data(), bytes.size(), path); !written)
-        return fail(written.GetError());
+    if (auto written = WriteFully(file.Get(), bytes.data(), bytes.size(), path); !written) return fail(written.GetError());
     if (::fchmod(file.Get(), 0644) != 0) return fail(SystemError("cannot write", path, errno));
     if (::fsync(file.Get()) != 0) return fail(SystemError("cannot flush", path, errno));
     if (file.Close() != 0) return fail(SystemError("cannot write", path, errno));

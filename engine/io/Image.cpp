@@ -23,13 +23,9 @@ namespace {
 
 constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-bool IsPng(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 8 && std::memcmp(bytes.data(), PNG_SIGNATURE, 8) == 0;
-}
+bool IsPng(std::span<const std::uint8_t> bytes) { return bytes.size() >= 8 && std::memcmp(bytes.data(), PNG_SIGNATURE, 8) == 0; }
 
-bool IsJpeg(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
+bool IsJpeg(std::span<const std::uint8_t> bytes) { return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF; }
 
 bool IsWebp(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
@@ -37,13 +33,11 @@ bool IsWebp(std::span<const std::uint8_t> bytes) {
 
 std::atomic<std::int64_t> maxImagePixels{DEFAULT_MAX_IMAGE_PIXELS};
 
-bool TooLarge(std::int64_t width, std::int64_t height) {
-    return width <= 0 || height <= 0 || width * height > MaxImagePixels();
-}
+bool TooLarge(std::int64_t width, std::int64_t height) { return width <= 0 || height <= 0 || width * height > MaxImagePixels(); }
 
 std::string TooLargeMessage(const char* format, std::int64_t width, std::int64_t height) {
-    return std::string(format) + ": picture of " + std::to_string(width) + "x" + std::to_string(height) +
-           " pixels is over the limit of " + std::to_string(MaxImagePixels()) + " pixels";
+    return std::string(format) + ": picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is over the limit of " +
+           std::to_string(MaxImagePixels()) + " pixels";
 }
 
 // Widens RGB rows to RGBA in place; `pixels` holds width * height * 3 bytes on entry.
@@ -64,8 +58,7 @@ void ExpandRgbToRgba(Image& image) {
 Result<Image> DecodePng(std::span<const std::uint8_t> bytes, PixelLayout layout, PageBytes storage) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
-        return MakeError(std::string("PNG: ") + png.message);
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return MakeError(std::string("PNG: ") + png.message);
     if (TooLarge(png.width, png.height)) {
         png_image_free(&png);
         return MakeError(TooLargeMessage("PNG", png.width, png.height));
@@ -85,8 +78,7 @@ Result<Image> DecodePng(std::span<const std::uint8_t> bytes, PixelLayout layout,
         png_image_free(&png);
         return MakeError("PNG: out of memory");
     }
-    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr))
-        return MakeError(std::string("PNG: ") + png.message);
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) return MakeError(std::string("PNG: ") + png.message);
     return image;
 }
 
@@ -108,8 +100,7 @@ struct JpegErrorManager {
 void OnJpegMessage(j_common_ptr info, int level) {
     // Warnings are tolerated (browsers show such pictures too), except running out of data:
     // a cut-off file is a failed image, as with PNG.
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
-        reinterpret_cast<JpegErrorManager*>(info->err)->truncated = true;
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegErrorManager*>(info->err)->truncated = true;
 }
 
 struct JpegOutput {
@@ -279,8 +270,8 @@ bool EncodePngInto(const Image& image, int level, PngWriteContext* context) {
     png_set_write_fn(png, context, &OnPngWrite, &OnPngFlush);
     png_set_compression_level(png, level);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 image.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 image.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     const std::size_t rowBytes = image.RowBytes();
     for (int y = 0; y < image.height; ++y) png_write_row(png, image.pixels.data() + rowBytes * std::size_t(y));
@@ -320,8 +311,8 @@ Result<std::vector<std::uint8_t>> EncodePng(const Image& image, int compressionL
     if (image.channels != 3 && image.channels != 4)
         return MakeError("PNG: images have 3 or 4 channels, not " + std::to_string(image.channels));
     if (image.pixels.size() != image.RowBytes() * std::size_t(image.height))
-        return MakeError("PNG: pixel data does not match " + std::to_string(image.width) + "x" +
-                         std::to_string(image.height) + "x" + std::to_string(image.channels));
+        return MakeError("PNG: pixel data does not match " + std::to_string(image.width) + "x" + std::to_string(image.height) + "x" +
+                         std::to_string(image.channels));
     const int level = compressionLevel < 0 ? 0 : compressionLevel > 9 ? 9 : compressionLevel;
 
     std::vector<std::uint8_t> bytes;

@@ -102,8 +102,7 @@ enum class PixelLayout {
 // transparency as RGBA; CMYK JPEGs as RGB. Other formats, truncated or corrupt data, and pictures
 // over `MaxImagePixels()` give an error.
 // The pixels are written into `storage` when its capacity holds them (else it grows).
-Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout = PixelLayout::AsStored,
-                          PageBytes storage = {});
+Result<Image> DecodeImage(std::span<const std::uint8_t> bytes, PixelLayout layout = PixelLayout::AsStored, PageBytes storage = {});
 
 // PNG compression levels (zlib's): 1 is fast and a little larger, 9 small and slow.
 inline constexpr int PNG_LEVEL_FAST = 1;

@@ -52,8 +52,7 @@ struct NavMesh::Impl {
 
     dtPolyRef Nearest(const Vec3& point, const Vec3& halfExtents, Vec3& onMesh) const {
         dtPolyRef ref = 0;
-        if (dtStatusFailed(query->findNearestPoly(Floats(point), Floats(halfExtents), &filter, &ref, &onMesh.x)))
-            return 0;
+        if (dtStatusFailed(query->findNearestPoly(Floats(point), Floats(halfExtents), &filter, &ref, &onMesh.x))) return 0;
         return ref;
     }
 };
@@ -95,17 +94,16 @@ Result<void> CheckGrid(const NavGeometry& geometry, const NavMeshBuildSettings& 
     const float up = std::max(std::fabs(bmin.y), std::fabs(bmax.y));
     if (Spacing(across) > s.cellSize || Spacing(up) > s.cellHeight)
         return MakeError("navigation mesh: the park lies too far from the origin (" + Units(std::max(across, up)) +
-                         " units), where positions are no finer than " +
-                         Units(std::max(Spacing(across), Spacing(up))) + " units, coarser than its cells");
+                         " units), where positions are no finer than " + Units(std::max(Spacing(across), Spacing(up))) +
+                         " units, coarser than its cells");
     const double width = std::ceil((static_cast<double>(bmax.x) - bmin.x) / s.cellSize);
     const double depth = std::ceil((static_cast<double>(bmax.z) - bmin.z) / s.cellSize);
     if (width > NavMeshLimits::MAX_CELLS_PER_SIDE || depth > NavMeshLimits::MAX_CELLS_PER_SIDE ||
         width * depth > static_cast<double>(NavMeshLimits::MAX_CELLS))
-        return MakeError("navigation mesh: the park's walkable bounds (" + Units(bmax.x - bmin.x) + " x " +
-                         Units(bmax.z - bmin.z) + " units) need " + Units(width) + " x " + Units(depth) +
-                         " cells of " + Units(s.cellSize) + ", more than " +
-                         std::to_string(NavMeshLimits::MAX_CELLS_PER_SIDE) + " a side or " +
-                         std::to_string(NavMeshLimits::MAX_CELLS) + " in all");
+        return MakeError("navigation mesh: the park's walkable bounds (" + Units(bmax.x - bmin.x) + " x " + Units(bmax.z - bmin.z) +
+                         " units) need " + Units(width) + " x " + Units(depth) + " cells of " + Units(s.cellSize) + ", more than " +
+                         std::to_string(NavMeshLimits::MAX_CELLS_PER_SIDE) + " a side or " + std::to_string(NavMeshLimits::MAX_CELLS) +
+                         " in all");
     return {};
 }
 
@@ -223,8 +221,8 @@ Result<std::shared_ptr<const NavMesh>> NavMesh::Build(const NavGeometry& geometr
     impl->filter.setIncludeFlags(WALKABLE_FLAG);
     impl->filter.setExcludeFlags(0);
     impl->polygonCount = static_cast<size_t>(polys->npolys);
-    impl->bounds = Bounds::FromMinMax(Vec3(polys->bmin[0], polys->bmin[1], polys->bmin[2]),
-                                      Vec3(polys->bmax[0], polys->bmax[1], polys->bmax[2]));
+    impl->bounds =
+        Bounds::FromMinMax(Vec3(polys->bmin[0], polys->bmin[1], polys->bmin[2]), Vec3(polys->bmax[0], polys->bmax[1], polys->bmax[2]));
     return std::shared_ptr<const NavMesh>(std::make_shared<NavMesh>(std::move(impl)));
 }
 
@@ -246,19 +244,17 @@ NavPath NavMesh::CalculatePath(const Vec3& from, const Vec3& to) const {
 
     dtPolyRef corridor[MAX_POLYS];
     int corridorSize = 0;
-    const dtStatus status = impl->query->findPath(startRef, endRef, &start.x, &end.x, &impl->filter, corridor,
-                                                  &corridorSize, MAX_POLYS);
+    const dtStatus status = impl->query->findPath(startRef, endRef, &start.x, &end.x, &impl->filter, corridor, &corridorSize, MAX_POLYS);
     if (dtStatusFailed(status) || corridorSize == 0) return out;
     // A corridor that ends short of the destination's polygon reaches only the nearest point.
     Vec3 goal = end;
     const bool partial = corridor[corridorSize - 1] != endRef || dtStatusDetail(status, DT_PARTIAL_RESULT);
-    if (corridor[corridorSize - 1] != endRef)
-        impl->query->closestPointOnPoly(corridor[corridorSize - 1], &end.x, &goal.x, nullptr);
+    if (corridor[corridorSize - 1] != endRef) impl->query->closestPointOnPoly(corridor[corridorSize - 1], &end.x, &goal.x, nullptr);
 
     float points[MAX_CORNERS * 3];
     int count = 0;
-    if (dtStatusFailed(impl->query->findStraightPath(&start.x, &goal.x, corridor, corridorSize, points, nullptr,
-                                                     nullptr, &count, MAX_CORNERS)))
+    if (dtStatusFailed(
+            impl->query->findStraightPath(&start.x, &goal.x, corridor, corridorSize, points, nullptr, nullptr, &count, MAX_CORNERS)))
         return out;
     for (int i = 0; i < count; ++i) out.corners.emplace_back(points[i * 3], points[i * 3 + 1], points[i * 3 + 2]);
     out.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
@@ -293,15 +289,13 @@ void CollectTree(const Object& o, NavGeometry& out) {
         if (!c->IsEnabled() || c->isTrigger || c->AttachedRigidbody()) continue;
         const Mat4 world = o.WorldMatrix();
         switch (c->shape) {
-        case ColliderShape::Box:
-            out.AddMesh(MakeBoxMesh(c->size), world * glm::translate(Mat4(1.0f), c->center));
-            break;
-        case ColliderShape::Sphere:
-            out.AddMesh(MakeBoxMesh(Vec3(c->radius * 2.0f)), world * glm::translate(Mat4(1.0f), c->center));
-            break;
-        case ColliderShape::Mesh:
-            if (c->mesh) out.AddMesh(*c->mesh, world);
-            break;
+            case ColliderShape::Box: out.AddMesh(MakeBoxMesh(c->size), world * glm::translate(Mat4(1.0f), c->center)); break;
+            case ColliderShape::Sphere:
+                out.AddMesh(MakeBoxMesh(Vec3(c->radius * 2.0f)), world * glm::translate(Mat4(1.0f), c->center));
+                break;
+            case ColliderShape::Mesh:
+                if (c->mesh) out.AddMesh(*c->mesh, world);
+                break;
         }
     }
     for (const auto& child : o.Children()) CollectTree(*child, out);

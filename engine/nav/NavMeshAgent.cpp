@@ -48,8 +48,7 @@ void Navigation::HandOver() {
     if (built) {
         navMesh = std::move(built).Value();
     } else {
-        engine.GetLog().Warning("Navigation: no navigation mesh for \"" + finished->worldName +
-                                "\": " + built.ErrorMessage());
+        engine.GetLog().Warning("Navigation: no navigation mesh for \"" + finished->worldName + "\": " + built.ErrorMessage());
     }
 }
 
@@ -87,8 +86,7 @@ void Navigation::OnSceneUnload() {
 bool NavMeshAgent::SetDestination(const Vec3& target) {
     Navigation& nav = GetEngine().System<Navigation>();
     if (!nav.CurrentNavMesh() && !nav.Building()) {
-        GetEngine().GetLog().Warning("NavMeshAgent.SetDestination on \"" + Owner().Name() +
-                                     "\": there is no navigation mesh");
+        GetEngine().GetLog().Warning("NavMeshAgent.SetDestination on \"" + Owner().Name() + "\": there is no navigation mesh");
         return false;
     }
     destination = target;
@@ -97,9 +95,7 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
     return true;
 }
 
-Vec3 NavMeshAgent::Destination() const {
-    return destination ? *destination : Owner().Position() - Vec3(0.0f, baseOffset, 0.0f);
-}
+Vec3 NavMeshAgent::Destination() const { return destination ? *destination : Owner().Position() - Vec3(0.0f, baseOffset, 0.0f); }
 
 void NavMeshAgent::TakePath(NavPath computed) {
     pathPending = false;
@@ -120,8 +116,7 @@ float NavMeshAgent::RemainingDistance() const {
     if (!HasPath() || nextCorner >= path.corners.size()) return 0.0f;
     const Vec3 feet = Owner().Position() - Vec3(0.0f, baseOffset, 0.0f);
     float total = glm::length(path.corners[nextCorner] - feet);
-    for (size_t i = nextCorner + 1; i < path.corners.size(); ++i)
-        total += glm::length(path.corners[i] - path.corners[i - 1]);
+    for (size_t i = nextCorner + 1; i < path.corners.size(); ++i) total += glm::length(path.corners[i] - path.corners[i - 1]);
     return total;
 }
 
@@ -153,8 +148,7 @@ void NavMeshAgent::Update() {
     }
     o.SetPosition(feet + offset);
     const Vec2 flat(heading.x, heading.z);
-    if (updateRotation && glm::length(flat) > 1e-5f)
-        o.SetEulerAngles(Vec3(0.0f, std::atan2(flat.x, flat.y) * RAD2DEG, 0.0f));
+    if (updateRotation && glm::length(flat) > 1e-5f) o.SetEulerAngles(Vec3(0.0f, std::atan2(flat.x, flat.y) * RAD2DEG, 0.0f));
 }
 
 void NavMeshAgent::Describe(nlohmann::ordered_json& out) const {

@@ -78,8 +78,7 @@ public:
     // refuses (before any voxel is made) geometry with a point that is no finite number, a park
     // so far from the origin that its positions are coarser than the cells, and walkable bounds
     // that need more cells than NavMeshLimits allows.
-    static Result<std::shared_ptr<const NavMesh>> Build(const NavGeometry& geometry,
-                                                        const NavMeshBuildSettings& settings = {});
+    static Result<std::shared_ptr<const NavMesh>> Build(const NavGeometry& geometry, const NavMeshBuildSettings& settings = {});
     // The checks Build makes before Recast sees the geometry (cheap: one pass over the points).
     static Result<void> Check(const NavGeometry& geometry, const NavMeshBuildSettings& settings = {});
 

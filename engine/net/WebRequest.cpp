@@ -103,8 +103,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
         }
     } else {
         try {
-            state->body.insert(state->body.end(), reinterpret_cast<std::uint8_t*>(data),
-                               reinterpret_cast<std::uint8_t*>(data) + n);
+            state->body.insert(state->body.end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + n);
         } catch (const std::exception&) {
             state->outOfMemory = true;
             return 0;
@@ -141,10 +140,8 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
             std::string_view name = line.substr(0, colon);
             std::string_view value = line.substr(colon + 1);
-            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-                value.remove_prefix(1);
-            while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-                value.remove_suffix(1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
             state->responseHeaders.push_back({std::string(name), std::string(value)});
         }
     } catch (const std::exception&) {
@@ -165,9 +162,7 @@ int OnTransferInfo(void* user, curl_off_t dlTotal, curl_off_t, curl_off_t, curl_
 
 bool WebRequest::IsDone() const { return !state || state->done; }
 
-bool WebRequest::Succeeded() const {
-    return state && state->done && state->transferOk && state->status >= 200 && state->status < 300;
-}
+bool WebRequest::Succeeded() const { return state && state->done && state->transferOk && state->status >= 200 && state->status < 300; }
 
 int WebRequest::Status() const { return state ? state->status : 0; }
 
@@ -180,9 +175,7 @@ std::string_view WebRequest::BodyText() const {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-const std::vector<Header>& WebRequest::ResponseHeaders() const {
-    return state ? state->responseHeaders : EMPTY_HEADERS;
-}
+const std::vector<Header>& WebRequest::ResponseHeaders() const { return state ? state->responseHeaders : EMPTY_HEADERS; }
 
 std::string_view WebRequest::ResponseHeader(std::string_view name) const {
     for (const Header& header : ResponseHeaders())
@@ -315,8 +308,7 @@ struct WebClient::Impl {
 
         if (desc.method == Method::Post) {
             set(curl_easy_setopt(e, CURLOPT_POST, 1L));
-            set(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                                 static_cast<curl_off_t>(state->requestBody.size())));
+            set(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(state->requestBody.size())));
             set(curl_easy_setopt(e, CURLOPT_POSTFIELDS, state->requestBody.c_str()));
         } else {
             set(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
@@ -360,8 +352,8 @@ struct WebClient::Impl {
             state.errorText = "body not kept: out of memory";
         } else if (code == CURLE_UNSUPPORTED_PROTOCOL && status >= 300 && status < 400) {
             // The last answer was a redirect that curl would not take (to anything but HTTPS).
-            state.errorText = "HTTP " + std::to_string(status) + " (redirect to " + LocationOf(state) +
-                              " refused: only HTTPS to HTTPS is followed)";
+            state.errorText =
+                "HTTP " + std::to_string(status) + " (redirect to " + LocationOf(state) + " refused: only HTTPS to HTTPS is followed)";
         } else if (code == CURLE_TOO_MANY_REDIRECTS) {
             state.errorText = "more than " + std::to_string(state.maxRedirects) + " redirects";
         } else if (code != CURLE_OK) {
@@ -465,11 +457,9 @@ WebRequest WebClient::Get(std::string url, CompletionCallback onComplete) {
                  .onComplete = std::move(onComplete)});
 }
 
-WebRequest WebClient::PostJson(std::string url, std::vector<Header> headers, std::string body,
-                               CompletionCallback onComplete) {
-    const bool hasContentType = std::any_of(headers.begin(), headers.end(), [](const Header& h) {
-        return EqualsIgnoreCase(h.name, "Content-Type");
-    });
+WebRequest WebClient::PostJson(std::string url, std::vector<Header> headers, std::string body, CompletionCallback onComplete) {
+    const bool hasContentType =
+        std::any_of(headers.begin(), headers.end(), [](const Header& h) { return EqualsIgnoreCase(h.name, "Content-Type"); });
     if (!hasContentType) headers.push_back({"Content-Type", "application/json"});
     return Send({.method = Method::Post,
                  .url = std::move(url),
@@ -510,8 +500,6 @@ std::size_t WebClient::Advance(int waitMs) {
     return impl->transfers.size();
 }
 
-std::size_t WebClient::InFlight() const {
-    return impl->transfers.size() + impl->failedEarly.size() + impl->held.size();
-}
+std::size_t WebClient::InFlight() const { return impl->transfers.size() + impl->failedEarly.size() + impl->held.size(); }
 
 }  // namespace engine::net

@@ -176,8 +176,7 @@ public:
     WebRequest Get(std::string url, CompletionCallback onComplete = {});
     // POST of JSON text with the `Api` policy. The caller's headers are sent as given, in order;
     // when they have no Content-Type, "Content-Type: application/json" is added last.
-    WebRequest PostJson(std::string url, std::vector<Header> headers, std::string body,
-                        CompletionCallback onComplete = {});
+    WebRequest PostJson(std::string url, std::vector<Header> headers, std::string body, CompletionCallback onComplete = {});
 
     // Advances every transfer without blocking, then runs the callbacks of the requests that
     // ended, in the order they ended. Call once per frame. `waitMs` > 0 first waits up to that

@@ -16,8 +16,7 @@ struct ScreenSize {
 // The pixels the camera draws into: its target texture, else the screen.
 ScreenSize ScreenOf(const Camera& c) {
     if (c.targetTexture)
-        return {static_cast<float>(std::max(c.targetTexture->width, 1)),
-                static_cast<float>(std::max(c.targetTexture->height, 1))};
+        return {static_cast<float>(std::max(c.targetTexture->width, 1)), static_cast<float>(std::max(c.targetTexture->height, 1))};
     const Platform& p = c.GetEngine().GetPlatform();
     return {static_cast<float>(std::max(p.ScreenWidth(), 1)), static_cast<float>(std::max(p.ScreenHeight(), 1))};
 }
@@ -118,17 +117,16 @@ void Camera::Describe(nlohmann::ordered_json& out) const {
     out["clearFlags"] = CLEAR_NAMES[static_cast<int>(clearFlags)];
     out["backgroundColor"] = DumpColor(backgroundColor);
     if (clearFlags == CameraClearFlags::Skybox)
-        out["sky"] = {{"zenith", DumpColor(sky.zenithColor)},
-                      {"horizon", DumpColor(sky.horizonColor)},
-                      {"ground", DumpColor(sky.groundColor)}};
+        out["sky"] = {
+            {"zenith", DumpColor(sky.zenithColor)}, {"horizon", DumpColor(sky.horizonColor)}, {"ground", DumpColor(sky.groundColor)}};
     out["depth"] = depth;
     out["orthographic"] = orthographic;
     out["fieldOfView"] = DumpNumber(fieldOfView);
     out["orthographicSize"] = DumpNumber(orthographicSize);
-    out["targetTexture"] = targetTexture ? nlohmann::ordered_json{{"name", targetTexture->name},
-                                                                  {"width", targetTexture->width},
-                                                                  {"height", targetTexture->height}}
-                                         : nlohmann::ordered_json(nullptr);
+    out["targetTexture"] =
+        targetTexture
+            ? nlohmann::ordered_json{{"name", targetTexture->name}, {"width", targetTexture->width}, {"height", targetTexture->height}}
+            : nlohmann::ordered_json(nullptr);
     if (fedProjection) {
         nlohmann::ordered_json m = nlohmann::ordered_json::array();
         for (int c = 0; c < 4; ++c)
@@ -139,8 +137,8 @@ void Camera::Describe(nlohmann::ordered_json& out) const {
 
 Camera* Camera::Main(const Engine& engine) {
     // Asked several times a frame (rendering, ray casts, screen points): found without allocating.
-    if (Camera* tagged = engine.FindObjectOfType<Camera>(
-            [](const Camera& c) { return c.IsActiveAndEnabled() && c.Owner().tag == "MainCamera"; }))
+    if (Camera* tagged =
+            engine.FindObjectOfType<Camera>([](const Camera& c) { return c.IsActiveAndEnabled() && c.Owner().tag == "MainCamera"; }))
         return tagged;
     return engine.FindObjectOfType<Camera>([](const Camera& c) { return c.IsActiveAndEnabled() && !c.targetTexture; });
 }

@@ -55,12 +55,12 @@ struct CameraSky {
 };
 
 struct CameraDef {
-    float fieldOfView = 60.0f;     // vertical, degrees
+    float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.1f;
     float farClipPlane = 1000.0f;
     bool orthographic = false;
-    float orthographicSize = 5.0f; // half the view height in world units
-    int depth = 0;                 // drawing order: lower first
+    float orthographicSize = 5.0f;  // half the view height in world units
+    int depth = 0;                  // drawing order: lower first
     // Depth keeps AR scenes on the camera image; scenes of their own set a colour or a sky.
     CameraClearFlags clearFlags = CameraClearFlags::Depth;
     Vec4 backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};  // as shown on the screen
@@ -108,9 +108,9 @@ enum class ColliderShape { Box, Sphere, Mesh };
 
 struct ColliderDef {
     ColliderShape shape = ColliderShape::Box;
-    Vec3 center{0.0f};      // in the object's local space
-    Vec3 size{1.0f};        // box: full extents in local units
-    float radius = 0.5f;    // sphere, in local units (scaled by the largest axis scale)
+    Vec3 center{0.0f};    // in the object's local space
+    Vec3 size{1.0f};      // box: full extents in local units
+    float radius = 0.5f;  // sphere, in local units (scaled by the largest axis scale)
     // Mesh collider geometry in local units. A trigger mesh collider, or one that belongs to a
     // moving body, acts as the convex hull of its vertices.
     std::shared_ptr<const Mesh> mesh;
@@ -204,12 +204,10 @@ public:
 
     // The nearest collider along the ray within maxDistance whose object's layer is in layerMask
     // (bit 1 << layer). Triggers are hit unless told otherwise.
-    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = RAY_INFINITY,
-                                      int layerMask = ALL_LAYERS,
+    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = RAY_INFINITY, int layerMask = ALL_LAYERS,
                                       QueryTriggers triggers = QueryTriggers::Collide);
     // Every collider along the ray, nearest first.
-    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = RAY_INFINITY,
-                                       int layerMask = ALL_LAYERS,
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = RAY_INFINITY, int layerMask = ALL_LAYERS,
                                        QueryTriggers triggers = QueryTriggers::Collide);
 
     Vec3 gravity{0.0f, -9.81f, 0.0f};

@@ -70,10 +70,7 @@ struct PhysicsWorld::Impl {
     };
 
     explicit Impl(Engine& e)
-        : engine(e),
-          configuration(PoolSizes()),
-          dispatcher(&configuration),
-          world(&dispatcher, &broadphase, &configuration) {
+        : engine(e), configuration(PoolSizes()), dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration) {
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
         // Room for the few pairs a walk meets, so the first area entered allocates nothing either.
         for (std::vector<Pair>* pairs : {&touching, &touchingNow, &entered, &exited}) pairs->reserve(TRIGGER_PAIRS_KEPT);
@@ -165,27 +162,26 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, const Vec3& scale, bool convex) {
         const Vec3 s = AbsVec(scale);
         switch (c.shape) {
-        case ColliderShape::Box: {
-            const Vec3 half = glm::max(AbsVec(c.size) * s * 0.5f, Vec3(1e-4f));
-            auto box = std::make_unique<btBoxShape>(ToBt(half));
-            box->setMargin(std::min(0.04f, std::min(half.x, std::min(half.y, half.z)) * 0.5f));
-            return box;
-        }
-        case ColliderShape::Sphere: {
-            const float r = std::max(std::abs(c.radius) * std::max(s.x, std::max(s.y, s.z)), 1e-4f);
-            return std::make_unique<btSphereShape>(r);
-        }
-        case ColliderShape::Mesh: {
-            if (!MeshUsable(c.mesh.get())) return nullptr;
-            if (convex) {
-                auto hull = std::make_unique<btConvexHullShape>(
-                    reinterpret_cast<const btScalar*>(c.mesh->positions.data()),
-                    static_cast<int>(c.mesh->positions.size()), sizeof(Vec3));
-                hull->setLocalScaling(ToBt(glm::max(s, Vec3(1e-4f))));
-                return hull;
+            case ColliderShape::Box: {
+                const Vec3 half = glm::max(AbsVec(c.size) * s * 0.5f, Vec3(1e-4f));
+                auto box = std::make_unique<btBoxShape>(ToBt(half));
+                box->setMargin(std::min(0.04f, std::min(half.x, std::min(half.y, half.z)) * 0.5f));
+                return box;
             }
-            return std::make_unique<btScaledBvhTriangleMeshShape>(MeshShape(c.mesh), ToBt(glm::max(s, Vec3(1e-4f))));
-        }
+            case ColliderShape::Sphere: {
+                const float r = std::max(std::abs(c.radius) * std::max(s.x, std::max(s.y, s.z)), 1e-4f);
+                return std::make_unique<btSphereShape>(r);
+            }
+            case ColliderShape::Mesh: {
+                if (!MeshUsable(c.mesh.get())) return nullptr;
+                if (convex) {
+                    auto hull = std::make_unique<btConvexHullShape>(reinterpret_cast<const btScalar*>(c.mesh->positions.data()),
+                                                                    static_cast<int>(c.mesh->positions.size()), sizeof(Vec3));
+                    hull->setLocalScaling(ToBt(glm::max(s, Vec3(1e-4f))));
+                    return hull;
+                }
+                return std::make_unique<btScaledBvhTriangleMeshShape>(MeshShape(c.mesh), ToBt(glm::max(s, Vec3(1e-4f))));
+            }
         }
         return nullptr;
     }
@@ -262,9 +258,9 @@ struct PhysicsWorld::Impl {
                     fresh->body = body;
                     if (c->isTrigger) {
                         fresh->object = std::make_unique<btPairCachingGhostObject>();
-                        fresh->object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                                         (body ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                                               : btCollisionObject::CF_STATIC_OBJECT));
+                        fresh->object->setCollisionFlags(
+                            btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                            (body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
                     } else {
                         fresh->object = std::make_unique<btCollisionObject>();
                         fresh->object->setCollisionFlags(body ? btCollisionObject::CF_KINEMATIC_OBJECT
@@ -391,8 +387,7 @@ struct PhysicsWorld::Impl {
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
             const btVector3 normal = normalInWorldSpace
                                          ? result.m_hitNormalLocal
-                                         : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                               result.m_hitNormalLocal;
+                                         : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
             const btVector3 direction = m_convexToWorld - m_convexFromWorld;
             if (normal.dot(direction) > -1e-4 * direction.length()) return 1;
             return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
@@ -401,8 +396,7 @@ struct PhysicsWorld::Impl {
 
     struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
         const Rigidbody* self;
-        RayFilter(const btVector3& from, const btVector3& to, const Rigidbody* body)
-            : ClosestRayResultCallback(from, to), self(body) {
+        RayFilter(const btVector3& from, const btVector3& to, const Rigidbody* body) : ClosestRayResultCallback(from, to), self(body) {
             m_collisionFilterGroup = GROUP_QUERY;
             m_collisionFilterMask = MASK_ALL;
         }
@@ -550,8 +544,8 @@ struct PhysicsWorld::Impl {
             m_collisionFilterGroup = GROUP_QUERY;
             m_collisionFilterMask = MASK_ALL;
         }
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                                 const btCollisionObjectWrapper*, int, int) override {
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int,
+                                 int) override {
             if (cp.getDistance() <= 0.0f) touching = true;
             return 0;
         }
@@ -568,9 +562,8 @@ struct PhysicsWorld::Impl {
 
     // Where the pair of these ids stands or would stand in a list sorted by ids.
     static std::vector<Pair>::iterator PlaceOf(std::vector<Pair>& sorted, std::pair<uint64_t, uint64_t> key) {
-        return std::lower_bound(sorted.begin(), sorted.end(), key, [](const Pair& p, const std::pair<uint64_t, uint64_t>& k) {
-            return std::make_pair(p.idA, p.idB) < k;
-        });
+        return std::lower_bound(sorted.begin(), sorted.end(), key,
+                                [](const Pair& p, const std::pair<uint64_t, uint64_t>& k) { return std::make_pair(p.idA, p.idB) < k; });
     }
     static bool Holds(std::vector<Pair>& sorted, const Pair& pair) {
         auto it = PlaceOf(sorted, {pair.idA, pair.idB});

@@ -25,9 +25,9 @@ const char* ScreenOrientationName(ScreenOrientation orientation) {
 }
 
 std::optional<ScreenOrientation> ParseScreenOrientation(const std::string& name) {
-    for (auto o : {ScreenOrientation::Unknown, ScreenOrientation::Portrait, ScreenOrientation::PortraitUpsideDown,
-                   ScreenOrientation::LandscapeLeft, ScreenOrientation::LandscapeRight, ScreenOrientation::FaceUp,
-                   ScreenOrientation::FaceDown})
+    for (auto o :
+         {ScreenOrientation::Unknown, ScreenOrientation::Portrait, ScreenOrientation::PortraitUpsideDown, ScreenOrientation::LandscapeLeft,
+          ScreenOrientation::LandscapeRight, ScreenOrientation::FaceUp, ScreenOrientation::FaceDown})
         if (name == ScreenOrientationName(o)) return o;
     if (name == "landscape") return ScreenOrientation::LandscapeLeft;
     return std::nullopt;

@@ -27,8 +27,7 @@ using RenderTexturePtr = std::shared_ptr<const RenderTexture>;
 
 // A render target of the given size in pixels (each side at least 1).
 inline RenderTexturePtr MakeRenderTexture(std::string name, int width, int height) {
-    return std::make_shared<const RenderTexture>(
-        RenderTexture{std::move(name), width < 1 ? 1 : width, height < 1 ? 1 : height});
+    return std::make_shared<const RenderTexture>(RenderTexture{std::move(name), width < 1 ? 1 : width, height < 1 ? 1 : height});
 }
 
 // A drawn frame: width * height pixels of 8-bit RGB, top row first (the top of the screen).

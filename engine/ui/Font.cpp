@@ -54,8 +54,7 @@ Result<std::shared_ptr<const Font>> Font::Load(const std::string& path, int face
     if (FT_Init_FreeType(&impl->library) != 0) return Error{"font library could not be started"};
     if (FT_New_Face(impl->library, path.c_str(), faceIndex, &impl->face) != 0)
         return Error{"font '" + path + "' face " + std::to_string(faceIndex) + " could not be opened"};
-    if (!FT_IS_SCALABLE(impl->face) || impl->face->units_per_EM == 0)
-        return Error{"font '" + path + "' has no outlines"};
+    if (!FT_IS_SCALABLE(impl->face) || impl->face->units_per_EM == 0) return Error{"font '" + path + "' has no outlines"};
     impl->path = path;
     impl->faceIndex = faceIndex;
     impl->family = impl->face->family_name ? impl->face->family_name : "";
@@ -74,16 +73,13 @@ float Font::Advance(char32_t codepoint, float size) const {
 float Font::Kerning(char32_t left, char32_t right, float size) const {
     if (!FT_HAS_KERNING(impl->face)) return 0;
     FT_Vector k{0, 0};
-    if (FT_Get_Kerning(impl->face, impl->Lookup(left).index, impl->Lookup(right).index, FT_KERNING_UNSCALED, &k) != 0)
-        return 0;
+    if (FT_Get_Kerning(impl->face, impl->Lookup(left).index, impl->Lookup(right).index, FT_KERNING_UNSCALED, &k) != 0) return 0;
     return static_cast<float>(k.x) * size / impl->unitsPerEm;
 }
 
 float Font::Ascender(float size) const { return static_cast<float>(impl->face->ascender) * size / impl->unitsPerEm; }
 
-float Font::Descender(float size) const {
-    return static_cast<float>(impl->face->descender) * size / impl->unitsPerEm;
-}
+float Font::Descender(float size) const { return static_cast<float>(impl->face->descender) * size / impl->unitsPerEm; }
 
 float Font::LineHeight(float size) const {
     const float units = static_cast<float>(impl->face->height);
@@ -115,8 +111,7 @@ GlyphBitmap Font::Rasterize(char32_t codepoint, int pixelSize, bool bold) const 
     out.coverage.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
     const int pitch = bitmap.pitch;
     for (int row = 0; row < out.height; ++row) {
-        const unsigned char* src = pitch >= 0 ? bitmap.buffer + row * pitch
-                                              : bitmap.buffer + (out.height - 1 - row) * (-pitch);
+        const unsigned char* src = pitch >= 0 ? bitmap.buffer + row * pitch : bitmap.buffer + (out.height - 1 - row) * (-pitch);
         std::copy(src, src + out.width, out.coverage.begin() + static_cast<ptrdiff_t>(row) * out.width);
     }
     return out;

@@ -14,7 +14,9 @@ struct detail::LayoutAccess {
     static bool IsChildDirty(const RectTransform& r) { return r.childDirty; }
     static void Clear(RectTransform& r) { r.layoutDirty = r.childDirty = false; }
     template <class T>
-    static std::vector<uint64_t>& Seen(T& component) { return component.laidOutInputs; }
+    static std::vector<uint64_t>& Seen(T& component) {
+        return component.laidOutInputs;
+    }
 };
 
 namespace {
@@ -23,7 +25,9 @@ bool IsLayoutDirty(const RectTransform& r) { return detail::LayoutAccess::IsDirt
 bool IsChildDirty(const RectTransform& r) { return detail::LayoutAccess::IsChildDirty(r); }
 void ClearLayoutFlags(RectTransform& r) { detail::LayoutAccess::Clear(r); }
 template <class T>
-std::vector<uint64_t>& LaidOutInputs(T& component) { return detail::LayoutAccess::Seen(component); }
+std::vector<uint64_t>& LaidOutInputs(T& component) {
+    return detail::LayoutAccess::Seen(component);
+}
 
 // Gives a child of a list its place: anchors at the list's top-left corner, its own size kept,
 // its top-left corner `offset` right of and below the list's top-left corner.
@@ -31,8 +35,7 @@ void PlaceChild(RectTransform& child, Vec2 size, Vec2 offset) {
     child.SetAnchorMin(Vec2(0.0f, 1.0f));
     child.SetAnchorMax(Vec2(0.0f, 1.0f));
     child.SetSizeDelta(size);
-    child.SetAnchoredPosition(
-        Vec2(offset.x + size.x * child.pivot.x, -(offset.y + size.y * (1.0f - child.pivot.y))));
+    child.SetAnchoredPosition(Vec2(offset.x + size.x * child.pivot.x, -(offset.y + size.y * (1.0f - child.pivot.y))));
 }
 
 // Calls fn for each child a list lays out (see LayoutGroup::LayoutChildren), without collecting
@@ -84,8 +87,7 @@ void ArrangeList(RectTransform& self, const Padding& p, float spacing, Alignment
 float PreferredAlong(const Object& element, int axis, FitMode mode) {
     if (auto* group = detail::ActiveHandler<LayoutGroup>(element)) return group->PreferredSize()[axis];
     if (mode == FitMode::MinSize) return 0.0f;
-    if (auto* text = detail::ActiveHandler<Text>(element))
-        return axis == 0 ? text->PreferredWidth() : text->PreferredHeight();
+    if (auto* text = detail::ActiveHandler<Text>(element)) return axis == 0 ? text->PreferredWidth() : text->PreferredHeight();
     if (auto* image = detail::ActiveHandler<Image>(element); image && image->picture)
         return static_cast<float>(axis == 0 ? image->picture->width : image->picture->height);
     if (auto* raw = detail::ActiveHandler<RawImage>(element); raw && raw->texture)
@@ -241,8 +243,7 @@ void LayOut(const std::vector<Object*>& elements, const Object* canvasRoot) {
             EnsureRect(*e).SetSizeWithCurrentAnchors(static_cast<Axis>(axis), PreferredAlong(*e, axis, mode));
         }
     }
-    for (Object* e : elements)
-        ForEachComponentOf<LayoutGroup>(*e, [](LayoutGroup& group) { group.ArrangeChildren(); });
+    for (Object* e : elements) ForEachComponentOf<LayoutGroup>(*e, [](LayoutGroup& group) { group.ArrangeChildren(); });
     for (Object* e : elements) {
         ForEachComponentOf<Slider>(*e, [](Slider& slider) { slider.UpdateVisuals(); });
         ForEachComponentOf<ScrollRect>(*e, [](ScrollRect& scroll) { scroll.Clamp(); });

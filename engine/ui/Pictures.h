@@ -31,12 +31,10 @@ using PicturePtr = std::shared_ptr<const Picture>;
 // Decodes PNG or JPEG bytes into a picture named `name` (engine::io::DecodeImage). Corrupt or
 // unsupported data, or a picture over the engine's pixel limit, gives an error.
 // The pixels go into `storage` when it holds them (see engine::io::DecodeImage).
-Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name,
-                                 PageBytes storage = {});
+Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name, PageBytes storage = {});
 // Reads and decodes the picture file at `path`: a null picture when there is no such file (or
 // it is empty), an error when it does not decode. Touches nothing else: safe on a worker.
-Result<PicturePtr> DecodePictureFile(const std::string& path, std::string name,
-                                     PageBytes storage = {});
+Result<PicturePtr> DecodePictureFile(const std::string& path, std::string name, PageBytes storage = {});
 // Room for the pixels of the PNG file at `path` as RGBA, judged from its header (nothing for a
 // file that is not a readable PNG or is over the pixel limit): made on the thread that will own
 // the picture, for a decode on a worker.

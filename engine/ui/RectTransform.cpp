@@ -36,8 +36,7 @@ std::string ColorToHex(const Color& color) {
         return static_cast<unsigned>(std::lround(clamped * 255.0f));
     };
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", byte(color.r), byte(color.g), byte(color.b),
-                  byte(color.a));
+    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", byte(color.r), byte(color.g), byte(color.b), byte(color.a));
     return buffer;
 }
 
@@ -109,9 +108,7 @@ Rect CanvasRectOf(const Geometry& g) {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-Rect ScaleRect(const Rect& r, float factor) {
-    return {r.x * factor, r.y * factor, r.width * factor, r.height * factor};
-}
+Rect ScaleRect(const Rect& r, float factor) { return {r.x * factor, r.y * factor, r.width * factor, r.height * factor}; }
 
 Rect Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x);
@@ -193,8 +190,7 @@ void RectTransform::SetPivot(Vec2 value) { Assign(pivotValue, value, *this); }
 void RectTransform::SetAnchoredPosition(Vec3 value) { Assign(anchoredPositionValue, value, *this); }
 void RectTransform::SetSizeDelta(Vec2 value) { Assign(sizeDeltaValue, value, *this); }
 
-void RectTransform::Set(Vec2 newAnchorMin, Vec2 newAnchorMax, Vec2 newPivot, Vec3 newAnchoredPosition,
-                        Vec2 newSizeDelta) {
+void RectTransform::Set(Vec2 newAnchorMin, Vec2 newAnchorMax, Vec2 newPivot, Vec3 newAnchoredPosition, Vec2 newSizeDelta) {
     SetAnchorMin(newAnchorMin);
     SetAnchorMax(newAnchorMax);
     SetPivot(newPivot);

@@ -33,8 +33,7 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
-Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name,
-                                 PageBytes storage) {
+Result<PicturePtr> DecodePicture(std::span<const std::uint8_t> bytes, std::string name, PageBytes storage) {
     if (bytes.empty()) return Error{"picture '" + name + "' is empty"};
     auto decoded = io::DecodeImage(bytes, io::PixelLayout::Rgba, std::move(storage));
     if (!decoded) return Error{"picture '" + name + "' refused: " + decoded.ErrorMessage()};
@@ -155,8 +154,9 @@ FontPtr Resources::DefaultFont() {
         auto loaded = Font::Load(location->path, location->faceIndex);
         if (loaded) return defaultFont = loaded.Value();
     }
-    log.Error("UI font: no CJK font is installed (WenQuanYi Micro Hei or Noto Sans CJK SC); texts are measured "
-              "with fixed advances");
+    log.Error(
+        "UI font: no CJK font is installed (WenQuanYi Micro Hei or Noto Sans CJK SC); texts are measured "
+        "with fixed advances");
     return nullptr;
 }
 
@@ -179,8 +179,7 @@ void UiSystem::ShowPictureAgain(Image& image) {
                              // The pixels' memory is made here, on the main thread that keeps
                              // the picture (see PictureStorageFor).
                              .decoding = RunOnWorker(engine.Workers(),
-                                                     [path = lookup.path, name,
-                                                      storage = PictureStorageFor(lookup.path)]() mutable {
+                                                     [path = lookup.path, name, storage = PictureStorageFor(lookup.path)]() mutable {
                                                          return DecodePictureFile(path, name, std::move(storage));
                                                      }),
                              .images = {image.HandleAs<Image>()}});

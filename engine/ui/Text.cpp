@@ -222,8 +222,8 @@ std::vector<char> BreakOpportunities(const std::vector<StyledChar>& chars) {
 
 // Breaks the characters into lines; wrapWidth < 0 breaks only at "\n". `breaks` are the break
 // opportunities of the characters (BreakOpportunities).
-std::vector<BuiltLine> BreakLines(const std::vector<StyledChar>& chars, const std::vector<char>& breaks,
-                                  const Metrics& m, float wrapWidth) {
+std::vector<BuiltLine> BreakLines(const std::vector<StyledChar>& chars, const std::vector<char>& breaks, const Metrics& m,
+                                  float wrapWidth) {
     std::vector<BuiltLine> lines;
     if (chars.empty()) return lines;
     BuiltLine current;
@@ -312,8 +312,8 @@ std::string Text::PlainText() const {
 // Preferred sizes are asked for by every layout step of a fitted text: they are measured again
 // only when what they depend on changed.
 bool Text::PreferredCache::Matches(const Text& t, const Font* f, float wrap) const {
-    return valid && font == f && fontSize == t.fontSize && richText == t.richText && lineSpacing == t.lineSpacing &&
-           wrapWidth == wrap && text == t.text;
+    return valid && font == f && fontSize == t.fontSize && richText == t.richText && lineSpacing == t.lineSpacing && wrapWidth == wrap &&
+           text == t.text;
 }
 
 float Text::PreferredWidth() const {
@@ -321,8 +321,13 @@ float Text::PreferredWidth() const {
     if (!preferredWidth.Matches(*this, f.get(), -1.0f)) {
         const Metrics m{f.get(), static_cast<float>(fontSize)};
         const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
-        preferredWidth = {.valid = true, .text = text, .font = f.get(), .fontSize = fontSize, .richText = richText,
-                          .lineSpacing = lineSpacing, .wrapWidth = -1.0f,
+        preferredWidth = {.valid = true,
+                          .text = text,
+                          .font = f.get(),
+                          .fontSize = fontSize,
+                          .richText = richText,
+                          .lineSpacing = lineSpacing,
+                          .wrapWidth = -1.0f,
                           .value = WidestLine(BreakLines(chars, BreakOpportunities(chars), m, -1.0f))};
     }
     return preferredWidth.value;
@@ -330,15 +335,18 @@ float Text::PreferredWidth() const {
 
 float Text::PreferredHeight() const {
     const FontPtr f = UsedFont();
-    const float wrap =
-        horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(0.0f, GetRectTransform().Size().x) : -1.0f;
+    const float wrap = horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(0.0f, GetRectTransform().Size().x) : -1.0f;
     if (!preferredHeight.Matches(*this, f.get(), wrap)) {
         const Metrics m{f.get(), static_cast<float>(fontSize)};
         const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
-        preferredHeight = {.valid = true, .text = text, .font = f.get(), .fontSize = fontSize, .richText = richText,
-                           .lineSpacing = lineSpacing, .wrapWidth = wrap,
-                           .value = BlockHeight(BreakLines(chars, BreakOpportunities(chars), m, wrap).size(),
-                                                m.LineHeight(), lineSpacing)};
+        preferredHeight = {.valid = true,
+                           .text = text,
+                           .font = f.get(),
+                           .fontSize = fontSize,
+                           .richText = richText,
+                           .lineSpacing = lineSpacing,
+                           .wrapWidth = wrap,
+                           .value = BlockHeight(BreakLines(chars, BreakOpportunities(chars), m, wrap).size(), m.LineHeight(), lineSpacing)};
     }
     return preferredHeight.value;
 }
@@ -347,16 +355,27 @@ const TextLayout& Text::Layout() const {
     const FontPtr f = UsedFont();
     const Vec2 rectSize = GetRectTransform().Size();
     Cache& c = cache;
-    if (c.valid && c.text == text && c.font == f.get() && c.fontSize == fontSize && c.style == fontStyle &&
-        c.alignment == alignment && c.horizontal == horizontalOverflow && c.vertical == verticalOverflow &&
-        c.lineSpacing == lineSpacing && c.richText == richText && c.bestFit == resizeTextForBestFit &&
-        c.minSize == resizeTextMinSize && c.maxSize == resizeTextMaxSize && c.color == color && c.rectSize == rectSize)
+    if (c.valid && c.text == text && c.font == f.get() && c.fontSize == fontSize && c.style == fontStyle && c.alignment == alignment &&
+        c.horizontal == horizontalOverflow && c.vertical == verticalOverflow && c.lineSpacing == lineSpacing && c.richText == richText &&
+        c.bestFit == resizeTextForBestFit && c.minSize == resizeTextMinSize && c.maxSize == resizeTextMaxSize && c.color == color &&
+        c.rectSize == rectSize)
         return c.layout;
 
-    c = Cache{.valid = true, .text = text, .font = f.get(), .fontSize = fontSize, .style = fontStyle,
-              .alignment = alignment, .horizontal = horizontalOverflow, .vertical = verticalOverflow,
-              .lineSpacing = lineSpacing, .richText = richText, .bestFit = resizeTextForBestFit,
-              .minSize = resizeTextMinSize, .maxSize = resizeTextMaxSize, .color = color, .rectSize = rectSize};
+    c = Cache{.valid = true,
+              .text = text,
+              .font = f.get(),
+              .fontSize = fontSize,
+              .style = fontStyle,
+              .alignment = alignment,
+              .horizontal = horizontalOverflow,
+              .vertical = verticalOverflow,
+              .lineSpacing = lineSpacing,
+              .richText = richText,
+              .bestFit = resizeTextForBestFit,
+              .minSize = resizeTextMinSize,
+              .maxSize = resizeTextMaxSize,
+              .color = color,
+              .rectSize = rectSize};
 
     const auto chars = detail::ParseText(text, richText, color, fontStyle == FontStyle::Bold);
     const std::vector<char> breaks = BreakOpportunities(chars);
@@ -365,19 +384,15 @@ const TextLayout& Text::Layout() const {
     // never wrapped onto a line it has no room for, it shrinks to its width instead.
     const bool label = !resizeTextForBestFit && verticalOverflow == VerticalWrapMode::Truncate &&
                        BlockHeight(2, lineHeightAt(std::max(1, fontSize)), lineSpacing) > rectSize.y + FIT_EPSILON;
-    const float wrap =
-        horizontalOverflow == HorizontalWrapMode::Wrap && !label ? std::max(0.0f, rectSize.x) : -1.0f;
-    const auto breakAt = [&](int s, float width) {
-        return BreakLines(chars, breaks, Metrics{f.get(), static_cast<float>(s)}, width);
-    };
+    const float wrap = horizontalOverflow == HorizontalWrapMode::Wrap && !label ? std::max(0.0f, rectSize.x) : -1.0f;
+    const auto breakAt = [&](int s, float width) { return BreakLines(chars, breaks, Metrics{f.get(), static_cast<float>(s)}, width); };
     // The lines stay inside the rectangle where the text's overflow settings keep them: below
     // it only with a vertical Overflow (a single line always counts as inside: it is never
     // dropped), beside it only with a horizontal Overflow.
     const auto staysInside = [&](const std::vector<BuiltLine>& candidate, int s) {
         const bool height = verticalOverflow == VerticalWrapMode::Overflow || candidate.size() <= 1 ||
                             BlockHeight(candidate.size(), lineHeightAt(s), lineSpacing) <= rectSize.y + FIT_EPSILON;
-        const bool width =
-            horizontalOverflow == HorizontalWrapMode::Overflow || WidestLine(candidate) <= rectSize.x + FIT_EPSILON;
+        const bool width = horizontalOverflow == HorizontalWrapMode::Overflow || WidestLine(candidate) <= rectSize.x + FIT_EPSILON;
         return height && width;
     };
 
@@ -416,8 +431,7 @@ const TextLayout& Text::Layout() const {
     // Still too large at the smallest size: every character is shown all the same, a label's line
     // reaching out of its rectangle by its alignment, a taller text running on below it. A best-fit
     // text too large even at its minimum keeps its one line the same way.
-    if (!inside && wrap >= 0 && BlockHeight(2, lineHeightAt(size), lineSpacing) > rectSize.y + FIT_EPSILON)
-        lines = breakAt(size, -1.0f);
+    if (!inside && wrap >= 0 && BlockHeight(2, lineHeightAt(size), lineSpacing) > rectSize.y + FIT_EPSILON) lines = breakAt(size, -1.0f);
 
     const Metrics m{f.get(), static_cast<float>(size)};
     const float lineHeight = m.LineHeight();

@@ -39,16 +39,20 @@ struct Rect {
     Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     Vec2 Size() const { return {width, height}; }
     // Edges count as inside.
-    bool Contains(Vec2 point) const {
-        return point.x >= x && point.x <= x + width && point.y >= y && point.y <= y + height;
-    }
+    bool Contains(Vec2 point) const { return point.x >= x && point.x <= x + width && point.y >= y && point.y <= y + height; }
 };
 
 // The nine positions of a text in its rectangle, or of a list layout's children in the list.
 enum class Alignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 // "UpperLeft" ... "LowerRight".
 const char* AlignmentName(Alignment alignment);

@@ -8,8 +8,8 @@ namespace engine::ui {
 
 namespace {
 
-using nlohmann::ordered_json;
 using detail::Round3;
+using nlohmann::ordered_json;
 
 ordered_json RectJson(const Rect& r) {
     return ordered_json{{"x", Round3(r.x)}, {"y", Round3(r.y)}, {"w", Round3(r.width)}, {"h", Round3(r.height)}};
@@ -77,8 +77,7 @@ nlohmann::ordered_json DumpUi(Engine& engine) {
             e["rawImage"] = PictureJson(raw->texture, *raw);
             const render::RenderTexturePtr& target = raw->renderTexture;
             e["rawImage"]["renderTexture"] =
-                target ? ordered_json{{"name", target->name}, {"width", target->width}, {"height", target->height}}
-                       : ordered_json(nullptr);
+                target ? ordered_json{{"name", target->name}, {"width", target->width}, {"height", target->height}} : ordered_json(nullptr);
         }
         if (const auto* text = o.GetComponent<Text>()) {
             const TextLayout& layout = text->Layout();

@@ -60,8 +60,10 @@ const Picture* GraphicPicture(const Object& o, PicturePtr* out) {
     for (const auto& c : o.Components()) {
         if (c->IsPendingDestroy() || !c->IsEnabled() || !c->IsA<Graphic>()) continue;
         const PicturePtr* picture = nullptr;
-        if (auto* image = dynamic_cast<const Image*>(c.get())) picture = &image->picture;
-        else if (auto* raw = dynamic_cast<const RawImage*>(c.get())) picture = &raw->texture;
+        if (auto* image = dynamic_cast<const Image*>(c.get()))
+            picture = &image->picture;
+        else if (auto* raw = dynamic_cast<const RawImage*>(c.get()))
+            picture = &raw->texture;
         if (!picture || !*picture || (*picture)->width <= 0 || (*picture)->height <= 0) return nullptr;
         if (out) *out = *picture;
         return picture->get();
@@ -87,8 +89,10 @@ MaskKind MaskKindOf(const Object& element) {
     bool mask = false, rectMask = false;
     for (const auto& c : element.Components()) {
         if (c->IsPendingDestroy() || !c->IsEnabled()) continue;
-        if (c->IsA<Mask>()) mask = true;
-        else if (c->IsA<RectMask2D>()) rectMask = true;
+        if (c->IsA<Mask>())
+            mask = true;
+        else if (c->IsA<RectMask2D>())
+            rectMask = true;
     }
     if (mask && (GraphicPicture(element, nullptr) || detail::ReleasedPictureName(element))) return MaskKind::Picture;
     return mask || rectMask ? MaskKind::Rectangle : MaskKind::None;
@@ -103,9 +107,9 @@ PicturePtr MaskPicture(const Object& element) {
 
 const char* MaskKindName(MaskKind kind) {
     switch (kind) {
-    case MaskKind::None: return "none";
-    case MaskKind::Rectangle: return "rect";
-    case MaskKind::Picture: return "picture";
+        case MaskKind::None: return "none";
+        case MaskKind::Rectangle: return "rect";
+        case MaskKind::Picture: return "picture";
     }
     return "none";
 }
@@ -162,8 +166,7 @@ void Walk(Object& o, bool isRoot, const WalkState& parent, float scale, Canvas* 
         if (graphic) {
             graphicAlpha = graphic->color.a;
             for (const auto& c : o.Components())
-                if (!c->IsPendingDestroy() && c->IsA<Mask>() && c->IsEnabled() &&
-                    !static_cast<const Mask*>(c.get())->showMaskGraphic)
+                if (!c->IsPendingDestroy() && c->IsA<Mask>() && c->IsEnabled() && !static_cast<const Mask*>(c.get())->showMaskGraphic)
                     graphicAlpha = 0.0f;
         } else if (HasAnyGraphic(o)) {
             graphicAlpha = 0.0f;  // its only graphic is switched off
@@ -176,11 +179,9 @@ void Walk(Object& o, bool isRoot, const WalkState& parent, float scale, Canvas* 
             parent.clip && !detail::Overlaps(info.screenRect, *parent.clip) &&
             !(info.screenRect.width == 0 && info.screenRect.height == 0 && parent.clip->Contains(info.screenRect.Min()));
         info.visible = state.active && info.alpha > 0.0f && !clippedAway;
-        info.raycastTarget = state.active && state.blocksRaycasts && graphic && graphic->raycastTarget &&
-                             graphic->IsActiveAndEnabled();
+        info.raycastTarget = state.active && state.blocksRaycasts && graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled();
         out.push_back(info);
-        if (info.mask != MaskKind::None)
-            state.clip = parent.clip ? detail::Intersect(*parent.clip, info.screenRect) : info.screenRect;
+        if (info.mask != MaskKind::None) state.clip = parent.clip ? detail::Intersect(*parent.clip, info.screenRect) : info.screenRect;
         if (info.mask == MaskKind::Picture) state.pictureMask = &o;
     }
     for (const auto& child : o.Children()) Walk(*child, false, state, scale, canvas, out);
@@ -238,8 +239,7 @@ void Dispatch(Engine& engine, Object* target, Fn&& fn) {
     if (!target) return;
     std::vector<Handle<Component>> receivers;
     for (const auto& c : target->Components())
-        if (!c->IsPendingDestroy() && c->IsActiveAndEnabled() && dynamic_cast<I*>(c.get()))
-            receivers.push_back(c->GetHandle());
+        if (!c->IsPendingDestroy() && c->IsActiveAndEnabled() && dynamic_cast<I*>(c.get())) receivers.push_back(c->GetHandle());
     for (auto& h : receivers) {
         Component* c = h.Get();
         if (!c || c->IsPendingDestroy() || !c->IsActiveAndEnabled()) continue;
@@ -273,8 +273,8 @@ void UiSystem::ProcessPointers() {
     // A finger we follow that no longer reports has been lost: end it without a click.
     std::vector<int> lost;
     for (const auto& [id, state] : pointers) {
-        const bool present = std::any_of(touches.begin(), touches.end(),
-                                         [fingerId = id](const Touch& t) { return t.fingerId == fingerId; });
+        const bool present =
+            std::any_of(touches.begin(), touches.end(), [fingerId = id](const Touch& t) { return t.fingerId == fingerId; });
         if (!present) lost.push_back(id);
     }
     for (int id : lost) {
@@ -293,14 +293,18 @@ void UiSystem::ProcessPointers() {
             case TouchPhase::Moved:
             case TouchPhase::Stationary:
                 // A finger first seen moving (the UI started mid-gesture) is pressed where it is.
-                if (!known) Press(t.fingerId, t.position);
-                else Move(t.fingerId, t.position);
+                if (!known)
+                    Press(t.fingerId, t.position);
+                else
+                    Move(t.fingerId, t.position);
                 break;
             case TouchPhase::Ended:
             case TouchPhase::Canceled:
                 // Down and up within one frame arrive as a single report: press, then release.
-                if (!known) Press(t.fingerId, t.position);
-                else Move(t.fingerId, t.position);
+                if (!known)
+                    Press(t.fingerId, t.position);
+                else
+                    Move(t.fingerId, t.position);
                 if (generation != sceneGeneration) return;
                 Release(t.fingerId, t.position, t.phase == TouchPhase::Canceled);
                 break;
@@ -336,8 +340,7 @@ void UiSystem::Move(int fingerId, Vec2 position) {
     const Vec2 delta = position - state.lastPosition;
     if (delta == Vec2(0.0f)) return;
     state.lastPosition = position;
-    const PointerEventData event{
-        .fingerId = fingerId, .position = position, .delta = delta, .pressPosition = state.pressPosition};
+    const PointerEventData event{.fingerId = fingerId, .position = position, .delta = delta, .pressPosition = state.pressPosition};
 
     Object* drag = state.dragTarget.Get();
     if (drag && !state.dragging) {
@@ -362,10 +365,8 @@ void UiSystem::Release(int fingerId, Vec2 position, bool canceled) {
     if (it == pointers.end()) return;
     const PointerState state = it->second;
     pointers.erase(it);
-    const PointerEventData event{.fingerId = fingerId,
-                                 .position = position,
-                                 .delta = position - state.lastPosition,
-                                 .pressPosition = state.pressPosition};
+    const PointerEventData event{
+        .fingerId = fingerId, .position = position, .delta = position - state.lastPosition, .pressPosition = state.pressPosition};
     const uint64_t generation = sceneGeneration;
 
     Object* releasedOver = nullptr;
@@ -379,8 +380,7 @@ void UiSystem::Release(int fingerId, Vec2 position, bool canceled) {
     if (!canceled && state.eligibleForClick && click && click == releasedOver)
         Dispatch<PointerClickHandler>(engine, click, [&](PointerClickHandler& h) { h.OnPointerClick(event); });
     if (generation != sceneGeneration) return;
-    if (state.dragging)
-        Dispatch<EndDragHandler>(engine, state.dragTarget.Get(), [&](EndDragHandler& h) { h.OnEndDrag(event); });
+    if (state.dragging) Dispatch<EndDragHandler>(engine, state.dragTarget.Get(), [&](EndDragHandler& h) { h.OnEndDrag(event); });
 }
 
 }  // namespace engine::ui

@@ -73,9 +73,7 @@ void Button::OnPointerClick(const PointerEventData& /*event*/) {
 namespace {
 
 bool IsReverse(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
-int AxisOf(SliderDirection d) {
-    return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
-}
+int AxisOf(SliderDirection d) { return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1; }
 
 }  // namespace
 
@@ -98,9 +96,7 @@ float Slider::NormalizedValue() const {
     return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float fraction) {
-    SetValue(minValue + (maxValue - minValue) * std::clamp(fraction, 0.0f, 1.0f));
-}
+void Slider::SetNormalizedValue(float fraction) { SetValue(minValue + (maxValue - minValue) * std::clamp(fraction, 0.0f, 1.0f)); }
 
 void Slider::UpdateVisuals() {
     const float n = NormalizedValue();
@@ -123,8 +119,10 @@ void Slider::UpdateVisuals() {
 
 void Slider::SetFromPointer(Vec2 screenPosition) {
     RectTransform* track = nullptr;
-    if (RectTransform* h = handleRect.Get(); h && h->Owner().Parent()) track = &EnsureRect(*h->Owner().Parent());
-    else if (RectTransform* f = fillRect.Get(); f && f->Owner().Parent()) track = &EnsureRect(*f->Owner().Parent());
+    if (RectTransform* h = handleRect.Get(); h && h->Owner().Parent())
+        track = &EnsureRect(*h->Owner().Parent());
+    else if (RectTransform* f = fillRect.Get(); f && f->Owner().Parent())
+        track = &EnsureRect(*f->Owner().Parent());
     if (!track) return;
     const Rect r = track->ScreenRect();
     const int axis = AxisOf(direction);

@@ -90,13 +90,20 @@ int main(int argc, char** argv) {
     double seconds = 20;
     const char* screenshot = NULL;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (strcmp(argv[i], "--config") == 0) config = argv[i + 1];
-        else if (strcmp(argv[i], "--resources") == 0) resources = argv[i + 1];
-        else if (strcmp(argv[i], "--ca-file") == 0) caFile = argv[i + 1];
-        else if (strcmp(argv[i], "--cache") == 0) cache = argv[i + 1];
-        else if (strcmp(argv[i], "--content") == 0) content = argv[i + 1];
-        else if (strcmp(argv[i], "--seconds") == 0) seconds = atof(argv[i + 1]);
-        else if (strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
+        if (strcmp(argv[i], "--config") == 0)
+            config = argv[i + 1];
+        else if (strcmp(argv[i], "--resources") == 0)
+            resources = argv[i + 1];
+        else if (strcmp(argv[i], "--ca-file") == 0)
+            caFile = argv[i + 1];
+        else if (strcmp(argv[i], "--cache") == 0)
+            cache = argv[i + 1];
+        else if (strcmp(argv[i], "--content") == 0)
+            content = argv[i + 1];
+        else if (strcmp(argv[i], "--seconds") == 0)
+            seconds = atof(argv[i + 1]);
+        else if (strcmp(argv[i], "--screenshot") == 0)
+            screenshot = argv[i + 1];
         else {
             fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
@@ -146,7 +153,9 @@ int main(int argc, char** argv) {
         ok = FramesUntil(module, &host, &host.contentShown, seconds);
     }
     printf("%d host calls; scene %s, content %s\n", host.calls, host.sceneReady ? "ready" : "not ready",
-           host.contentShown ? "shown" : host.loaded ? "loaded, loading sheet still up" : "not shown");
+           host.contentShown ? "shown"
+           : host.loaded     ? "loaded, loading sheet still up"
+                             : "not shown");
     if (screenshot) {
         if (orvex_write_screenshot(module, screenshot) == ORVEX_OK)
             printf("screenshot: %s\n", screenshot);

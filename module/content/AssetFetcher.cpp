@@ -31,9 +31,7 @@ bool AssetFetcher::StartLoad() const {
     return Mod(controller).consts.startLoad;
 }
 
-float AssetFetcher::SecondsSince(const engine::Engine& engine, float beiginTime) {
-    return static_cast<float>(engine.Time()) - beiginTime;
-}
+float AssetFetcher::SecondsSince(const engine::Engine& engine, float beiginTime) { return static_cast<float>(engine.Time()) - beiginTime; }
 
 std::string AssetFetcher::CacheDirectory() const {
     const engine::Platform& platform = controller.GetEngine().GetPlatform();
@@ -52,13 +50,11 @@ void AssetFetcher::RealLoad(const std::optional<std::string>& url, const std::st
     });
 }
 
-void AssetFetcher::RealLoadAll(const std::optional<std::string>& url, const std::string& name,
-                               TemplatesCallback callBack) {
+void AssetFetcher::RealLoadAll(const std::optional<std::string>& url, const std::string& name, TemplatesCallback callBack) {
     Fetch(url, name, Take::All, std::move(callBack));
 }
 
-void AssetFetcher::Fetch(const std::optional<std::string>& url, const std::string& name, Take take,
-                         TemplatesCallback callBack) {
+void AssetFetcher::Fetch(const std::optional<std::string>& url, const std::string& name, Take take, TemplatesCallback callBack) {
     if (!url || StartLoad()) return;
     Diagnostic("开始加载");
     engine::Result<std::string> path = CachePath(name);
@@ -105,9 +101,8 @@ engine::Routine AssetFetcher::OpenCached(std::string savePath, std::function<voi
     // the next frame, whatever the speed of the machine (Take waits for a worker that is late).
     engine::Engine& engine = controller.GetEngine();
     const engine::net::NetSystem::ContentHold hold = engine.System<engine::net::NetSystem>().HoldContent();
-    engine::WorkerResult<OpenedFile> opening = engine::RunOnWorker(engine.Workers(), [savePath] {
-        return OpenedFile{.package = engine::OpenAssetPackage(std::filesystem::path(savePath))};
-    });
+    engine::WorkerResult<OpenedFile> opening = engine::RunOnWorker(
+        engine.Workers(), [savePath] { return OpenedFile{.package = engine::OpenAssetPackage(std::filesystem::path(savePath))}; });
     co_await engine::NextFrame();
     OpenedFile opened = opening.Take();
     if (!opened.package) {

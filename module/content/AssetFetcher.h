@@ -163,8 +163,7 @@ private:
     // The routine of a cache hit: the file opened on a worker, handed over in the next frame.
     engine::Routine OpenCached(std::string savePath, std::function<void()> callback);
     // Runs `callback` (which opens `savePath` through Open) with `package` as the opened file.
-    void HandOver(const std::string& savePath, std::shared_ptr<const engine::AssetPackage> package,
-                  const std::function<void()>& callback);
+    void HandOver(const std::string& savePath, std::shared_ptr<const engine::AssetPackage> package, const std::function<void()>& callback);
     std::vector<engine::Object*> Open(const std::string& savePath, Take take);
     std::vector<engine::Object*> MakeTemplates(const engine::AssetPackage& package, Take take);
     engine::Object& TemplateHolder();

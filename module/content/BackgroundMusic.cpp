@@ -9,12 +9,10 @@
 namespace orvex {
 
 std::optional<engine::RoutineId> BackgroundMusic::PlayBackgroundMusic(engine::Component& controller,
-                                                                       engine::Handle<engine::AudioSource> source,
-                                                                       ToastHook showToast) {
+                                                                      engine::Handle<engine::AudioSource> source, ToastHook showToast) {
     engine::AudioSource* target = source.Get();
     if (!target) {
-        controller.GetEngine().GetLog().Warning("Background music: " + controller.Owner().Name() +
-                                                " has no audio source");
+        controller.GetEngine().GetLog().Warning("Background music: " + controller.Owner().Name() + " has no audio source");
         return std::nullopt;
     }
     const Consts& consts = Mod(controller).consts;
@@ -27,8 +25,7 @@ std::optional<engine::RoutineId> BackgroundMusic::PlayBackgroundMusic(engine::Co
     return std::nullopt;
 }
 
-engine::Routine BackgroundMusic::PlayOnlineBackground(engine::Handle<engine::AudioSource> source, std::string url,
-                                                      ToastHook showToast) {
+engine::Routine BackgroundMusic::PlayOnlineBackground(engine::Handle<engine::AudioSource> source, std::string url, ToastHook showToast) {
     engine::AudioSource* target = source.Get();
     if (!target) co_return;
     engine::Engine& engine = target->GetEngine();
@@ -43,8 +40,10 @@ engine::Routine BackgroundMusic::PlayOnlineBackground(engine::Handle<engine::Aud
         // Decoded on a worker while the frame goes on; the sound starts in the next frame.
         engine::Mp3Decoding decoding = engine::Mp3Decoding::Start(engine.Workers(), request.Body(), url);
         co_await engine::NextFrame();
-        if (auto decoded = decoding.Take(); !decoded) failure = url + ": " + decoded.ErrorMessage();
-        else clip = std::move(decoded.Value());
+        if (auto decoded = decoding.Take(); !decoded)
+            failure = url + ": " + decoded.ErrorMessage();
+        else
+            clip = std::move(decoded.Value());
     }
     if (!clip) {
         engine.GetLog().Warning(OnlineAudioPlayer::FETCH_ERROR_PREFIX + failure);

@@ -31,15 +31,13 @@ struct BackgroundMusic {
     // not "", `PlayOnlineBackground` runs as a routine of `controller`; otherwise the app sound
     // "Sound/ar_background" plays looping at once. A missing source does nothing. Returns the
     // streaming routine, if one was started.
-    static std::optional<engine::RoutineId> PlayBackgroundMusic(engine::Component& controller,
-                                                                engine::Handle<engine::AudioSource> source,
+    static std::optional<engine::RoutineId> PlayBackgroundMusic(engine::Component& controller, engine::Handle<engine::AudioSource> source,
                                                                 ToastHook showToast);
 
     // Streams `url` and, once it has arrived, plays it looping on `source`. The sound playing so far
     // goes on meanwhile, and also when the fetch fails: then the failure is logged and `showToast`
     // gets "音频加载异常".
-    static engine::Routine PlayOnlineBackground(engine::Handle<engine::AudioSource> source, std::string url,
-                                                ToastHook showToast);
+    static engine::Routine PlayOnlineBackground(engine::Handle<engine::AudioSource> source, std::string url, ToastHook showToast);
 };
 
 }  // namespace orvex

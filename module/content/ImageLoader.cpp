@@ -89,9 +89,7 @@ void ImageLoader::LoadNotInMemory(engine::Engine& engine, ImageLoader& loader, c
     loader.StartRoutine(loader.FetchImage(url, path, callBack));
 }
 
-void ImageCache::RememberUrl(const std::string& url, const engine::ui::PicturePtr& picture) {
-    byUrl.try_emplace(url, picture);
-}
+void ImageCache::RememberUrl(const std::string& url, const engine::ui::PicturePtr& picture) { byUrl.try_emplace(url, picture); }
 
 ImageLoader* ImageCache::FindLoader() {
     ImageLoader* found = engine.FindObjectOfType<ImageLoader>();
@@ -129,8 +127,7 @@ engine::Routine ImageLoader::FetchImage(std::string url, std::string path, Image
         co_return;
     }
     // Decoded on a worker while the frame goes on; the picture is delivered in the next frame.
-    auto decoding = engine::RunOnWorker(engine.Workers(),
-        [bytes = request.Body(), url] { return engine::ui::DecodePicture(bytes, url); });
+    auto decoding = engine::RunOnWorker(engine.Workers(), [bytes = request.Body(), url] { return engine::ui::DecodePicture(bytes, url); });
     co_await engine::NextFrame();
     auto decoded = decoding.Take();
     if (!decoded) {

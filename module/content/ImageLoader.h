@@ -79,8 +79,8 @@ private:
 // Every picture request asks for the loader first: the one found before answers inline while it
 // is still in the scene and shown.
 inline ImageLoader* ImageCache::Loader() {
-    if (ImageLoader* known = loader.Get(); known && !known->IsPendingDestroy() && known->Owner().ActiveInHierarchy())
-        [[likely]] return known;
+    if (ImageLoader* known = loader.Get(); known && !known->IsPendingDestroy() && known->Owner().ActiveInHierarchy()) [[likely]]
+        return known;
     return FindLoader();
 }
 

@@ -26,8 +26,10 @@ void OnlineAudioPlayer::PlayLocalAudio(const std::string& audio, bool loop) {
     engine::AudioSource* source = Source();
     source->clip = GetEngine().System<SoundResources>().GetSound(audio);
     source->loop = loop;
-    if (source->clip) source->Play();
-    else source->Stop();
+    if (source->clip)
+        source->Play();
+    else
+        source->Stop();
 }
 
 void OnlineAudioPlayer::PlayWebAudio(const std::string& Url, bool loop) {

@@ -24,8 +24,7 @@ engine::Result<std::string> WritePhoto(engine::Engine& engine, PhotoFolder folde
 
 }  // namespace
 
-engine::Routine CaptureARScene(engine::Component& controller, engine::Handle<engine::Object> canvansForUI,
-                               PhotoFolder folder) {
+engine::Routine CaptureARScene(engine::Component& controller, engine::Handle<engine::Object> canvansForUI, PhotoFolder folder) {
     engine::Engine& engine = controller.GetEngine();
     if (engine::Object* ui = canvansForUI.Get(); ui && ui->ActiveSelf()) ui->SetActive(false);
     // Resumes after this frame has been drawn, without the UI.

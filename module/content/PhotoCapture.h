@@ -28,7 +28,6 @@ inline constexpr const char* PHOTO_FILE_NAME = "ARPhoto.png";
 // atomically, shows `canvansForUI` again and hands the file's full path to the host
 // (`PlatformManager::SaveImg`). When the file cannot be written the failure is logged and the host
 // is not told. Run it as a routine of `controller`.
-engine::Routine CaptureARScene(engine::Component& controller, engine::Handle<engine::Object> canvansForUI,
-                               PhotoFolder folder);
+engine::Routine CaptureARScene(engine::Component& controller, engine::Handle<engine::Object> canvansForUI, PhotoFolder folder);
 
 }  // namespace orvex

@@ -8,8 +8,8 @@ namespace orvex {
 namespace {
 
 bool IsResourceName(const std::string& name) {
-    return !name.empty() && name.front() != '/' && name.find("..") == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+    return !name.empty() && name.front() != '/' && name.find("..") == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find('\0') == std::string::npos;
 }
 
 }  // namespace

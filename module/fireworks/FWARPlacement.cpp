@@ -65,56 +65,58 @@ void FWARPlacement::FireworksSceneAboutInfo(const std::string& jsonStr) {
 
 void FWARPlacement::GetFireworksList() {
     Handle<FWARPlacement> self = HandleAs<FWARPlacement>();
-    ApiService::Instance(GetEngine()).GetFireworksList(
-        [self](const EnvelopeData<ModelListBean>& data) {
-            FWARPlacement* controller = self.Get();
-            if (!controller) return;
-            controller->DebugLog("success:" + ToText(data));
-            const NullableList<ModelDetailBean> items = data ? data->items : std::nullopt;
-            controller->fireworksList = items.value_or(std::vector<ModelDetailBean>{});
-            if (FWCanvasScript* screen = controller->fwCanvasScript.Get()) screen->SetFireworksList(items);
-        },
-        [self](const BaseErrorResponseBean& error) {
-            if (FWARPlacement* controller = self.Get()) controller->DebugLog("error:" + ToText(error));
-        });
+    ApiService::Instance(GetEngine())
+        .GetFireworksList(
+            [self](const EnvelopeData<ModelListBean>& data) {
+                FWARPlacement* controller = self.Get();
+                if (!controller) return;
+                controller->DebugLog("success:" + ToText(data));
+                const NullableList<ModelDetailBean> items = data ? data->items : std::nullopt;
+                controller->fireworksList = items.value_or(std::vector<ModelDetailBean>{});
+                if (FWCanvasScript* screen = controller->fwCanvasScript.Get()) screen->SetFireworksList(items);
+            },
+            [self](const BaseErrorResponseBean& error) {
+                if (FWARPlacement* controller = self.Get()) controller->DebugLog("error:" + ToText(error));
+            });
 }
 
 // ---- Starting a show ---------------------------------------------------------------------------
 
 void FWARPlacement::StartFireworks(const ModelDetailBean& show) {
     Handle<FWARPlacement> self = HandleAs<FWARPlacement>();
-    ApiService::Instance(GetEngine()).GetModelDetail(
-        show.modelId,
-        [self](const EnvelopeData<ModelDetailBean>& data) {
-            FWARPlacement* controller = self.Get();
-            if (!controller) return;
-            if (!data) {
-                // An answer without a show leaves the list as it is; start can be pressed again.
-                controller->DebugLog("error:the answer holds no show");
-                return;
-            }
-            Consts& consts = Mod(*controller).consts;
-            consts.modelDetailBean = *data;
-            const ModelDetailBean& bean = *consts.modelDetailBean;
-            // A show republished under the same id comes with a new stamp and so under a new cache
-            // name: it is fetched again.
-            controller->package.bundleName = bean.modelId.value_or("");
-            if (bean.updatedAtStamp != 0) controller->package.bundleName += std::to_string(bean.updatedAtStamp);
-            if (bean.config) {
-                switch (controller->GetEngine().GetPlatform().Kind()) {
-                    case engine::PlatformKind::Android: controller->package.currentBundleURL = bean.config->modelUrlForAndroid; break;
-                    case engine::PlatformKind::IOS: controller->package.currentBundleURL = bean.config->modelUrl; break;
-                    case engine::PlatformKind::Other: break;
+    ApiService::Instance(GetEngine())
+        .GetModelDetail(
+            show.modelId,
+            [self](const EnvelopeData<ModelDetailBean>& data) {
+                FWARPlacement* controller = self.Get();
+                if (!controller) return;
+                if (!data) {
+                    // An answer without a show leaves the list as it is; start can be pressed again.
+                    controller->DebugLog("error:the answer holds no show");
+                    return;
                 }
-            }
-            if (consts.startLoad) return;
-            if (FWCanvasScript* screen = controller->fwCanvasScript.Get()) screen->HideFireworks();
-            controller->package.fetcher.RealLoad(controller->package.currentBundleURL, controller->package.bundleName,
-                                 [controller](Object& tmp) { controller->loaded(tmp); });
-        },
-        [self](const BaseErrorResponseBean& error) {
-            if (FWARPlacement* controller = self.Get()) controller->DebugLog("error:" + ToText(error));
-        });
+                Consts& consts = Mod(*controller).consts;
+                consts.modelDetailBean = *data;
+                const ModelDetailBean& bean = *consts.modelDetailBean;
+                // A show republished under the same id comes with a new stamp and so under a new cache
+                // name: it is fetched again.
+                controller->package.bundleName = bean.modelId.value_or("");
+                if (bean.updatedAtStamp != 0) controller->package.bundleName += std::to_string(bean.updatedAtStamp);
+                if (bean.config) {
+                    switch (controller->GetEngine().GetPlatform().Kind()) {
+                        case engine::PlatformKind::Android: controller->package.currentBundleURL = bean.config->modelUrlForAndroid; break;
+                        case engine::PlatformKind::IOS: controller->package.currentBundleURL = bean.config->modelUrl; break;
+                        case engine::PlatformKind::Other: break;
+                    }
+                }
+                if (consts.startLoad) return;
+                if (FWCanvasScript* screen = controller->fwCanvasScript.Get()) screen->HideFireworks();
+                controller->package.fetcher.RealLoad(controller->package.currentBundleURL, controller->package.bundleName,
+                                                     [controller](Object& tmp) { controller->loaded(tmp); });
+            },
+            [self](const BaseErrorResponseBean& error) {
+                if (FWARPlacement* controller = self.Get()) controller->DebugLog("error:" + ToText(error));
+            });
 }
 
 // ---- Differences from the shared floor placement ------------------------------------------------
@@ -128,8 +130,7 @@ void FWARPlacement::OnPlaced(Object& /*show*/) {
 
 void FWARPlacement::OnPinchStart(float distance) {
     const Object* tmp = placed.arObjectToSpawn.Get();
-    PlatformManager::Instance(GetEngine())
-        .DebugMsg("pinch " + placement::NumberText(distance) + " " + (tmp ? tmp->Name() : std::string()));
+    PlatformManager::Instance(GetEngine()).DebugMsg("pinch " + placement::NumberText(distance) + " " + (tmp ? tmp->Name() : std::string()));
 }
 
 void FWARPlacement::ScaleObj(float scaleFactor) {

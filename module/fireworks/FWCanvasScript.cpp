@@ -172,8 +172,8 @@ void FWCanvasScript::OnWishClick() {
     }
     const std::string title = "祝福语";
     const std::string icon = "icon_effect";
-    ShowOptionPopup(GetEngine(), *root, textFont, {.titleName = title, .titleImage = icon, .type = consts.POP_TYPE_WISH},
-                    popupWindow, generateSlidingList);
+    ShowOptionPopup(GetEngine(), *root, textFont, {.titleName = title, .titleImage = icon, .type = consts.POP_TYPE_WISH}, popupWindow,
+                    generateSlidingList);
 }
 
 // ---- Loading --------------------------------------------------------------------------------------

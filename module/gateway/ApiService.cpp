@@ -28,8 +28,7 @@ void ApiService::GetGameDetail(SuccessCallback<GameDetailBean> onSuccess, ErrorC
     PostAsUser<GameDetailBean>("engine.zolvane.game.detail", body, std::move(onSuccess), std::move(onError));
 }
 
-void ApiService::GetGameRankDetail(CommonRequestBody& body, SuccessCallback<GameRankDetailBean> onSuccess,
-                                   ErrorCallback onError) {
+void ApiService::GetGameRankDetail(CommonRequestBody& body, SuccessCallback<GameRankDetailBean> onSuccess, ErrorCallback onError) {
     body.gameId = GAME_ID;
     PostAsUser<GameRankDetailBean>("engine.zolvane.game.ranking.page", body, std::move(onSuccess), std::move(onError));
 }
@@ -40,8 +39,7 @@ void ApiService::RequestGameStartDetail(SuccessCallback<GameStartDetaiBean> onSu
     PostAsUser<GameStartDetaiBean>("engine.zolvane.game.round.start", body, std::move(onSuccess), std::move(onError));
 }
 
-void ApiService::RequestGameEndDetail(CommonRequestBody& body, SuccessCallback<GameStartDetaiBean> onSuccess,
-                                      ErrorCallback onError) {
+void ApiService::RequestGameEndDetail(CommonRequestBody& body, SuccessCallback<GameStartDetaiBean> onSuccess, ErrorCallback onError) {
     body.gameId = GAME_ID;
     PostAsUser<GameStartDetaiBean>("engine.zolvane.game.round.end", body, std::move(onSuccess), std::move(onError));
 }
@@ -55,8 +53,7 @@ void ApiService::GameShare(SuccessCallback<int32_t> onSuccess, ErrorCallback onE
 void ApiService::GameGroupCreate(SuccessCallback<GameShareGroupCreateBean> onSuccess, ErrorCallback onError) {
     CommonRequestBody body;
     body.gameId = GAME_ID;
-    Post<GameShareGroupCreateBean>("engine.zolvane.game.assistgroup.create", body, std::move(onSuccess),
-                                   std::move(onError));
+    Post<GameShareGroupCreateBean>("engine.zolvane.game.assistgroup.create", body, std::move(onSuccess), std::move(onError));
 }
 
 void ApiService::GetFireworksList(SuccessCallback<ModelListBean> onSuccess, ErrorCallback onError) {
@@ -67,8 +64,7 @@ void ApiService::GetFireworksList(SuccessCallback<ModelListBean> onSuccess, Erro
     PostAsUser<ModelListBean>("engine.zolvane.model.page", body, std::move(onSuccess), std::move(onError));
 }
 
-void ApiService::GetModelDetail(const NullableString& modelId, SuccessCallback<ModelDetailBean> onSuccess,
-                                ErrorCallback onError) {
+void ApiService::GetModelDetail(const NullableString& modelId, SuccessCallback<ModelDetailBean> onSuccess, ErrorCallback onError) {
     CommonRequestBody body;
     body.id = modelId;
     PostAsUser<ModelDetailBean>("engine.zolvane.model.detail", body, std::move(onSuccess), std::move(onError));

@@ -57,13 +57,12 @@ std::vector<engine::net::Header> GatewayTransport::GetHeaders(const std::string&
         headers.push_back({TOKEN_HEADER, config.TOKEN});
         headers.push_back({"x-sign-headers", TOKEN_HEADER});
     }
-    headers.push_back({"x-sign", GetTempStringMD5(config.GATE_WAY_VERSION, config.APP_ID, config.APP_SECRET, api, ts,
-                                                  nonce, client, std::optional<std::string>(config.TOKEN))});
+    headers.push_back({"x-sign", GetTempStringMD5(config.GATE_WAY_VERSION, config.APP_ID, config.APP_SECRET, api, ts, nonce, client,
+                                                  std::optional<std::string>(config.TOKEN))});
     return headers;
 }
 
-void GatewayTransport::Send(const std::string& api, const std::string& body, AnswerHandler handleAnswer,
-                            ErrorCallback onError) {
+void GatewayTransport::Send(const std::string& api, const std::string& body, AnswerHandler handleAnswer, ErrorCallback onError) {
     engine::Engine& eng = GetEngine();
     std::vector<engine::net::Header> headers = GetHeaders(api);
     const std::string url = Config().NETWORK_BASE_URL();

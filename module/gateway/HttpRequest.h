@@ -86,8 +86,8 @@ public:
 // ---- template ----
 
 template <class T>
-void GatewayTransport::PostWithJson(const std::string& api, const std::string& body,
-                                    std::type_identity_t<SuccessCallback<T>> onSuccess, ErrorCallback onError) {
+void GatewayTransport::PostWithJson(const std::string& api, const std::string& body, std::type_identity_t<SuccessCallback<T>> onSuccess,
+                                    ErrorCallback onError) {
     AnswerHandler handleAnswer = [onSuccess = std::move(onSuccess), onError](std::string_view text) -> engine::Result<void> {
         engine::Result<BaseResponse<T>> envelope = DecodeEnvelope<T>(text);
         if (!envelope) return envelope.GetError();

@@ -29,27 +29,24 @@ void WWApiService::GetWorldSceneList(SuccessCallback<PageV0<WorldSceneBean>> onS
     PostAsUser<PageV0<WorldSceneBean>>("engine.zolvane.worldscene.page", body, std::move(onSuccess), std::move(onError));
 }
 
-void WWApiService::GetWolrdSceneDetail(const NullableString& SceneId, SuccessCallback<WorldSceneBean> onSuccess,
-                                       ErrorCallback onError) {
+void WWApiService::GetWolrdSceneDetail(const NullableString& SceneId, SuccessCallback<WorldSceneBean> onSuccess, ErrorCallback onError) {
     WWRequestBody body;
     body.id = SceneId;
     PostAsUser<WorldSceneBean>("engine.zolvane.worldscene.detail", body, std::move(onSuccess), std::move(onError));
 }
 
-void WWApiService::UnlockLandmark(const NullableString& LandmarkId, SuccessCallback<bool> onSuccess,
-                                  ErrorCallback onError) {
+void WWApiService::UnlockLandmark(const NullableString& LandmarkId, SuccessCallback<bool> onSuccess, ErrorCallback onError) {
     WWRequestBody body;
     body.id = LandmarkId;
     PostAsUser<bool>("engine.zolvane.worldscene.landmark.discover", body, std::move(onSuccess), std::move(onError));
 }
 
-void WWApiService::GetLandMarkQuestions(const NullableString& LandmarkId,
-                                        SuccessCallback<std::vector<LandmarkQuestionBean>> onSuccess,
+void WWApiService::GetLandMarkQuestions(const NullableString& LandmarkId, SuccessCallback<std::vector<LandmarkQuestionBean>> onSuccess,
                                         ErrorCallback onError) {
     WWRequestBody body;
     body.id = LandmarkId;
-    PostAsUser<std::vector<LandmarkQuestionBean>>("engine.zolvane.worldscene.landmark.question.randomlist", body,
-                                            std::move(onSuccess), std::move(onError));
+    PostAsUser<std::vector<LandmarkQuestionBean>>("engine.zolvane.worldscene.landmark.question.randomlist", body, std::move(onSuccess),
+                                                  std::move(onError));
 }
 
 }  // namespace orvex

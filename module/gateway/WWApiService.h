@@ -21,13 +21,12 @@ public:
 
     // The first ten world scenes.
     void GetWorldSceneList(SuccessCallback<PageV0<WorldSceneBean>> onSuccess, ErrorCallback onError);
-    void GetWolrdSceneDetail(const NullableString& SceneId, SuccessCallback<WorldSceneBean> onSuccess,
-                             ErrorCallback onError);
+    void GetWolrdSceneDetail(const NullableString& SceneId, SuccessCallback<WorldSceneBean> onSuccess, ErrorCallback onError);
     // Marks a landmark as discovered by the user.
     void UnlockLandmark(const NullableString& LandmarkId, SuccessCallback<bool> onSuccess, ErrorCallback onError);
     // A random quiz of the landmark's questions.
-    void GetLandMarkQuestions(const NullableString& LandmarkId,
-                              SuccessCallback<std::vector<LandmarkQuestionBean>> onSuccess, ErrorCallback onError);
+    void GetLandMarkQuestions(const NullableString& LandmarkId, SuccessCallback<std::vector<LandmarkQuestionBean>> onSuccess,
+                              ErrorCallback onError);
 
     static constexpr const char* OBJECT_NAME = "ApiService";
 

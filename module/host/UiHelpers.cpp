@@ -6,14 +6,11 @@ namespace orvex {
 
 using namespace engine;
 
-void ObjLayout(Object& obj, Vec2 newAnchorMin, Vec2 newAnchorMax, Vec2 newPivot, Vec3 newAnchoredPosition,
-               Vec2 newSizeDelta) {
+void ObjLayout(Object& obj, Vec2 newAnchorMin, Vec2 newAnchorMax, Vec2 newPivot, Vec3 newAnchoredPosition, Vec2 newSizeDelta) {
     ui::EnsureRect(obj).Set(newAnchorMin, newAnchorMax, newPivot, newAnchoredPosition, newSizeDelta);
 }
 
-Object* MakeElement(Engine& engine, const std::string& name, Object* parent) {
-    return ui::CreateElement(engine, name, parent);
-}
+Object* MakeElement(Engine& engine, const std::string& name, Object* parent) { return ui::CreateElement(engine, name, parent); }
 
 ui::Text* AddText(Object& obj, const std::string& text, const TextStyle& style) {
     auto* t = obj.AddComponent<ui::Text>();

@@ -41,7 +41,6 @@ engine::Routine DestroyAfter(engine::Handle<engine::Object> obj, double seconds 
 // Shows a short message over the screen: a 144 x 44 box with the picture "bc_square_v" at the centre
 // of uiRoot, the text in white at size 14 in the middle, gone after 2 s. Toasts are not queued: they
 // lie on top of each other, the newest on top, each going after its own 2 s. Returns the box.
-engine::Object* ShowToast(engine::Component& screen, engine::Object& uiRoot, const engine::ui::FontPtr& font,
-                          const std::string& toastText);
+engine::Object* ShowToast(engine::Component& screen, engine::Object& uiRoot, const engine::ui::FontPtr& font, const std::string& toastText);
 
 }  // namespace orvex

@@ -56,8 +56,8 @@ void GameLoadScreen::Build() {
 
     Object* progress = MakeElement(engine, "progressInfo", spinner);
     ObjLayout(*progress, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -20, 0}, {200, 20});
-    auto* text = AddText(*progress, "", {.font = textFont, .size = 14, .style = ui::FontStyle::Bold,
-                                         .alignment = ui::Alignment::MiddleCenter});
+    auto* text =
+        AddText(*progress, "", {.font = textFont, .size = 14, .style = ui::FontStyle::Bold, .alignment = ui::Alignment::MiddleCenter});
     loadProgressText = text->HandleAs<ui::Text>();
 
     view->SetActive(false);

@@ -15,10 +15,14 @@ const std::vector<ConfigBean>* OptionList(const Consts& consts, const std::strin
     if (!consts.modelDetailBean || !consts.modelDetailBean->config) return nullptr;
     const ModelConfigBean& config = *consts.modelDetailBean->config;
     const NullableList<ConfigBean>* chosen = nullptr;
-    if (type == consts.POP_TYPE_CAMERA) chosen = &config.cameraList;
-    else if (type == consts.POP_TYPE_TRAY) chosen = &config.trayv2List;
-    else if (type == consts.POP_TYPE_ACTION) chosen = &config.actionList;
-    else if (type == consts.POP_TYPE_WISH) chosen = &config.wishList;
+    if (type == consts.POP_TYPE_CAMERA)
+        chosen = &config.cameraList;
+    else if (type == consts.POP_TYPE_TRAY)
+        chosen = &config.trayv2List;
+    else if (type == consts.POP_TYPE_ACTION)
+        chosen = &config.actionList;
+    else if (type == consts.POP_TYPE_WISH)
+        chosen = &config.wishList;
     if (!chosen || !chosen->has_value()) return nullptr;
     return &**chosen;
 }

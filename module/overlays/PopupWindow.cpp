@@ -6,9 +6,7 @@
 
 namespace orvex {
 
-void PopupWindow::Awake() {
-    GetEngine().FindInto(generateSlidingList, true);
-}
+void PopupWindow::Awake() { GetEngine().FindInto(generateSlidingList, true); }
 
 void PopupWindow::ShowPopup(const std::string& type) {
     Mod(*this).consts.popupIsShowing = true;

@@ -18,8 +18,7 @@ void FillParent(Object& obj) { ObjLayout(obj, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 
 
 // ---- Icon buttons -------------------------------------------------------------------------------
 
-Object* BuildIconButton(Engine& engine, Object& root, const ui::FontPtr& font, const IconButtonDef& def,
-                        const IconButtonParts& parts) {
+Object* BuildIconButton(Engine& engine, Object& root, const ui::FontPtr& font, const IconButtonDef& def, const IconButtonParts& parts) {
     Object* b = MakeElement(engine, def.name, &root);
     b->layer = ui::UI_LAYER;
     Object* i = MakeElement(engine, def.icon, b);
@@ -59,8 +58,7 @@ void BuildScaleBar(Engine& engine, Object& root, const ui::FontPtr& font, const 
         Object* label = MakeElement(engine, name + "_text", button);
         ObjLayout(*label, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0, 0}, SCALE_BUTTON_SIZE);
         auto* text = AddText(*label, std::to_string(i + 1) + "X",
-                             {.font = font, .size = 12, .style = ui::FontStyle::Bold,
-                              .alignment = ui::Alignment::MiddleCenter});
+                             {.font = font, .size = 12, .style = ui::FontStyle::Bold, .alignment = ui::Alignment::MiddleCenter});
         *parts.buttons[i] = button->GetHandle();
         *parts.labels[i] = text->HandleAs<ui::Text>();
         const float factor = static_cast<float>(i + 1);
@@ -104,8 +102,8 @@ void PlaceControls(const ControlsParts& parts, const ControlsLayout& t) {
 
 // ---- The option popup ---------------------------------------------------------------------------
 
-void ShowOptionPopup(Engine& engine, Object& root, const ui::FontPtr& font, const OptionPopupDef& def,
-                     Handle<PopupWindow> popupWindow, Handle<GenerateSlidingList> generateSlidingList) {
+void ShowOptionPopup(Engine& engine, Object& root, const ui::FontPtr& font, const OptionPopupDef& def, Handle<PopupWindow> popupWindow,
+                     Handle<GenerateSlidingList> generateSlidingList) {
     // The catcher behind the panel: clear, full screen, closes the popup when tapped.
     Object* background = MakeElement(engine, "PopBg", &root);
     FillParent(*background);

@@ -124,12 +124,12 @@ struct IconButtonParts {
 
 // A top-level button on the UI layer with an icon and a label (14 pt bold, centred) under root.
 // The caller adds its tap.
-engine::Object* BuildIconButton(engine::Engine& engine, engine::Object& root, const engine::ui::FontPtr& font,
-                                const IconButtonDef& def, const IconButtonParts& parts);
+engine::Object* BuildIconButton(engine::Engine& engine, engine::Object& root, const engine::ui::FontPtr& font, const IconButtonDef& def,
+                                const IconButtonParts& parts);
 // Lays the button out at a point anchor, with its icon and label by the frame.
 void PlaceButton(const IconButtonParts& parts, engine::Vec2 anchor, engine::Vec2 position, const ButtonFrame& frame);
-void PlaceButton(engine::Object* button, engine::Object* icon, engine::Object* label, engine::Vec2 anchor,
-                 engine::Vec2 position, const ButtonFrame& frame);
+void PlaceButton(engine::Object* button, engine::Object* icon, engine::Object* label, engine::Vec2 anchor, engine::Vec2 position,
+                 const ButtonFrame& frame);
 
 // ---- The scale bar ------------------------------------------------------------------------------
 
@@ -162,8 +162,8 @@ struct ScaleBar {
 
 // The bar on the UI layer with its four round buttons labelled "1X" ... "4X" (12 pt bold); a tap
 // calls onTap with the tapped button and its factor 1 to 4.
-void BuildScaleBar(engine::Engine& engine, engine::Object& root, const engine::ui::FontPtr& font,
-                   const ScaleBarParts& parts, std::function<void(engine::Object& tapped, float factor)> onTap);
+void BuildScaleBar(engine::Engine& engine, engine::Object& root, const engine::ui::FontPtr& font, const ScaleBarParts& parts,
+                   std::function<void(engine::Object& tapped, float factor)> onTap);
 // The bar and its buttons at their places of the layout, with the bar picture of the orientation.
 void PlaceScaleBar(const ScaleBarParts& parts, const ControlsLayout& layout);
 // All four labels white.
@@ -197,9 +197,8 @@ struct OptionPopupDef {
 // closes the popup when tapped, and the black side panel "PopInfo" at the right edge with the
 // vertical scroll view of the option strip and the title (icon and name). The strip and the popup
 // panel are handed the new elements.
-void ShowOptionPopup(engine::Engine& engine, engine::Object& root, const engine::ui::FontPtr& font,
-                     const OptionPopupDef& def, engine::Handle<PopupWindow> popupWindow,
-                     engine::Handle<GenerateSlidingList> generateSlidingList);
+void ShowOptionPopup(engine::Engine& engine, engine::Object& root, const engine::ui::FontPtr& font, const OptionPopupDef& def,
+                     engine::Handle<PopupWindow> popupWindow, engine::Handle<GenerateSlidingList> generateSlidingList);
 
 // ---- The load-finished step ---------------------------------------------------------------------
 

@@ -46,8 +46,7 @@ void UGUISpriteAnimation::OnActiveInHierarchyChanged() {
     if (!EncodedSpriteFrames || !image || Owner().ActiveInHierarchy() || decodedFrame < 0) return;
     // The frames are the app's pictures of their names: the image shows the frame again by name
     // when it is shown, and the next step decodes the next one.
-    if (image->picture && image->picture->name == (*EncodedSpriteFrames)[static_cast<size_t>(decodedFrame)].name)
-        image->LetGoOfPicture();
+    if (image->picture && image->picture->name == (*EncodedSpriteFrames)[static_cast<size_t>(decodedFrame)].name) image->LetGoOfPicture();
     decodedFrame = -1;
 }
 

@@ -39,9 +39,7 @@ public:
     bool Loop = false;
     std::function<void()> finshCallBack;
 
-    int FrameCount() const {
-        return static_cast<int>(EncodedSpriteFrames ? EncodedSpriteFrames->size() : SpriteFrames.size());
-    }
+    int FrameCount() const { return static_cast<int>(EncodedSpriteFrames ? EncodedSpriteFrames->size() : SpriteFrames.size()); }
 
     void Play();
     void PlayReverse();

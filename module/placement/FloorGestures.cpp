@@ -48,8 +48,7 @@ TwoFingerStep FloorGestures::TwoFingerGesture(const engine::Touch& first, const 
     }
 
     // From the finger down, a new ratio starts whenever a finger comes down again.
-    const bool starts =
-        fromFingerDown ? first.phase == TouchPhase::Began || second.phase == TouchPhase::Began : farApart && !isScaling;
+    const bool starts = fromFingerDown ? first.phase == TouchPhase::Began || second.phase == TouchPhase::Began : farApart && !isScaling;
     if (starts) {
         isScaling = true;
         previousTouchDistance = distance;

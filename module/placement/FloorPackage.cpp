@@ -4,8 +4,7 @@
 
 namespace orvex {
 
-FloorPackage::FloorPackage(engine::Component& controller, AssetFetchOptions options)
-    : fetcher{controller, std::move(options)} {}
+FloorPackage::FloorPackage(engine::Component& controller, AssetFetchOptions options) : fetcher{controller, std::move(options)} {}
 
 void FloorPackage::RecordSavePath() {
     if (auto path = fetcher.CachePath(bundleName); path.Ok()) savePath = path.Value();

@@ -46,8 +46,7 @@ public:
     void RecordSavePath();
 
     // The package URL of this platform: the Android one on Android, the other on iOS, none elsewhere.
-    static NullableString PlatformUrl(engine::PlatformKind kind, const NullableString& modelUrl,
-                                      const NullableString& modelUrlForAndroid);
+    static NullableString PlatformUrl(engine::PlatformKind kind, const NullableString& modelUrl, const NullableString& modelUrlForAndroid);
 };
 
 }  // namespace orvex

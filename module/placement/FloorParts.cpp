@@ -11,8 +11,7 @@ using engine::Object;
 using engine::Vec2;
 using engine::Vec3;
 
-AssetFetchOptions FloorFetchOptions(const FloorPlacementSetup& setup, const engine::Handle<Object>* statueText,
-                                    FloorFetchSteps steps) {
+AssetFetchOptions FloorFetchOptions(const FloorPlacementSetup& setup, const engine::Handle<Object>* statueText, FloorFetchSteps steps) {
     return {.cacheFolder = setup.cacheFolder,
             .diagnostics = setup.diagnostics,
             .flagAfterLoad = setup.flagAfterLoad,
@@ -25,8 +24,7 @@ AssetFetchOptions FloorFetchOptions(const FloorPlacementSetup& setup, const engi
 
 void FloorSurface::Find(engine::Engine& engine) {
     if (Object* session = ARSessionObj.Get())
-        if (auto* manager = session->GetComponent<engine::ARPlaneManager>())
-            planeManager = manager->HandleAs<engine::ARPlaneManager>();
+        if (auto* manager = session->GetComponent<engine::ARPlaneManager>()) planeManager = manager->HandleAs<engine::ARPlaneManager>();
     if (auto* raycaster = engine.FindObjectOfType<engine::ARRaycastManager>(true))
         raycastManager = raycaster->HandleAs<engine::ARRaycastManager>();
 }

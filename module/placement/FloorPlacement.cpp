@@ -128,8 +128,8 @@ void FloorPlacement::Update() {
     }
     if (input.TouchCount() == 2)
         if (Object* model = placed.spawnedObject.Get()) {
-            const TwoFingerStep step = gestures.TwoFingerGesture(input.GetTouch(0), input.GetTouch(1), *model,
-                                                                 {placed.newTray.Get(), placed.newWish.Get()});
+            const TwoFingerStep step =
+                gestures.TwoFingerGesture(input.GetTouch(0), input.GetTouch(1), *model, {placed.newTray.Get(), placed.newWish.Get()});
             if (step == TwoFingerStep::Began) OnPinchStart(gestures.previousTouchDistance);
         }
 }
@@ -150,8 +150,7 @@ float FloorPlacement::Angle(Vec3 cen, Vec3 first, Vec3 second) {
 
 void FloorPlacement::ScaleObj(float scaleFactor) {
     engine::Tweens& tweens = GetEngine().GetTweens();
-    if (Object* model = placed.spawnedObject.Get())
-        tweens.Scale(*model, placed.placedPose.InitObjLocalScale * scaleFactor, TWEEN_SECONDS);
+    if (Object* model = placed.spawnedObject.Get()) tweens.Scale(*model, placed.placedPose.InitObjLocalScale * scaleFactor, TWEEN_SECONDS);
     if (Object* tray = placed.newTray.Get()) tweens.Scale(*tray, placed.InitTrayScale * scaleFactor, TWEEN_SECONDS);
     if (Object* wish = placed.newWish.Get()) tweens.Scale(*wish, placed.InitTrayScale * scaleFactor, TWEEN_SECONDS);
 }
@@ -177,9 +176,7 @@ void FloorPlacement::CallNativeGoBack() {
     PlatformManager::Instance(GetEngine()).GoBack();
 }
 
-void FloorPlacement::OnCaptureButtonClicked() {
-    StartRoutine(CaptureARScene(*this, scene.canvansForUI, scene.photoFolder));
-}
+void FloorPlacement::OnCaptureButtonClicked() { StartRoutine(CaptureARScene(*this, scene.canvansForUI, scene.photoFolder)); }
 
 void FloorPlacement::ShowAlertViewWithMessage(const std::string& message) { ShowScreenToast(message); }
 
@@ -209,8 +206,7 @@ void FloorPlacement::ChangeTray(const std::string& key) {
     Object* model = placed.spawnedObject.Get();
     if (!model) return;
     Consts& consts = Mod(*this).consts;
-    const ModelConfigBean* config =
-        consts.modelDetailBean && consts.modelDetailBean->config ? &*consts.modelDetailBean->config : nullptr;
+    const ModelConfigBean* config = consts.modelDetailBean && consts.modelDetailBean->config ? &*consts.modelDetailBean->config : nullptr;
     if (!config || !config->trayList) return;
     auto listed = [&](const std::string& name) {
         for (const ConfigBean& entry : *config->trayList)

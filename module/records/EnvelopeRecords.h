@@ -18,8 +18,7 @@ struct EnvelopeDataOf {
     using type = std::optional<T>;
 };
 template <class T>
-    requires(std::is_arithmetic_v<T> || IsOptional<T>::value)
-struct EnvelopeDataOf<T> {
+requires(std::is_arithmetic_v<T> || IsOptional<T>::value) struct EnvelopeDataOf<T> {
     using type = T;
 };
 template <class T>
@@ -33,10 +32,7 @@ struct BaseResponse {
     NullableString code;
     NullableString message;
 
-    ORVEX_RECORD(BaseResponse,
-        data,
-        code,
-        message)
+    ORVEX_RECORD(BaseResponse, data, code, message)
 
     // "{data=..., code=..., message=...}"; a record as its own text form, null as nothing.
     std::string ToString() const { return FieldsText(*this); }
@@ -45,15 +41,12 @@ struct BaseResponse {
 // The error handed to every error callback: the envelope's code and message, or "-999" and
 // "网络错误" when the request never got an answer. Built by the transport, never decoded.
 struct BaseErrorResponseBean {
-    BaseErrorResponseBean(NullableString code, NullableString message)
-        : code(std::move(code)), message(std::move(message)) {}
+    BaseErrorResponseBean(NullableString code, NullableString message) : code(std::move(code)), message(std::move(message)) {}
 
     NullableString code;
     NullableString message;
 
-    ORVEX_RECORD(BaseErrorResponseBean,
-        code,
-        message)
+    ORVEX_RECORD(BaseErrorResponseBean, code, message)
 
     std::string ToString() const { return FieldsText(*this); }
 };
@@ -78,23 +71,8 @@ struct PageVOBean {
     int64_t totalItemsCount = 0;
     int64_t totalPageCount = 0;
 
-    ORVEX_RECORD(PageVOBean,
-        empty,
-        firstPage,
-        firstPageNumber,
-        items,
-        lastPage,
-        lastPageNumber,
-        nextPageNumber,
-        nextPageStartIndex,
-        pageEndIndex,
-        pageNumber,
-        pageSize,
-        pageStartIndex,
-        prevPageEndIndex,
-        prevPageNumber,
-        totalItemsCount,
-        totalPageCount)
+    ORVEX_RECORD(PageVOBean, empty, firstPage, firstPageNumber, items, lastPage, lastPageNumber, nextPageNumber, nextPageStartIndex,
+                 pageEndIndex, pageNumber, pageSize, pageStartIndex, prevPageEndIndex, prevPageNumber, totalItemsCount, totalPageCount)
 
     // All sixteen properties as "{name=value, ...}", bools as True/False, items as "[a, b]".
     std::string ToString() const { return FieldsText(*this); }
@@ -121,23 +99,8 @@ struct PageV0 {
     int64_t potalItemsCount = 0;
     int64_t potalPageCount = 0;
 
-    ORVEX_RECORD(PageV0,
-        empty,
-        firstPage,
-        firstPageNumber,
-        items,
-        lastPage,
-        lastPageNumber,
-        nextPageNumber,
-        nextPageStartIndex,
-        pageEndIndex,
-        pageNumber,
-        pageSize,
-        pageStartIndex,
-        prevPageEndIndex,
-        prevPageNumber,
-        potalItemsCount,
-        potalPageCount)
+    ORVEX_RECORD(PageV0, empty, firstPage, firstPageNumber, items, lastPage, lastPageNumber, nextPageNumber, nextPageStartIndex,
+                 pageEndIndex, pageNumber, pageSize, pageStartIndex, prevPageEndIndex, prevPageNumber, potalItemsCount, potalPageCount)
 };
 
 // The code and message of an answer, read on their own first: only a success answer's data is
@@ -147,9 +110,7 @@ struct EnvelopeHead {
     NullableString code;
     NullableString message;
 
-    ORVEX_RECORD(EnvelopeHead,
-        code,
-        message)
+    ORVEX_RECORD(EnvelopeHead, code, message)
 };
 
 // Reads a gateway answer as the envelope of T. A code given as a number fails the whole answer,

@@ -63,8 +63,7 @@ bool ReadContainer(dom::element value, const TypeInfo& type, void* out, mapping:
 // Values are read in place: a failure fails the whole decoding, so a half-filled property is
 // never seen. Strings, bools and numbers are read here; optionals, lists and records by
 // ReadContainer.
-[[gnu::always_inline]] inline bool ReadMember(dom::element value, const TypeInfo& type, void* out,
-                                              mapping::DecodeFailure& failure) {
+[[gnu::always_inline]] inline bool ReadMember(dom::element value, const TypeInfo& type, void* out, mapping::DecodeFailure& failure) {
     switch (type.shape) {
         case Shape::String: {
             std::string_view text;
@@ -76,8 +75,10 @@ bool ReadContainer(dom::element value, const TypeInfo& type, void* out, mapping:
             auto& held = *static_cast<NullableString*>(out);
             std::string_view text;
             if (value.get_string().get(text) == simdjson::SUCCESS) {
-                if (held) held->assign(text);
-                else held.emplace(text);
+                if (held)
+                    held->assign(text);
+                else
+                    held.emplace(text);
                 return true;
             }
             if (!value.is_null()) return Mismatch(failure, "a string", value);
@@ -93,8 +94,7 @@ bool ReadContainer(dom::element value, const TypeInfo& type, void* out, mapping:
         case Shape::Int32:
         case Shape::Int64: {
             const dom::element_type kind = value.type();
-            if (kind != dom::element_type::INT64 && kind != dom::element_type::UINT64)
-                return Mismatch(failure, "an integer", value);
+            if (kind != dom::element_type::INT64 && kind != dom::element_type::UINT64) return Mismatch(failure, "an integer", value);
             // An unsigned value lies above the signed range: the parser keeps only those apart.
             int64_t wide = 0;
             const bool fits = kind == dom::element_type::INT64 && value.get_int64().get(wide) == simdjson::SUCCESS;
@@ -252,8 +252,10 @@ std::string WithWideIntegersAsFractions(std::string_view text) {
         const char c = text[i];
         if (inString) {
             out += c;
-            if (c == '\\' && i + 1 < text.size()) out += text[++i];
-            else if (c == '"') inString = false;
+            if (c == '\\' && i + 1 < text.size())
+                out += text[++i];
+            else if (c == '"')
+                inString = false;
             ++i;
             continue;
         }
@@ -292,8 +294,8 @@ std::string WithWideIntegersAsFractions(std::string_view text) {
             uint64_t asUnsigned = 0;
             const char* first = token.data();
             const char* last = token.data() + token.size();
-            const bool fits = std::from_chars(first, last, asSigned).ec == std::errc() ||
-                              std::from_chars(first, last, asUnsigned).ec == std::errc();
+            const bool fits =
+                std::from_chars(first, last, asSigned).ec == std::errc() || std::from_chars(first, last, asUnsigned).ec == std::errc();
             if (!fits && token.size() > 1) {
                 out += ".0";
                 changed = true;
@@ -323,8 +325,7 @@ engine::Result<Document> Document::Parse(std::string_view text) {
         if (const std::string widened = WithWideIntegersAsFractions(text); !widened.empty())
             error = parser.parse_into_document(impl->document, widened.data(), widened.size()).get(impl->root);
     }
-    if (error != simdjson::SUCCESS)
-        return engine::MakeError(std::string("JSON text is malformed: ") + simdjson::error_message(error));
+    if (error != simdjson::SUCCESS) return engine::MakeError(std::string("JSON text is malformed: ") + simdjson::error_message(error));
     return Document(std::move(impl));
 }
 

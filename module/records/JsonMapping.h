@@ -84,19 +84,18 @@ constexpr Field<R, M> MakeField(std::string_view key, M R::*member) {
 #define ORVEX_MAP_EXPAND3_(...) ORVEX_MAP_EXPAND2_(ORVEX_MAP_EXPAND2_(ORVEX_MAP_EXPAND2_(__VA_ARGS__)))
 #define ORVEX_MAP_EXPAND2_(...) ORVEX_MAP_EXPAND1_(ORVEX_MAP_EXPAND1_(ORVEX_MAP_EXPAND1_(__VA_ARGS__)))
 #define ORVEX_MAP_EXPAND1_(...) __VA_ARGS__
-#define ORVEX_MAP_FIELDS_(R, name, ...) \
-    ::orvex::MakeField(#name, &R::name) __VA_OPT__(, ORVEX_MAP_AGAIN_ ORVEX_MAP_PARENS_(R, __VA_ARGS__))
+#define ORVEX_MAP_FIELDS_(R, name, ...) ::orvex::MakeField(#name, &R::name) __VA_OPT__(, ORVEX_MAP_AGAIN_ ORVEX_MAP_PARENS_(R, __VA_ARGS__))
 #define ORVEX_MAP_AGAIN_() ORVEX_MAP_FIELDS_
 
 // Lists the properties of record R in declaration order; each JSON key is the property's name.
 // Up to 40 properties per record (more would need a deeper ORVEX_MAP_EXPAND_).
-#define ORVEX_RECORD(R, ...)                                                          \
-    static constexpr auto Fields() {                                                  \
-        return std::make_tuple(ORVEX_MAP_EXPAND_(ORVEX_MAP_FIELDS_(R, __VA_ARGS__))); \
-    }
+#define ORVEX_RECORD(R, ...) \
+    static constexpr auto Fields() { return std::make_tuple(ORVEX_MAP_EXPAND_(ORVEX_MAP_FIELDS_(R, __VA_ARGS__))); }
 
 template <class T>
-concept Record = requires { T::Fields(); };
+concept Record = requires {
+    T::Fields();
+};
 
 template <class T>
 struct IsOptional : std::false_type {};

@@ -19,15 +19,7 @@ struct CommonRequestBody {
     NullableString detail;   // the round-end record as JSON text
     int32_t type = 0;        // model kind filter of the model page; 2 selects firework shows
 
-    ORVEX_RECORD(CommonRequestBody,
-        id,
-        userId,
-        gameId,
-        pn,
-        ps,
-        roundId,
-        detail,
-        type)
+    ORVEX_RECORD(CommonRequestBody, id, userId, gameId, pn, ps, roundId, detail, type)
 };
 
 // Body of every world-window operation.
@@ -37,11 +29,7 @@ struct WWRequestBody {
     int64_t pn = 0;         // page number, from 1
     int64_t ps = 0;         // page size
 
-    ORVEX_RECORD(WWRequestBody,
-        userId,
-        id,
-        pn,
-        ps)
+    ORVEX_RECORD(WWRequestBody, userId, id, pn, ps)
 };
 
 }  // namespace orvex

@@ -18,14 +18,7 @@ struct ConfigBean {
     NullableString modelUrlForAndroid;
     NullableString soundUrl;
 
-    ORVEX_RECORD(ConfigBean,
-        cover,
-        def,
-        key,
-        name,
-        modelUrl,
-        modelUrlForAndroid,
-        soundUrl)
+    ORVEX_RECORD(ConfigBean, cover, def, key, name, modelUrl, modelUrlForAndroid, soundUrl)
 };
 
 // The package addresses, the background music and the option lists of a model.
@@ -40,16 +33,8 @@ struct ModelConfigBean {
     NullableList<ConfigBean> actionList;
     NullableList<ConfigBean> wishList;
 
-    ORVEX_RECORD(ModelConfigBean,
-        modelUrl,
-        modelUrlForAndroid,
-        backgroundMusicUrl,
-        cameraList,
-        effectList,
-        trayList,
-        trayv2List,
-        actionList,
-        wishList)
+    ORVEX_RECORD(ModelConfigBean, modelUrl, modelUrlForAndroid, backgroundMusicUrl, cameraList, effectList, trayList, trayv2List,
+                 actionList, wishList)
 };
 
 // One model of the showcase or one firework show.
@@ -65,25 +50,14 @@ struct ModelDetailBean {
     int64_t status = 0;
     int64_t updatedAtStamp = 0;
 
-    ORVEX_RECORD(ModelDetailBean,
-        config,
-        coverUrl,
-        createdAtStamp,
-        description,
-        modelId,
-        name,
-        publishStatus,
-        sort,
-        status,
-        updatedAtStamp)
+    ORVEX_RECORD(ModelDetailBean, config, coverUrl, createdAtStamp, description, modelId, name, publishStatus, sort, status, updatedAtStamp)
 };
 
 // The answer of the firework show list: the shows in the order received.
 struct ModelListBean {
     NullableList<ModelDetailBean> items;
 
-    ORVEX_RECORD(ModelListBean,
-        items)
+    ORVEX_RECORD(ModelListBean, items)
 };
 
 // The session the host hands over to fireworks, treasure hunt and world window.
@@ -92,10 +66,7 @@ struct UserInfoBean {
     NullableString token;
     bool isDebug = false;
 
-    ORVEX_RECORD(UserInfoBean,
-        userId,
-        token,
-        isDebug)
+    ORVEX_RECORD(UserInfoBean, userId, token, isDebug)
 };
 
 // A user as shown in a ranking row; distinct from the session record.
@@ -105,11 +76,7 @@ struct UserViewBean {
     int64_t number = 0;
     NullableString userId;
 
-    ORVEX_RECORD(UserViewBean,
-        avatar,
-        nickname,
-        number,
-        userId)
+    ORVEX_RECORD(UserViewBean, avatar, nickname, number, userId)
 };
 
 // The platform kinds that choose between the package addresses of a record.

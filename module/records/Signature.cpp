@@ -6,9 +6,8 @@ namespace orvex {
 
 namespace signature_internal {
 
-std::string BuildSignedText(std::string_view gwVersion, std::string_view app, std::string_view secretKey,
-                            std::string_view api, std::string_view ts, std::string_view nonce,
-                            std::string_view client, const std::optional<std::string>& token) {
+std::string BuildSignedText(std::string_view gwVersion, std::string_view app, std::string_view secretKey, std::string_view api,
+                            std::string_view ts, std::string_view nonce, std::string_view client, const std::optional<std::string>& token) {
     std::string text(gwVersion);
     for (std::string_view part : {app, secretKey, api, ts, nonce}) {
         if (part.empty()) continue;
@@ -27,11 +26,10 @@ std::string BuildSignedText(std::string_view gwVersion, std::string_view app, st
 
 }  // namespace signature_internal
 
-std::string GetTempStringMD5(std::string_view gwVersion, std::string_view app, std::string_view secretKey,
-                             std::string_view api, std::string_view ts, std::string_view nonce,
-                             std::string_view client, const std::optional<std::string>& token) {
-    return StringUtil::StringToMD5(
-        signature_internal::BuildSignedText(gwVersion, app, secretKey, api, ts, nonce, client, token));
+std::string GetTempStringMD5(std::string_view gwVersion, std::string_view app, std::string_view secretKey, std::string_view api,
+                             std::string_view ts, std::string_view nonce, std::string_view client,
+                             const std::optional<std::string>& token) {
+    return StringUtil::StringToMD5(signature_internal::BuildSignedText(gwVersion, app, secretKey, api, ts, nonce, client, token));
 }
 
 }  // namespace orvex

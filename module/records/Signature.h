@@ -14,17 +14,15 @@ namespace orvex {
 // left out together with their separator; client is always part of it; a null token adds
 // nothing, any other token adds "&" and the token (an empty one thus changes nothing, as a
 // trailing "&" is dropped).
-std::string GetTempStringMD5(std::string_view gwVersion, std::string_view app, std::string_view secretKey,
-                             std::string_view api, std::string_view ts, std::string_view nonce,
-                             std::string_view client, const std::optional<std::string>& token);
+std::string GetTempStringMD5(std::string_view gwVersion, std::string_view app, std::string_view secretKey, std::string_view api,
+                             std::string_view ts, std::string_view nonce, std::string_view client, const std::optional<std::string>& token);
 
 namespace signature_internal {
 
 // The text that GetTempStringMD5 digests. It holds the application secret: exposed for the
 // signature's own tests only; never log it or send it.
-std::string BuildSignedText(std::string_view gwVersion, std::string_view app, std::string_view secretKey,
-                            std::string_view api, std::string_view ts, std::string_view nonce,
-                            std::string_view client, const std::optional<std::string>& token);
+std::string BuildSignedText(std::string_view gwVersion, std::string_view app, std::string_view secretKey, std::string_view api,
+                            std::string_view ts, std::string_view nonce, std::string_view client, const std::optional<std::string>& token);
 
 }  // namespace signature_internal
 

@@ -36,8 +36,8 @@ std::string JsonStringBody(const NullableString& value) {
 }  // namespace
 
 std::string GameShareInfoModel::ToString() const {
-    return "{\"title\":\"" + JsonStringBody(title) + "\", \"image\":\"" + JsonStringBody(image) +
-           "\", \"path\":\"" + JsonStringBody(path) + "\",\"appid\":\"" + JsonStringBody(appid) + "\"}";
+    return "{\"title\":\"" + JsonStringBody(title) + "\", \"image\":\"" + JsonStringBody(image) + "\", \"path\":\"" + JsonStringBody(path) +
+           "\",\"appid\":\"" + JsonStringBody(appid) + "\"}";
 }
 
 }  // namespace orvex

@@ -21,11 +21,7 @@ struct PlaceListBean {
     NullableString name;
     NullableList<std::string> picList;
 
-    ORVEX_RECORD(PlaceListBean,
-        desc,
-        id,
-        name,
-        picList)
+    ORVEX_RECORD(PlaceListBean, desc, id, name, picList)
 };
 
 // The palace model and its halls.
@@ -35,11 +31,7 @@ struct GameConfigBean {
     NullableString modelUrlForAndroid;
     NullableList<PlaceListBean> placeList;
 
-    ORVEX_RECORD(GameConfigBean,
-        modelUpdatedAt,
-        modelUrl,
-        modelUrlForAndroid,
-        placeList)
+    ORVEX_RECORD(GameConfigBean, modelUpdatedAt, modelUrl, modelUrlForAndroid, placeList)
 };
 
 struct RuleBean {
@@ -48,11 +40,7 @@ struct RuleBean {
     NullableList<std::string> music;
     int64_t resetSec = 0;  // seconds until the daily quota is reset
 
-    ORVEX_RECORD(RuleBean,
-        duration,
-        gameDailyQuota,
-        music,
-        resetSec)
+    ORVEX_RECORD(RuleBean, duration, gameDailyQuota, music, resetSec)
 };
 
 struct GameBean {
@@ -63,13 +51,7 @@ struct GameBean {
     NullableString shareIcon;
     int64_t type = 0;
 
-    ORVEX_RECORD(GameBean,
-        gameId,
-        name,
-        rule,
-        config,
-        shareIcon,
-        type)
+    ORVEX_RECORD(GameBean, gameId, name, rule, config, shareIcon, type)
 };
 
 // The player's quota for today.
@@ -80,12 +62,7 @@ struct GameUserInfoBean {
     NullableString userId;
     int64_t gameDailyTotal = 0;  // rounds allowed today
 
-    ORVEX_RECORD(GameUserInfoBean,
-        gameDailyQuota,
-        gameDailyShare,
-        gameId,
-        userId,
-        gameDailyTotal)
+    ORVEX_RECORD(GameUserInfoBean, gameDailyQuota, gameDailyShare, gameId, userId, gameDailyTotal)
 };
 
 // Answer of the game description.
@@ -93,9 +70,7 @@ struct GameDetailBean {
     std::optional<GameBean> game;
     std::optional<GameUserInfoBean> gameUserInfo;
 
-    ORVEX_RECORD(GameDetailBean,
-        game,
-        gameUserInfo)
+    ORVEX_RECORD(GameDetailBean, game, gameUserInfo)
 };
 
 // ---- Round -----------------------------------------------------------------------------------
@@ -106,10 +81,7 @@ struct GameRoundDetailBean {
     int32_t collectGoldCoinNum = 0;
     double duration = 0.0;
 
-    ORVEX_RECORD(GameRoundDetailBean,
-        collectBoxNum,
-        collectGoldCoinNum,
-        duration)
+    ORVEX_RECORD(GameRoundDetailBean, collectBoxNum, collectGoldCoinNum, duration)
 };
 
 // A coin-box bracket: `boxNum` boxes worth `perGoldCoinNum` coins each.
@@ -117,9 +89,7 @@ struct BoxInfoBean {
     int64_t boxNum = 0;
     int64_t perGoldCoinNum = 0;
 
-    ORVEX_RECORD(BoxInfoBean,
-        boxNum,
-        perGoldCoinNum)
+    ORVEX_RECORD(BoxInfoBean, boxNum, perGoldCoinNum)
 };
 
 // A bomb-box bracket: `boxNum` boxes costing `perGoldCoinNum` coins each.
@@ -127,9 +97,7 @@ struct BoxBombInfoBean {
     int64_t boxNum = 0;
     int64_t perGoldCoinNum = 0;
 
-    ORVEX_RECORD(BoxBombInfoBean,
-        boxNum,
-        perGoldCoinNum)
+    ORVEX_RECORD(BoxBombInfoBean, boxNum, perGoldCoinNum)
 };
 
 struct AntiqueInfoBean {
@@ -138,11 +106,7 @@ struct AntiqueInfoBean {
     NullableString id;
     NullableString name;
 
-    ORVEX_RECORD(AntiqueInfoBean,
-        cover,
-        desc,
-        id,
-        name)
+    ORVEX_RECORD(AntiqueInfoBean, cover, desc, id, name)
 };
 
 // One antique of a round. The gateway fills the first three properties; the client writes
@@ -155,13 +119,7 @@ struct BoxAntiqueInfo {
     bool isFound = false;
     bool isExchanged = false;
 
-    ORVEX_RECORD(BoxAntiqueInfo,
-        antiqueId,
-        antiqueInfo,
-        goldCoinNum,
-        currentPlaceId,
-        isFound,
-        isExchanged)
+    ORVEX_RECORD(BoxAntiqueInfo, antiqueId, antiqueInfo, goldCoinNum, currentPlaceId, isFound, isExchanged)
 };
 
 // The deal rule of one round: how many coin boxes, bomb boxes and antiques it holds.
@@ -175,24 +133,15 @@ struct TreasureHuntDetailRule {
     int64_t totalBoxNum = 0;
     int64_t totalGoldCoinNum = 0;
 
-    ORVEX_RECORD(TreasureHuntDetailRule,
-        boxAntiqueInfo,
-        boxBombInfo,
-        boxInfo,
-        totalAntiqueGoldCoinNum,
-        totalBoxAntiqueNum,
-        totalBoxBombNum,
-        totalBoxNum,
-        totalGoldCoinNum)
+    ORVEX_RECORD(TreasureHuntDetailRule, boxAntiqueInfo, boxBombInfo, boxInfo, totalAntiqueGoldCoinNum, totalBoxAntiqueNum, totalBoxBombNum,
+                 totalBoxNum, totalGoldCoinNum)
 };
 
 struct TreasureHuntDetailBean {
     std::optional<GameRoundDetailBean> detail;
     std::optional<TreasureHuntDetailRule> rule;
 
-    ORVEX_RECORD(TreasureHuntDetailBean,
-        detail,
-        rule)
+    ORVEX_RECORD(TreasureHuntDetailBean, detail, rule)
 };
 
 struct GameRoundBean {
@@ -209,19 +158,8 @@ struct GameRoundBean {
     std::optional<TreasureHuntDetailBean> treasureHuntDetail;
     NullableString userId;
 
-    ORVEX_RECORD(GameRoundBean,
-        duration,
-        endAtStamp,
-        exprieAtStamp,
-        gameId,
-        gameType,
-        music,
-        result,
-        roundId,
-        roundStatus,
-        startAtStampx,
-        treasureHuntDetail,
-        userId)
+    ORVEX_RECORD(GameRoundBean, duration, endAtStamp, exprieAtStamp, gameId, gameType, music, result, roundId, roundStatus, startAtStampx,
+                 treasureHuntDetail, userId)
 };
 
 // Answer of the round start, and of the round end.
@@ -230,10 +168,7 @@ struct GameStartDetaiBean {
     std::optional<GameRoundBean> gameRound;
     std::optional<GameUserInfoBean> gameUserInfo;
 
-    ORVEX_RECORD(GameStartDetaiBean,
-        game,
-        gameRound,
-        gameUserInfo)
+    ORVEX_RECORD(GameStartDetaiBean, game, gameRound, gameUserInfo)
 };
 
 // Declared with the same keys as the round-start answer; the round-end answer is read as a
@@ -243,10 +178,7 @@ struct GameEndDetailBean {
     std::optional<GameRoundBean> gameRound;
     std::optional<GameUserInfoBean> gameUserInfo;
 
-    ORVEX_RECORD(GameEndDetailBean,
-        game,
-        gameRound,
-        gameUserInfo)
+    ORVEX_RECORD(GameEndDetailBean, game, gameRound, gameUserInfo)
 };
 
 // What the client uploads when a round ends, as the JSON text of the body's `detail`.
@@ -257,41 +189,28 @@ struct GameEndRequestBean {
     int32_t collectGoldCoinNum = 0;  // the round's coins; negative when bombs cost more
     float duration = 0.0f;           // seconds from placing the palace to the upload
 
-    ORVEX_RECORD(GameEndRequestBean,
-        collectBoxNum,
-        collectBombBoxNum,
-        collectAntiqueList,
-        collectGoldCoinNum,
-        duration)
+    ORVEX_RECORD(GameEndRequestBean, collectBoxNum, collectBombBoxNum, collectAntiqueList, collectGoldCoinNum, duration)
 };
 
 // ---- Ranking ---------------------------------------------------------------------------------
 
 struct RankItem {
-    int64_t rank = 0;  // 1-based place
-    double score = 0.0;  // coin total
+    int64_t rank = 0;          // 1-based place
+    double score = 0.0;        // coin total
     bool sessionUser = false;  // the row is the current player's
     NullableString userId;
     std::optional<UserViewBean> userView;
 
-    ORVEX_RECORD(RankItem,
-        rank,
-        score,
-        sessionUser,
-        userId,
-        userView)
+    ORVEX_RECORD(RankItem, rank, score, sessionUser, userId, userView)
 };
 
 // Answer of the ranking page.
 struct GameRankDetailBean {
     NullableString gameId;
     std::optional<PageVOBean<RankItem>> gameRankingPage;  // rows in rank order
-    std::optional<RankItem> sessionUserRanking;  // the current player's own row
+    std::optional<RankItem> sessionUserRanking;           // the current player's own row
 
-    ORVEX_RECORD(GameRankDetailBean,
-        gameId,
-        gameRankingPage,
-        sessionUserRanking)
+    ORVEX_RECORD(GameRankDetailBean, gameId, gameRankingPage, sessionUserRanking)
 };
 
 // ---- Sharing ---------------------------------------------------------------------------------
@@ -299,8 +218,7 @@ struct GameRankDetailBean {
 struct TreasureAssistGroupBean {
     NullableString groupId;
 
-    ORVEX_RECORD(TreasureAssistGroupBean,
-        groupId)
+    ORVEX_RECORD(TreasureAssistGroupBean, groupId)
 };
 
 // Answer of the assist-group creation.
@@ -308,9 +226,7 @@ struct GameShareGroupCreateBean {
     std::optional<GameBean> game;
     std::optional<TreasureAssistGroupBean> assistGroup;
 
-    ORVEX_RECORD(GameShareGroupCreateBean,
-        game,
-        assistGroup)
+    ORVEX_RECORD(GameShareGroupCreateBean, game, assistGroup)
 };
 
 // Share information of the kind the host's share message takes.
@@ -320,11 +236,7 @@ struct GameShareInfoModel {
     NullableString path;
     NullableString appid;
 
-    ORVEX_RECORD(GameShareInfoModel,
-        title,
-        image,
-        path,
-        appid)
+    ORVEX_RECORD(GameShareInfoModel, title, image, path, appid)
 
     // The one-line form the host reads:
     //     {"title":"T", "image":"I", "path":"P","appid":"A"}
@@ -339,10 +251,7 @@ struct PalaceintroducteBean {
     NullableString name;
     NullableString desc;
 
-    ORVEX_RECORD(PalaceintroducteBean,
-        imgs,
-        name,
-        desc)
+    ORVEX_RECORD(PalaceintroducteBean, imgs, name, desc)
 };
 
 }  // namespace orvex

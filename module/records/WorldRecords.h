@@ -21,12 +21,7 @@ struct ItemConfig {
     NullableList<std::string> musicList;
     NullableString subName;
 
-    ORVEX_RECORD(ItemConfig,
-        modelUpdatedAt,
-        modelUrlForAndroid,
-        modelUrlForIos,
-        musicList,
-        subName)
+    ORVEX_RECORD(ItemConfig, modelUpdatedAt, modelUrlForAndroid, modelUrlForIos, musicList, subName)
 };
 
 struct LandmarkImage {
@@ -36,26 +31,17 @@ struct LandmarkImage {
     NullableString url;
     double w = 0.0;
 
-    ORVEX_RECORD(LandmarkImage,
-        coordinate,
-        h,
-        size,
-        url,
-        w)
+    ORVEX_RECORD(LandmarkImage, coordinate, h, size, url, w)
 };
 
 // The introduction content of a landmark.
 struct LandmarkConfig {
     NullableString desc;
-    NullableList<std::string> descAudioList;  // narration, played one after the other
+    NullableList<std::string> descAudioList;    // narration, played one after the other
     NullableList<LandmarkImage> descImageList;  // only the first is shown
     NullableList<std::string> musicList;
 
-    ORVEX_RECORD(LandmarkConfig,
-        desc,
-        descAudioList,
-        descImageList,
-        musicList)
+    ORVEX_RECORD(LandmarkConfig, desc, descAudioList, descImageList, musicList)
 };
 
 struct Landmark {
@@ -69,16 +55,7 @@ struct Landmark {
     int64_t status = 0;
     int64_t updatedAt = 0;
 
-    ORVEX_RECORD(Landmark,
-        config,
-        createdAt,
-        discover,
-        landmarkId,
-        landmarkKey,
-        name,
-        sceneId,
-        status,
-        updatedAt)
+    ORVEX_RECORD(Landmark, config, createdAt, discover, landmarkId, landmarkKey, name, sceneId, status, updatedAt)
 };
 
 struct WorldSceneBean {
@@ -92,16 +69,7 @@ struct WorldSceneBean {
     int64_t status = 0;
     int64_t updatedAt = 0;  // appended to `sceneId` to name the cached package
 
-    ORVEX_RECORD(WorldSceneBean,
-        config,
-        createdAt,
-        icon,
-        landmarkList,
-        name,
-        sceneId,
-        sort,
-        status,
-        updatedAt)
+    ORVEX_RECORD(WorldSceneBean, config, createdAt, icon, landmarkList, name, sceneId, sort, status, updatedAt)
 };
 
 // ---- Quiz ------------------------------------------------------------------------------------
@@ -110,9 +78,7 @@ struct OptionItem {
     NullableString c;  // the option's text
     NullableString n;  // the option's letter, "A" to "D"
 
-    ORVEX_RECORD(OptionItem,
-        c,
-        n)
+    ORVEX_RECORD(OptionItem, c, n)
 };
 
 struct LandmarkQuestionBean {
@@ -126,16 +92,7 @@ struct LandmarkQuestionBean {
     NullableString titleAudio;
     int64_t updatedAt = 0;
 
-    ORVEX_RECORD(LandmarkQuestionBean,
-        answer,
-        createdAt,
-        landmarkId,
-        optionItems,
-        questionId,
-        status,
-        title,
-        titleAudio,
-        updatedAt)
+    ORVEX_RECORD(LandmarkQuestionBean, answer, createdAt, landmarkId, optionItems, questionId, status, title, titleAudio, updatedAt)
 };
 
 // ---- Sample scene description (development fixture) ----------------------------------------
@@ -145,10 +102,7 @@ struct WWConfigBean {
     NullableString modelUrlForAndroid;
     NullableString backgroundMusicUrl;
 
-    ORVEX_RECORD(WWConfigBean,
-        modelUrl,
-        modelUrlForAndroid,
-        backgroundMusicUrl)
+    ORVEX_RECORD(WWConfigBean, modelUrl, modelUrlForAndroid, backgroundMusicUrl)
 };
 
 struct WWModelBean {
@@ -164,18 +118,8 @@ struct WWModelBean {
     int64_t updatedAtStamp = 0;
     bool userData = false;
 
-    ORVEX_RECORD(WWModelBean,
-        config,
-        coverUrl,
-        createdAtStamp,
-        description,
-        modelId,
-        name,
-        publishStatus,
-        sort,
-        status,
-        updatedAtStamp,
-        userData)
+    ORVEX_RECORD(WWModelBean, config, coverUrl, createdAtStamp, description, modelId, name, publishStatus, sort, status, updatedAtStamp,
+                 userData)
 };
 
 }  // namespace orvex

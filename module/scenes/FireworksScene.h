@@ -13,8 +13,13 @@ void BuildFireworks(engine::Engine& engine);
 
 // name, builder, ready message, controller object, hand-over entry point; title, what the hand-over
 // holds, whether the scene takes the host's holding page down
-inline constexpr SceneEntry FIREWORKS_SCENE = {
-    SCENE_FIREWORKS, BuildFireworks, FWARPlacement::READY_MESSAGE, FWARPlacement::OBJECT_NAME,
-    FWARPlacement::HAND_OVER_ENTRY, "AR fireworks", HandOver::Session, true};
+inline constexpr SceneEntry FIREWORKS_SCENE = {SCENE_FIREWORKS,
+                                               BuildFireworks,
+                                               FWARPlacement::READY_MESSAGE,
+                                               FWARPlacement::OBJECT_NAME,
+                                               FWARPlacement::HAND_OVER_ENTRY,
+                                               "AR fireworks",
+                                               HandOver::Session,
+                                               true};
 
 }  // namespace orvex::scenes

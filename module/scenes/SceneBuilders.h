@@ -23,9 +23,7 @@ T* AddNamed(engine::Engine& engine, const char* name, engine::Object* parent = n
 inline engine::Object* BuildUiRoot(engine::Engine& engine) { return engine::ui::CreateCanvas(engine, "Canvas"); }
 
 // The font the scene's screens use (the app's CJK font).
-inline engine::ui::FontPtr SceneFont(engine::Engine& engine) {
-    return engine.System<engine::ui::UiSystem>().GetResources().DefaultFont();
-}
+inline engine::ui::FontPtr SceneFont(engine::Engine& engine) { return engine.System<engine::ui::UiSystem>().GetResources().DefaultFont(); }
 
 // A content address of the settings: `url` as it is when it is absolute (has "scheme://") or
 // empty, otherwise taken relative to `base` (the settings' `content.baseUrl`).
@@ -55,8 +53,7 @@ void AddOptionScreens(engine::Engine& engine, engine::Object& canvas, const engi
 
 // Hands a floor-placed controller the AR session, the floor-search hint and the UI root it works
 // with (the scene's camera and status line are each scene's own choice).
-void WireFloorPlacement(FloorPlacement& controller, const ArSceneObjects& ar, engine::Object& scanHint,
-                        engine::Object& canvas);
+void WireFloorPlacement(FloorPlacement& controller, const ArSceneObjects& ar, engine::Object& scanHint, engine::Object& canvas);
 
 // The diagnostic status line of the AR scenes ("statueText"), just under the top row of buttons and
 // their labels (which reach 108 units below the top of the screen), so that it covers none of them.

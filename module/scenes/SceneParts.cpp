@@ -70,16 +70,14 @@ Object* BuildScanHint(engine::Engine& engine, Object& canvas, const engine::ui::
     bulb->raycastTarget = false;
     ObjLayout(*icon, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0, 0}, {16, 16});
     Object* label = MakeElement(engine, "text", hint);
-    AddText(*label, SCAN_HINT_TEXT, {.font = font, .size = 12, .alignment = engine::ui::Alignment::MiddleCenter})
-        ->raycastTarget = false;
+    AddText(*label, SCAN_HINT_TEXT, {.font = font, .size = 12, .alignment = engine::ui::Alignment::MiddleCenter})->raycastTarget = false;
     ObjLayout(*label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {10, 0, 0}, {-20, 0});
     return hint;
 }
 
 Object* BuildStatusLine(engine::Engine& engine, Object& canvas, const engine::ui::FontPtr& font) {
     Object* line = MakeElement(engine, "statueText", &canvas);
-    AddText(*line, "", {.font = font, .size = 12, .alignment = engine::ui::Alignment::MiddleCenter})
-        ->raycastTarget = false;
+    AddText(*line, "", {.font = font, .size = 12, .alignment = engine::ui::Alignment::MiddleCenter})->raycastTarget = false;
     ObjLayout(*line, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -112, 0}, {300, 20});
     return line;
 }

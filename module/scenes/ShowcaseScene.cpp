@@ -32,8 +32,8 @@ using engine::Vec3;
 
 // The keys of a model description whose values are content addresses.
 bool IsUrlKey(const std::string& key) {
-    return key == "modelUrl" || key == "modelUrlForAndroid" || key == "backgroundMusicUrl" || key == "cover" ||
-           key == "coverUrl" || key == "soundUrl";
+    return key == "modelUrl" || key == "modelUrlForAndroid" || key == "backgroundMusicUrl" || key == "cover" || key == "coverUrl" ||
+           key == "soundUrl";
 }
 
 void ResolveUrls(nlohmann::json& value, const std::string& base) {

@@ -14,7 +14,7 @@ void BuildShowcase(engine::Engine& engine);
 // name, builder, ready message, controller object, hand-over entry point; title, what the hand-over
 // holds, whether the scene takes the host's holding page down
 inline constexpr SceneEntry SHOWCASE_SCENE = {
-    SCENE_SHOWCASE, BuildShowcase, ARPlacement::READY_MESSAGE, ARPlacement::OBJECT_NAME,
-    ARPlacement::HAND_OVER_ENTRY, "AR model showcase", HandOver::Model, true};
+    SCENE_SHOWCASE,  BuildShowcase, ARPlacement::READY_MESSAGE, ARPlacement::OBJECT_NAME, ARPlacement::HAND_OVER_ENTRY, "AR model showcase",
+    HandOver::Model, true};
 
 }  // namespace orvex::scenes

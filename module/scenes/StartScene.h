@@ -13,8 +13,13 @@ void BuildStart(engine::Engine& engine);
 
 // name, builder, ready message, controller object, hand-over entry point; title, what the hand-over
 // holds, whether the scene takes the host's holding page down
-inline constexpr SceneEntry START_SCENE = {
-    SCENE_START, BuildStart, StartScenePlacement::READY_MESSAGE, StartScenePlacement::OBJECT_NAME,
-    StartScenePlacement::HAND_OVER_ENTRY, "Start", HandOver::None, false};
+inline constexpr SceneEntry START_SCENE = {SCENE_START,
+                                           BuildStart,
+                                           StartScenePlacement::READY_MESSAGE,
+                                           StartScenePlacement::OBJECT_NAME,
+                                           StartScenePlacement::HAND_OVER_ENTRY,
+                                           "Start",
+                                           HandOver::None,
+                                           false};
 
 }  // namespace orvex::scenes

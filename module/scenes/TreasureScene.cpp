@@ -102,7 +102,8 @@ void ConnectRound(engine::Engine& engine, TSARPlacement& controller) {
     settle->onBack = reset;
 
     const engine::Handle<SettleScript> settlement = settle->HandleAs<SettleScript>();
-    const engine::Handle<ToviAllArtifactPop> lastExchange = engine.FindObjectOfType<ToviAllArtifactPop>(true)->HandleAs<ToviAllArtifactPop>();
+    const engine::Handle<ToviAllArtifactPop> lastExchange =
+        engine.FindObjectOfType<ToviAllArtifactPop>(true)->HandleAs<ToviAllArtifactPop>();
     const engine::Handle<OnlineAudioPlayer> player = engine.FindObjectOfType<OnlineAudioPlayer>(true)->HandleAs<OnlineAudioPlayer>();
     TreasureRoundEvents& events = controller.screenEvents;
     events.toast = [hud](const std::string& text) {

@@ -13,8 +13,13 @@ void BuildTreasure(engine::Engine& engine);
 
 // name, builder, ready message, controller object, hand-over entry point; title, what the hand-over
 // holds, whether the scene takes the host's holding page down
-inline constexpr SceneEntry TREASURE_SCENE = {
-    SCENE_TREASURE, BuildTreasure, TSARPlacement::READY_MESSAGE, TSARPlacement::OBJECT_NAME,
-    TSARPlacement::HAND_OVER_ENTRY, "Palace treasure hunt", HandOver::Session, false};
+inline constexpr SceneEntry TREASURE_SCENE = {SCENE_TREASURE,
+                                              BuildTreasure,
+                                              TSARPlacement::READY_MESSAGE,
+                                              TSARPlacement::OBJECT_NAME,
+                                              TSARPlacement::HAND_OVER_ENTRY,
+                                              "Palace treasure hunt",
+                                              HandOver::Session,
+                                              false};
 
 }  // namespace orvex::scenes

@@ -66,8 +66,7 @@ WorldSettings ReadSettings(const DeploymentSettings& deployment) {
 
 std::shared_ptr<const engine::Mesh> Box(Vec3 size, uint32_t rgb) {
     engine::Material material{.name = "Explorer",
-                              .baseColor = {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
-                                            static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+                              .baseColor = {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
                                             static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f}};
     return std::make_shared<const engine::Mesh>(engine::MakeBoxMesh(size, material));
 }
@@ -75,10 +74,10 @@ std::shared_ptr<const engine::Mesh> Box(Vec3 size, uint32_t rgb) {
 // A leg swings about its hip.
 engine::NodeCurves Swing(const std::string& path, float degrees) {
     return {.path = path,
-            .rotation = engine::QuatCurve{.times = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f},
-                                          .values = {engine::EulerToQuat({0, 0, 0}), engine::EulerToQuat({degrees, 0, 0}),
-                                                     engine::EulerToQuat({0, 0, 0}), engine::EulerToQuat({-degrees, 0, 0}),
-                                                     engine::EulerToQuat({0, 0, 0})}}};
+            .rotation = engine::QuatCurve{
+                .times = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f},
+                .values = {engine::EulerToQuat({0, 0, 0}), engine::EulerToQuat({degrees, 0, 0}), engine::EulerToQuat({0, 0, 0}),
+                           engine::EulerToQuat({-degrees, 0, 0}), engine::EulerToQuat({0, 0, 0})}}};
 }
 
 // The explorer: a figure 1.8 high with its origin at its feet, a box collider around it and a
@@ -229,7 +228,8 @@ void BuildWorldWindow(engine::Engine& engine) {
     // its route drawn as a line.
     Object* guide = engine.CreateObject("Guide");
     guide->AddComponent<engine::MeshRenderer>(engine::MeshRendererDef{
-        .mesh = std::make_shared<const engine::Mesh>(engine::MakeSphereMesh(0.25f, {.name = "Guide", .baseColor = {1.0f, 0.8f, 0.2f, 1.0f}}))});
+        .mesh =
+            std::make_shared<const engine::Mesh>(engine::MakeSphereMesh(0.25f, {.name = "Guide", .baseColor = {1.0f, 0.8f, 0.2f, 1.0f}}))});
     guide->AddComponent<engine::NavMeshAgent>(engine::NavMeshAgentDef{.speed = 2.5f, .baseOffset = 0.25f});
     Object* routeLine = engine.CreateObject("RouteLine");
     auto* line = routeLine->AddComponent<engine::LineRenderer>(engine::LineRendererDef{.width = 0.15f, .color = {0.0f, 0.88f, 1.0f, 1.0f}});

@@ -14,7 +14,7 @@ void BuildWorldWindow(engine::Engine& engine);
 // name, builder, ready message, controller object, hand-over entry point; title, what the hand-over
 // holds, whether the scene takes the host's holding page down
 inline constexpr SceneEntry WORLD_WINDOW_SCENE = {
-    SCENE_WORLD_WINDOW, BuildWorldWindow, WWPlacement::READY_MESSAGE, WWPlacement::OBJECT_NAME,
-    WWPlacement::HAND_OVER_ENTRY, "World window tour", HandOver::Session, true};
+    SCENE_WORLD_WINDOW,           BuildWorldWindow,    WWPlacement::READY_MESSAGE, WWPlacement::OBJECT_NAME,
+    WWPlacement::HAND_OVER_ENTRY, "World window tour", HandOver::Session,          true};
 
 }  // namespace orvex::scenes

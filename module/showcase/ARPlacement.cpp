@@ -37,7 +37,8 @@ void ARPlacement::Start() {
         Mod(*this).consts.isDebug = true;
         SetJsonData();
     }
-    if (!Mod(*this).consts.startLoad) package.fetcher.RealLoad(package.currentBundleURL, package.bundleName, [this](Object& tmp) { loaded(tmp); });
+    if (!Mod(*this).consts.startLoad)
+        package.fetcher.RealLoad(package.currentBundleURL, package.bundleName, [this](Object& tmp) { loaded(tmp); });
 }
 
 void ARPlacement::SetJsonData() {

@@ -23,8 +23,7 @@ constexpr ui::Color STRIP_BUTTON_CLEAR{1, 1, 1, 0};
 void DrawStripButton(Object* button, bool selected) {
     if (!button) return;
     if (auto* image = button->GetComponent<ui::Image>()) image->color = selected ? ui::COLOR_WHITE : STRIP_BUTTON_CLEAR;
-    if (auto* label = button->GetComponentInChildren<ui::Text>(true))
-        label->color = selected ? ui::COLOR_BLACK : ui::COLOR_WHITE;
+    if (auto* label = button->GetComponentInChildren<ui::Text>(true)) label->color = selected ? ui::COLOR_BLACK : ui::COLOR_WHITE;
 }
 
 std::string Percentage(float value) {
@@ -41,9 +40,7 @@ void ShowcaseButtons::Build(Object& uiRoot, const ui::FontPtr& textFont) {
     Engine& engine = GetEngine();
     root = uiRoot.GetHandle();
     font = textFont;
-    auto button = [&](const IconButtonDef& def, IconButtonParts parts) {
-        return BuildIconButton(engine, uiRoot, textFont, def, parts);
-    };
+    auto button = [&](const IconButtonDef& def, IconButtonParts parts) { return BuildIconButton(engine, uiRoot, textFont, def, parts); };
     Object* b = button({"imageBtn", "image_image", "image_text", "icon_image", "视角"}, {imageBtn, image_image, image_text});
     OnPanelClick(*this, *b, [](ShowcaseButtons& s) { s.OnOptionButton(Mod(s.Host()).consts.POP_TYPE_CAMERA); });
     b = button({"photoBtn", "photo_image", "photo_text", "icon_photo", "拍照"}, {photoBtn, photo_image, photo_text});
@@ -101,10 +98,14 @@ void ShowcaseButtons::OnOptionButton(const std::string& type) {
         if (Object* shown = root.Get()) orvex::ShowToast(host, *shown, font, "暂无数据");
         return;
     }
-    if (type == consts.POP_TYPE_CAMERA) showPopInfo("视角", "icon_image", type);
-    else if (type == consts.POP_TYPE_TRAY) showPopInfo("底座", "icon_effect", type);
-    else if (type == consts.POP_TYPE_ACTION) showPopInfo("动作", "icon_action", type);
-    else if (type == consts.POP_TYPE_WISH) showPopInfo("祝福语", "icon_effect", type);
+    if (type == consts.POP_TYPE_CAMERA)
+        showPopInfo("视角", "icon_image", type);
+    else if (type == consts.POP_TYPE_TRAY)
+        showPopInfo("底座", "icon_effect", type);
+    else if (type == consts.POP_TYPE_ACTION)
+        showPopInfo("动作", "icon_action", type);
+    else if (type == consts.POP_TYPE_WISH)
+        showPopInfo("祝福语", "icon_effect", type);
 }
 
 void ShowcaseButtons::showPopInfo(const std::string& titleName, const std::string& titleImage, const std::string& type) {
@@ -242,8 +243,7 @@ void ShowcaseLoadScreen::Build(Object& root, const ui::FontPtr& textFont) {
     ui::Slider* bar2 = ui::CreateSlider(engine, "slider", cover);
     Object& sliderObj = bar2->Owner();
     PlaceAt(&sliderObj, {0.5f, 1}, {0, -60}, {328, 6});
-    if (Object* background = sliderObj.Find("Background"))
-        background->GetComponent<ui::Image>()->SetPicture("slider_background");
+    if (Object* background = sliderObj.Find("Background")) background->GetComponent<ui::Image>()->SetPicture("slider_background");
     if (Object* area = sliderObj.Find("Fill Area")) {
         ui::RectTransform& r = ui::EnsureRect(*area);
         r.SetAnchorMin({0, 0.25f});
@@ -255,12 +255,11 @@ void ShowcaseLoadScreen::Build(Object& root, const ui::FontPtr& textFont) {
 
     Object* wait = MakeElement(engine, "waitText", cover);
     PlaceAt(wait, {0, 1}, {24, -29}, {70, 20});
-    waitText = AddText(*wait, "正在加载...", {.font = textFont, .size = 14, .alignment = ui::Alignment::MiddleLeft})
-                   ->HandleAs<ui::Text>();
+    waitText = AddText(*wait, "正在加载...", {.font = textFont, .size = 14, .alignment = ui::Alignment::MiddleLeft})->HandleAs<ui::Text>();
     Object* percent = MakeElement(engine, "sliderText", cover);
     PlaceAt(percent, {1, 1}, {-24, -24}, {100, 25});
-    sliderText = AddText(*percent, Percentage(0), {.font = textFont, .size = 18, .alignment = ui::Alignment::MiddleRight})
-                     ->HandleAs<ui::Text>();
+    sliderText =
+        AddText(*percent, Percentage(0), {.font = textFont, .size = 18, .alignment = ui::Alignment::MiddleRight})->HandleAs<ui::Text>();
 }
 
 void ShowcaseLoadScreen::UpdateSlider() {

@@ -50,9 +50,10 @@ bool TreasurePop::IsOpen() const {
 Object* TreasurePop::Open(const std::string& dimName, bool closesOnTap) {
     Object* layer = DimLayer(GetEngine(), dimName, parentObj.Get());
     panels.push_back(layer->GetHandle());
-    if (closesOnTap) OnClick(*layer, [self = HandleAs<TreasurePop>()] {
-        if (TreasurePop* pop = self.Get()) pop->Close();
-    });
+    if (closesOnTap)
+        OnClick(*layer, [self = HandleAs<TreasurePop>()] {
+            if (TreasurePop* pop = self.Get()) pop->Close();
+        });
     if (flag == PopupFlag::Raise) Mod(*this).consts.popupIsShowing = true;
     return layer;
 }
@@ -131,9 +132,7 @@ void PageView::Update() {
 
 // ---- Hall introduction -------------------------------------------------------------------------------
 
-void PalaceIntroducePop::Awake() {
-    GetEngine().FindInto(gameInfoScript, true);
-}
+void PalaceIntroducePop::Awake() { GetEngine().FindInto(gameInfoScript, true); }
 
 void PalaceIntroducePop::ShowPop(const PlaceListBean& place, bool hasRelic) {
     engine::Engine& eng = GetEngine();
@@ -183,8 +182,7 @@ void PalaceIntroducePop::ShowPop(const PlaceListBean& place, bool hasRelic) {
     auto* contentFit = descContent->AddComponent<ui::ContentSizeFitter>();
     contentFit->verticalFit = ui::FitMode::PreferredSize;
     Object* desc = Element(eng, "descView", descContent, At(TOP_LEFT, {0, 0}, {240, 0}));
-    Write(*desc, place.desc.value_or(""), textFont,
-          {.size = 12, .alignment = ui::Alignment::UpperLeft, .color = Hex(eng, "#06362DFF")});
+    Write(*desc, place.desc.value_or(""), textFont, {.size = 12, .alignment = ui::Alignment::UpperLeft, .color = Hex(eng, "#06362DFF")});
     desc->AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::FitMode::PreferredSize;
     auto* descArea = descScroll->AddComponent<ui::ScrollRect>();
     descArea->content = ui::EnsureRect(*descContent).HandleAs<ui::RectTransform>();
@@ -307,8 +305,8 @@ Object* ExchangePanel(TreasurePop& pop, Object* layer, const engine::ui::FontPtr
     return panel;
 }
 
-Object* PanelButton(engine::Engine& eng, const char* name, Object* panel, const Place& place, const char* picture,
-                    const char* textName, const char* text, const engine::ui::FontPtr& font, ui::Color colour) {
+Object* PanelButton(engine::Engine& eng, const char* name, Object* panel, const Place& place, const char* picture, const char* textName,
+                    const char* text, const engine::ui::FontPtr& font, ui::Color colour) {
     Object* button = Element(eng, name, panel, place);
     Picture(*button, picture);
     Object* label = FullElement(eng, textName, button);
@@ -323,8 +321,9 @@ void ToviArtifactPop::ShowPop(const std::vector<BoxAntiqueInfo>& list) {
     artifactList = list;
     Object* layer = Open("toviArtifactPopBgView", true);
     Object* panel = ExchangePanel(*this, layer, textFont, 331, "本局游戏您可兑换", list);
-    Object* leave = PanelButton(eng, "backBgView", panel, {.anchor = BOTTOM_LEFT, .pivot = TOP_LEFT, .position = {29, -18}, .size = {120, 48}},
-                                "tovi_artifact_back_bg", "backTextView", "离开", textFont, Hex(eng, LEAVE_ORANGE));
+    Object* leave =
+        PanelButton(eng, "backBgView", panel, {.anchor = BOTTOM_LEFT, .pivot = TOP_LEFT, .position = {29, -18}, .size = {120, 48}},
+                    "tovi_artifact_back_bg", "backTextView", "离开", textFont, Hex(eng, LEAVE_ORANGE));
     OnClick(*leave, [self = HandleAs<ToviArtifactPop>()] {
         if (ToviArtifactPop* pop = self.Get()) pop->HiddenPop();
     });
@@ -483,9 +482,11 @@ void TreasureRuleScript::ShowTreasureRuleView() {
     const std::string lastRule =
         "(1)、如果发现用户以任何不正当手段或舞弊方式参与本活动，一经发现，Vantor有权对该用户的账号进行异常标记，对于账号异常的用户，"
         "有权收回用户可领取的奖励，追讨已发放的奖励，并保留追究该用户的责任的权利。如因此给用户造成的损失，Vantor不进行任何补偿或赔偿。"
-        "不正当手段行为包括但不限于：使用非法工具分享、下载、安装、注册、登录多个账号及其他不正当手段；同一用户账号、手机号、终端设备号均视为同一用户。\n"
+        "不正当手段行为包括但不限于：使用非法工具分享、下载、安装、注册、登录多个账号及其他不正当手段；同一用户账号、手机号、终端设备号均视"
+        "为同一用户。\n"
         "(2)、Vantor可以根据本活动的实际情况，在法律法规允许的范围内并不侵害用户权益的同时，对活动规则进行变动或者调整。\n"
-        "(3)、如有任何问题可联系" + supportEmail + "。\n";
+        "(3)、如有任何问题可联系" +
+        supportEmail + "。\n";
     struct Rule {
         const char* name;
         const char* colour;
@@ -494,7 +495,8 @@ void TreasureRuleScript::ShowTreasureRuleView() {
     const Rule rules[] = {
         {"ruleText_1", "#006EE0", "\n1.玩法介绍"},
         {"ruleText_2", "#212121",
-         "单指滑动可移动位置，双指同方向滑动可旋转地球，双指反方向滑动可缩小/扩大比例尺，找到宝箱单击即可获得金币。不同宝箱搜寻难度有差异，请控制好手势、耐心寻宝！"},
+         "单指滑动可移动位置，双指同方向滑动可旋转地球，双指反方向滑动可缩小/"
+         "扩大比例尺，找到宝箱单击即可获得金币。不同宝箱搜寻难度有差异，请控制好手势、耐心寻宝！"},
         {"ruleText_3", "#006EE0", "2.每日游戏次数"},
         {"ruleTitle_4", "#212121", "每日有3次游戏机会，可通过分享给微信好友或微信群额外获得每天1次游戏机会。"},
         {"ruleText_5", "#006EE0", "3.游戏奖励"},

@@ -30,7 +30,8 @@ struct Row {
 };
 
 void Lay(const Handle<Object>& element, const Row& row) {
-    if (Object* obj = element.Get()) ObjLayout(*obj, row.anchorMin, row.anchorMax, row.pivot, {row.position.x, row.position.y, 0}, row.size);
+    if (Object* obj = element.Get())
+        ObjLayout(*obj, row.anchorMin, row.anchorMax, row.pivot, {row.position.x, row.position.y, 0}, row.size);
 }
 
 // "+3" or "-3" for a hint chip.
@@ -108,8 +109,8 @@ void TreasureHallLabels::OpenHall(int index, const TreasureRound* round) {
 
 // ---- Counters ----------------------------------------------------------------------------------------
 
-TreasureCounterPanel::Chip TreasureCounterPanel::BuildChip(Object* strip, const char* name, float x, const char* icon,
-                                                           const char* initial, const ui::FontPtr& font) {
+TreasureCounterPanel::Chip TreasureCounterPanel::BuildChip(Object* strip, const char* name, float x, const char* icon, const char* initial,
+                                                           const ui::FontPtr& font) {
     engine::Engine& eng = GetEngine();
     Object* chip = Element(eng, name, strip, At(BOTTOM_RIGHT, {x, 26}, {66, 20}));
     Picture(*chip, "bc_title");
@@ -265,7 +266,8 @@ Object* TreasureStartPanel::Build(Object& root, const ui::FontPtr& font) {
     Object* count = Element(eng, "Text", start, At(BOTTOM_CENTRE, {-10, 0}, {50, 32}));
     txt_start = Write(*count, "", font, {.size = 24, .bold = true})->HandleAs<ui::Text>();
     txt_start->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
-    Object* resetTime = Element(eng, "resetTime", start, {.anchor = BOTTOM_CENTRE, .pivot = TOP_CENTRE, .position = {0, -7}, .size = {100, 17}});
+    Object* resetTime =
+        Element(eng, "resetTime", start, {.anchor = BOTTOM_CENTRE, .pivot = TOP_CENTRE, .position = {0, -7}, .size = {100, 17}});
     txt_resetTime = Write(*resetTime, " 后重置", font, {.size = 12, .color = Hex(eng, "#FFFFFFB0")})->HandleAs<ui::Text>();
     txt_resetTime->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
     Object* quit = Element(eng, "quitBtn", bg, At(TOP_LEFT, {20, -52}, {32, 32}));

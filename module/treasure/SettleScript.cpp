@@ -56,7 +56,8 @@ void Avatar(engine::Engine& eng, Object* parent, const Place& place, Vec2 pictur
 
 // The coins of a row, their right edge at `right`, as wide as their text, with the coin just left.
 void Coins(const RowContext& c, Object* row, float right, float height, const RankItem& item, ui::Color colour) {
-    Object* coins = Element(c.engine, "scoreText", row, {.anchor = RIGHT_MIDDLE, .pivot = RIGHT_MIDDLE, .position = {right, 0}, .size = {20, height}});
+    Object* coins =
+        Element(c.engine, "scoreText", row, {.anchor = RIGHT_MIDDLE, .pivot = RIGHT_MIDDLE, .position = {right, 0}, .size = {20, height}});
     ui::Text* text = Write(*coins, ScoreText(item.score), c.font, {.size = 14, .bold = true, .color = colour});
     text->resizeTextForBestFit = true;
     text->resizeTextMaxSize = 14;
@@ -83,7 +84,8 @@ Object* SettlePlainRow(const RowContext& c, Object* parent, const RankItem& item
     Object* place = FullElement(eng, "rankText", circle);
     Write(*place, std::to_string(item.rank), c.font, {.size = 14})->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
     Object* name = Element(eng, "nameText", row, At(LEFT_MIDDLE, {55, 0}, {90, 25}));
-    Write(*name, NameOf(item, c.ownPlace), c.font, {.size = 14, .bold = true, .alignment = ui::Alignment::MiddleLeft, .color = ui::COLOR_BLACK});
+    Write(*name, NameOf(item, c.ownPlace), c.font,
+          {.size = 14, .bold = true, .alignment = ui::Alignment::MiddleLeft, .color = ui::COLOR_BLACK});
     Coins(c, row, -27, 20, item, ui::COLOR_BLACK);
     return row;
 }
@@ -96,11 +98,13 @@ Object* SettlePodiumRow(const RowContext& c, Object* parent, const RankItem& ite
     Picture(*medal, "Settle/settle_rank" + std::to_string(place));
     Avatar(eng, medal, At(TOP_LEFT, {10, -11}, {36, 36}), {36, 36}, item);
     Object* name = Element(eng, "nameText", row, At(TOP_LEFT, {54, -12}, {110, 22}));
-    Write(*name, NameOf(item, c.ownPlace), c.font, {.size = 16, .bold = true, .alignment = ui::Alignment::MiddleLeft, .color = ui::COLOR_BLACK});
+    Write(*name, NameOf(item, c.ownPlace), c.font,
+          {.size = 16, .bold = true, .alignment = ui::Alignment::MiddleLeft, .color = ui::COLOR_BLACK});
     Object* coin = Element(eng, "game_coin", row, At(TOP_LEFT, {54, -36}, {16, 16}));
     Picture(*coin, "game_coin");
     Object* coins = Element(eng, "scoreText", row, At(TOP_LEFT, {74, -34}, {90, 20}));
-    ui::Text* text = Write(*coins, ScoreText(item.score), c.font, {.size = 14, .bold = true, .alignment = ui::Alignment::MiddleLeft, .color = ui::COLOR_BLACK});
+    ui::Text* text = Write(*coins, ScoreText(item.score), c.font,
+                           {.size = 14, .bold = true, .alignment = ui::Alignment::MiddleLeft, .color = ui::COLOR_BLACK});
     text->resizeTextForBestFit = true;
     text->resizeTextMaxSize = 14;
     Object* badge = Element(eng, "bc_rank_label", row, At(RIGHT_MIDDLE, {-18, 0}, {54, 21}));
@@ -157,7 +161,8 @@ void SettleScript::Build() {
 
     Object* panel = Element(eng, "settleBgView", view, At(CENTRE, {0, 0}, {297, 583}));
     Picture(*panel, "Settle/bc_settle");
-    Object* animationView = Element(eng, "loadView", panel, {.anchor = TOP_CENTRE, .pivot = BOTTOM_CENTRE, .position = {0, -21}, .size = {120, 120}});
+    Object* animationView =
+        Element(eng, "loadView", panel, {.anchor = TOP_CENTRE, .pivot = BOTTOM_CENTRE, .position = {0, -21}, .size = {120, 120}});
     Picture(*animationView, "game_settleGif01");
     auto* animation = animationView->AddComponent<UGUISpriteAnimation>();
     ui::Resources& resources = eng.System<ui::UiSystem>().GetResources();
@@ -191,14 +196,16 @@ void SettleScript::Build() {
     }
 
     auto self = HandleAs<SettleScript>();
-    Object* back = Element(eng, "backBtn", panel, {.anchor = BOTTOM_CENTRE, .pivot = BOTTOM_RIGHT, .position = {-4, 54}, .size = {126, 46}});
+    Object* back =
+        Element(eng, "backBtn", panel, {.anchor = BOTTOM_CENTRE, .pivot = BOTTOM_RIGHT, .position = {-4, 54}, .size = {126, 46}});
     Picture(*back, "Settle/btn_back");
     Object* backText = FullElement(eng, "backText", back);
     Write(*backText, "回到首页", textFont, {.size = 20, .bold = true, .color = Hex(eng, "#B71106")});
     OnClick(*back, [self] {
         if (SettleScript* s = self.Get()) s->BackAction();
     });
-    Object* again = Element(eng, "againBtn", panel, {.anchor = BOTTOM_CENTRE, .pivot = BOTTOM_LEFT, .position = {4, 54}, .size = {126, 46}});
+    Object* again =
+        Element(eng, "againBtn", panel, {.anchor = BOTTOM_CENTRE, .pivot = BOTTOM_LEFT, .position = {4, 54}, .size = {126, 46}});
     Picture(*again, "Settle/btn_again");
     Object* againText = FullElement(eng, "againText", again);
     Write(*againText, hadChance ? "再玩一局" : "分享好友", textFont, {.size = 20, .bold = true, .color = Hex(eng, "#B71106")});
@@ -206,7 +213,8 @@ void SettleScript::Build() {
         if (SettleScript* s = self.Get()) s->AgainAction();
     });
     if (!hadChance) {
-        Object* hint = Element(eng, "shareHint", again, {.anchor = TOP_CENTRE, .pivot = BOTTOM_CENTRE, .position = {0, -2}, .size = {112, 23}});
+        Object* hint =
+            Element(eng, "shareHint", again, {.anchor = TOP_CENTRE, .pivot = BOTTOM_CENTRE, .position = {0, -2}, .size = {112, 23}});
         Picture(*hint, "Settle/bc_share_hint");
         Object* hintText = FullElement(eng, "shareHintText", hint);
         Write(*hintText, "分享成功再来一局", textFont, {.size = 12});
@@ -252,7 +260,8 @@ Object* RankPlainRow(const RowContext& c, Object* parent, const RankItem& item, 
     Write(*place, std::to_string(item.rank), c.font, {.size = 14})->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
     Avatar(eng, row, At(LEFT_MIDDLE, {43, 0}, {36, 36}), {36, 36}, item);
     Object* name = Element(eng, "nameText", row, At(LEFT_MIDDLE, {87, 0}, {130, 25}));
-    Write(*name, NameOf(item, c.ownPlace), c.font, {.size = 14, .bold = true, .alignment = ui::Alignment::MiddleLeft, .color = ui::COLOR_BLACK});
+    Write(*name, NameOf(item, c.ownPlace), c.font,
+          {.size = 14, .bold = true, .alignment = ui::Alignment::MiddleLeft, .color = ui::COLOR_BLACK});
     Coins(c, row, -11, 25, item, ui::COLOR_BLACK);
     return row;
 }

@@ -91,10 +91,8 @@ TSARPlacement::TSARPlacement()
                                        {.progress = [this](float progress) { screens.ShowLoadProgress(progress); },
                                         .downloadEnd = [this] { screens.LoadFinished(); },
                                         .failure = [this](const std::string& text) { screens.ShowFetchToast(text, package.fetcher); }})),
-      gestures({.drag = OneFingerDrag::MoveOverFloor,
-                .twoFingerStartPixels = 100.0f,
-                .twoFingerDegreesPerPixel = 0.25f,
-                .minScale = 0.05f}) {}
+      gestures(
+          {.drag = OneFingerDrag::MoveOverFloor, .twoFingerStartPixels = 100.0f, .twoFingerDegreesPerPixel = 0.25f, .minScale = 0.05f}) {}
 
 void TSARPlacement::Awake() {
     engine::Engine& eng = GetEngine();

@@ -92,7 +92,10 @@ void TreasureRound::DealRound(PalaceCapacity palace) {
     state.dealt = true;
     state.roundEnd = TreasureRoundState::RoundEnd::Playing;
     std::string trace = "deal: ";
-    trace.append(std::to_string(state.boxTotal)).append(" coin boxes, ").append(std::to_string(state.bombNum)).append(" bombs, antique halls");
+    trace.append(std::to_string(state.boxTotal))
+        .append(" coin boxes, ")
+        .append(std::to_string(state.bombNum))
+        .append(" bombs, antique halls");
     for (int hall : antiqueHalls) trace.append(1, ' ').append(std::to_string(hall));
     events.Debug(trace);
 }

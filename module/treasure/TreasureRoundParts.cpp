@@ -55,8 +55,7 @@ std::vector<PlaceListBean> TreasureQuota::Places() const {
 
 // ---- Deal ----------------------------------------------------------------------------------------------
 
-void TreasureDeal::Draw(engine::Random& random, const TreasureHuntDetailRule& rule, int askedBoxes, int boxes, int askedBombs,
-                        int bombs) {
+void TreasureDeal::Draw(engine::Random& random, const TreasureHuntDetailRule& rule, int askedBoxes, int boxes, int askedBombs, int bombs) {
     boxInfolist = rule.boxInfo.value_or(std::vector<BoxInfoBean>{});
     bombInfoList = rule.boxBombInfo.value_or(std::vector<BoxBombInfoBean>{});
     // Each box takes a distinct entry of the round's whole deal; drawing stops at the boxes dealt.
@@ -128,7 +127,8 @@ void TreasureRoundRecord::HideAntiques(const std::set<int>& halls, const std::ve
     size_t next = 0;
     for (int index = 0; index < ANTIQUE_HALLS; ++index) {
         if (!halls.count(index) || !antiques || next >= antiques->size()) continue;
-        (*antiques)[next++].currentPlaceId = static_cast<size_t>(index) < places.size() ? places[static_cast<size_t>(index)].id : std::nullopt;
+        (*antiques)[next++].currentPlaceId =
+            static_cast<size_t>(index) < places.size() ? places[static_cast<size_t>(index)].id : std::nullopt;
     }
 }
 

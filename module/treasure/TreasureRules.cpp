@@ -45,8 +45,8 @@ std::string ResetTimeText(float secondsLeft) {
     const int64_t seconds = whole % 60;
     char text[32];
     if (hours > 0)
-        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(hours),
-                      static_cast<long long>(minutes), static_cast<long long>(seconds));
+        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(hours), static_cast<long long>(minutes),
+                      static_cast<long long>(seconds));
     else if (minutes > 0)
         std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(seconds));
     else

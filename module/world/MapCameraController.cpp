@@ -178,8 +178,8 @@ void MapCameraController::FreeTouches() {
         // The reference point is the world origin, so the step grows with the camera's distance
         // from it.
         const float reach = std::max(glm::length(camera->Position() - pinch.m_RayHitPoint), 1.0f);
-        camera->SetPosition(camera->Position() + camera->Forward() * (reach * GetEngine().DeltaTime() * CameraSpeed *
-                                                                      static_cast<float>(pinch.m_isforward)));
+        camera->SetPosition(camera->Position() +
+                            camera->Forward() * (reach * GetEngine().DeltaTime() * CameraSpeed * static_cast<float>(pinch.m_isforward)));
     }
 }
 

@@ -8,9 +8,7 @@ namespace orvex {
 
 namespace {
 
-bool Over(engine::TouchPhase phase) {
-    return phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Canceled;
-}
+bool Over(engine::TouchPhase phase) { return phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Canceled; }
 
 }  // namespace
 
@@ -19,8 +17,7 @@ void MapModelController::Update() {
     const engine::Input& input = eng.GetInput();
     if (input.TouchCount() == 1) {
         const engine::Touch& touch = input.GetTouch(0);
-        if (touch.phase == engine::TouchPhase::Moved &&
-            !eng.System<engine::ui::UiSystem>().IsPointerOverUI(touch.fingerId))
+        if (touch.phase == engine::TouchPhase::Moved && !eng.System<engine::ui::UiSystem>().IsPointerOverUI(touch.fingerId))
             Turn(touch.deltaPosition);
     } else if (input.TouchCount() == 2) {
         Pinch();

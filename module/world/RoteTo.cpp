@@ -13,8 +13,7 @@ void RoteTo::Start() {
 void RoteTo::Update() {
     const engine::Input& input = GetEngine().GetInput();
     // Fingers over the UI count as well: the route follows any tap on the world.
-    if (input.TouchCount() == 1 && input.GetTouch(0).phase == engine::TouchPhase::Began)
-        SendToTap(input.GetTouch(0).position);
+    if (input.TouchCount() == 1 && input.GetTouch(0).phase == engine::TouchPhase::Began) SendToTap(input.GetTouch(0).position);
     if (agent && !agent->PathPending() && !showLine) DrawRoute();
 }
 

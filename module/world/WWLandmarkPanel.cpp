@@ -82,8 +82,7 @@ void WWLandmarkPanel::InitialName(Object& canvas) {
     name->AddComponent<ui::Button>();
     BuildingNameText = name->GetHandle();
 
-    auto iconButton = [&](const std::string& name, Vec2 end, const std::string& icon, Handle<Object>& button,
-                          Handle<Object>& image) {
+    auto iconButton = [&](const std::string& name, Vec2 end, const std::string& icon, Handle<Object>& button, Handle<Object>& image) {
         Object* b = Element(engine, name, *bar, end, {0, 0, 0}, {40, 40});
         b->AddComponent<ui::Image>()->color = {0, 0, 0, 0};
         b->AddComponent<ui::Button>();
@@ -96,7 +95,6 @@ void WWLandmarkPanel::InitialName(Object& canvas) {
     iconButton("modeBtn", MIDDLE_RIGHT, "WorldWindow/ww_mode_off", modeBtn, modeBtnImage);
     bar->SetActive(false);
 }
-
 
 void WWLandmarkPanel::InitialIntroduce(Object& canvas) {
     engine::Engine& engine = GetEngine();
@@ -115,7 +113,6 @@ void WWLandmarkPanel::InitialIntroduce(Object& canvas) {
     IntroImage = picture->GetHandle();
     panel->SetActive(false);
 }
-
 
 void WWLandmarkPanel::InitialAniButton(Object& canvas) {
     engine::Engine& engine = GetEngine();
@@ -143,7 +140,6 @@ void WWLandmarkPanel::InitialAniButton(Object& canvas) {
     }
     panel->SetActive(false);
 }
-
 
 // ---- Name bar -----------------------------------------------------------------------------------
 
@@ -176,7 +172,6 @@ void WWLandmarkPanel::ShowBuildingName(Object& target) {
     if (Object* o = modeBtn.Get()) OnClick(*this, *o, mode, Binding::Replace);
 }
 
-
 void WWLandmarkPanel::CloseBuildingName() {
     isTrigger = false;
     Object* bar = BuildingName.Get();
@@ -186,7 +181,6 @@ void WWLandmarkPanel::CloseBuildingName() {
     Unbind(introBtn);
     Unbind(modeBtn);
 }
-
 
 // ---- Introduction -------------------------------------------------------------------------------
 
@@ -206,12 +200,10 @@ void WWLandmarkPanel::ShowIntro(Object& target) {
     if (config.descAudioList && !config.descAudioList->empty())
         if (OnlineAudioPlayer* player = onlineAudioPlayer.Get()) player->PlayWebAudioList(*config.descAudioList);
     if (config.descImageList && !config.descImageList->empty())
-        ImageLoader::LoadImageThen(GetEngine(), config.descImageList->front().url,
-                                   [picture = IntroImage](const ui::PicturePtr& texture) {
-                                       if (Object* p = picture.Get()) p->GetComponent<ui::RawImage>()->texture = texture;
-                                   });
+        ImageLoader::LoadImageThen(GetEngine(), config.descImageList->front().url, [picture = IntroImage](const ui::PicturePtr& texture) {
+            if (Object* p = picture.Get()) p->GetComponent<ui::RawImage>()->texture = texture;
+        });
 }
-
 
 void WWLandmarkPanel::CloseIntro() {
     Object* panel = Introduce.Get();
@@ -221,7 +213,6 @@ void WWLandmarkPanel::CloseIntro() {
     SetPicture(introBtnImage, "WorldWindow/ww_intro_off");
     panel->SetActive(false);
 }
-
 
 // ---- View modes ---------------------------------------------------------------------------------
 
@@ -234,36 +225,38 @@ void WWLandmarkPanel::ShowAniButton(Object& target) {
     const Handle<Object> building = target.GetHandle();
     const engine::Vec4 highlight = ColorUtil::HexToColor(HIGHLIGHT_COLOUR, GetEngine().GetLog());
     if (Object* o = Ani1.Get())
-        OnClick(*this, *o,
-                [building, highlight](WWLandmarkPanel& s) {
-                    MapCameraController* camera = s.m_MapCameraController.Get();
-                    Object* b = building.Get();
-                    if (s.isAni || !camera || !b) return;
-                    camera->WhenQuestOver(*b);
-                    SetModeLook(s.Ani1, "WorldWindow/ww_dingdian_on", highlight);
-                },
-                Binding::Replace);
+        OnClick(
+            *this, *o,
+            [building, highlight](WWLandmarkPanel& s) {
+                MapCameraController* camera = s.m_MapCameraController.Get();
+                Object* b = building.Get();
+                if (s.isAni || !camera || !b) return;
+                camera->WhenQuestOver(*b);
+                SetModeLook(s.Ani1, "WorldWindow/ww_dingdian_on", highlight);
+            },
+            Binding::Replace);
     if (Object* o = Ani2.Get())
-        OnClick(*this, *o,
-                [building, highlight](WWLandmarkPanel& s) {
-                    MapCameraController* camera = s.m_MapCameraController.Get();
-                    Object* b = building.Get();
-                    if (s.isAni || !camera || !b) return;
-                    camera->GoAround(*b);
-                    SetModeLook(s.Ani2, "WorldWindow/ww_xuanzhuan_on", highlight);
-                },
-                Binding::Replace);
+        OnClick(
+            *this, *o,
+            [building, highlight](WWLandmarkPanel& s) {
+                MapCameraController* camera = s.m_MapCameraController.Get();
+                Object* b = building.Get();
+                if (s.isAni || !camera || !b) return;
+                camera->GoAround(*b);
+                SetModeLook(s.Ani2, "WorldWindow/ww_xuanzhuan_on", highlight);
+            },
+            Binding::Replace);
     if (Object* o = Ani3.Get())
-        OnClick(*this, *o,
-                [building](WWLandmarkPanel& s) {
-                    MapCameraController* camera = s.m_MapCameraController.Get();
-                    Object* b = building.Get();
-                    if (s.isAni || !camera || !b) return;
-                    camera->SetFree(*b);
-                },
-                Binding::Replace);
+        OnClick(
+            *this, *o,
+            [building](WWLandmarkPanel& s) {
+                MapCameraController* camera = s.m_MapCameraController.Get();
+                Object* b = building.Get();
+                if (s.isAni || !camera || !b) return;
+                camera->SetFree(*b);
+            },
+            Binding::Replace);
 }
-
 
 void WWLandmarkPanel::CloseAniButton() {
     Object* panel = AniButtons.Get();
@@ -276,11 +269,9 @@ void WWLandmarkPanel::CloseAniButton() {
     Unbind(Ani3);
 }
 
-
 void WWLandmarkPanel::ResetAniButton() {
     SetModeLook(Ani1, "WorldWindow/ww_dingdian_off", ui::COLOR_WHITE);
     SetModeLook(Ani2, "WorldWindow/ww_xuanzhuan_off", ui::COLOR_WHITE);
 }
-
 
 }  // namespace orvex

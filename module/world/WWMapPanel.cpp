@@ -42,13 +42,11 @@ void WWMapPanel::OpenMap() {
     if (Object* mini = m_miniMap.Get()) mini->SetActive(false);
 }
 
-
 void WWMapPanel::CloseMap() {
     isMaxMap = false;
     if (Object* big = m_maxMap.Get()) big->SetActive(false);
     if (Object* mini = m_miniMap.Get()) mini->SetActive(true);
 }
-
 
 // ---- Markers ------------------------------------------------------------------------------------
 
@@ -59,17 +57,16 @@ void WWMapPanel::InitialLabel(Object& tagLabel, const std::string& type) {
     Object* marker = MakeElement(GetEngine(), explorer ? "label_character" : "label_" + tagLabel.Name(), canvas);
     if (Object* big = m_maxMap.Get()) marker->SetSiblingIndex(big->SiblingIndex() + 1);
     marker->AddComponent<ui::Button>();
-    const char* picture = explorer                 ? "WorldWindow/label_character"
-                          : type == "m_quest"      ? "WorldWindow/label_quest"
-                          : type == "m_building"   ? "WorldWindow/label_building"
-                                                   : "WorldWindow/label_transmit";
+    const char* picture = explorer               ? "WorldWindow/label_character"
+                          : type == "m_quest"    ? "WorldWindow/label_quest"
+                          : type == "m_building" ? "WorldWindow/label_building"
+                                                 : "WorldWindow/label_transmit";
     AddPicture(*marker, picture);
     ObjLayout(*marker, CENTRE, CENTRE, CENTRE, {0, 0, 0}, {22, 25});
     m_labels.push_back(marker->GetHandle());
     markers.emplace_back(tagLabel.GetHandle(), marker->GetHandle());
     if (explorer) label_character = marker->GetHandle();
 }
-
 
 void WWMapPanel::SetLabels() {
     Object* world = Mod(host).wwconst.WWmodel.Get();
@@ -106,7 +103,6 @@ void WWMapPanel::SetLabels() {
     if (auto* triggers = GetEngine().FindObjectOfType<TriggerController>(true)) triggers->isSet = true;
 }
 
-
 void WWMapPanel::ClearLabels() {
     finishSet = false;
     m_labelmodels.clear();
@@ -123,7 +119,6 @@ Object* WWMapPanel::MarkerOf(const Object& object) const {
         if (marked.Get() == &object) return marker.Get();
     return nullptr;
 }
-
 
 void WWMapPanel::PlaceMarkers() {
     auto show = [](Object* marker, bool shown, Vec2 at) {
@@ -177,6 +172,5 @@ void WWMapPanel::PlaceMarkers() {
         }
     }
 }
-
 
 }  // namespace orvex

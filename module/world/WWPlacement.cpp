@@ -33,7 +33,8 @@ void WWPlacement::Update() {
     if (!fetcher.hadAB) return;
     const double elapsed = AssetFetcher::SecondsSince(GetEngine(), fetcher.beiginTime);
     if (elapsed < START_DELAY_SECONDS)
-        if (WWCanvasController* screen = wWCanvasController.Get()) screen->GetSliderValue(static_cast<float>(elapsed / START_DELAY_SECONDS));
+        if (WWCanvasController* screen = wWCanvasController.Get())
+            screen->GetSliderValue(static_cast<float>(elapsed / START_DELAY_SECONDS));
 }
 
 void WWPlacement::WorldWindowSceneAboutInfo(const std::string& jsonStr) {
@@ -110,10 +111,9 @@ void WWPlacement::SelectScene(const NullableString& id) {
                     placement->LoadFailed();
                     return;
                 }
-                placement->RealLoad(placement->currentBundleURL, placement->bundleName,
-                                    [self](Object& tmp) {
-                                        if (WWPlacement* p = self.Get()) p->Loaded(tmp);
-                                    });
+                placement->RealLoad(placement->currentBundleURL, placement->bundleName, [self](Object& tmp) {
+                    if (WWPlacement* p = self.Get()) p->Loaded(tmp);
+                });
             },
             [self](const BaseErrorResponseBean& error) {
                 WWPlacement* placement = self.Get();

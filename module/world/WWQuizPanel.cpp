@@ -53,12 +53,18 @@ void WWQuizPanel::InitialQuest(Object& canvas) {
     AddPicture(*badge, "WorldWindow/quest_number")->raycastTarget = false;
     Object* counter = Element(engine, "nowQuest", *badge, TOP_LEFT, {9, -9, 0}, {16, 16});
     AddText(*counter, "01",
-            {.font = textFont, .size = 14, .style = ui::FontStyle::Bold, .alignment = ui::Alignment::MiddleLeft,
+            {.font = textFont,
+             .size = 14,
+             .style = ui::FontStyle::Bold,
+             .alignment = ui::Alignment::MiddleLeft,
              .color = ColorUtil::HexToColor("#00E1FF", log)});
     nowQuest = counter->GetHandle();
     Object* total = Element(engine, "totalQuest", *badge, BOTTOM_RIGHT, {-7, 10, 0}, {12, 12});
     AddText(*total, "03",
-            {.font = textFont, .size = 10, .style = ui::FontStyle::Bold, .alignment = ui::Alignment::MiddleLeft,
+            {.font = textFont,
+             .size = 10,
+             .style = ui::FontStyle::Bold,
+             .alignment = ui::Alignment::MiddleLeft,
              .color = ColorUtil::HexToColor("#00E1FF80", log)});
     totalQuest = total->GetHandle();
 
@@ -80,8 +86,7 @@ void WWQuizPanel::InitialQuest(Object& canvas) {
         Object* mark = Element(engine, "OptionLetter" + letter, *option, MIDDLE_LEFT, {12, 0, 0}, {28, 28});
         AddPicture(*mark, "WorldWindow/quest_option")->raycastTarget = false;
         Object* markText = Element(engine, "OptionLetterText" + letter, *mark, CENTRE, {0, 0, 0}, {28, 28});
-        AddText(*markText, letter,
-                {.font = textFont, .size = 14, .style = ui::FontStyle::Bold, .alignment = ui::Alignment::MiddleCenter})
+        AddText(*markText, letter, {.font = textFont, .size = 14, .style = ui::FontStyle::Bold, .alignment = ui::Alignment::MiddleCenter})
             ->raycastTarget = false;
     }
 
@@ -92,7 +97,6 @@ void WWQuizPanel::InitialQuest(Object& canvas) {
     panel->SetActive(false);
 }
 
-
 void WWQuizPanel::ShowBuilding(const std::string& name) {
     const std::string building = "building_" + Suffix(name);
     // A copy: a quiz that opens may change the lists.
@@ -100,7 +104,6 @@ void WWQuizPanel::ShowBuilding(const std::string& name) {
     for (const auto& b : buildings)
         if (Object* o = b.Get(); o && o->Name() == building) ShowQuest(*o);
 }
-
 
 void WWQuizPanel::ShowQuest(Object& Target) {
     QuestModel = Target.GetHandle();
@@ -132,7 +135,6 @@ void WWQuizPanel::ShowQuest(Object& Target) {
             });
 }
 
-
 void WWQuizPanel::SetOptions() {
     const Handle<Object> options[4] = {OptionA, OptionB, OptionC, OptionD};
     const Handle<Object> details[4] = {OptionDetailA, OptionDetailB, OptionDetailC, OptionDetailD};
@@ -154,11 +156,13 @@ void WWQuizPanel::SetOptions() {
                     if (ui::Text* text = TextOf(details[i])) text->text = item.c.value_or("");
     for (const auto& option : options)
         if (Object* o = option.Get())
-            OnClick(*this, *o, [option](WWQuizPanel& s) {
-                if (Object* pressed = option.Get()) s.CheckQuest(*pressed);
-            }, Binding::Replace);
+            OnClick(
+                *this, *o,
+                [option](WWQuizPanel& s) {
+                    if (Object* pressed = option.Get()) s.CheckQuest(*pressed);
+                },
+                Binding::Replace);
 }
-
 
 void WWQuizPanel::clearOptions() {
     Unbind(OptionA);
@@ -166,7 +170,6 @@ void WWQuizPanel::clearOptions() {
     Unbind(OptionC);
     Unbind(OptionD);
 }
-
 
 void WWQuizPanel::CheckQuest(Object& Option) {
     clearOptions();
@@ -181,7 +184,6 @@ void WWQuizPanel::CheckQuest(Object& Option) {
     host.Invoke(1.0, [this] { nextQuest(); });
 }
 
-
 void WWQuizPanel::nextQuest() {
     if (nowQuestion + 1 >= static_cast<int>(QuestList.size())) {
         UnlockLandmark();
@@ -190,7 +192,6 @@ void WWQuizPanel::nextQuest() {
     ++nowQuestion;
     SetOptions();
 }
-
 
 void WWQuizPanel::UnlockLandmark() {
     auto self = RefOf(*this);
@@ -226,10 +227,8 @@ void WWQuizPanel::UnlockLandmark() {
             });
 }
 
-
 void WWQuizPanel::CloseQuest() {
     if (Object* panel = Quests.Get(); panel && panel->ActiveSelf()) panel->SetActive(false);
 }
-
 
 }  // namespace orvex

@@ -63,7 +63,6 @@ void WWSelectionPanel::BuildLoadScreen(Object& canvas) {
     ObjLayout(*percent, BOTTOM_CENTRE, BOTTOM_CENTRE, TOP_CENTRE, {70, 80, 0}, {100, 25});
 }
 
-
 void WWSelectionPanel::BuildSelectingScreen(Object& canvas) {
     engine::Engine& engine = GetEngine();
     Object* screen = MakeElement(engine, "SelectingScreen", &canvas);
@@ -77,8 +76,7 @@ void WWSelectionPanel::BuildSelectingScreen(Object& canvas) {
     OnClick(*this, *exit, [](WWSelectionPanel& s) { PlatformManager::Instance(s.GetEngine()).GoBack(); });
 
     Object* picture = Element(engine, "SceneImage", *screen, CENTRE, {0, 0, 0}, {340, 335});
-    picture->AddComponent<ui::RawImage>()->texture =
-        engine.System<ui::UiSystem>().GetResources().GetPicture("WorldWindow/ww_shenmiao");
+    picture->AddComponent<ui::RawImage>()->texture = engine.System<ui::UiSystem>().GetResources().GetPicture("WorldWindow/ww_shenmiao");
     OnClick(*this, *picture, [](WWSelectionPanel& s) { s.ChooseScene(); });
     SceneImage = picture->GetHandle();
 
@@ -92,15 +90,14 @@ void WWSelectionPanel::BuildSelectingScreen(Object& canvas) {
     RightBtn = right->GetHandle();
 }
 
-
 // ---- Selection --------------------------------------------------------------------------------
 
 void WWSelectionPanel::SetArrowPictures() {
-    if (Object* left = LeftBtn.Get()) left->GetComponent<ui::Image>()->SetPicture(nowSelect != 0 ? "WorldWindow/left_btn_on" : "WorldWindow/left_btn_off");
+    if (Object* left = LeftBtn.Get())
+        left->GetComponent<ui::Image>()->SetPicture(nowSelect != 0 ? "WorldWindow/left_btn_on" : "WorldWindow/left_btn_off");
     if (Object* right = RightBtn.Get())
         right->GetComponent<ui::Image>()->SetPicture(nowSelect < maxSelect ? "WorldWindow/right_btn_on" : "WorldWindow/right_btn_off");
 }
-
 
 void WWSelectionPanel::SetSelecting() {
     const auto& scenes = Mod(host).wwconst.worldSceneBeans;
@@ -108,33 +105,37 @@ void WWSelectionPanel::SetSelecting() {
     SetArrowPictures();
     // A second list answer (the host handing the session over again) binds afresh, not twice.
     if (Object* picture = SceneImage.Get())
-        OnClick(*this, *picture, [](WWSelectionPanel& s) { s.ChooseScene(); }, Binding::Replace);
+        OnClick(
+            *this, *picture, [](WWSelectionPanel& s) { s.ChooseScene(); }, Binding::Replace);
     if (Object* left = LeftBtn.Get())
-        OnClick(*this, *left, [](WWSelectionPanel& s) {
-            if (s.nowSelect <= 0) return;
-            --s.nowSelect;
-            s.SetSelectImage();
-        }, Binding::Replace);
+        OnClick(
+            *this, *left,
+            [](WWSelectionPanel& s) {
+                if (s.nowSelect <= 0) return;
+                --s.nowSelect;
+                s.SetSelectImage();
+            },
+            Binding::Replace);
     if (Object* right = RightBtn.Get())
-        OnClick(*this, *right, [](WWSelectionPanel& s) {
-            if (s.nowSelect >= s.maxSelect) return;
-            ++s.nowSelect;
-            s.SetSelectImage();
-        }, Binding::Replace);
+        OnClick(
+            *this, *right,
+            [](WWSelectionPanel& s) {
+                if (s.nowSelect >= s.maxSelect) return;
+                ++s.nowSelect;
+                s.SetSelectImage();
+            },
+            Binding::Replace);
 }
-
 
 void WWSelectionPanel::SetSelectImage() {
     const auto& scenes = Mod(host).wwconst.worldSceneBeans;
     if (nowSelect >= 0 && nowSelect < static_cast<int>(scenes.size()) && scenes[nowSelect].icon) {
-        ImageLoader::LoadImageThen(GetEngine(), scenes[nowSelect].icon,
-                                   [picture = SceneImage](const ui::PicturePtr& texture) {
-                                       if (Object* p = picture.Get()) p->GetComponent<ui::RawImage>()->texture = texture;
-                                   });
+        ImageLoader::LoadImageThen(GetEngine(), scenes[nowSelect].icon, [picture = SceneImage](const ui::PicturePtr& texture) {
+            if (Object* p = picture.Get()) p->GetComponent<ui::RawImage>()->texture = texture;
+        });
     }
     SetArrowPictures();
 }
-
 
 void WWSelectionPanel::ChooseScene() {
     const auto& scenes = Mod(host).wwconst.worldSceneBeans;
@@ -148,12 +149,10 @@ void WWSelectionPanel::ChooseScene() {
     if (Object* screen = SelectingScreen.Get()) screen->SetActive(false);
 }
 
-
 void WWSelectionPanel::ShowSelecting() {
     if (Object* load = loadScreen.Get()) load->SetActive(true);
     if (Object* screen = SelectingScreen.Get()) screen->SetActive(true);
 }
-
 
 // ---- Loading ----------------------------------------------------------------------------------
 

@@ -33,7 +33,6 @@ void WWSettingsPanel::BuildCornerButtons(Object& canvas) {
     m_setting = setting->GetHandle();
 }
 
-
 void WWSettingsPanel::BuildSettingScreen(Object& canvas) {
     engine::Engine& engine = GetEngine();
     engine::Log& log = engine.GetLog();
@@ -106,7 +105,6 @@ void WWSettingsPanel::BuildSettingScreen(Object& canvas) {
     layer->SetActive(false);
 }
 
-
 void WWSettingsPanel::BuildExitScreen(Object& canvas) {
     engine::Engine& engine = GetEngine();
     engine::Log& log = engine.GetLog();
@@ -146,7 +144,6 @@ void WWSettingsPanel::BuildExitScreen(Object& canvas) {
     layer->SetActive(false);
 }
 
-
 // ---- Corner buttons ---------------------------------------------------------------------------
 
 void WWSettingsPanel::BackAction() {
@@ -163,18 +160,15 @@ void WWSettingsPanel::ChangeVoice() {
     if (engine::AudioSource* source = audioSource.Get()) source->volume = hasVoice ? VOICE_ON_VOLUME : 0.0f;
 }
 
-
 // ---- Settings ---------------------------------------------------------------------------------
 
 void WWSettingsPanel::ShowSetting() {
     if (Object* layer = SettingScreen.Get(); layer && !layer->ActiveSelf()) layer->SetActive(true);
 }
 
-
 void WWSettingsPanel::CloseSetting() {
     if (Object* layer = SettingScreen.Get(); layer && layer->ActiveSelf()) layer->SetActive(false);
 }
-
 
 void WWSettingsPanel::ChangeLabelShow() {
     showLabel = !showLabel;
@@ -186,7 +180,6 @@ void WWSettingsPanel::ChangeLabelShow() {
     }
 }
 
-
 void WWSettingsPanel::SetThree(bool Boolean) {
     isThree = Boolean;
     if (MapCameraController* camera = m_MapCameraController.Get()) camera->follow.isThree = Boolean;
@@ -196,17 +189,14 @@ void WWSettingsPanel::SetThree(bool Boolean) {
         first->GetComponent<ui::Image>()->SetPicture(Boolean ? "WorldWindow/ww_choose_off" : "WorldWindow/ww_choose_on");
 }
 
-
 // ---- Exit -------------------------------------------------------------------------------------
 
 void WWSettingsPanel::ShowExitScreen() {
     if (Object* layer = ExitScreen.Get()) layer->SetActive(true);
 }
 
-
 void WWSettingsPanel::CloseExitScreen() {
     if (Object* layer = ExitScreen.Get()) layer->SetActive(false);
 }
-
 
 }  // namespace orvex

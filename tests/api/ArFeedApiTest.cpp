@@ -85,8 +85,7 @@ OrvexArPlane RuntimeFloor(uint64_t id) {
 }
 
 bool Near(const json& v, float x, float y, float z) {
-    return std::abs(v[0].get<float>() - x) < 1e-3f && std::abs(v[1].get<float>() - y) < 1e-3f &&
-           std::abs(v[2].get<float>() - z) < 1e-3f;
+    return std::abs(v[0].get<float>() - x) < 1e-3f && std::abs(v[1].get<float>() - y) < 1e-3f && std::abs(v[2].get<float>() - z) < 1e-3f;
 }
 
 }  // namespace
@@ -95,8 +94,8 @@ TEST(ArFeedApi, ARuntimePoseAndIntrinsicsReachTheARCameraInTheEnginesFrame) {
     Module m;
     OrvexArFrame frame = RuntimeFrame();
     frame.projectionKind = ORVEX_AR_PROJECTION_INTRINSICS;
-    frame.intrinsics = {.fx = 1170, .fy = 1170, .cx = 585, .cy = 1266, .imageWidth = 1170, .imageHeight = 2532,
-                        .nearClip = 0.1f, .farClip = 50.0f};
+    frame.intrinsics = {
+        .fx = 1170, .fy = 1170, .cx = 585, .cy = 1266, .imageWidth = 1170, .imageHeight = 2532, .nearClip = 0.1f, .farClip = 50.0f};
     ASSERT_EQ(orvex_ar_feed_frame(m.module, &frame), ORVEX_OK);
     m.Frames(1);
     const json camera = m.Object("ARCamera");

@@ -38,43 +38,35 @@ struct RefusalCase {
 TEST_F(DevGatewayChecks, RefusedRequestsAnswerTheirCodeAndChangeNothing) {
     const auto& c = DevConfig::Get();
     const std::vector<RefusalCase> cases = {
-        {"tampered signature", [](Request& r, auto) { r.replace["x-sign"] = Md5("tampered"); },
-         "401001"},
-        {"signed with another secret",
-         [](Request& r, auto) { r.secret = "00000000000000000000000000000000"; }, "401001"},
-        {"operation changed after signing",
-         [](Request& r, auto) { r.replace["x-api"] = "engine.zolvane.game.share"; }, "401001"},
-        {"token changed after signing",
-         [&](Request& r, auto) { r.replace["x-token"] = c.testToken; }, "401001"},
-        {"nonce changed after signing",
-         [](Request& r, auto) { r.replace["x-nonce"] = "00000000-0000-0000-0000-000000000000"; },
-         "401001"},
-        {"time stamp over five minutes old",
-         [](Request& r, std::int64_t now) { r.ts = now - 5 * MINUTE_MS - 1000; }, "401002"},
-        {"time stamp over five minutes ahead",
-         [](Request& r, std::int64_t now) { r.ts = now + 5 * MINUTE_MS + 1000; }, "401002"},
-        {"unknown application",
-         [](Request& r, auto) { r.app = "ffffffffffffffffffffffffffffffff"; }, "401004"},
-        {"unknown token",
-         [](Request& r, auto) { r.token = "0123456789abcdef0123456789abcdef"; }, "401005"},
+        {"tampered signature", [](Request& r, auto) { r.replace["x-sign"] = Md5("tampered"); }, "401001"},
+        {"signed with another secret", [](Request& r, auto) { r.secret = "00000000000000000000000000000000"; }, "401001"},
+        {"operation changed after signing", [](Request& r, auto) { r.replace["x-api"] = "engine.zolvane.game.share"; }, "401001"},
+        {"token changed after signing", [&](Request& r, auto) { r.replace["x-token"] = c.testToken; }, "401001"},
+        {"nonce changed after signing", [](Request& r, auto) { r.replace["x-nonce"] = "00000000-0000-0000-0000-000000000000"; }, "401001"},
+        {"time stamp over five minutes old", [](Request& r, std::int64_t now) { r.ts = now - 5 * MINUTE_MS - 1000; }, "401002"},
+        {"time stamp over five minutes ahead", [](Request& r, std::int64_t now) { r.ts = now + 5 * MINUTE_MS + 1000; }, "401002"},
+        {"unknown application", [](Request& r, auto) { r.app = "ffffffffffffffffffffffffffffffff"; }, "401004"},
+        {"unknown token", [](Request& r, auto) { r.token = "0123456789abcdef0123456789abcdef"; }, "401005"},
         {"no x-sign", [](Request& r, auto) { r.drop.insert("x-sign"); }, "400001"},
         {"no x-nonce", [](Request& r, auto) { r.drop.insert("x-nonce"); }, "400001"},
         {"no x-ts", [](Request& r, auto) { r.drop.insert("x-ts"); }, "400001"},
         {"no x-app", [](Request& r, auto) { r.drop.insert("x-app"); }, "400001"},
         {"no x-client", [](Request& r, auto) { r.drop.insert("x-client"); }, "400001"},
-        {"x-token without x-sign-headers",
-         [](Request& r, auto) { r.drop.insert("x-sign-headers"); }, "400001"},
+        {"x-token without x-sign-headers", [](Request& r, auto) { r.drop.insert("x-sign-headers"); }, "400001"},
         {"gateway version 3", [](Request& r, auto) { r.version = "3"; }, "400004"},
         {"body that is not JSON", [](Request& r, auto) { r.body = "{\"gameId\":"; }, "400002"},
         {"body that is a JSON array", [](Request& r, auto) { r.body = "[]"; }, "400002"},
         {"page number as a string",
-         [](Request& r, auto) { r.body = CommonBody({{"gameId", GAME_ID}, {"pn", "1"}}).dump(); },
+         [](Request& r, auto) {
+             r.body = CommonBody({{"gameId", GAME_ID}, {"pn", "1"}}).dump();
+         },
          "400003"},
         {"game id as a number",
-         [](Request& r, auto) { r.body = CommonBody({{"gameId", 1612379834439192577}}).dump(); },
+         [](Request& r, auto) {
+             r.body = CommonBody({{"gameId", 1612379834439192577}}).dump();
+         },
          "400003"},
-        {"unknown operation", [](Request& r, auto) { r.api = "engine.zolvane.game.nothing"; },
-         "404001"},
+        {"unknown operation", [](Request& r, auto) { r.api = "engine.zolvane.game.nothing"; }, "404001"},
         {"user operation without a session", [](Request& r, auto) { r.token.clear(); }, "401007"},
         {"body naming another user than the token",
          [&](Request& r, auto) {
@@ -127,8 +119,7 @@ TEST_F(DevGatewayChecks, CorrectlySignedRequestsAreAccepted) {
     emptyUser.body = CommonBody({{"gameId", GAME_ID}, {"userId", ""}}).dump();
     EXPECT_EQ(Send(emptyUser).Code(), "0");
     EXPECT_EQ(QuotaLeft(), 1);
-    Json other = Ok(GAME_DETAIL, CommonBody({{"id", GAME_ID}, {"userId", c.testUserId}}),
-                    c.testToken);
+    Json other = Ok(GAME_DETAIL, CommonBody({{"id", GAME_ID}, {"userId", c.testUserId}}), c.testToken);
     EXPECT_EQ(other["gameUserInfo"]["gameDailyQuota"], 3);
 }
 

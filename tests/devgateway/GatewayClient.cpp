@@ -42,8 +42,7 @@ const fs::path& CertDir() {
     static TempDir certs;
     static const fs::path dir = [] {
         fs::path out = certs.Path() / "certs";
-        std::string command = "bash '" + std::string(ORVEX_SOURCE_DIR) +
-                              "/scripts/devgateway-certs' '" + out.string() + "' >/dev/null";
+        std::string command = "bash '" + std::string(ORVEX_SOURCE_DIR) + "/scripts/devgateway-certs' '" + out.string() + "' >/dev/null";
         if (std::system(command.c_str()) != 0) throw std::runtime_error("devgateway-certs failed");
         return out;
     }();
@@ -132,7 +131,7 @@ std::string RandomUuid() {
 }  // namespace
 
 Json CommonBody(const Json& fields) {
-    Json body = {{"id", nullptr}, {"userId", nullptr}, {"gameId", nullptr}, {"pn", 0},
+    Json body = {{"id", nullptr}, {"userId", nullptr},  {"gameId", nullptr}, {"pn", 0},
                  {"ps", 0},       {"roundId", nullptr}, {"detail", nullptr}, {"type", 0}};
     for (const auto& [key, value] : fields.items()) body[key] = value;
     return body;
@@ -244,20 +243,12 @@ Headers SignedHeaders(const Request& r, std::int64_t nowMs) {
 
     // The signed text: version, app, secret, api, ts, nonce, client and, with a session,
     // the token, joined by "&".
-    std::string text = r.version + "&" + app + "&" + secret + "&" + r.api + "&" + ts + "&" +
-                       nonce + "&" + r.client;
+    std::string text = r.version + "&" + app + "&" + secret + "&" + r.api + "&" + ts + "&" + nonce + "&" + r.client;
     if (!r.token.empty()) text += "&" + r.token;
 
-    Headers headers = {{"Content-Type", "application/json"},
-                       {"x-gw-version", r.version},
-                       {"x-ts", ts},
-                       {"x-app", app},
-                       {"x-api", r.api},
-                       {"x-app-version", "1.1.25"},
-                       {"x-nonce", nonce},
-                       {"x-stage", "TEST"},
-                       {"x-team-id", "0"},
-                       {"x-client", r.client}};
+    Headers headers = {
+        {"Content-Type", "application/json"}, {"x-gw-version", r.version}, {"x-ts", ts},        {"x-app", app},     {"x-api", r.api},
+        {"x-app-version", "1.1.25"},          {"x-nonce", nonce},          {"x-stage", "TEST"}, {"x-team-id", "0"}, {"x-client", r.client}};
     if (!r.token.empty()) {
         headers.emplace_back("x-token", r.token);
         headers.emplace_back("x-sign-headers", "x-token");
@@ -280,8 +271,7 @@ GatewayFixture::Answer GatewayFixture::Send(const Request& r) {
     return answer;
 }
 
-GatewayFixture::Answer GatewayFixture::Send(const std::string& api, const Json& body,
-                                            const std::string& token) {
+GatewayFixture::Answer GatewayFixture::Send(const std::string& api, const Json& body, const std::string& token) {
     Request r;
     r.api = api;
     r.body = body.dump();

@@ -66,8 +66,8 @@ struct Request {
     std::optional<std::int64_t> ts;  // default: the fixture's clock
     std::string nonce;               // default: a fresh random one
     std::string client = "ANDROID";
-    std::string app;                 // default: the configured application id
-    std::string secret;              // default: the configured secret
+    std::string app;     // default: the configured application id
+    std::string secret;  // default: the configured secret
     std::string version = "2";
     std::map<std::string, std::string> replace;  // header values changed after signing
     std::set<std::string> drop;                  // headers left out after signing

@@ -8,83 +8,74 @@ namespace {
 
 using K = Kind;
 
-const Shape MODEL_DETAIL = {{"config", K::Obj},        {"coverUrl", K::StrOrNull},
-                            {"createdAtStamp", K::Long}, {"description", K::Str},
-                            {"modelId", K::Str},         {"name", K::Str},
-                            {"publishStatus", K::Long},  {"sort", K::Long},
-                            {"status", K::Long},         {"updatedAtStamp", K::Long}};
-const Shape MODEL_CONFIG = {{"modelUrl", K::StrOrNull},           {"modelUrlForAndroid", K::StrOrNull},
-                            {"backgroundMusicUrl", K::StrOrNull}, {"cameraList", K::Arr},
-                            {"effectList", K::Arr},               {"trayList", K::Arr},
-                            {"trayv2List", K::Arr},               {"actionList", K::Arr},
+const Shape MODEL_DETAIL = {{"config", K::Obj},  {"coverUrl", K::StrOrNull}, {"createdAtStamp", K::Long}, {"description", K::Str},
+                            {"modelId", K::Str}, {"name", K::Str},           {"publishStatus", K::Long},  {"sort", K::Long},
+                            {"status", K::Long}, {"updatedAtStamp", K::Long}};
+const Shape MODEL_CONFIG = {{"modelUrl", K::StrOrNull},
+                            {"modelUrlForAndroid", K::StrOrNull},
+                            {"backgroundMusicUrl", K::StrOrNull},
+                            {"cameraList", K::Arr},
+                            {"effectList", K::Arr},
+                            {"trayList", K::Arr},
+                            {"trayv2List", K::Arr},
+                            {"actionList", K::Arr},
                             {"wishList", K::Arr}};
-const Shape CONFIG_ENTRY = {{"cover", K::StrOrNull},    {"def", K::Bool},
-                            {"key", K::Str},            {"name", K::Str},
-                            {"modelUrl", K::StrOrNull}, {"modelUrlForAndroid", K::StrOrNull},
+const Shape CONFIG_ENTRY = {{"cover", K::StrOrNull},   {"def", K::Bool},           {"key", K::Str},
+                            {"name", K::Str},          {"modelUrl", K::StrOrNull}, {"modelUrlForAndroid", K::StrOrNull},
                             {"soundUrl", K::StrOrNull}};
-const Shape GAME = {{"gameId", K::Str}, {"name", K::Str},      {"rule", K::Obj},
-                    {"config", K::Obj}, {"shareIcon", K::Str}, {"type", K::Long}};
-const Shape RULE = {{"duration", K::Long}, {"gameDailyQuota", K::Long}, {"music", K::Arr},
-                    {"resetSec", K::Long}};
-const Shape GAME_CONFIG = {{"modelUpdatedAt", K::Long}, {"modelUrl", K::Str},
-                           {"modelUrlForAndroid", K::Str}, {"placeList", K::Arr}};
+const Shape GAME = {{"gameId", K::Str}, {"name", K::Str}, {"rule", K::Obj}, {"config", K::Obj}, {"shareIcon", K::Str}, {"type", K::Long}};
+const Shape RULE = {{"duration", K::Long}, {"gameDailyQuota", K::Long}, {"music", K::Arr}, {"resetSec", K::Long}};
+const Shape GAME_CONFIG = {{"modelUpdatedAt", K::Long}, {"modelUrl", K::Str}, {"modelUrlForAndroid", K::Str}, {"placeList", K::Arr}};
 const Shape PLACE = {{"desc", K::Str}, {"id", K::Str}, {"name", K::Str}, {"picList", K::Arr}};
-const Shape GAME_USER_INFO = {{"gameDailyQuota", K::Long}, {"gameDailyShare", K::Bool},
-                              {"gameId", K::Str},          {"userId", K::Str},
-                              {"gameDailyTotal", K::Long}};
+const Shape GAME_USER_INFO = {
+    {"gameDailyQuota", K::Long}, {"gameDailyShare", K::Bool}, {"gameId", K::Str}, {"userId", K::Str}, {"gameDailyTotal", K::Long}};
 const Shape START_DETAIL = {{"game", K::Obj}, {"gameRound", K::Obj}, {"gameUserInfo", K::Obj}};
-const Shape ROUND = {{"duration", K::Long},      {"endAtStamp", K::Long},
-                     {"exprieAtStamp", K::Long}, {"gameId", K::Str},
-                     {"gameType", K::Long},      {"music", K::StrOrNull},
-                     {"result", K::StrOrNull},   {"roundId", K::Str},
-                     {"roundStatus", K::Long},   {"startAtStampx", K::Long},
-                     {"treasureHuntDetail", K::Obj}, {"userId", K::Str}};
+const Shape ROUND = {{"duration", K::Long},    {"endAtStamp", K::Long},    {"exprieAtStamp", K::Long},     {"gameId", K::Str},
+                     {"gameType", K::Long},    {"music", K::StrOrNull},    {"result", K::StrOrNull},       {"roundId", K::Str},
+                     {"roundStatus", K::Long}, {"startAtStampx", K::Long}, {"treasureHuntDetail", K::Obj}, {"userId", K::Str}};
 const Shape HUNT_DETAIL = {{"detail", K::Obj}, {"rule", K::Obj}};
-const Shape ROUND_DETAIL = {{"collectBoxNum", K::Long}, {"collectGoldCoinNum", K::Long},
-                            {"duration", K::Double}};
-const Shape DEAL_RULE = {{"boxAntiqueInfo", K::Arr},          {"boxBombInfo", K::Arr},
-                         {"boxInfo", K::Arr},                 {"totalAntiqueGoldCoinNum", K::Long},
-                         {"totalBoxAntiqueNum", K::Long},     {"totalBoxBombNum", K::Long},
-                         {"totalBoxNum", K::Long},            {"totalGoldCoinNum", K::Long}};
+const Shape ROUND_DETAIL = {{"collectBoxNum", K::Long}, {"collectGoldCoinNum", K::Long}, {"duration", K::Double}};
+const Shape DEAL_RULE = {
+    {"boxAntiqueInfo", K::Arr},      {"boxBombInfo", K::Arr},      {"boxInfo", K::Arr},      {"totalAntiqueGoldCoinNum", K::Long},
+    {"totalBoxAntiqueNum", K::Long}, {"totalBoxBombNum", K::Long}, {"totalBoxNum", K::Long}, {"totalGoldCoinNum", K::Long}};
 const Shape BRACKET = {{"boxNum", K::Long}, {"perGoldCoinNum", K::Long}};
-const Shape BOX_ANTIQUE = {{"antiqueId", K::Str},         {"antiqueInfo", K::Obj},
-                           {"goldCoinNum", K::Long},      {"currentPlaceId", K::StrOrNull},
-                           {"isFound", K::Bool},          {"isExchanged", K::Bool}};
+const Shape BOX_ANTIQUE = {{"antiqueId", K::Str}, {"antiqueInfo", K::Obj}, {"goldCoinNum", K::Long}, {"currentPlaceId", K::StrOrNull},
+                           {"isFound", K::Bool},  {"isExchanged", K::Bool}};
 const Shape ANTIQUE_INFO = {{"cover", K::Str}, {"desc", K::Str}, {"id", K::Str}, {"name", K::Str}};
-const Shape RANK_DETAIL = {{"gameId", K::Str}, {"gameRankingPage", K::Obj},
-                           {"sessionUserRanking", K::ObjOrNull}};
-const Shape RANK_ITEM = {{"rank", K::Long},   {"score", K::Double}, {"sessionUser", K::Bool},
-                         {"userId", K::Str},  {"userView", K::Obj}};
-const Shape USER_VIEW = {{"avatar", K::Str}, {"nickname", K::Str}, {"number", K::Long},
-                         {"userId", K::Str}};
+const Shape RANK_DETAIL = {{"gameId", K::Str}, {"gameRankingPage", K::Obj}, {"sessionUserRanking", K::ObjOrNull}};
+const Shape RANK_ITEM = {{"rank", K::Long}, {"score", K::Double}, {"sessionUser", K::Bool}, {"userId", K::Str}, {"userView", K::Obj}};
+const Shape USER_VIEW = {{"avatar", K::Str}, {"nickname", K::Str}, {"number", K::Long}, {"userId", K::Str}};
 const Shape GROUP_CREATE = {{"game", K::Obj}, {"assistGroup", K::Obj}};
-const Shape WORLD_SCENE = {{"config", K::Obj},   {"createdAt", K::Long}, {"icon", K::Str},
-                           {"landmarkList", K::Arr}, {"name", K::Str},   {"sceneId", K::Str},
-                           {"sort", K::Long},    {"status", K::Long},    {"updatedAt", K::Long}};
-const Shape ITEM_CONFIG = {{"modelUpdatedAt", K::Long}, {"modelUrlForAndroid", K::Str},
-                           {"modelUrlForIos", K::Str},  {"musicList", K::Arr},
-                           {"subName", K::Str}};
-const Shape LANDMARK = {{"config", K::Obj},     {"createdAt", K::Long}, {"discover", K::Bool},
-                        {"landmarkId", K::Str}, {"landmarkKey", K::Str}, {"name", K::Str},
-                        {"sceneId", K::Str},    {"status", K::Long},    {"updatedAt", K::Long}};
-const Shape LANDMARK_CONFIG = {{"desc", K::Str}, {"descAudioList", K::Arr},
-                               {"descImageList", K::Arr}, {"musicList", K::Arr}};
-const Shape LANDMARK_IMAGE = {{"coordinate", K::Str}, {"h", K::Double}, {"size", K::Double},
-                              {"url", K::Str},        {"w", K::Double}};
-const Shape QUESTION = {{"answer", K::Arr},     {"createdAt", K::Long}, {"landmarkId", K::Str},
+const Shape WORLD_SCENE = {{"config", K::Obj},  {"createdAt", K::Long}, {"icon", K::Str},    {"landmarkList", K::Arr}, {"name", K::Str},
+                           {"sceneId", K::Str}, {"sort", K::Long},      {"status", K::Long}, {"updatedAt", K::Long}};
+const Shape ITEM_CONFIG = {
+    {"modelUpdatedAt", K::Long}, {"modelUrlForAndroid", K::Str}, {"modelUrlForIos", K::Str}, {"musicList", K::Arr}, {"subName", K::Str}};
+const Shape LANDMARK = {{"config", K::Obj}, {"createdAt", K::Long}, {"discover", K::Bool}, {"landmarkId", K::Str}, {"landmarkKey", K::Str},
+                        {"name", K::Str},   {"sceneId", K::Str},    {"status", K::Long},   {"updatedAt", K::Long}};
+const Shape LANDMARK_CONFIG = {{"desc", K::Str}, {"descAudioList", K::Arr}, {"descImageList", K::Arr}, {"musicList", K::Arr}};
+const Shape LANDMARK_IMAGE = {{"coordinate", K::Str}, {"h", K::Double}, {"size", K::Double}, {"url", K::Str}, {"w", K::Double}};
+const Shape QUESTION = {{"answer", K::Arr},      {"createdAt", K::Long}, {"landmarkId", K::Str},
                         {"optionItems", K::Arr}, {"questionId", K::Str}, {"status", K::Long},
-                        {"title", K::Str},      {"titleAudio", K::Str}, {"updatedAt", K::Long}};
+                        {"title", K::Str},       {"titleAudio", K::Str}, {"updatedAt", K::Long}};
 const Shape OPTION_ITEM = {{"c", K::Str}, {"n", K::Str}};
 
 Shape PageShape(const char* totalItems, const char* totalPages) {
-    return {{"empty", K::Bool},          {"firstPage", K::Bool},
-            {"firstPageNumber", K::Long}, {"items", K::Arr},
-            {"lastPage", K::Bool},        {"lastPageNumber", K::Long},
-            {"nextPageNumber", K::Long},  {"nextPageStartIndex", K::Long},
-            {"pageEndIndex", K::Long},    {"pageNumber", K::Long},
-            {"pageSize", K::Long},        {"pageStartIndex", K::Long},
-            {"prevPageEndIndex", K::Long}, {"prevPageNumber", K::Long},
-            {totalItems, K::Long},        {totalPages, K::Long}};
+    return {{"empty", K::Bool},
+            {"firstPage", K::Bool},
+            {"firstPageNumber", K::Long},
+            {"items", K::Arr},
+            {"lastPage", K::Bool},
+            {"lastPageNumber", K::Long},
+            {"nextPageNumber", K::Long},
+            {"nextPageStartIndex", K::Long},
+            {"pageEndIndex", K::Long},
+            {"pageNumber", K::Long},
+            {"pageSize", K::Long},
+            {"pageStartIndex", K::Long},
+            {"prevPageEndIndex", K::Long},
+            {"prevPageNumber", K::Long},
+            {totalItems, K::Long},
+            {totalPages, K::Long}};
 }
 
 class DevGatewayOperations : public GatewayFixture {
@@ -104,10 +95,8 @@ protected:
     void ExpectModel(const Json& model, const std::string& where) {
         ExpectShape(model, MODEL_DETAIL, where);
         ExpectShape(model["config"], MODEL_CONFIG, where + ".config");
-        for (const char* list :
-             {"cameraList", "effectList", "trayList", "trayv2List", "actionList", "wishList"})
-            for (const auto& entry : model["config"][list])
-                ExpectShape(entry, CONFIG_ENTRY, where + ".config." + list);
+        for (const char* list : {"cameraList", "effectList", "trayList", "trayv2List", "actionList", "wishList"})
+            for (const auto& entry : model["config"][list]) ExpectShape(entry, CONFIG_ENTRY, where + ".config." + list);
     }
 
     void ExpectGame(const Json& game) {
@@ -141,8 +130,7 @@ protected:
         for (const auto& l : scene["landmarkList"]) {
             ExpectShape(l, LANDMARK, where + ".landmark");
             ExpectShape(l["config"], LANDMARK_CONFIG, where + ".landmark.config");
-            for (const auto& image : l["config"]["descImageList"])
-                ExpectShape(image, LANDMARK_IMAGE, where + ".landmark.image");
+            for (const auto& image : l["config"]["descImageList"]) ExpectShape(image, LANDMARK_IMAGE, where + ".landmark.image");
         }
     }
 };
@@ -153,34 +141,28 @@ TEST_F(DevGatewayOperations, AllTwelveAnswerDataShapedAsTheRecords) {
     const std::string ww = c.wwToken;
 
     // Firework shows: the model page of type 2, and one model's details.
-    Json shows = Ok("engine.zolvane.model.page",
-                    CommonBody({{"userId", c.userId}, {"pn", 1}, {"ps", 10}, {"type", 2}}), token);
+    Json shows = Ok("engine.zolvane.model.page", CommonBody({{"userId", c.userId}, {"pn", 1}, {"ps", 10}, {"type", 2}}), token);
     ExpectShape(shows, {{"items", K::Arr}}, "ModelListBean");
     ASSERT_EQ(shows["items"].size(), 3u);
     for (const auto& show : shows["items"]) ExpectModel(show, "show");
     EXPECT_EQ(shows["items"][0]["modelId"], "fw001");
-    EXPECT_EQ(shows["items"][0]["config"]["modelUrlForAndroid"],
-              Url("/content/fireworks/fw001_android.glb"));
+    EXPECT_EQ(shows["items"][0]["config"]["modelUrlForAndroid"], Url("/content/fireworks/fw001_android.glb"));
     ExpectContentUrls(shows, "model page");
-    Json detail = Ok("engine.zolvane.model.detail", CommonBody({{"id", "fw002"}, {"userId", c.userId}}),
-                     token);
+    Json detail = Ok("engine.zolvane.model.detail", CommonBody({{"id", "fw002"}, {"userId", c.userId}}), token);
     ExpectModel(detail, "model detail");
     EXPECT_EQ(detail["modelId"], "fw002");
 
     // The treasure game: description, round start and end, ranking, share, assist group.
-    Json game = Ok("engine.zolvane.game.detail", CommonBody({{"id", GAME_ID}, {"userId", c.userId}}),
-                   token);
+    Json game = Ok("engine.zolvane.game.detail", CommonBody({{"id", GAME_ID}, {"userId", c.userId}}), token);
     ExpectShape(game, {{"game", K::Obj}, {"gameUserInfo", K::Obj}}, "GameDetailBean");
     ExpectGame(game["game"]);
     ExpectShape(game["gameUserInfo"], GAME_USER_INFO, "gameUserInfo");
     ExpectContentUrls(game, "game detail");
     std::vector<std::string> halls;
     for (const auto& place : game["game"]["config"]["placeList"]) halls.push_back(place["name"]);
-    EXPECT_EQ(halls, (std::vector<std::string>{"神武门", "乾清宫", "乾清门", "保和殿", "太和殿", "午门",
-                                               "慈宁宫", "宁寿宫"}));
+    EXPECT_EQ(halls, (std::vector<std::string>{"神武门", "乾清宫", "乾清门", "保和殿", "太和殿", "午门", "慈宁宫", "宁寿宫"}));
 
-    Json start = Ok("engine.zolvane.game.round.start",
-                    CommonBody({{"gameId", GAME_ID}, {"userId", c.userId}}), token);
+    Json start = Ok("engine.zolvane.game.round.start", CommonBody({{"gameId", GAME_ID}, {"userId", c.userId}}), token);
     ExpectRoundDetail(start);
     ExpectContentUrls(start, "round start");
     const std::string roundId = start["gameRound"]["roundId"];
@@ -195,20 +177,17 @@ TEST_F(DevGatewayOperations, AllTwelveAnswerDataShapedAsTheRecords) {
     ExpectRoundDetail(end);
     EXPECT_EQ(end["gameRound"]["roundStatus"], 2);
 
-    Json ranking = Ok("engine.zolvane.game.ranking.page",
-                      CommonBody({{"gameId", GAME_ID}, {"userId", c.userId}, {"pn", 1}, {"ps", 10}}),
-                      token);
+    Json ranking =
+        Ok("engine.zolvane.game.ranking.page", CommonBody({{"gameId", GAME_ID}, {"userId", c.userId}, {"pn", 1}, {"ps", 10}}), token);
     ExpectShape(ranking, RANK_DETAIL, "GameRankDetailBean");
-    ExpectShape(ranking["gameRankingPage"], PageShape("totalItemsCount", "totalPageCount"),
-                "PageVOBean");
+    ExpectShape(ranking["gameRankingPage"], PageShape("totalItemsCount", "totalPageCount"), "PageVOBean");
     for (const auto& item : ranking["gameRankingPage"]["items"]) {
         ExpectShape(item, RANK_ITEM, "RankItem");
         ExpectShape(item["userView"], USER_VIEW, "UserViewBean");
     }
     ExpectShape(ranking["sessionUserRanking"], RANK_ITEM, "sessionUserRanking");
 
-    Json share = Ok("engine.zolvane.game.share", CommonBody({{"gameId", GAME_ID}, {"userId", c.userId}}),
-                    token);
+    Json share = Ok("engine.zolvane.game.share", CommonBody({{"gameId", GAME_ID}, {"userId", c.userId}}), token);
     EXPECT_TRUE(share.is_number_integer()) << share.dump();
     Json group = Ok("engine.zolvane.game.assistgroup.create", CommonBody({{"gameId", GAME_ID}}), token);
     ExpectShape(group, GROUP_CREATE, "GameShareGroupCreateBean");
@@ -216,28 +195,25 @@ TEST_F(DevGatewayOperations, AllTwelveAnswerDataShapedAsTheRecords) {
     ExpectShape(group["assistGroup"], {{"groupId", K::Str}}, "TreasureAssistGroupBean");
 
     // The world window: scene page and detail, questions, discovery.
-    Json scenes = Ok("engine.zolvane.worldscene.page",
-                     WorldBody({{"userId", c.wwUserId}, {"pn", 1}, {"ps", 10}}), ww);
+    Json scenes = Ok("engine.zolvane.worldscene.page", WorldBody({{"userId", c.wwUserId}, {"pn", 1}, {"ps", 10}}), ww);
     ExpectShape(scenes, PageShape("potalItemsCount", "potalPageCount"), "PageV0");
     ASSERT_EQ(scenes["items"].size(), 10u) << "twelve parks, a page of ten";
     for (const auto& scene : scenes["items"]) ExpectScene(scene, "scene page item");
     ExpectContentUrls(scenes, "scene page");
-    Json scene = Ok("engine.zolvane.worldscene.detail", WorldBody({{"userId", c.wwUserId}, {"id", "ws01"}}),
-                    ww);
+    Json scene = Ok("engine.zolvane.worldscene.detail", WorldBody({{"userId", c.wwUserId}, {"id", "ws01"}}), ww);
     ExpectScene(scene, "scene detail");
     ASSERT_FALSE(scene["landmarkList"].empty());
     const std::string landmarkId = scene["landmarkList"][0]["landmarkId"];
 
-    Json questions = Ok("engine.zolvane.worldscene.landmark.question.randomlist",
-                        WorldBody({{"userId", c.wwUserId}, {"id", landmarkId}}), ww);
+    Json questions =
+        Ok("engine.zolvane.worldscene.landmark.question.randomlist", WorldBody({{"userId", c.wwUserId}, {"id", landmarkId}}), ww);
     ASSERT_TRUE(questions.is_array());
     for (const auto& q : questions) {
         ExpectShape(q, QUESTION, "LandmarkQuestionBean");
         for (const auto& option : q["optionItems"]) ExpectShape(option, OPTION_ITEM, "OptionItem");
     }
     ExpectContentUrls(questions, "questions");
-    Json discovered = Ok("engine.zolvane.worldscene.landmark.discover",
-                         WorldBody({{"userId", c.wwUserId}, {"id", landmarkId}}), ww);
+    Json discovered = Ok("engine.zolvane.worldscene.landmark.discover", WorldBody({{"userId", c.wwUserId}, {"id", landmarkId}}), ww);
     EXPECT_EQ(discovered, Json(true));
 }
 
@@ -250,10 +226,8 @@ TEST_F(DevGatewayOperations, ModelPageFiltersByTypeAndUnknownIdsAnswerNotFound) 
     };
     using Ids = std::vector<std::string>;
     EXPECT_EQ(ids(Ok("engine.zolvane.model.page", CommonBody({{"type", 1}}), c.token)), Ids{"sc001"});
-    EXPECT_EQ(ids(Ok("engine.zolvane.model.page", CommonBody({{"type", 2}, {"pn", 1}, {"ps", 2}}), c.token)),
-              (Ids{"fw001", "fw002"}));
-    EXPECT_EQ(ids(Ok("engine.zolvane.model.page", CommonBody({{"type", 2}, {"pn", 2}, {"ps", 2}}), c.token)),
-              Ids{"fw003"});
+    EXPECT_EQ(ids(Ok("engine.zolvane.model.page", CommonBody({{"type", 2}, {"pn", 1}, {"ps", 2}}), c.token)), (Ids{"fw001", "fw002"}));
+    EXPECT_EQ(ids(Ok("engine.zolvane.model.page", CommonBody({{"type", 2}, {"pn", 2}, {"ps", 2}}), c.token)), Ids{"fw003"});
     EXPECT_EQ(ids(Ok("engine.zolvane.model.page", CommonBody({{"type", 0}}), c.token)).size(), 4u);
 
     struct Case {
@@ -269,8 +243,7 @@ TEST_F(DevGatewayOperations, ModelPageFiltersByTypeAndUnknownIdsAnswerNotFound) 
         {"engine.zolvane.game.ranking.page", CommonBody(), "400003"},
         {"engine.zolvane.worldscene.detail", WorldBody({{"id", "ws99"}}), "404002"},
         {"engine.zolvane.worldscene.landmark.discover", WorldBody({{"id", "lm9999"}}), "404002"},
-        {"engine.zolvane.worldscene.landmark.question.randomlist", WorldBody({{"id", "lm9999"}}),
-         "404002"},
+        {"engine.zolvane.worldscene.landmark.question.randomlist", WorldBody({{"id", "lm9999"}}), "404002"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(std::string(testCase.api) + " " + testCase.body.dump());

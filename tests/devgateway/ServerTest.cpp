@@ -52,9 +52,7 @@ TEST_F(DevGatewayHardening, BodiesUpToOneMegabyteAreReadAndLargerOnesRefused) {
 // the client still sends is never read as a next request). A small chunked body is served.
 TEST_F(DevGatewayHardening, OversizedBodiesAreRefusedWithoutReadingThem) {
     const auto& c = DevConfig::Get();
-    auto head = [&](const std::string& framing) {
-        return "POST /gateway/api HTTP/1.1\r\nHost: 127.0.0.1\r\n" + framing + "\r\n";
-    };
+    auto head = [&](const std::string& framing) { return "POST /gateway/api HTTP/1.1\r\nHost: 127.0.0.1\r\n" + framing + "\r\n"; };
     {
         RawTls claimed(server->Port());
         ASSERT_TRUE(claimed.Write(head("Content-Length: 209715200\r\n")));  // and no body at all
@@ -119,10 +117,14 @@ TEST_F(DevGatewayHardening, SlowConnectionsNeitherStopOthersNorStayOpen) {
     StopServer();
     size_t headers = 0, bodies = 0, answered = 0;
     for (const auto& line : LogLines()) {
-        if (line.find(" 408 request headers not received within 3 s") != std::string::npos) ++headers;
-        else if (line.find(" 408 request body not received within 3 s") != std::string::npos) ++bodies;
-        else if (line.find(" code=0") != std::string::npos) ++answered;
-        else ADD_FAILURE() << line;
+        if (line.find(" 408 request headers not received within 3 s") != std::string::npos)
+            ++headers;
+        else if (line.find(" 408 request body not received within 3 s") != std::string::npos)
+            ++bodies;
+        else if (line.find(" code=0") != std::string::npos)
+            ++answered;
+        else
+            ADD_FAILURE() << line;
     }
     EXPECT_EQ(headers, 100u);
     EXPECT_EQ(bodies, 100u);
@@ -230,11 +232,9 @@ TEST_F(DevGatewayContent, ServesFilesWithTheirTypesAndNothingOutsideTheFolder) {
     const std::string secret = "not for clients";
     Write(dir->Path() / "secret.txt", secret);
     fs::create_symlink(dir->Path() / "secret.txt", contentDir / "link.txt");
-    for (const char* path : {"/content/../secret.txt", "/content/%2e%2e/secret.txt",
-                             "/content/fireworks/%2E%2E/%2E%2E/secret.txt",
-                             "/content/fireworks%2f..%2f..%2fsecret.txt", "/content/%2fetc%2fpasswd",
-                             "/content//etc/passwd", "/content/fireworks/..%5c..%5csecret.txt",
-                             "/content/./fireworks/fw001_cover.png", "/content/link.txt"}) {
+    for (const char* path : {"/content/../secret.txt", "/content/%2e%2e/secret.txt", "/content/fireworks/%2E%2E/%2E%2E/secret.txt",
+                             "/content/fireworks%2f..%2f..%2fsecret.txt", "/content/%2fetc%2fpasswd", "/content//etc/passwd",
+                             "/content/fireworks/..%5c..%5csecret.txt", "/content/./fireworks/fw001_cover.png", "/content/link.txt"}) {
         SCOPED_TRACE(path);
         HttpResult got = HttpsGet(Url(path));
         EXPECT_EQ(got.status, 400);
@@ -288,23 +288,21 @@ struct Child {
 TEST(DevGatewayCommandLine, TheBinaryListensOnAFreePortAndStopsOnSigterm) {
     TempDir dir;
     const std::string binary = ORVEX_DEVGATEWAY_BINARY;
-    Child child({binary, "--config", std::string(ORVEX_SOURCE_DIR) + "/config/development.json",
-                 "--port", "0", "--db", (dir.Path() / "g.db").string(), "--content-dir",
-                 dir.Path().string(), "--cert", (CertDir() / "server.pem").string(), "--key",
-                 (CertDir() / "server.key").string()});
+    Child child({binary, "--config", std::string(ORVEX_SOURCE_DIR) + "/config/development.json", "--port", "0", "--db",
+                 (dir.Path() / "g.db").string(), "--content-dir", dir.Path().string(), "--cert", (CertDir() / "server.pem").string(),
+                 "--key", (CertDir() / "server.key").string()});
     ASSERT_GT(child.pid, 0);
     const std::string first = child.ReadLine();
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(first, match, std::regex(R"(listening https://127\.0\.0\.1:(\d+))")))
-        << first;
+    ASSERT_TRUE(std::regex_match(first, match, std::regex(R"(listening https://127\.0\.0\.1:(\d+))"))) << first;
     const int port = std::stoi(match[1]);
     EXPECT_GT(port, 0);
 
     Request r;
     r.api = MODEL_PAGE;
     r.body = CommonBody({{"type", 2}}).dump();
-    HttpResult answer = HttpsPost("https://127.0.0.1:" + std::to_string(port) + "/gateway/api",
-                                  SignedHeaders(r, devgateway::SystemClockMs()), r.body);
+    HttpResult answer =
+        HttpsPost("https://127.0.0.1:" + std::to_string(port) + "/gateway/api", SignedHeaders(r, devgateway::SystemClockMs()), r.body);
     EXPECT_EQ(answer.status, 200);
     EXPECT_NE(answer.body.find("\"code\":\"0\""), std::string::npos) << answer.body.substr(0, 200);
     EXPECT_TRUE(fs::exists(dir.Path() / "g.db"));
@@ -318,12 +316,9 @@ TEST(DevGatewayCommandLine, TheBinaryListensOnAFreePortAndStopsOnSigterm) {
 
 TEST(DevGatewayCommandLine, OptionsOverrideTheConfigurationFile) {
     const std::string config = std::string(ORVEX_SOURCE_DIR) + "/config/development.json";
-    std::vector<const char*> argv = {"orvex-devgateway", "--config",      config.c_str(),
-                                     "--port",           "0",             "--listen=127.0.0.2",
-                                     "--db",             "/tmp/x.db",     "--content-dir",
-                                     "/tmp/content",     "--cert",        "/tmp/c.pem",
-                                     "--key",            "/tmp/k.pem",    "--seed",
-                                     "18446744073709551615"};
+    std::vector<const char*> argv = {
+        "orvex-devgateway", "--config",     config.c_str(), "--port",     "0",     "--listen=127.0.0.2", "--db",   "/tmp/x.db",
+        "--content-dir",    "/tmp/content", "--cert",       "/tmp/c.pem", "--key", "/tmp/k.pem",         "--seed", "18446744073709551615"};
     auto parsed = devgateway::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     ASSERT_TRUE(parsed.Ok()) << parsed.ErrorMessage();
     const auto& s = parsed->settings;
@@ -338,18 +333,16 @@ TEST(DevGatewayCommandLine, OptionsOverrideTheConfigurationFile) {
     ASSERT_EQ(s.users.size(), 3u);
     EXPECT_EQ(s.users[2].userId, DevConfig::Get().wwUserId);
 
-    for (const std::vector<const char*>& bad :
-         std::vector<std::vector<const char*>>{{"x", "--port", "65536"},
-                                               {"x", "--port", "-1"},
-                                               {"x", "--bogus", "1"},
-                                               {"x", "--db"},
-                                               {"x", "--seed", "0"},
-                                               {"x", "--seed", "-3"},
-                                               {"x", "--seed", "18446744073709551616"},
-                                               {"x", "--seed", "12ab"},
-                                               {"x", "--config", "/nonexistent.json"}}) {
-        EXPECT_FALSE(devgateway::ParseCommandLine(static_cast<int>(bad.size()), bad.data()).Ok())
-            << bad[1];
+    for (const std::vector<const char*>& bad : std::vector<std::vector<const char*>>{{"x", "--port", "65536"},
+                                                                                     {"x", "--port", "-1"},
+                                                                                     {"x", "--bogus", "1"},
+                                                                                     {"x", "--db"},
+                                                                                     {"x", "--seed", "0"},
+                                                                                     {"x", "--seed", "-3"},
+                                                                                     {"x", "--seed", "18446744073709551616"},
+                                                                                     {"x", "--seed", "12ab"},
+                                                                                     {"x", "--config", "/nonexistent.json"}}) {
+        EXPECT_FALSE(devgateway::ParseCommandLine(static_cast<int>(bad.size()), bad.data()).Ok()) << bad[1];
     }
 }
 

@@ -35,18 +35,17 @@ protected:
     }
     void TearDown() override {
         GatewayFixture::TearDown();
-        if (savedTz) setenv("TZ", savedTz->c_str(), 1);
-        else unsetenv("TZ");
+        if (savedTz)
+            setenv("TZ", savedTz->c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 
     Json Detail(const std::string& token) { return Ok(DETAIL, CommonBody({{"id", GAME_ID}}), token); }
-    Answer Start(const std::string& token) {
-        return Send(START, CommonBody({{"gameId", GAME_ID}}), token);
-    }
+    Answer Start(const std::string& token) { return Send(START, CommonBody({{"gameId", GAME_ID}}), token); }
     Answer End(const std::string& token, const std::string& roundId, const std::string& detail) {
-        return Send(END, CommonBody({{"gameId", GAME_ID}, {"roundId", roundId}, {"detail", detail}}),
-                    token);
+        return Send(END, CommonBody({{"gameId", GAME_ID}, {"roundId", roundId}, {"detail", detail}}), token);
     }
     std::string StartedRound(const std::string& token) {
         Answer a = Start(token);
@@ -152,9 +151,8 @@ TEST_F(DevGatewayTreasure, OnlyThePlayersOwnOpenRoundCanBeEnded) {
     EXPECT_EQ(End(c.testToken, roundId, EndDetail(100)).Code(), "404002");  // someone else's
     EXPECT_EQ(End(c.token, "no-such-round", EndDetail(100)).Code(), "404002");
     for (const std::string& bad :
-         {std::string("not json"), std::string(R"({"collectGoldCoinNum":"100"})"),
-          std::string(R"({"collectGoldCoinNum":12.5})"), std::string(R"({"collectGoldCoinNum":4294967296})"),
-          std::string(R"({"collectAntiqueList":{}})"),
+         {std::string("not json"), std::string(R"({"collectGoldCoinNum":"100"})"), std::string(R"({"collectGoldCoinNum":12.5})"),
+          std::string(R"({"collectGoldCoinNum":4294967296})"), std::string(R"({"collectAntiqueList":{}})"),
           // Wider than the 32-bit fields of the round record the client reads back.
           std::string(R"({"collectBoxNum":2147483648})"), std::string(R"({"collectBoxNum":9007199254740993})"),
           std::string(R"({"collectBombBoxNum":2147483648})"), std::string(R"({"collectAntiqueList":[1,4294967297]})")}) {
@@ -184,8 +182,7 @@ TEST_F(DevGatewayTreasure, ARoundEndClaimsAtMostWhatItsDealCouldGive) {
     const Json& rule = started.Data()["gameRound"]["treasureHuntDetail"]["rule"];
     std::int64_t highest = 0;
     for (const Json& bracket : rule["boxInfo"]) highest = std::max(highest, bracket["perGoldCoinNum"].get<std::int64_t>());
-    const std::int64_t most =
-        rule["totalBoxNum"].get<std::int64_t>() * highest + rule["totalAntiqueGoldCoinNum"].get<std::int64_t>();
+    const std::int64_t most = rule["totalBoxNum"].get<std::int64_t>() * highest + rule["totalAntiqueGoldCoinNum"].get<std::int64_t>();
     ASSERT_GT(most, 0);
 
     for (const std::int64_t claim : {most + 1, std::int64_t{2147483647}}) {

@@ -29,8 +29,7 @@ TEST_F(DevGatewayWorld, DiscoveryIsRememberedPerUserAcrossRestarts) {
     EXPECT_EQ(Ok(DISCOVER, WorldBody({{"userId", c.wwUserId}, {"id", "lm0102"}}), c.wwToken), Json(true));
     EXPECT_EQ(Ok(DISCOVER, WorldBody({{"userId", c.wwUserId}, {"id", "lm0102"}}), c.wwToken), Json(true));
 
-    const std::map<std::string, bool> expected = {
-        {"lm0101", false}, {"lm0102", true}, {"lm0103", false}, {"lm0104", false}};
+    const std::map<std::string, bool> expected = {{"lm0101", false}, {"lm0102", true}, {"lm0103", false}, {"lm0104", false}};
     EXPECT_EQ(Discovered(c.wwToken, "ws01"), expected);
     Json page = Ok(PAGE, WorldBody({{"pn", 1}, {"ps", 10}}), c.wwToken);
     EXPECT_EQ(page["items"][0]["landmarkList"][1]["discover"], true);
@@ -61,8 +60,7 @@ TEST_F(DevGatewayWorld, ScenePageCountsInPotalKeys) {
     Json scene = Ok(DETAIL, WorldBody({{"id", "ws01"}}), token);
     EXPECT_EQ(scene["config"]["modelUrlForAndroid"], Url("/content/world/ws01_android.glb"));
     EXPECT_EQ(scene["config"]["modelUrlForIos"], Url("/content/world/ws01_ios.glb"));
-    for (const auto& l : scene["landmarkList"])
-        EXPECT_EQ(l["landmarkKey"].get<std::string>().rfind("building_", 0), 0u) << l.dump();
+    for (const auto& l : scene["landmarkList"]) EXPECT_EQ(l["landmarkKey"].get<std::string>().rfind("building_", 0), 0u) << l.dump();
 }
 
 TEST_F(DevGatewayWorld, EveryLandmarkHasAtLeastThreeAnsweredQuestionsInRandomOrder) {
@@ -96,8 +94,7 @@ TEST_F(DevGatewayWorld, EveryLandmarkHasAtLeastThreeAnsweredQuestionsInRandomOrd
     std::set<std::string> orders;
     for (int i = 0; i < 10; ++i) {
         std::string order;
-        for (const auto& q : Ok(QUESTIONS, WorldBody({{"id", "lm0101"}}), token))
-            order += q["questionId"].get<std::string>() + " ";
+        for (const auto& q : Ok(QUESTIONS, WorldBody({{"id", "lm0101"}}), token)) order += q["questionId"].get<std::string>() + " ";
         orders.insert(order);
     }
     EXPECT_GT(orders.size(), 1u);

@@ -14,13 +14,15 @@ extern char** environ;
 
 namespace testsupport {
 
-DevGatewayProcess::DevGatewayProcess(const Options& options)
-    : errorLog((options.dataDir / "gateway.log").string()) {
+DevGatewayProcess::DevGatewayProcess(const Options& options) : errorLog((options.dataDir / "gateway.log").string()) {
     int out[2];
     if (::pipe(out) != 0) return;
-    std::vector<std::string> flags = {"--config", std::string(ORVEX_SOURCE_DIR) + "/config/development.json", "--port",
-                                      "0", "--db", (options.dataDir / "gateway.db").string(), "--content-dir",
-                                      options.contentDir.string(), "--cert", options.certFile, "--key", options.keyFile};
+    std::vector<std::string> flags = {"--config",      std::string(ORVEX_SOURCE_DIR) + "/config/development.json",
+                                      "--port",        "0",
+                                      "--db",          (options.dataDir / "gateway.db").string(),
+                                      "--content-dir", options.contentDir.string(),
+                                      "--cert",        options.certFile,
+                                      "--key",         options.keyFile};
     if (options.seed != 0) flags.insert(flags.end(), {"--seed", std::to_string(options.seed)});
     const std::vector<std::string> args = ProgramCommand(options.binary, flags);
     std::vector<char*> argv;

@@ -52,9 +52,7 @@ void ScriptedGateway::Stop() {
 }
 
 std::string ScriptedGateway::DebugUrl() const { return "https://127.0.0.1:" + std::to_string(port) + "/gateway/api"; }
-std::string ScriptedGateway::ReleaseUrl() const {
-    return "https://127.0.0.1:" + std::to_string(port) + "/release/gateway/api";
-}
+std::string ScriptedGateway::ReleaseUrl() const { return "https://127.0.0.1:" + std::to_string(port) + "/release/gateway/api"; }
 
 void ScriptedGateway::SetDefaultAnswer(CannedAnswer answer) {
     std::lock_guard lock(mutex);

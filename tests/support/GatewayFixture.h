@@ -80,8 +80,7 @@ class ModuleFixture {
 public:
     ModuleFixture(orvex::DeploymentSettings deployment, engine::PlatformKind kind = engine::PlatformKind::Android);
     // Points both stages at the scripted gateway and trusts its certificate.
-    static orvex::DeploymentSettings ForGateway(const ScriptedGateway& gateway,
-                                                orvex::DeploymentSettings deployment = TestDeployment());
+    static orvex::DeploymentSettings ForGateway(const ScriptedGateway& gateway, orvex::DeploymentSettings deployment = TestDeployment());
 
     engine::Engine& Engine() { return engine; }
     orvex::ModuleInstance& Mod() { return *mod; }

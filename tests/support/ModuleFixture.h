@@ -13,8 +13,7 @@ namespace testsupport {
 
 // Creates the module with this one row of the scene table (module/scenes/<Name>Scene.h) and opens
 // its scene first.
-inline orvex::ModuleInstance& CreateModuleWith(engine::Engine& engine, orvex::ModuleSettings settings,
-                                               const orvex::SceneEntry& scene) {
+inline orvex::ModuleInstance& CreateModuleWith(engine::Engine& engine, orvex::ModuleSettings settings, const orvex::SceneEntry& scene) {
     settings.firstScene = scene.name;
     return orvex::ModuleInstance::Create(engine, std::move(settings), {&scene, 1});
 }

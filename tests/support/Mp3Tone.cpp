@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 std::vector<std::uint8_t> MakeMp3(const fs::path& dir, const Mp3Tone& tone) {
     const fs::path wav = dir / (tone.name + ".wav"), mp3 = dir / (tone.name + ".mp3");
     std::ostringstream cmd;
-    cmd << "sox -n -r " << tone.rate << " -c " << tone.channels << " '" << wav.string() << "' synth "
-        << std::to_string(tone.seconds) << " sine " << tone.frequency;
+    cmd << "sox -n -r " << tone.rate << " -c " << tone.channels << " '" << wav.string() << "' synth " << std::to_string(tone.seconds)
+        << " sine " << tone.frequency;
     if (tone.volume != 1.0) cmd << " vol " << tone.volume;
     cmd << " && lame --quiet";
     if (tone.bitRate > 0) cmd << " -b " << tone.bitRate;

@@ -44,8 +44,7 @@ public:
 
     engine::Result<void> CallActivityMethod(const std::string& method, const std::optional<std::string>& arg) override {
         calls.push_back(Line("activity ", method, arg));
-        if (options.onlyListedMethods && !activityMethods.count(method))
-            return engine::MakeError("no method " + method);
+        if (options.onlyListedMethods && !activityMethods.count(method)) return engine::MakeError("no method " + method);
         return {};
     }
     engine::Result<void> CallIosFunction(const std::string& function, const std::optional<std::string>& arg) override {

@@ -45,8 +45,8 @@ std::vector<std::uint8_t> Wav(const std::vector<float>& samples, int sampleRate)
 
 }  // namespace
 
-engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& samples, const Mp3Settings& settings,
-                                                    const std::string& work, const std::string& stem) {
+engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& samples, const Mp3Settings& settings, const std::string& work,
+                                                    const std::string& stem) {
     const std::string wavPath = work + "/" + stem + ".wav";
     const std::string mp3Path = work + "/" + stem + ".mp3";
     {
@@ -67,8 +67,7 @@ engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& sa
         return engine::MakeError("cannot run lame (installed by scripts/install-deps)");
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     std::remove(wavPath.c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::remove(mp3Path.c_str());

@@ -20,7 +20,7 @@ struct Mp3Settings {
 // Encodes `samples` (-1..1, mono, at `settings.sampleRate`) through `<work>/<stem>.wav` and
 // `<work>/<stem>.mp3`; both are removed again. `work` must exist and `stem` be unique among
 // encodings that run at the same time.
-engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& samples, const Mp3Settings& settings,
-                                                    const std::string& work, const std::string& stem);
+engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& samples, const Mp3Settings& settings, const std::string& work,
+                                                    const std::string& stem);
 
 }  // namespace tools

@@ -204,21 +204,21 @@ std::vector<ContentJob> ContentJobs(const std::vector<std::string>& userIds) {
 
     // Showcase: the carriage, its option pictures, the marble tray, a wish and action sounds.
     addPackage(Platforms("showcase/sc001"), Glb([](const std::string& work, const std::string& stem) -> Result<engine::PackageBuilder> {
-            auto intro = EncodeMp3(Speech(Seed("carriage_intro"), 2.5f, 190.0f), VOICE_KBPS, work, stem + "_intro");
-            ORVEX_TRY(intro);
-            auto chime = EncodeMp3(Chime(1.5f), EFFECT_KBPS, work, stem + "_chime");
-            ORVEX_TRY(chime);
-            return ShowcaseModel({.carriageIntro = std::move(intro).Value(), .lanternChime = std::move(chime).Value()});
-        }));
+                   auto intro = EncodeMp3(Speech(Seed("carriage_intro"), 2.5f, 190.0f), VOICE_KBPS, work, stem + "_intro");
+                   ORVEX_TRY(intro);
+                   auto chime = EncodeMp3(Chime(1.5f), EFFECT_KBPS, work, stem + "_chime");
+                   ORVEX_TRY(chime);
+                   return ShowcaseModel({.carriageIntro = std::move(intro).Value(), .lanternChime = std::move(chime).Value()});
+               }));
     add({"showcase/sc001_cover.png"}, Png([] { return CarriageCover(); }));
     add({"showcase/sc001_music.mp3"}, MusicFor("sc001", 196.0f, 88, 0.4f));
     const struct {
         const char* key;
         OptionLook look;
-    } OPTIONS[] = {{"point_front", OptionLook::CameraFront}, {"point_side", OptionLook::CameraSide},
-                   {"Tray_red", OptionLook::TrayRed},        {"tray_marble", OptionLook::TrayMarble},
-                   {"Run", OptionLook::ActionRun},           {"Turn", OptionLook::ActionTurn}};
-    for (const auto& o : OPTIONS) add({std::string("showcase/options/") + o.key + "_cover.png"}, Png([look = o.look] { return OptionCover(look); }));
+    } OPTIONS[] = {{"point_front", OptionLook::CameraFront}, {"point_side", OptionLook::CameraSide}, {"Tray_red", OptionLook::TrayRed},
+                   {"tray_marble", OptionLook::TrayMarble},  {"Run", OptionLook::ActionRun},         {"Turn", OptionLook::ActionTurn}};
+    for (const auto& o : OPTIONS)
+        add({std::string("showcase/options/") + o.key + "_cover.png"}, Png([look = o.look] { return OptionCover(look); }));
     // The marble tray comes meshopt-compressed with WebP pictures.
     addPackage(Platforms("showcase/options/tray_marble"), Glb([] { return MarbleTray(); }), MESHOPT_WEBP);
     addPackage(Platforms("showcase/wishes/wish_xinchun"), Glb([] { return Wish("wish_xinchun", WishLook::NewSpring, 0.55f); }));
@@ -273,7 +273,9 @@ std::vector<ContentJob> ContentJobs(const std::vector<std::string>& userIds) {
         // Two of the further parks come compressed: ws03 with meshopt and WebP, ws04 with Draco.
         const std::string id = park.sceneId;
         addPackage(Platforms(stem), Glb([plan] { return WorldScene(plan); }),
-                   id == "ws03" ? MESHOPT_WEBP : id == "ws04" ? DRACO_WEBP : PackageEncoding{});
+                   id == "ws03"   ? MESHOPT_WEBP
+                   : id == "ws04" ? DRACO_WEBP
+                                  : PackageEncoding{});
         add({stem + "_icon.png"}, Png([looks, park] { return SceneIcon(looks, park.skyTop, park.skyBottom); }));
     }
 
@@ -310,8 +312,10 @@ Result<GenerateReport> GenerateContent(const GenerateOptions& options) {
             auto bytes = job.make(scratch, stem);
             if (bytes && job.package) {
                 auto encoded = EncodePackage(bytes.Value(), options.encoding ? *options.encoding : *job.package);
-                if (encoded) bytes = std::move(encoded);
-                else bytes = encoded.GetError();
+                if (encoded)
+                    bytes = std::move(encoded);
+                else
+                    bytes = encoded.GetError();
             }
             std::vector<std::string> written, unchanged;
             std::optional<engine::Error> error;

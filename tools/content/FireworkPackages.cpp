@@ -38,35 +38,35 @@ struct ShowPlan {
 
 ShowPlan PlanOf(ShowLook look) {
     switch (look) {
-    case ShowLook::GoldenDragon:
-        // A golden dragon: bursts rising along a winding line, then a double finale.
-        return {"GoldenDragonShow",
-                {{0.2f, {-3.0f, 8.0f, 0.0f}, 0xFFD24A, 2.2f},
-                 {0.8f, {-1.5f, 9.5f, 1.0f}, 0xFFB300, 2.4f},
-                 {1.4f, {0.0f, 11.0f, 0.0f}, 0xFFE8A0, 2.6f},
-                 {2.0f, {1.5f, 12.0f, -1.0f}, 0xFF8A3D, 2.8f},
-                 {2.6f, {3.0f, 13.0f, 0.0f}, 0xFFD24A, 3.0f},
-                 {3.6f, {-2.0f, 12.5f, 0.5f}, 0xFFF3C0, 3.4f},
-                 {3.6f, {2.0f, 12.5f, -0.5f}, 0xFFC107, 3.4f}}};
-    case ShowLook::Countdown:
-        // Fired after the 3-2-1 countdown: the first shells leave as it ends.
-        return {"DJS_CountdownShow",
-                {{2.6f, {0.0f, 11.0f, 0.0f}, 0xFFFFFF, 3.0f},
-                 {3.4f, {-3.0f, 10.0f, 1.0f}, 0x6CE0FF, 2.6f},
-                 {3.4f, {3.0f, 10.0f, -1.0f}, 0xFF6FD8, 2.6f},
-                 {4.4f, {-1.5f, 12.5f, 0.0f}, 0x8C7CFF, 2.8f},
-                 {4.4f, {1.5f, 12.5f, 0.0f}, 0x5CFFB0, 2.8f},
-                 {5.6f, {-3.5f, 13.0f, 0.0f}, 0xFF6FD8, 3.2f},
-                 {5.6f, {0.0f, 14.0f, 0.0f}, 0xFFFFFF, 3.6f},
-                 {5.6f, {3.5f, 13.0f, 0.0f}, 0x6CE0FF, 3.2f}}};
-    case ShowLook::Blossom:
-        return {"BlossomShow",
-                {{0.2f, {-2.5f, 9.0f, 0.0f}, 0xFF8FC0, 2.4f},
-                 {0.2f, {2.5f, 9.0f, 0.0f}, 0xC58BFF, 2.4f},
-                 {1.2f, {0.0f, 11.0f, 1.5f}, 0xFFB3D9, 2.8f},
-                 {2.2f, {-3.5f, 12.0f, -1.0f}, 0x9AE5FF, 2.6f},
-                 {2.2f, {3.5f, 12.0f, 1.0f}, 0xFF8FC0, 2.6f},
-                 {3.4f, {0.0f, 13.5f, 0.0f}, 0xF8BBD0, 3.4f}}};
+        case ShowLook::GoldenDragon:
+            // A golden dragon: bursts rising along a winding line, then a double finale.
+            return {"GoldenDragonShow",
+                    {{0.2f, {-3.0f, 8.0f, 0.0f}, 0xFFD24A, 2.2f},
+                     {0.8f, {-1.5f, 9.5f, 1.0f}, 0xFFB300, 2.4f},
+                     {1.4f, {0.0f, 11.0f, 0.0f}, 0xFFE8A0, 2.6f},
+                     {2.0f, {1.5f, 12.0f, -1.0f}, 0xFF8A3D, 2.8f},
+                     {2.6f, {3.0f, 13.0f, 0.0f}, 0xFFD24A, 3.0f},
+                     {3.6f, {-2.0f, 12.5f, 0.5f}, 0xFFF3C0, 3.4f},
+                     {3.6f, {2.0f, 12.5f, -0.5f}, 0xFFC107, 3.4f}}};
+        case ShowLook::Countdown:
+            // Fired after the 3-2-1 countdown: the first shells leave as it ends.
+            return {"DJS_CountdownShow",
+                    {{2.6f, {0.0f, 11.0f, 0.0f}, 0xFFFFFF, 3.0f},
+                     {3.4f, {-3.0f, 10.0f, 1.0f}, 0x6CE0FF, 2.6f},
+                     {3.4f, {3.0f, 10.0f, -1.0f}, 0xFF6FD8, 2.6f},
+                     {4.4f, {-1.5f, 12.5f, 0.0f}, 0x8C7CFF, 2.8f},
+                     {4.4f, {1.5f, 12.5f, 0.0f}, 0x5CFFB0, 2.8f},
+                     {5.6f, {-3.5f, 13.0f, 0.0f}, 0xFF6FD8, 3.2f},
+                     {5.6f, {0.0f, 14.0f, 0.0f}, 0xFFFFFF, 3.6f},
+                     {5.6f, {3.5f, 13.0f, 0.0f}, 0x6CE0FF, 3.2f}}};
+        case ShowLook::Blossom:
+            return {"BlossomShow",
+                    {{0.2f, {-2.5f, 9.0f, 0.0f}, 0xFF8FC0, 2.4f},
+                     {0.2f, {2.5f, 9.0f, 0.0f}, 0xC58BFF, 2.4f},
+                     {1.2f, {0.0f, 11.0f, 1.5f}, 0xFFB3D9, 2.8f},
+                     {2.2f, {-3.5f, 12.0f, -1.0f}, 0x9AE5FF, 2.6f},
+                     {2.2f, {3.5f, 12.0f, 1.0f}, 0xFF8FC0, 2.6f},
+                     {3.4f, {0.0f, 13.5f, 0.0f}, 0xF8BBD0, 3.4f}}};
     }
     return {};
 }
@@ -97,9 +97,9 @@ std::shared_ptr<const engine::Mesh> BurstMesh(std::uint32_t rgb) {
 PackageBuilder FireworkShow(ShowLook look) {
     const ShowPlan plan = PlanOf(look);
     PackageBuilder b;
-    const NodeIndex root = b.AddNode({.name = plan.rootName,
-                                      .animation = engine::PackageAnimation{
-                                          .clips = {"Fire"}, .defaultClip = "Fire", .playAutomatically = false}});
+    const NodeIndex root =
+        b.AddNode({.name = plan.rootName,
+                   .animation = engine::PackageAnimation{.clips = {"Fire"}, .defaultClip = "Fire", .playAutomatically = false}});
 
     // The rack: a crate with one tube per burst, laid out in a grid.
     const size_t n = plan.bursts.size();
@@ -135,8 +135,10 @@ PackageBuilder FireworkShow(ShowLook look) {
         auto& mesh = bursts[p.colour];
         if (!mesh) mesh = BurstMesh(p.colour);
         const std::string number = std::to_string(i + 1);
-        const NodeIndex s = b.AddNode({.name = "Shell_" + number, .parent = root, .position = tubes[i], .scale = Vec3(HIDDEN), .mesh = shell});
-        const NodeIndex burst = b.AddNode({.name = "Burst_" + number, .parent = root, .position = p.at, .scale = Vec3(HIDDEN), .mesh = mesh});
+        const NodeIndex s =
+            b.AddNode({.name = "Shell_" + number, .parent = root, .position = tubes[i], .scale = Vec3(HIDDEN), .mesh = shell});
+        const NodeIndex burst =
+            b.AddNode({.name = "Burst_" + number, .parent = root, .position = p.at, .scale = Vec3(HIDDEN), .mesh = mesh});
 
         const float open = p.launch + 1.0f;
         Vec3Curve rise;

@@ -48,11 +48,11 @@ int Components(const std::string& type) {
 
 int ComponentBytes(int componentType) {
     switch (componentType) {
-    case 5120:
-    case 5121: return 1;
-    case 5122:
-    case 5123: return 2;
-    default: return 4;
+        case 5120:
+        case 5121: return 1;
+        case 5122:
+        case 5123: return 2;
+        default: return 4;
     }
 }
 
@@ -100,7 +100,8 @@ public:
         for (const json& v : doc.value("bufferViews", json::array())) {
             const size_t offset = v.value("byteOffset", 0), length = v.value("byteLength", 0);
             if (v.value("buffer", 0) != 0 || offset + length > bin.size()) return MakeError("a buffer view lies outside the binary chunk");
-            views.emplace_back(bin.begin() + static_cast<std::ptrdiff_t>(offset), bin.begin() + static_cast<std::ptrdiff_t>(offset + length));
+            views.emplace_back(bin.begin() + static_cast<std::ptrdiff_t>(offset),
+                               bin.begin() + static_cast<std::ptrdiff_t>(offset + length));
         }
         return {};
     }
@@ -123,7 +124,8 @@ public:
         std::vector<std::uint32_t> out(a["count"].get<size_t>());
         for (size_t i = 0; i < out.size(); ++i) {
             const std::uint8_t* p = view.data() + a.value("byteOffset", 0) + i * static_cast<size_t>(size);
-            if (size == 1) out[i] = *p;
+            if (size == 1)
+                out[i] = *p;
             else if (size == 2) {
                 std::uint16_t s;
                 std::memcpy(&s, p, 2);
@@ -176,7 +178,8 @@ public:
         });
         if (doc.contains("animations"))
             for (json& a : doc["animations"])
-                for (json& s : a["samplers"]) s["input"] = accessorMap[s["input"].get<int>()], s["output"] = accessorMap[s["output"].get<int>()];
+                for (json& s : a["samplers"])
+                    s["input"] = accessorMap[s["input"].get<int>()], s["output"] = accessorMap[s["output"].get<int>()];
 
         std::vector<json*> refs;  // everything that names a view
         for (json& a : doc["accessors"])
@@ -363,7 +366,8 @@ Result<void> Meshopt(Package& pkg) {
             if (stride % 4 != 0 || bytes.size() != stride * count) continue;
             if (auto it = normalFloats.find(index); it != normalFloats.end()) {
                 std::vector<float> four;
-                for (size_t i = 0; i + 2 < it->second.size(); i += 3) four.insert(four.end(), {it->second[i], it->second[i + 1], it->second[i + 2], 0.0f});
+                for (size_t i = 0; i + 2 < it->second.size(); i += 3)
+                    four.insert(four.end(), {it->second[i], it->second[i + 1], it->second[i + 2], 0.0f});
                 bytes.assign(count * 4, 0);
                 meshopt_encodeFilterOct(bytes.data(), count, 4, 8, four.data());
                 m["filter"] = "OCTAHEDRAL";
@@ -408,10 +412,14 @@ Result<void> Draco(Package& pkg) {
         std::map<std::string, int> attributeOf;
         for (auto& [semantic, accessor] : p["attributes"].items()) {
             draco::GeometryAttribute::Type type;
-            if (semantic == "POSITION") type = draco::GeometryAttribute::POSITION;
-            else if (semantic == "NORMAL") type = draco::GeometryAttribute::NORMAL;
-            else if (semantic.rfind("TEXCOORD_", 0) == 0) type = draco::GeometryAttribute::TEX_COORD;
-            else continue;
+            if (semantic == "POSITION")
+                type = draco::GeometryAttribute::POSITION;
+            else if (semantic == "NORMAL")
+                type = draco::GeometryAttribute::NORMAL;
+            else if (semantic.rfind("TEXCOORD_", 0) == 0)
+                type = draco::GeometryAttribute::TEX_COORD;
+            else
+                continue;
             const json& a = pkg.Accessor(accessor.get<int>());
             if (a["componentType"] != FLOAT) continue;
             const int components = Components(a["type"]);
@@ -426,7 +434,8 @@ Result<void> Draco(Package& pkg) {
             attributeOf[semantic] = id;
         }
         for (size_t t = 0; t + 2 < indices.size(); t += 3)
-            mesh.AddFace({draco::PointIndex(remap[indices[t]]), draco::PointIndex(remap[indices[t + 1]]), draco::PointIndex(remap[indices[t + 2]])});
+            mesh.AddFace(
+                {draco::PointIndex(remap[indices[t]]), draco::PointIndex(remap[indices[t + 1]]), draco::PointIndex(remap[indices[t + 2]])});
         draco::Encoder encoder;
         encoder.SetAttributeQuantization(draco::GeometryAttribute::POSITION, DRACO_POSITION_BITS);
         encoder.SetAttributeQuantization(draco::GeometryAttribute::NORMAL, DRACO_NORMAL_BITS);
@@ -521,10 +530,10 @@ Result<Bytes> EncodePackage(std::span<const std::uint8_t> glb, const PackageEnco
     if (!pkg.doc.contains("accessors")) pkg.doc["accessors"] = json::array();
     if (!pkg.doc.contains("bufferViews")) pkg.doc["bufferViews"] = json::array();
     switch (encoding.geometry) {
-    case GeometryEncoding::Plain: break;
-    case GeometryEncoding::Quantize: Quantize(pkg); break;
-    case GeometryEncoding::Meshopt: ORVEX_TRY(Meshopt(pkg)); break;
-    case GeometryEncoding::Draco: ORVEX_TRY(Draco(pkg)); break;
+        case GeometryEncoding::Plain: break;
+        case GeometryEncoding::Quantize: Quantize(pkg); break;
+        case GeometryEncoding::Meshopt: ORVEX_TRY(Meshopt(pkg)); break;
+        case GeometryEncoding::Draco: ORVEX_TRY(Draco(pkg)); break;
     }
     if (encoding.webp && pkg.doc.contains("textures")) ORVEX_TRY(Webp(pkg));
     pkg.Compact();

@@ -54,7 +54,7 @@ engine::PackageBuilder Palace(const PalaceValues& values);
 struct WorldPlan {
     std::string rootName;
     std::vector<std::pair<std::string, LandmarkLook>> landmarks;  // up to four
-    std::vector<std::string> transmitPoints;                       // suffixes of "trans_…"
+    std::vector<std::string> transmitPoints;                      // suffixes of "trans_…"
     std::uint32_t groundColour = 0x6FA85A;
 };
 engine::PackageBuilder WorldScene(const WorldPlan& plan);

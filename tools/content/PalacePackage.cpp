@@ -35,19 +35,15 @@ struct Hall {
 
 // South (-z) to north, then the west and east palaces.
 constexpr Hall HALLS[] = {
-    {"label_wumen", 0.0f, -21.0f, 10.0f, 3.0f, 3.0f, true},
-    {"label_taihedian", 0.0f, -9.0f, 12.0f, 6.0f, 4.0f, false},
-    {"label_baohedian", 0.0f, 0.0f, 9.0f, 4.5f, 3.2f, false},
-    {"label_qianqingmen", 0.0f, 7.0f, 6.0f, 2.5f, 2.4f, true},
-    {"label_qianqinggong", 0.0f, 13.0f, 9.0f, 4.5f, 3.4f, false},
-    {"label_shenwumen", 0.0f, 21.5f, 7.0f, 2.5f, 2.8f, true},
-    {"label_cininggong", -10.0f, 4.0f, 6.0f, 4.0f, 2.6f, false},
-    {"label_ningshougong", 10.0f, 10.0f, 6.0f, 4.0f, 2.6f, false},
+    {"label_wumen", 0.0f, -21.0f, 10.0f, 3.0f, 3.0f, true},       {"label_taihedian", 0.0f, -9.0f, 12.0f, 6.0f, 4.0f, false},
+    {"label_baohedian", 0.0f, 0.0f, 9.0f, 4.5f, 3.2f, false},     {"label_qianqingmen", 0.0f, 7.0f, 6.0f, 2.5f, 2.4f, true},
+    {"label_qianqinggong", 0.0f, 13.0f, 9.0f, 4.5f, 3.4f, false}, {"label_shenwumen", 0.0f, 21.5f, 7.0f, 2.5f, 2.8f, true},
+    {"label_cininggong", -10.0f, 4.0f, 6.0f, 4.0f, 2.6f, false},  {"label_ningshougong", 10.0f, 10.0f, 6.0f, 4.0f, 2.6f, false},
 };
 
 // The centre of each of the twelve areas, and where its slots stand around it.
-constexpr engine::Vec2 AREAS[12] = {{-6, -17}, {6, -17}, {-7, -4}, {7, -4},  {-5, 4},   {5, 4},
-                                    {-10, 9},  {10, 15}, {-5, 17}, {5, 17},  {-12, -10}, {12, -10}};
+constexpr engine::Vec2 AREAS[12] = {{-6, -17}, {6, -17}, {-7, -4}, {7, -4}, {-5, 4},    {5, 4},
+                                    {-10, 9},  {10, 15}, {-5, 17}, {5, 17}, {-12, -10}, {12, -10}};
 constexpr engine::Vec2 SLOT_OFFSETS[] = {{-1.2f, 0.0f}, {1.2f, 0.0f}, {0.0f, 1.4f}};
 constexpr int SLOTS_PER_AREA = 3;
 
@@ -67,8 +63,8 @@ engine::Mesh UnitRoof(const engine::Material& tile, const engine::Material& tile
     MeshBuilder b;
     for (int row = 0; row < ROWS; ++row) {
         const float t0 = static_cast<float>(row) / ROWS, t1 = static_cast<float>(row + 1) / ROWS;
-        b.Add(Frustum(BASE + (TOP - BASE) * t0, BASE + (TOP - BASE) * t1, 1.0f / ROWS, row % 2 == 0 ? tile : tileRow, 4),
-              Vec3(0, t0, 0), Euler(0, 45));
+        b.Add(Frustum(BASE + (TOP - BASE) * t0, BASE + (TOP - BASE) * t1, 1.0f / ROWS, row % 2 == 0 ? tile : tileRow, 4), Vec3(0, t0, 0),
+              Euler(0, 45));
     }
     return b.Build("Roof");
 }
@@ -180,7 +176,8 @@ PackageBuilder Palace(const PalaceValues& values) {
 
     // Hall anchors, above each hall's roof; the game keeps its hall labels over them.
     for (const Hall& h : HALLS)
-        b.AddNode({.name = h.anchor, .parent = root, .position = {h.x, 0.6f + h.height * (1.0f + ROOF_RATIO) + 1.5f, h.z}, .active = false});
+        b.AddNode(
+            {.name = h.anchor, .parent = root, .position = {h.x, 0.6f + h.height * (1.0f + ROOF_RATIO) + 1.5f, h.z}, .active = false});
     // Camera points for the walk-in view.
     b.AddNode({.name = "Camera_overview", .parent = root, .position = {0, 30.0f, -40.0f}, .rotation = Euler(35, 0), .active = false});
     b.AddNode({.name = "Camera_wumen", .parent = root, .position = {0, 1.7f, -26.0f}, .active = false});
@@ -193,7 +190,8 @@ PackageBuilder Palace(const PalaceValues& values) {
         m.Add(Ball(0.6f, Colour("ChestGlow", 0xFFD54F, 0.5f), 14, 8));
         for (int i = 0; i < 6; ++i) {
             const float a = static_cast<float>(i) * engine::PI / 3.0f;
-            m.Add(Frustum(0.14f, 0.14f, 0.04f, Colour("Coin", 0xF7C948), 12), {tools::Cos(a) * 0.5f, 0.3f + 0.1f * static_cast<float>(i % 3), tools::Sin(a) * 0.5f},
+            m.Add(Frustum(0.14f, 0.14f, 0.04f, Colour("Coin", 0xF7C948), 12),
+                  {tools::Cos(a) * 0.5f, 0.3f + 0.1f * static_cast<float>(i % 3), tools::Sin(a) * 0.5f},
                   Euler(70, static_cast<float>(i) * 60.0f));
         }
         return Share(m.Build("ChestOpenEffect"));
@@ -225,23 +223,27 @@ PackageBuilder Palace(const PalaceValues& values) {
     auto addBox = [&](const std::string& name, const Vec2& at, const ChestLook& chest, const char* effectName,
                       const std::shared_ptr<const engine::Mesh>& effect, const std::vector<std::string>& numberNames,
                       std::uint32_t numberRgb) {
-        const NodeIndex slot = b.AddNode({.name = name,
-                                          .parent = root,
-                                          .position = {at.x, 0, at.y},
-                                          .colliders = {{.shape = ColliderShape::Box, .center = {0, 0.45f, 0}, .size = {1.1f, 0.9f, 0.8f}}}});
+        const NodeIndex slot =
+            b.AddNode({.name = name,
+                       .parent = root,
+                       .position = {at.x, 0, at.y},
+                       .colliders = {{.shape = ColliderShape::Box, .center = {0, 0.45f, 0}, .size = {1.1f, 0.9f, 0.8f}}}});
         const NodeIndex blueprint = b.AddNode({.name = "NewBlueprint", .parent = slot});
         b.AddNode({.name = "ChestBody", .parent = blueprint, .mesh = chest.body});
         const NodeIndex hinge = b.AddNode({.name = "ChestLid", .parent = blueprint, .position = {0, 0.7f, -0.35f}});
         const NodeIndex pivot = b.AddNode({.name = "LidPivot",
                                            .parent = hinge,
-                                           .animation = engine::PackageAnimation{.clips = {"OpenAnimation"},
-                                                                                 .defaultClip = "OpenAnimation",
-                                                                                 .playAutomatically = false}});
+                                           .animation = engine::PackageAnimation{
+                                               .clips = {"OpenAnimation"}, .defaultClip = "OpenAnimation", .playAutomatically = false}});
         b.AddNode({.name = "LidMesh", .parent = pivot, .mesh = chest.lid});
         open.channels.push_back({.node = pivot, .rotation = lift});
         b.AddNode({.name = effectName, .parent = slot, .position = {0, 0.9f, 0}, .mesh = effect, .active = false});
         for (const std::string& number : numberNames)
-            b.AddNode({.name = "GoldExchange" + number, .parent = slot, .position = {0, 1.9f, 0}, .mesh = numberCard(number, numberRgb), .active = false});
+            b.AddNode({.name = "GoldExchange" + number,
+                       .parent = slot,
+                       .position = {0, 1.9f, 0},
+                       .mesh = numberCard(number, numberRgb),
+                       .active = false});
     };
 
     std::vector<std::string> coinNumbers, bombNumbers;
@@ -286,11 +288,12 @@ PackageBuilder Palace(const PalaceValues& values) {
                                           .rotation = Euler(0, 180),
                                           .colliders = {{.shape = ColliderShape::Sphere, .center = {0, 0.9f, 0}, .radius = 0.9f}},
                                           .animation = engine::PackageAnimation{.clips = {"MascotIdle"}, .defaultClip = "MascotIdle"}});
-        const NodeIndex body = b.AddNode({.name = "MascotBody", .parent = lumo, .position = {0, 0.9f, 0}, .mesh = Share(m.Build("Mascot"))});
+        const NodeIndex body =
+            b.AddNode({.name = "MascotBody", .parent = lumo, .position = {0, 0.9f, 0}, .mesh = Share(m.Build("Mascot"))});
         PackageClip idle{.name = "MascotIdle", .wrapMode = WrapMode::Loop};
         idle.channels.push_back({.node = body, .position = Vec3Keys(2.0f, 0.25f, [](float t) {
-                                     return Vec3(0, 0.9f + 0.12f * tools::Sin(t * engine::PI), 0);
-                                 })});
+                                                   return Vec3(0, 0.9f + 0.12f * tools::Sin(t * engine::PI), 0);
+                                               })});
         b.AddClip(std::move(idle));
     }
 

@@ -27,7 +27,9 @@ Rgba Mix(const Rgba& a, const Rgba& b, float t) {
 // ---- Canvas ------------------------------------------------------------------------------------
 
 Canvas::Canvas(int width, int height, int supersample)
-    : width(width), height(height), ss(std::max(supersample, 1)),
+    : width(width),
+      height(height),
+      ss(std::max(supersample, 1)),
       samples(static_cast<size_t>(width * ss) * static_cast<size_t>(height * ss) * 4, 0.0f) {}
 
 void Canvas::Blend(int sx, int sy, const Rgba& c) {
@@ -81,7 +83,8 @@ void Canvas::Polygon(const std::vector<Vec2>& points, const Rgba& colour) {
         maxY = std::max(maxY, p.y);
     }
     std::vector<float> xs;
-    for (int sy = std::max(0, static_cast<int>(std::floor(minY * s))); sy <= std::min(height * ss - 1, static_cast<int>(std::ceil(maxY * s))); ++sy) {
+    for (int sy = std::max(0, static_cast<int>(std::floor(minY * s)));
+         sy <= std::min(height * ss - 1, static_cast<int>(std::ceil(maxY * s))); ++sy) {
         const float y = (static_cast<float>(sy) + 0.5f) / s;
         xs.clear();
         for (size_t i = 0; i < points.size(); ++i) {
@@ -126,8 +129,8 @@ Image Canvas::Take(int channels) const {
             float sum[4] = {0, 0, 0, 0};
             for (int j = 0; j < ss; ++j)
                 for (int i = 0; i < ss; ++i) {
-                    const float* p = &samples[(static_cast<size_t>(y * ss + j) * static_cast<size_t>(width * ss) +
-                                               static_cast<size_t>(x * ss + i)) * 4];
+                    const float* p =
+                        &samples[(static_cast<size_t>(y * ss + j) * static_cast<size_t>(width * ss) + static_cast<size_t>(x * ss + i)) * 4];
                     for (int c = 0; c < 4; ++c) sum[c] += p[c];
                 }
             const float alpha = sum[3] / n;
@@ -241,13 +244,13 @@ float SegmentText(Canvas& c, const std::string& text, float x, float y, float h,
         } else if (ch >= '0' && ch <= '9') {
             const int bits = DIGITS[ch - '0'];
             const float mid = y + h * 0.5f;
-            if (bits & 0x40) c.Rect(x, y, x + w, y + t, colour);                                // a
-            if (bits & 0x20) c.Rect(x + w - t, y, x + w, mid + t * 0.5f, colour);               // b
-            if (bits & 0x10) c.Rect(x + w - t, mid - t * 0.5f, x + w, y + h, colour);           // c
-            if (bits & 0x08) c.Rect(x, y + h - t, x + w, y + h, colour);                        // d
-            if (bits & 0x04) c.Rect(x, mid - t * 0.5f, x + t, y + h, colour);                   // e
-            if (bits & 0x02) c.Rect(x, y, x + t, mid + t * 0.5f, colour);                       // f
-            if (bits & 0x01) c.Rect(x, mid - t * 0.5f, x + w, mid + t * 0.5f, colour);          // g
+            if (bits & 0x40) c.Rect(x, y, x + w, y + t, colour);                        // a
+            if (bits & 0x20) c.Rect(x + w - t, y, x + w, mid + t * 0.5f, colour);       // b
+            if (bits & 0x10) c.Rect(x + w - t, mid - t * 0.5f, x + w, y + h, colour);   // c
+            if (bits & 0x08) c.Rect(x, y + h - t, x + w, y + h, colour);                // d
+            if (bits & 0x04) c.Rect(x, mid - t * 0.5f, x + t, y + h, colour);           // e
+            if (bits & 0x02) c.Rect(x, y, x + t, mid + t * 0.5f, colour);               // f
+            if (bits & 0x01) c.Rect(x, mid - t * 0.5f, x + w, mid + t * 0.5f, colour);  // g
         }
         x += w + t * 1.4f;
     }
@@ -299,80 +302,92 @@ struct Pen {
 
 void DrawLandmark(const Pen& p, LandmarkLook look) {
     switch (look) {
-    case LandmarkLook::Eiffel: {
-        const Rgba iron = Hex(0x5B4636);
-        p.Poly({{440, 560}, {540, 560}, {580, 478}, {640, 452}, {700, 478}, {740, 560}, {840, 560}, {690, 250}, {662, 130},
-                {644, 40}, {636, 40}, {618, 130}, {590, 250}},
-               iron);
-        p.Rect(505, 405, 775, 425, iron);
-        p.Rect(575, 245, 705, 262, iron);
-        p.Rect(618, 125, 662, 136, iron);
-        break;
-    }
-    case LandmarkLook::Pisa: {
-        const float tilt = 5.0f * engine::DEG2RAD;
-        auto rot = [&](float px, float py) {
-            const float dx = px - 640, dy = py - 560;
-            return Vec2(640 + dx * tools::Cos(tilt) - dy * tools::Sin(tilt), 560 + dx * tools::Sin(tilt) + dy * tools::Cos(tilt));
-        };
-        const Rgba marble = Hex(0xEDE6D6), band = Hex(0xB9AE98);
-        p.Poly({rot(570, 560), rot(710, 560), rot(710, 170), rot(570, 170)}, marble);
-        p.Poly({rot(585, 170), rot(695, 170), rot(695, 120), rot(585, 120)}, marble);
-        for (int i = 0; i < 7; ++i) {
-            const float y = 520.0f - static_cast<float>(i) * 55.0f;
-            p.Poly({rot(570, y), rot(710, y), rot(710, y - 8), rot(570, y - 8)}, band);
+        case LandmarkLook::Eiffel: {
+            const Rgba iron = Hex(0x5B4636);
+            p.Poly({{440, 560},
+                    {540, 560},
+                    {580, 478},
+                    {640, 452},
+                    {700, 478},
+                    {740, 560},
+                    {840, 560},
+                    {690, 250},
+                    {662, 130},
+                    {644, 40},
+                    {636, 40},
+                    {618, 130},
+                    {590, 250}},
+                   iron);
+            p.Rect(505, 405, 775, 425, iron);
+            p.Rect(575, 245, 705, 262, iron);
+            p.Rect(618, 125, 662, 136, iron);
+            break;
         }
-        break;
-    }
-    case LandmarkLook::Colosseum: {
-        const Rgba stone = Hex(0xC9A27A), shade = Hex(0x7A5A3C);
-        p.Poly({{300, 560}, {300, 360}, {420, 330}, {640, 318}, {860, 330}, {980, 300}, {980, 560}}, stone);
-        for (int row = 0; row < 3; ++row)
-            for (int i = 0; i < 9; ++i) {
-                const float cx = 345.0f + static_cast<float>(i) * 74.0f;
-                const float top = 372.0f + static_cast<float>(row) * 62.0f;
-                p.Rect(cx - 18, top + 12, cx + 18, top + 48, shade);
-                p.Ellipse(cx, top + 12, 18, 14, shade);
+        case LandmarkLook::Pisa: {
+            const float tilt = 5.0f * engine::DEG2RAD;
+            auto rot = [&](float px, float py) {
+                const float dx = px - 640, dy = py - 560;
+                return Vec2(640 + dx * tools::Cos(tilt) - dy * tools::Sin(tilt), 560 + dx * tools::Sin(tilt) + dy * tools::Cos(tilt));
+            };
+            const Rgba marble = Hex(0xEDE6D6), band = Hex(0xB9AE98);
+            p.Poly({rot(570, 560), rot(710, 560), rot(710, 170), rot(570, 170)}, marble);
+            p.Poly({rot(585, 170), rot(695, 170), rot(695, 120), rot(585, 120)}, marble);
+            for (int i = 0; i < 7; ++i) {
+                const float y = 520.0f - static_cast<float>(i) * 55.0f;
+                p.Poly({rot(570, y), rot(710, y), rot(710, y - 8), rot(570, y - 8)}, band);
             }
-        break;
-    }
-    case LandmarkLook::BigBen: {
-        const Rgba stone = Hex(0xB89A68), dark = Hex(0x5E4A30);
-        p.Rect(420, 440, 860, 560, stone);
-        p.Rect(590, 150, 690, 560, stone);
-        p.Poly({{585, 150}, {640, 40}, {695, 150}}, dark);
-        p.Circle(640, 215, 38, Hex(0xF4EFD8));
-        p.Rect(637, 185, 643, 215, dark);
-        p.Rect(640, 212, 664, 218, dark);
-        break;
-    }
-    case LandmarkLook::TajMahal: {
-        const Rgba marble = Hex(0xF3F0EA), shade = Hex(0xC9C2B6);
-        p.Rect(300, 520, 980, 560, shade);
-        p.Rect(480, 340, 800, 520, marble);
-        p.Circle(640, 300, 110, marble);
-        p.Rect(636, 150, 644, 200, shade);
-        p.Rect(600, 400, 680, 520, shade);
-        p.Ellipse(640, 400, 40, 30, shade);
-        for (float mx : {340.0f, 940.0f}) {
-            p.Rect(mx - 12, 250, mx + 12, 520, marble);
-            p.Circle(mx, 250, 20, marble);
+            break;
         }
-        break;
-    }
-    case LandmarkLook::Pyramid: {
-        p.Poly({{340, 560}, {640, 200}, {940, 560}}, Hex(0xD8B26A));
-        p.Poly({{640, 200}, {940, 560}, {700, 560}}, Hex(0xB48C48));
-        break;
-    }
-    case LandmarkLook::Angkor: {
-        const Rgba stone = Hex(0x8C8470), dark = Hex(0x5F5848);
-        p.Rect(330, 500, 950, 560, stone);
-        p.Rect(400, 450, 880, 500, dark);
-        for (float tx : {440.0f, 540.0f, 740.0f, 840.0f}) p.Poly({{tx - 40, 450}, {tx - 22, 330}, {tx, 300}, {tx + 22, 330}, {tx + 40, 450}}, stone);
-        p.Poly({{580, 450}, {606, 260}, {640, 200}, {674, 260}, {700, 450}}, stone);
-        break;
-    }
+        case LandmarkLook::Colosseum: {
+            const Rgba stone = Hex(0xC9A27A), shade = Hex(0x7A5A3C);
+            p.Poly({{300, 560}, {300, 360}, {420, 330}, {640, 318}, {860, 330}, {980, 300}, {980, 560}}, stone);
+            for (int row = 0; row < 3; ++row)
+                for (int i = 0; i < 9; ++i) {
+                    const float cx = 345.0f + static_cast<float>(i) * 74.0f;
+                    const float top = 372.0f + static_cast<float>(row) * 62.0f;
+                    p.Rect(cx - 18, top + 12, cx + 18, top + 48, shade);
+                    p.Ellipse(cx, top + 12, 18, 14, shade);
+                }
+            break;
+        }
+        case LandmarkLook::BigBen: {
+            const Rgba stone = Hex(0xB89A68), dark = Hex(0x5E4A30);
+            p.Rect(420, 440, 860, 560, stone);
+            p.Rect(590, 150, 690, 560, stone);
+            p.Poly({{585, 150}, {640, 40}, {695, 150}}, dark);
+            p.Circle(640, 215, 38, Hex(0xF4EFD8));
+            p.Rect(637, 185, 643, 215, dark);
+            p.Rect(640, 212, 664, 218, dark);
+            break;
+        }
+        case LandmarkLook::TajMahal: {
+            const Rgba marble = Hex(0xF3F0EA), shade = Hex(0xC9C2B6);
+            p.Rect(300, 520, 980, 560, shade);
+            p.Rect(480, 340, 800, 520, marble);
+            p.Circle(640, 300, 110, marble);
+            p.Rect(636, 150, 644, 200, shade);
+            p.Rect(600, 400, 680, 520, shade);
+            p.Ellipse(640, 400, 40, 30, shade);
+            for (float mx : {340.0f, 940.0f}) {
+                p.Rect(mx - 12, 250, mx + 12, 520, marble);
+                p.Circle(mx, 250, 20, marble);
+            }
+            break;
+        }
+        case LandmarkLook::Pyramid: {
+            p.Poly({{340, 560}, {640, 200}, {940, 560}}, Hex(0xD8B26A));
+            p.Poly({{640, 200}, {940, 560}, {700, 560}}, Hex(0xB48C48));
+            break;
+        }
+        case LandmarkLook::Angkor: {
+            const Rgba stone = Hex(0x8C8470), dark = Hex(0x5F5848);
+            p.Rect(330, 500, 950, 560, stone);
+            p.Rect(400, 450, 880, 500, dark);
+            for (float tx : {440.0f, 540.0f, 740.0f, 840.0f})
+                p.Poly({{tx - 40, 450}, {tx - 22, 330}, {tx, 300}, {tx + 22, 330}, {tx + 40, 450}}, stone);
+            p.Poly({{580, 450}, {606, 260}, {640, 200}, {674, 260}, {700, 450}}, stone);
+            break;
+        }
     }
 }
 
@@ -382,11 +397,11 @@ struct LandmarkScene {
 
 LandmarkScene SceneColours(LandmarkLook look) {
     switch (look) {
-    case LandmarkLook::Pyramid: return {0x3A7BD5, 0xF2D59B, 0xE3C07A, 0xC89B52};
-    case LandmarkLook::TajMahal: return {0x5C9BE0, 0xF7D9C4, 0x7FAE6A, 0x4E7F45};
-    case LandmarkLook::Angkor: return {0x4F8FC8, 0xE9E2B8, 0x6E9B4E, 0x3E6B34};
-    case LandmarkLook::BigBen: return {0x6B8FB8, 0xD8DEE6, 0x6E9A5A, 0x3F6A3A};
-    default: return {0x3F88D8, 0xCFE6F7, 0x79AE5E, 0x467C3B};
+        case LandmarkLook::Pyramid: return {0x3A7BD5, 0xF2D59B, 0xE3C07A, 0xC89B52};
+        case LandmarkLook::TajMahal: return {0x5C9BE0, 0xF7D9C4, 0x7FAE6A, 0x4E7F45};
+        case LandmarkLook::Angkor: return {0x4F8FC8, 0xE9E2B8, 0x6E9B4E, 0x3E6B34};
+        case LandmarkLook::BigBen: return {0x6B8FB8, 0xD8DEE6, 0x6E9A5A, 0x3F6A3A};
+        default: return {0x3F88D8, 0xCFE6F7, 0x79AE5E, 0x467C3B};
     }
 }
 
@@ -402,24 +417,24 @@ Image ShowCover(ShowLook look) {
         c.Circle(x, y, 0.8f + static_cast<float>(i % 3) * 0.4f, Hex(0xFFFFFF, 0.6f));
     }
     switch (look) {
-    case ShowLook::GoldenDragon:
-        Burst(c, 80, 80, 50, Hex(0xFFD24A), 16);
-        Burst(c, 180, 70, 40, Hex(0xFF8A3D), 14);
-        Burst(c, 130, 140, 34, Hex(0xFFE8A0), 12);
-        break;
-    case ShowLook::Countdown: {
-        Burst(c, 70, 70, 36, Hex(0x6CE0FF), 14);
-        Burst(c, 190, 80, 42, Hex(0xFF6FD8), 16);
-        const float h = 56, w = SegmentTextWidth("321", h);
-        SegmentText(c, "321", 128 - w * 0.5f, 120, h, Hex(0xFFFFFF));
-        break;
-    }
-    case ShowLook::Blossom:
-        Burst(c, 70, 90, 40, Hex(0xFF8FC0), 18);
-        Burst(c, 170, 60, 36, Hex(0xC58BFF), 18);
-        Burst(c, 190, 140, 30, Hex(0xFFB3D9), 14);
-        Burst(c, 100, 160, 26, Hex(0x9AE5FF), 12);
-        break;
+        case ShowLook::GoldenDragon:
+            Burst(c, 80, 80, 50, Hex(0xFFD24A), 16);
+            Burst(c, 180, 70, 40, Hex(0xFF8A3D), 14);
+            Burst(c, 130, 140, 34, Hex(0xFFE8A0), 12);
+            break;
+        case ShowLook::Countdown: {
+            Burst(c, 70, 70, 36, Hex(0x6CE0FF), 14);
+            Burst(c, 190, 80, 42, Hex(0xFF6FD8), 16);
+            const float h = 56, w = SegmentTextWidth("321", h);
+            SegmentText(c, "321", 128 - w * 0.5f, 120, h, Hex(0xFFFFFF));
+            break;
+        }
+        case ShowLook::Blossom:
+            Burst(c, 70, 90, 40, Hex(0xFF8FC0), 18);
+            Burst(c, 170, 60, 36, Hex(0xC58BFF), 18);
+            Burst(c, 190, 140, 30, Hex(0xFFB3D9), 14);
+            Burst(c, 100, 160, 26, Hex(0x9AE5FF), 12);
+            break;
     }
     c.Rect(88, 222, 168, 240, Hex(0x7A2E1E));
     c.Rect(96, 206, 108, 222, Hex(0xC0392B));
@@ -455,58 +470,58 @@ Image OptionCover(OptionLook look) {
     c.Gradient(Hex(0x2B3A55), Hex(0x141B2B), 0, 160);
     const Rgba red = Hex(0xB22222), gold = Hex(0xE8B93A), wheel = Hex(0x3B2412);
     switch (look) {
-    case OptionLook::CameraFront:
-        c.Rect(50, 60, 110, 112, red);
-        c.Polygon({{42, 60}, {80, 36}, {118, 60}}, gold);
-        c.Rect(38, 80, 48, 130, wheel);
-        c.Rect(112, 80, 122, 130, wheel);
-        c.Rect(66, 72, 94, 100, Hex(0xF6E3B4));
-        break;
-    case OptionLook::CameraSide:
-        c.Rect(36, 62, 124, 108, red);
-        c.Polygon({{28, 62}, {80, 36}, {132, 62}}, gold);
-        Ring(c, 56, 118, 17, 12, wheel);
-        Ring(c, 106, 118, 17, 12, wheel);
-        break;
-    case OptionLook::TrayRed:
-        c.Ellipse(80, 104, 58, 18, Hex(0x7E1414));
-        c.Rect(22, 86, 138, 104, Hex(0x9E1B1B));
-        c.Ellipse(80, 86, 58, 18, Hex(0xD13B3B));
-        break;
-    case OptionLook::TrayMarble:
-        c.Ellipse(80, 104, 58, 18, Hex(0xB9B9B4));
-        c.Rect(22, 86, 138, 104, Hex(0xD6D6D0));
-        c.Ellipse(80, 86, 58, 18, Hex(0xF7F7F2));
-        c.Line({44, 84}, {90, 90}, 2, Hex(0xB0B0AA));
-        c.Line({80, 78}, {118, 86}, 2, Hex(0xB0B0AA));
-        break;
-    case OptionLook::ActionRun:
-        Ring(c, 92, 88, 34, 26, gold);
-        for (int i = 0; i < 8; ++i) {
-            const float a = static_cast<float>(i) * engine::PI / 4.0f;
-            c.Line({92, 88}, {92 + tools::Cos(a) * 28, 88 + tools::Sin(a) * 28}, 4, gold);
+        case OptionLook::CameraFront:
+            c.Rect(50, 60, 110, 112, red);
+            c.Polygon({{42, 60}, {80, 36}, {118, 60}}, gold);
+            c.Rect(38, 80, 48, 130, wheel);
+            c.Rect(112, 80, 122, 130, wheel);
+            c.Rect(66, 72, 94, 100, Hex(0xF6E3B4));
+            break;
+        case OptionLook::CameraSide:
+            c.Rect(36, 62, 124, 108, red);
+            c.Polygon({{28, 62}, {80, 36}, {132, 62}}, gold);
+            Ring(c, 56, 118, 17, 12, wheel);
+            Ring(c, 106, 118, 17, 12, wheel);
+            break;
+        case OptionLook::TrayRed:
+            c.Ellipse(80, 104, 58, 18, Hex(0x7E1414));
+            c.Rect(22, 86, 138, 104, Hex(0x9E1B1B));
+            c.Ellipse(80, 86, 58, 18, Hex(0xD13B3B));
+            break;
+        case OptionLook::TrayMarble:
+            c.Ellipse(80, 104, 58, 18, Hex(0xB9B9B4));
+            c.Rect(22, 86, 138, 104, Hex(0xD6D6D0));
+            c.Ellipse(80, 86, 58, 18, Hex(0xF7F7F2));
+            c.Line({44, 84}, {90, 90}, 2, Hex(0xB0B0AA));
+            c.Line({80, 78}, {118, 86}, 2, Hex(0xB0B0AA));
+            break;
+        case OptionLook::ActionRun:
+            Ring(c, 92, 88, 34, 26, gold);
+            for (int i = 0; i < 8; ++i) {
+                const float a = static_cast<float>(i) * engine::PI / 4.0f;
+                c.Line({92, 88}, {92 + tools::Cos(a) * 28, 88 + tools::Sin(a) * 28}, 4, gold);
+            }
+            for (int i = 0; i < 3; ++i) {
+                const float y = 62.0f + static_cast<float>(i) * 26.0f;
+                c.Line({18, y}, {50, y}, 5, Hex(0xFFFFFF, 0.8f));
+            }
+            break;
+        case OptionLook::ActionTurn: {
+            std::vector<Vec2> arc;
+            for (int i = 0; i <= 40; ++i) {
+                const float a = (30.0f + 300.0f * static_cast<float>(i) / 40.0f) * engine::DEG2RAD;
+                arc.push_back({80 + tools::Cos(a) * 44, 80 + tools::Sin(a) * 44});
+            }
+            for (int i = 40; i >= 0; --i) {
+                const float a = (30.0f + 300.0f * static_cast<float>(i) / 40.0f) * engine::DEG2RAD;
+                arc.push_back({80 + tools::Cos(a) * 32, 80 + tools::Sin(a) * 32});
+            }
+            c.Polygon(arc, gold);
+            const float a = 330.0f * engine::DEG2RAD;
+            const Vec2 tip(80 + tools::Cos(a) * 38, 80 + tools::Sin(a) * 38);
+            c.Polygon({{tip.x - 14, tip.y - 4}, {tip.x + 14, tip.y - 4}, {tip.x, tip.y + 18}}, gold);
+            break;
         }
-        for (int i = 0; i < 3; ++i) {
-            const float y = 62.0f + static_cast<float>(i) * 26.0f;
-            c.Line({18, y}, {50, y}, 5, Hex(0xFFFFFF, 0.8f));
-        }
-        break;
-    case OptionLook::ActionTurn: {
-        std::vector<Vec2> arc;
-        for (int i = 0; i <= 40; ++i) {
-            const float a = (30.0f + 300.0f * static_cast<float>(i) / 40.0f) * engine::DEG2RAD;
-            arc.push_back({80 + tools::Cos(a) * 44, 80 + tools::Sin(a) * 44});
-        }
-        for (int i = 40; i >= 0; --i) {
-            const float a = (30.0f + 300.0f * static_cast<float>(i) / 40.0f) * engine::DEG2RAD;
-            arc.push_back({80 + tools::Cos(a) * 32, 80 + tools::Sin(a) * 32});
-        }
-        c.Polygon(arc, gold);
-        const float a = 330.0f * engine::DEG2RAD;
-        const Vec2 tip(80 + tools::Cos(a) * 38, 80 + tools::Sin(a) * 38);
-        c.Polygon({{tip.x - 14, tip.y - 4}, {tip.x + 14, tip.y - 4}, {tip.x, tip.y + 18}}, gold);
-        break;
-    }
     }
     return c.Take(3);
 }
@@ -583,8 +598,8 @@ Image HallPicture(int index, int variant) {
     const float roof = 70.0f + static_cast<float>((index * 23) % 30);
     const bool gate = index == 0 || index == 2 || index == 5;
     const float x0 = 320 - half, x1 = 320 + half;
-    c.Rect(x0 - 30, 262, x1 + 30, 292, Hex(0xEDE8DF));           // white marble terrace
-    c.Rect(x0, 170, x1, 262, Hex(0xA8231C));                      // red walls
+    c.Rect(x0 - 30, 262, x1 + 30, 292, Hex(0xEDE8DF));  // white marble terrace
+    c.Rect(x0, 170, x1, 262, Hex(0xA8231C));            // red walls
     const int columns = 6 + index % 3;
     for (int i = 0; i <= columns; ++i) {
         const float x = x0 + 10 + (x1 - x0 - 20) * static_cast<float>(i) / static_cast<float>(columns);
@@ -607,79 +622,79 @@ Image AntiquePicture(int index) {
     Canvas c(256, 256);
     c.Ellipse(128, 232, 80, 10, Hex(0x000000, 0.25f));
     switch (index) {
-    case 0: {  // a golden cup with gems
-        const Rgba gold = Hex(0xE3B23C);
-        c.Polygon({{58, 70}, {198, 70}, {182, 140}, {150, 166}, {106, 166}, {74, 140}}, gold);
-        c.Rect(118, 166, 138, 200, gold);
-        c.Ellipse(128, 212, 46, 14, gold);
-        c.Ellipse(128, 70, 70, 12, Hex(0xF5D77A));
-        for (int i = 0; i < 5; ++i) c.Circle(86.0f + static_cast<float>(i) * 21.0f, 104, 6, Hex(i % 2 ? 0x2E6FD0 : 0xD0302E));
-        break;
-    }
-    case 1: {  // a blue-and-white plum vase
-        c.Polygon({{108, 36}, {148, 36}, {150, 56}, {196, 96}, {190, 170}, {160, 218}, {96, 218}, {66, 170}, {60, 96}, {106, 56}},
-                  Hex(0xF4F6F8));
-        for (int i = 0; i < 3; ++i) c.Circle(98.0f + static_cast<float>(i) * 30.0f, 120, 12, Hex(0x1F4FA0));
-        c.Line({70, 150}, {186, 150}, 5, Hex(0x1F4FA0));
-        c.Line({84, 186}, {172, 186}, 4, Hex(0x1F4FA0));
-        c.Rect(108, 36, 148, 44, Hex(0x1F4FA0));
-        break;
-    }
-    case 2: {  // an enamel bowl with flowers
-        c.Polygon({{40, 100}, {216, 100}, {196, 160}, {160, 190}, {96, 190}, {60, 160}}, Hex(0xF6D04D));
-        c.Ellipse(128, 100, 88, 16, Hex(0xFBF1C7));
-        c.Rect(104, 190, 152, 206, Hex(0xE0B83C));
-        for (int i = 0; i < 3; ++i) {
-            const float x = 84.0f + static_cast<float>(i) * 44.0f;
-            c.Circle(x, 140, 10, Hex(0xE0487A));
-            c.Circle(x, 140, 4, Hex(0xFFF2A8));
+        case 0: {  // a golden cup with gems
+            const Rgba gold = Hex(0xE3B23C);
+            c.Polygon({{58, 70}, {198, 70}, {182, 140}, {150, 166}, {106, 166}, {74, 140}}, gold);
+            c.Rect(118, 166, 138, 200, gold);
+            c.Ellipse(128, 212, 46, 14, gold);
+            c.Ellipse(128, 70, 70, 12, Hex(0xF5D77A));
+            for (int i = 0; i < 5; ++i) c.Circle(86.0f + static_cast<float>(i) * 21.0f, 104, 6, Hex(i % 2 ? 0x2E6FD0 : 0xD0302E));
+            break;
         }
-        break;
-    }
-    case 3: {  // a white jade disc
-        Ring(c, 128, 128, 92, 30, Hex(0xE9F0E2));
-        Ring(c, 128, 128, 72, 66, Hex(0xC5D3BC));
-        break;
-    }
-    case 4: {  // a gilt clock with its writing figure
-        const Rgba gold = Hex(0xD9A931);
-        c.Rect(70, 120, 186, 214, gold);
-        c.Rect(84, 64, 172, 120, gold);
-        c.Circle(128, 92, 22, Hex(0xF8F3E3));
-        c.Line({128, 92}, {128, 76}, 3, Hex(0x333333));
-        c.Line({128, 92}, {140, 96}, 3, Hex(0x333333));
-        c.Circle(128, 150, 12, Hex(0xF2C9A0));
-        c.Rect(116, 162, 140, 196, Hex(0x9B1B1B));
-        c.Polygon({{120, 40}, {136, 40}, {128, 22}}, gold);
-        break;
-    }
-    case 5: {  // a famille-rose jar with deer
-        c.Polygon({{96, 40}, {160, 40}, {162, 64}, {206, 110}, {200, 180}, {170, 216}, {86, 216}, {56, 180}, {50, 110}, {94, 64}},
-                  Hex(0xF7E3E8));
-        for (int i = 0; i < 6; ++i) {
-            const float x = 80.0f + static_cast<float>(i % 3) * 48.0f, y = 118.0f + static_cast<float>(i / 3) * 44.0f;
-            c.Ellipse(x, y, 12, 7, Hex(0xB5652E));
-            c.Line({x + 8, y - 4}, {x + 14, y - 16}, 3, Hex(0xB5652E));
+        case 1: {  // a blue-and-white plum vase
+            c.Polygon({{108, 36}, {148, 36}, {150, 56}, {196, 96}, {190, 170}, {160, 218}, {96, 218}, {66, 170}, {60, 96}, {106, 56}},
+                      Hex(0xF4F6F8));
+            for (int i = 0; i < 3; ++i) c.Circle(98.0f + static_cast<float>(i) * 30.0f, 120, 12, Hex(0x1F4FA0));
+            c.Line({70, 150}, {186, 150}, 5, Hex(0x1F4FA0));
+            c.Line({84, 186}, {172, 186}, 4, Hex(0x1F4FA0));
+            c.Rect(108, 36, 148, 44, Hex(0x1F4FA0));
+            break;
         }
-        c.Rect(96, 40, 160, 48, Hex(0x4E8F5A));
-        break;
-    }
-    default: {  // a rosewood horseshoe chair
-        const Rgba wood = Hex(0xA8662E);
-        std::vector<Vec2> back;
-        for (int i = 0; i <= 24; ++i) {
-            const float a = engine::PI + engine::PI * static_cast<float>(i) / 24.0f;
-            back.push_back({128 + tools::Cos(a) * 78, 96 + tools::Sin(a) * 40});
+        case 2: {  // an enamel bowl with flowers
+            c.Polygon({{40, 100}, {216, 100}, {196, 160}, {160, 190}, {96, 190}, {60, 160}}, Hex(0xF6D04D));
+            c.Ellipse(128, 100, 88, 16, Hex(0xFBF1C7));
+            c.Rect(104, 190, 152, 206, Hex(0xE0B83C));
+            for (int i = 0; i < 3; ++i) {
+                const float x = 84.0f + static_cast<float>(i) * 44.0f;
+                c.Circle(x, 140, 10, Hex(0xE0487A));
+                c.Circle(x, 140, 4, Hex(0xFFF2A8));
+            }
+            break;
         }
-        for (size_t i = 0; i + 1 < back.size(); ++i) c.Line(back[i], back[i + 1], 10, wood);
-        c.Rect(60, 96, 70, 220, wood);
-        c.Rect(186, 96, 196, 220, wood);
-        c.Rect(106, 62, 150, 140, Hex(0xC98A4E));
-        c.Rect(56, 140, 200, 154, wood);
-        c.Rect(84, 154, 92, 220, wood);
-        c.Rect(164, 154, 172, 220, wood);
-        break;
-    }
+        case 3: {  // a white jade disc
+            Ring(c, 128, 128, 92, 30, Hex(0xE9F0E2));
+            Ring(c, 128, 128, 72, 66, Hex(0xC5D3BC));
+            break;
+        }
+        case 4: {  // a gilt clock with its writing figure
+            const Rgba gold = Hex(0xD9A931);
+            c.Rect(70, 120, 186, 214, gold);
+            c.Rect(84, 64, 172, 120, gold);
+            c.Circle(128, 92, 22, Hex(0xF8F3E3));
+            c.Line({128, 92}, {128, 76}, 3, Hex(0x333333));
+            c.Line({128, 92}, {140, 96}, 3, Hex(0x333333));
+            c.Circle(128, 150, 12, Hex(0xF2C9A0));
+            c.Rect(116, 162, 140, 196, Hex(0x9B1B1B));
+            c.Polygon({{120, 40}, {136, 40}, {128, 22}}, gold);
+            break;
+        }
+        case 5: {  // a famille-rose jar with deer
+            c.Polygon({{96, 40}, {160, 40}, {162, 64}, {206, 110}, {200, 180}, {170, 216}, {86, 216}, {56, 180}, {50, 110}, {94, 64}},
+                      Hex(0xF7E3E8));
+            for (int i = 0; i < 6; ++i) {
+                const float x = 80.0f + static_cast<float>(i % 3) * 48.0f, y = 118.0f + static_cast<float>(i / 3) * 44.0f;
+                c.Ellipse(x, y, 12, 7, Hex(0xB5652E));
+                c.Line({x + 8, y - 4}, {x + 14, y - 16}, 3, Hex(0xB5652E));
+            }
+            c.Rect(96, 40, 160, 48, Hex(0x4E8F5A));
+            break;
+        }
+        default: {  // a rosewood horseshoe chair
+            const Rgba wood = Hex(0xA8662E);
+            std::vector<Vec2> back;
+            for (int i = 0; i <= 24; ++i) {
+                const float a = engine::PI + engine::PI * static_cast<float>(i) / 24.0f;
+                back.push_back({128 + tools::Cos(a) * 78, 96 + tools::Sin(a) * 40});
+            }
+            for (size_t i = 0; i + 1 < back.size(); ++i) c.Line(back[i], back[i + 1], 10, wood);
+            c.Rect(60, 96, 70, 220, wood);
+            c.Rect(186, 96, 196, 220, wood);
+            c.Rect(106, 62, 150, 140, Hex(0xC98A4E));
+            c.Rect(56, 140, 200, 154, wood);
+            c.Rect(84, 154, 92, 220, wood);
+            c.Rect(164, 154, 172, 220, wood);
+            break;
+        }
     }
     return c.Take(4);
 }

@@ -68,12 +68,12 @@ enum class OptionLook { CameraFront, CameraSide, TrayRed, TrayMarble, ActionRun,
 enum class WishLook { NewSpring, Fortune };
 enum class LandmarkLook { Eiffel, Pisa, Colosseum, BigBen, TajMahal, Pyramid, Angkor };
 
-engine::io::Image ShowCover(ShowLook look);        // 256 × 256
-engine::io::Image CarriageCover();                 // 256 × 256
-engine::io::Image OptionCover(OptionLook look);    // 160 × 160
-engine::io::Image WishCover(WishLook look);        // 160 × 160
+engine::io::Image ShowCover(ShowLook look);           // 256 × 256
+engine::io::Image CarriageCover();                    // 256 × 256
+engine::io::Image OptionCover(OptionLook look);       // 160 × 160
+engine::io::Image WishCover(WishLook look);           // 160 × 160
 engine::io::Image Avatar(const std::string& userId);  // 128 × 128, colours drawn from the id
-engine::io::Image ShareIcon();                     // 128 × 128
+engine::io::Image ShareIcon();                        // 128 × 128
 // Hall `index` 0..7, `variant` 0 (by day) or 1 (at dusk); 640 × 360.
 engine::io::Image HallPicture(int index, int variant);
 // Antique `index` 0..6 on a transparent ground; 256 × 256.

@@ -145,7 +145,8 @@ Mesh Ball(float radius, const Material& material, int segments, int rings) {
         for (int s = 0; s <= segments; ++s) {
             const float phi = 2 * engine::PI * static_cast<float>(s) / static_cast<float>(segments);
             const Vec3 n(tools::Sin(theta) * tools::Cos(phi), tools::Cos(theta), tools::Sin(theta) * tools::Sin(phi));
-            AddVertex(mesh, n * radius, n, {static_cast<float>(s) / static_cast<float>(segments), static_cast<float>(r) / static_cast<float>(rings)});
+            AddVertex(mesh, n * radius, n,
+                      {static_cast<float>(s) / static_cast<float>(segments), static_cast<float>(r) / static_cast<float>(rings)});
         }
     }
     const auto row = static_cast<std::uint32_t>(segments + 1);
@@ -199,8 +200,7 @@ Mesh Gem(float radius, float height, const Material& material) {
 }
 
 MeshBuilder& MeshBuilder::Add(const Mesh& mesh, const Vec3& position, const Quat& rotation, const Vec3& scale) {
-    const engine::Mat4 m = glm::translate(engine::Mat4(1.0f), position) * glm::mat4_cast(rotation) *
-                           glm::scale(engine::Mat4(1.0f), scale);
+    const engine::Mat4 m = glm::translate(engine::Mat4(1.0f), position) * glm::mat4_cast(rotation) * glm::scale(engine::Mat4(1.0f), scale);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
     // A mirroring scale turns the winding over.
     const bool flips = scale.x * scale.y * scale.z < 0;

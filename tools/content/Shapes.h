@@ -23,8 +23,8 @@ using engine::Vec4;
 // A plain colour material from an sRGB hex value (0xRRGGBB); the engine's colours are linear.
 engine::Material Colour(const std::string& name, std::uint32_t rgb, float alpha = 1.0f);
 // The same with a texture (multiplied with the colour).
-engine::Material Textured(const std::string& name, std::shared_ptr<const engine::Texture> texture,
-                          std::uint32_t rgb = 0xFFFFFF, float alpha = 1.0f);
+engine::Material Textured(const std::string& name, std::shared_ptr<const engine::Texture> texture, std::uint32_t rgb = 0xFFFFFF,
+                          float alpha = 1.0f);
 
 // Rotation from Euler degrees (the engine's convention: roll, then pitch, then yaw).
 Quat Euler(float pitch, float yaw, float roll = 0.0f);
@@ -33,8 +33,7 @@ Quat Euler(float pitch, float yaw, float roll = 0.0f);
 engine::Mesh Box(const Vec3& size, const engine::Material& material);
 // A round (or, with few segments, prismatic) solid standing on y = 0 around the y axis: a
 // cylinder when both radii match, a cone when the top radius is 0.
-engine::Mesh Frustum(float bottomRadius, float topRadius, float height, const engine::Material& material,
-                     int segments = 16);
+engine::Mesh Frustum(float bottomRadius, float topRadius, float height, const engine::Material& material, int segments = 16);
 // A square pyramid standing on y = 0, its base `base` wide.
 engine::Mesh Pyramid(float base, float height, const engine::Material& material);
 // A sphere centred on the origin.
@@ -49,8 +48,8 @@ engine::Mesh Gem(float radius, float height, const engine::Material& material);
 // one part of the result, in the order their material first appeared.
 class MeshBuilder {
 public:
-    MeshBuilder& Add(const engine::Mesh& mesh, const Vec3& position = Vec3(0.0f),
-                     const Quat& rotation = Quat(1, 0, 0, 0), const Vec3& scale = Vec3(1.0f));
+    MeshBuilder& Add(const engine::Mesh& mesh, const Vec3& position = Vec3(0.0f), const Quat& rotation = Quat(1, 0, 0, 0),
+                     const Vec3& scale = Vec3(1.0f));
     bool Empty() const { return groups.empty(); }
     engine::Mesh Build(const std::string& name) const;
 
@@ -89,8 +88,6 @@ engine::QuatCurve QuatKeys(float length, float step, F f) {
     return c;
 }
 
-inline std::shared_ptr<const engine::Mesh> Share(engine::Mesh mesh) {
-    return std::make_shared<const engine::Mesh>(std::move(mesh));
-}
+inline std::shared_ptr<const engine::Mesh> Share(engine::Mesh mesh) { return std::make_shared<const engine::Mesh>(std::move(mesh)); }
 
 }  // namespace contentgen

@@ -10,8 +10,8 @@
 namespace contentgen {
 
 using engine::ColliderShape;
-using engine::NodeIndex;
 using engine::NO_NODE;
+using engine::NodeIndex;
 using engine::PackageBuilder;
 using engine::PackageChannel;
 using engine::PackageClip;
@@ -52,8 +52,7 @@ std::shared_ptr<const engine::Mesh> Wheel() {
     const engine::Quat alongX = Euler(0, 0, 90);
     b.Add(Frustum(0.55f, 0.55f, thick, wood, 20), {thick * 0.5f, 0, 0}, alongX);
     b.Add(Frustum(0.14f, 0.14f, thick * 2, gold, 10), {thick, 0, 0}, alongX);
-    for (int i = 0; i < 4; ++i)
-        b.Add(Box({thick * 1.1f, 1.0f, 0.06f}, gold), {0, 0, 0}, Euler(static_cast<float>(i) * 45.0f, 0));
+    for (int i = 0; i < 4; ++i) b.Add(Box({thick * 1.1f, 1.0f, 0.06f}, gold), {0, 0, 0}, Euler(static_cast<float>(i) * 45.0f, 0));
     return Share(b.Build("Wheel"));
 }
 
@@ -84,10 +83,9 @@ PackageBuilder ShowcaseModel(const ShowcaseSounds& sounds) {
     b.AddAudioClip("carriage_intro", sounds.carriageIntro);
     b.AddAudioClip("lantern_chime", sounds.lanternChime);
 
-    const NodeIndex root = b.AddNode({.name = "PalaceCarriage",
-                                      .animation = engine::PackageAnimation{.clips = {"Idle", "Run", "Turn"},
-                                                                            .defaultClip = "Idle",
-                                                                            .playAutomatically = true}});
+    const NodeIndex root = b.AddNode(
+        {.name = "PalaceCarriage",
+         .animation = engine::PackageAnimation{.clips = {"Idle", "Run", "Turn"}, .defaultClip = "Idle", .playAutomatically = true}});
     // Tapping the cabin shows its plaque and plays the carriage's introduction.
     const NodeIndex body = b.AddNode({.name = "Body",
                                       .parent = root,
@@ -105,8 +103,10 @@ PackageBuilder ShowcaseModel(const ShowcaseSounds& sounds) {
     const struct {
         const char* name;
         Vec3 at;
-    } WHEELS[] = {{"Wheel_FL", {-1.2f, 0.55f, 0.95f}}, {"Wheel_FR", {1.2f, 0.55f, 0.95f}},
-                  {"Wheel_RL", {-1.2f, 0.55f, -0.95f}}, {"Wheel_RR", {1.2f, 0.55f, -0.95f}}};
+    } WHEELS[] = {{"Wheel_FL", {-1.2f, 0.55f, 0.95f}},
+                  {"Wheel_FR", {1.2f, 0.55f, 0.95f}},
+                  {"Wheel_RL", {-1.2f, 0.55f, -0.95f}},
+                  {"Wheel_RR", {1.2f, 0.55f, -0.95f}}};
     std::vector<NodeIndex> wheels;
     for (const auto& w : WHEELS) wheels.push_back(b.AddNode({.name = w.name, .parent = root, .position = w.at, .mesh = wheel}));
 
@@ -123,8 +123,8 @@ PackageBuilder ShowcaseModel(const ShowcaseSounds& sounds) {
     const auto lantern = Lantern();
     const auto lanternPlaque = Plaque(0xFFD54F);
     std::vector<NodeIndex> lanterns;
-    for (const auto& [name, text, x] : {std::tuple{"Planet_LanternL", "Text_LanternL", -1.45f},
-                                        std::tuple{"Planet_LanternR", "Text_LanternR", 1.45f}}) {
+    for (const auto& [name, text, x] :
+         {std::tuple{"Planet_LanternL", "Text_LanternL", -1.45f}, std::tuple{"Planet_LanternR", "Text_LanternR", 1.45f}}) {
         const NodeIndex l = b.AddNode({.name = name,
                                        .parent = root,
                                        .position = {x, 2.3f, 1.35f},
@@ -181,8 +181,8 @@ PackageBuilder ShowcaseModel(const ShowcaseSounds& sounds) {
         for (size_t i = 0; i < lanterns.size(); ++i) {
             const float phase = i == 0 ? 1.0f : -1.0f;
             idle.channels.push_back({.node = lanterns[i], .rotation = QuatKeys(4.0f, 0.5f, [&](float t) {
-                                         return Euler(0, 0, phase * 8.0f * tools::Sin(t * engine::PI / 2.0f));
-                                     })});
+                                                              return Euler(0, 0, phase * 8.0f * tools::Sin(t * engine::PI / 2.0f));
+                                                          })});
         }
         b.AddClip(std::move(idle));
     }
@@ -193,16 +193,14 @@ PackageBuilder ShowcaseModel(const ShowcaseSounds& sounds) {
         PackageClip run{.name = "Run", .wrapMode = WrapMode::Loop};
         auto distance = [](float t) { return t <= 2.0f ? t : 4.0f - t; };
         constexpr float SHOWN_SCALE = 0.1f;
-        run.channels.push_back({.node = root, .position = Vec3Keys(4.0f, 0.5f, [&](float t) {
-                                    return Vec3(0, 0, SHOWN_SCALE * distance(t));
-                                })});
+        run.channels.push_back(
+            {.node = root, .position = Vec3Keys(4.0f, 0.5f, [&](float t) { return Vec3(0, 0, SHOWN_SCALE * distance(t)); })});
         run.channels.push_back({.node = body, .position = Vec3Keys(4.0f, 0.25f, [&](float t) {
-                                    return Vec3(0, 0.45f + (static_cast<int>(std::lround(t * 4.0f)) % 2 ? 0.05f : 0.0f), 0);
-                                })});
+                                                  return Vec3(0, 0.45f + (static_cast<int>(std::lround(t * 4.0f)) % 2 ? 0.05f : 0.0f), 0);
+                                              })});
         for (NodeIndex w : wheels)
-            run.channels.push_back({.node = w, .rotation = QuatKeys(4.0f, 0.25f, [&](float t) {
-                                        return Euler(distance(t) / 0.55f * engine::RAD2DEG, 0);
-                                    })});
+            run.channels.push_back(
+                {.node = w, .rotation = QuatKeys(4.0f, 0.25f, [&](float t) { return Euler(distance(t) / 0.55f * engine::RAD2DEG, 0); })});
         b.AddClip(std::move(run));
     }
     // Turn: one full turn on the spot, the wheels of each side turning opposite ways.
@@ -211,9 +209,8 @@ PackageBuilder ShowcaseModel(const ShowcaseSounds& sounds) {
         turn.channels.push_back({.node = root, .rotation = QuatKeys(3.0f, 0.25f, [](float t) { return Euler(0, 120.0f * t); })});
         for (size_t i = 0; i < wheels.size(); ++i) {
             const float side = (i % 2 == 0) ? 1.0f : -1.0f;
-            turn.channels.push_back({.node = wheels[i], .rotation = QuatKeys(3.0f, 0.25f, [&](float t) {
-                                         return Euler(side * 150.0f * t, 0);
-                                     })});
+            turn.channels.push_back(
+                {.node = wheels[i], .rotation = QuatKeys(3.0f, 0.25f, [&](float t) { return Euler(side * 150.0f * t, 0); })});
         }
         b.AddClip(std::move(turn));
     }
@@ -244,9 +241,8 @@ PackageBuilder Wish(const std::string& key, WishLook look, float height) {
         for (size_t i = 0; i < image.pixels.size(); i += 3)
             banner->rgba.insert(banner->rgba.end(), {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], 255});
     }
-    const NodeIndex root = b.AddNode({.name = key,
-                                      .position = {0, height, 0},
-                                      .animation = engine::PackageAnimation{.clips = {"Float"}, .defaultClip = "Float"}});
+    const NodeIndex root = b.AddNode(
+        {.name = key, .position = {0, height, 0}, .animation = engine::PackageAnimation{.clips = {"Float"}, .defaultClip = "Float"}});
     MeshBuilder face;
     face.Add(Card({4.0f, 1.0f}, Textured(key + "_banner", banner)));
     face.Add(Box({4.3f, 0.08f, 0.08f}, Colour("BannerRod", 0x8B5A2B)), {0, 0.55f, 0});
@@ -259,8 +255,8 @@ PackageBuilder Wish(const std::string& key, WishLook look, float height) {
     }
     PackageClip floatClip{.name = "Float", .wrapMode = WrapMode::Loop};
     floatClip.channels.push_back({.node = flag, .position = Vec3Keys(3.0f, 0.5f, [](float t) {
-                                      return Vec3(0, 0.15f * tools::Sin(t * 2.0f * engine::PI / 3.0f), 0);
-                                  })});
+                                                    return Vec3(0, 0.15f * tools::Sin(t * 2.0f * engine::PI / 3.0f), 0);
+                                                })});
     for (NodeIndex s : stars)
         floatClip.channels.push_back({.node = s, .rotation = QuatKeys(3.0f, 0.5f, [](float t) { return Euler(0, 120.0f * t); })});
     b.AddClip(std::move(floatClip));

@@ -27,7 +27,7 @@ public:
         return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
     }
     float Uniform() { return static_cast<float>(Next() >> 8) / 16777216.0f; }  // 0..1
-    float Signed() { return Uniform() * 2.0f - 1.0f; }                          // -1..1
+    float Signed() { return Uniform() * 2.0f - 1.0f; }                         // -1..1
     int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
 
 private:
@@ -92,17 +92,15 @@ std::vector<float> Music(const MusicStyle& style) {
         if (rng.Uniform() < 0.2f) continue;
         degree = std::clamp(degree + rng.Below(5) - 2, 2, 11);
         const float f = pitch(degree);
-        AddWrapped(out, static_cast<float>(i) * beat * 0.5f, beat * 1.5f,
-                   [&](float t) { return 0.35f * Pluck(f, t, style.brightness); });
+        AddWrapped(out, static_cast<float>(i) * beat * 0.5f, beat * 1.5f, [&](float t) { return 0.35f * Pluck(f, t, style.brightness); });
     }
     // Bass on every beat: root, fifth, and the sixth below in the third bar of four.
     for (int b = 0; b < beats; ++b) {
         const int bar = b / 4;
         const int base = (bar % 4 == 2) ? -2 : 0;
         const float f = pitch(base + (b % 2 ? 3 : 0) - 5) * 0.5f;
-        AddWrapped(out, static_cast<float>(b) * beat, beat * 0.95f, [&](float t) {
-            return 0.45f * tools::Sin(TAU * f * t) * tools::Exp(-t * 2.5f) * std::min(1.0f, t * 200.0f);
-        });
+        AddWrapped(out, static_cast<float>(b) * beat, beat * 0.95f,
+                   [&](float t) { return 0.45f * tools::Sin(TAU * f * t) * tools::Exp(-t * 2.5f) * std::min(1.0f, t * 200.0f); });
     }
     // A soft pad chord per bar.
     for (int bar = 0; bar < style.bars; ++bar) {
@@ -231,8 +229,8 @@ std::vector<float> Speech(std::uint32_t seed, float seconds, float pitchHz) {
     Rng rng(seed);
     std::vector<float> out(Samples(seconds), 0.0f);
     // Formant frequencies (F1, F2, F3) of five vowels.
-    static const std::array<std::array<float, 3>, 5> VOWELS = {{{730, 1090, 2440}, {530, 1840, 2480}, {270, 2290, 3010},
-                                                                 {570, 840, 2410}, {300, 870, 2240}}};
+    static const std::array<std::array<float, 3>, 5> VOWELS = {
+        {{730, 1090, 2440}, {530, 1840, 2480}, {270, 2290, 3010}, {570, 840, 2410}, {300, 870, 2240}}};
     float t0 = 0.15f;
     while (t0 < seconds - 0.4f) {
         // A phrase of three to seven syllables, its pitch falling towards its end.
@@ -240,8 +238,8 @@ std::vector<float> Speech(std::uint32_t seed, float seconds, float pitchHz) {
         for (int s = 0; s < syllables && t0 < seconds - 0.3f; ++s) {
             const float length = 0.14f + rng.Uniform() * 0.12f;
             const auto& vowel = VOWELS[static_cast<size_t>(rng.Below(5))];
-            const float f0 = pitchHz * (1.08f - 0.16f * static_cast<float>(s) / static_cast<float>(syllables)) *
-                             (0.95f + 0.1f * rng.Uniform());
+            const float f0 =
+                pitchHz * (1.08f - 0.16f * static_cast<float>(s) / static_cast<float>(syllables)) * (0.95f + 0.1f * rng.Uniform());
             std::array<float, 24> amplitude{};
             for (size_t k = 0; k < amplitude.size(); ++k) {
                 const float f = f0 * static_cast<float>(k + 1);
@@ -257,8 +255,7 @@ std::vector<float> Speech(std::uint32_t seed, float seconds, float pitchHz) {
             AddWrapped(out, t0, length, [&, seed2 = rng.Next()](float t) mutable {
                 const float env = tools::Sin(HalfTurn(t, length));
                 float v = 0;
-                for (size_t k = 0; k < amplitude.size(); ++k)
-                    v += amplitude[k] * tools::Sin(TAU * f0 * static_cast<float>(k + 1) * t);
+                for (size_t k = 0; k < amplitude.size(); ++k) v += amplitude[k] * tools::Sin(TAU * f0 * static_cast<float>(k + 1) * t);
                 if (consonant && t < 0.04f) {
                     seed2 = seed2 * 1664525u + 1013904223u;
                     v += 1.5f * (static_cast<float>(static_cast<std::int32_t>(seed2)) / 2147483648.0f) * (1.0f - t / 0.04f);

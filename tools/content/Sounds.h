@@ -40,7 +40,7 @@ std::vector<float> Speech(std::uint32_t seed, float seconds, float pitchHz = 200
 // Encodes samples (-1..1, mono, SAMPLE_RATE) at `kbps` through a WAV file `<work>/<stem>.wav`
 // and `lame`; the temporary files are removed again. `work` must exist and `stem` be unique
 // among encodings that run at the same time.
-engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& samples, int kbps,
-                                                    const std::string& work, const std::string& stem);
+engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& samples, int kbps, const std::string& work,
+                                                    const std::string& stem);
 
 }  // namespace contentgen

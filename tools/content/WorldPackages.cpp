@@ -32,100 +32,100 @@ void Beam(MeshBuilder& b, const Vec3& from, const Vec3& to, float width, const e
 engine::Mesh BuildingMesh(LandmarkLook look) {
     MeshBuilder b;
     switch (look) {
-    case LandmarkLook::Eiffel: {
-        const auto iron = Colour("Iron", 0x5B4636);
-        for (float x : {-1.0f, 1.0f})
-            for (float z : {-1.0f, 1.0f}) {
-                Beam(b, {x * 2.2f, 0, z * 2.2f}, {x * 0.7f, 4.2f, z * 0.7f}, 0.45f, iron);
-                Beam(b, {x * 2.2f, 0, z * 2.2f}, {x * 1.6f, 2.2f, 0}, 0.18f, iron);
+        case LandmarkLook::Eiffel: {
+            const auto iron = Colour("Iron", 0x5B4636);
+            for (float x : {-1.0f, 1.0f})
+                for (float z : {-1.0f, 1.0f}) {
+                    Beam(b, {x * 2.2f, 0, z * 2.2f}, {x * 0.7f, 4.2f, z * 0.7f}, 0.45f, iron);
+                    Beam(b, {x * 2.2f, 0, z * 2.2f}, {x * 1.6f, 2.2f, 0}, 0.18f, iron);
+                }
+            b.Add(Box({3.4f, 0.3f, 3.4f}, iron), {0, 2.2f, 0});
+            b.Add(Box({1.8f, 0.25f, 1.8f}, iron), {0, 4.2f, 0});
+            b.Add(Frustum(1.0f, 0.25f, 4.6f, iron, 4), {0, 4.3f, 0}, Euler(0, 45));
+            b.Add(Box({0.7f, 0.3f, 0.7f}, iron), {0, 8.9f, 0});
+            b.Add(Box({0.08f, 1.2f, 0.08f}, iron), {0, 9.6f, 0});
+            break;
+        }
+        case LandmarkLook::Pisa: {
+            const auto marble = Colour("PisaMarble", 0xEDE6D6);
+            const auto gallery = Colour("PisaGallery", 0xC9BFA8);
+            MeshBuilder tower;
+            tower.Add(Frustum(1.25f, 1.25f, 1.4f, marble, 20));
+            for (int i = 0; i < 5; ++i) {
+                const float y = 1.4f + static_cast<float>(i) * 1.0f;
+                tower.Add(Frustum(1.38f, 1.38f, 0.12f, gallery, 20), {0, y, 0});
+                tower.Add(Frustum(1.15f, 1.15f, 1.0f, marble, 20), {0, y, 0});
             }
-        b.Add(Box({3.4f, 0.3f, 3.4f}, iron), {0, 2.2f, 0});
-        b.Add(Box({1.8f, 0.25f, 1.8f}, iron), {0, 4.2f, 0});
-        b.Add(Frustum(1.0f, 0.25f, 4.6f, iron, 4), {0, 4.3f, 0}, Euler(0, 45));
-        b.Add(Box({0.7f, 0.3f, 0.7f}, iron), {0, 8.9f, 0});
-        b.Add(Box({0.08f, 1.2f, 0.08f}, iron), {0, 9.6f, 0});
-        break;
-    }
-    case LandmarkLook::Pisa: {
-        const auto marble = Colour("PisaMarble", 0xEDE6D6);
-        const auto gallery = Colour("PisaGallery", 0xC9BFA8);
-        MeshBuilder tower;
-        tower.Add(Frustum(1.25f, 1.25f, 1.4f, marble, 20));
-        for (int i = 0; i < 5; ++i) {
-            const float y = 1.4f + static_cast<float>(i) * 1.0f;
-            tower.Add(Frustum(1.38f, 1.38f, 0.12f, gallery, 20), {0, y, 0});
-            tower.Add(Frustum(1.15f, 1.15f, 1.0f, marble, 20), {0, y, 0});
+            tower.Add(Frustum(0.95f, 0.95f, 0.8f, marble, 16), {0, 6.4f, 0});
+            tower.Add(Frustum(1.0f, 0.0f, 0.3f, gallery, 16), {0, 7.2f, 0});
+            b.Add(tower.Build("PisaTower"), Vec3(0.0f), Euler(0, 0, 4));
+            break;
         }
-        tower.Add(Frustum(0.95f, 0.95f, 0.8f, marble, 16), {0, 6.4f, 0});
-        tower.Add(Frustum(1.0f, 0.0f, 0.3f, gallery, 16), {0, 7.2f, 0});
-        b.Add(tower.Build("PisaTower"), Vec3(0.0f), Euler(0, 0, 4));
-        break;
-    }
-    case LandmarkLook::Colosseum: {
-        const auto stone = Colour("ColosseumStone", 0xC9A27A);
-        const auto shade = Colour("ColosseumArch", 0x7A5A3C);
-        const int segments = 28;
-        for (int i = 0; i < segments; ++i) {
-            const float a = 2.0f * engine::PI * static_cast<float>(i) / static_cast<float>(segments);
-            const Vec3 at(tools::Cos(a) * 3.6f, 0, tools::Sin(a) * 2.9f);
-            // Part of the outer ring has fallen: those segments are lower.
-            const float height = (i > 3 && i < 10) ? 2.0f : 3.2f;
-            const Quat facing = Euler(0, -a * engine::RAD2DEG);
-            b.Add(Box({0.5f, height, 0.85f}, stone), at + Vec3(0, height * 0.5f, 0), facing);
-            b.Add(Box({0.52f, 0.7f, 0.4f}, shade), at + Vec3(0, 0.6f, 0), facing);
-            b.Add(Box({0.52f, 0.6f, 0.4f}, shade), at + Vec3(0, 1.6f, 0), facing);
-        }
-        b.Add(Frustum(2.8f, 2.8f, 0.1f, Colour("Arena", 0xD9C39A), 24), Vec3(0.0f), Quat(1, 0, 0, 0), {1.0f, 1.0f, 0.78f});
-        break;
-    }
-    case LandmarkLook::BigBen: {
-        const auto stone = Colour("BigBenStone", 0xB89A68);
-        const auto dark = Colour("BigBenSpire", 0x5E4A30);
-        const auto face = Colour("ClockFace", 0xF4EFD8);
-        b.Add(Box({1.8f, 7.0f, 1.8f}, stone), {0, 3.5f, 0});
-        b.Add(Box({2.0f, 0.9f, 2.0f}, stone), {0, 7.4f, 0});
-        b.Add(Pyramid(2.0f, 2.4f, dark), {0, 7.85f, 0});
-        for (int side = 0; side < 4; ++side) {
-            const Quat turn = Euler(0, 90.0f * static_cast<float>(side));
-            b.Add(Frustum(0.6f, 0.6f, 0.05f, face, 20), turn * Vec3(0, 6.0f, -0.92f), turn * Euler(-90, 0));
-        }
-        b.Add(Box({3.0f, 2.4f, 1.8f}, stone), {-2.4f, 1.2f, 0});
-        b.Add(Box({3.1f, 0.3f, 1.9f}, dark), {-2.4f, 2.5f, 0});
-        break;
-    }
-    case LandmarkLook::TajMahal: {
-        const auto marble = Colour("TajMarble", 0xF3F0EA);
-        const auto shade = Colour("TajInlay", 0xC9C2B6);
-        b.Add(Box({6.0f, 0.5f, 6.0f}, shade), {0, 0.25f, 0});
-        b.Add(Box({3.6f, 2.8f, 3.6f}, marble), {0, 1.9f, 0});
-        b.Add(Box({1.2f, 2.0f, 0.05f}, shade), {0, 1.5f, -1.82f});
-        b.Add(Frustum(1.3f, 1.3f, 0.6f, marble, 20), {0, 3.3f, 0});
-        b.Add(Ball(1.45f, marble, 20, 12), {0, 4.3f, 0}, Quat(1, 0, 0, 0), {1, 1.2f, 1});
-        b.Add(Frustum(0.1f, 0.0f, 0.9f, Colour("TajFinial", 0xD4AF37), 8), {0, 5.95f, 0});
-        for (float x : {-1.0f, 1.0f})
-            for (float z : {-1.0f, 1.0f}) {
-                b.Add(Frustum(0.22f, 0.17f, 4.2f, marble, 10), {x * 2.6f, 0.5f, z * 2.6f});
-                b.Add(Ball(0.3f, marble, 10, 6), {x * 2.6f, 4.8f, z * 2.6f});
+        case LandmarkLook::Colosseum: {
+            const auto stone = Colour("ColosseumStone", 0xC9A27A);
+            const auto shade = Colour("ColosseumArch", 0x7A5A3C);
+            const int segments = 28;
+            for (int i = 0; i < segments; ++i) {
+                const float a = 2.0f * engine::PI * static_cast<float>(i) / static_cast<float>(segments);
+                const Vec3 at(tools::Cos(a) * 3.6f, 0, tools::Sin(a) * 2.9f);
+                // Part of the outer ring has fallen: those segments are lower.
+                const float height = (i > 3 && i < 10) ? 2.0f : 3.2f;
+                const Quat facing = Euler(0, -a * engine::RAD2DEG);
+                b.Add(Box({0.5f, height, 0.85f}, stone), at + Vec3(0, height * 0.5f, 0), facing);
+                b.Add(Box({0.52f, 0.7f, 0.4f}, shade), at + Vec3(0, 0.6f, 0), facing);
+                b.Add(Box({0.52f, 0.6f, 0.4f}, shade), at + Vec3(0, 1.6f, 0), facing);
             }
-        break;
-    }
-    case LandmarkLook::Pyramid: {
-        b.Add(Pyramid(6.0f, 4.0f, Colour("Limestone", 0xD8B26A)));
-        b.Add(Pyramid(0.6f, 0.4f, Colour("Capstone", 0xE8C547)), {0, 3.6f, 0});
-        break;
-    }
-    case LandmarkLook::Angkor: {
-        const auto stone = Colour("AngkorStone", 0x8C8470);
-        const auto dark = Colour("AngkorShade", 0x5F5848);
-        b.Add(Box({6.0f, 0.6f, 6.0f}, stone), {0, 0.3f, 0});
-        b.Add(Box({4.8f, 0.6f, 4.8f}, dark), {0, 0.9f, 0});
-        b.Add(Box({3.6f, 0.6f, 3.6f}, stone), {0, 1.5f, 0});
-        b.Add(Frustum(0.9f, 0.2f, 3.4f, stone, 8), {0, 1.8f, 0});
-        b.Add(Ball(0.25f, stone, 8, 6), {0, 5.25f, 0});
-        for (float x : {-1.0f, 1.0f})
-            for (float z : {-1.0f, 1.0f}) b.Add(Frustum(0.6f, 0.15f, 2.4f, stone, 8), {x * 1.45f, 1.8f, z * 1.45f});
-        break;
-    }
+            b.Add(Frustum(2.8f, 2.8f, 0.1f, Colour("Arena", 0xD9C39A), 24), Vec3(0.0f), Quat(1, 0, 0, 0), {1.0f, 1.0f, 0.78f});
+            break;
+        }
+        case LandmarkLook::BigBen: {
+            const auto stone = Colour("BigBenStone", 0xB89A68);
+            const auto dark = Colour("BigBenSpire", 0x5E4A30);
+            const auto face = Colour("ClockFace", 0xF4EFD8);
+            b.Add(Box({1.8f, 7.0f, 1.8f}, stone), {0, 3.5f, 0});
+            b.Add(Box({2.0f, 0.9f, 2.0f}, stone), {0, 7.4f, 0});
+            b.Add(Pyramid(2.0f, 2.4f, dark), {0, 7.85f, 0});
+            for (int side = 0; side < 4; ++side) {
+                const Quat turn = Euler(0, 90.0f * static_cast<float>(side));
+                b.Add(Frustum(0.6f, 0.6f, 0.05f, face, 20), turn * Vec3(0, 6.0f, -0.92f), turn * Euler(-90, 0));
+            }
+            b.Add(Box({3.0f, 2.4f, 1.8f}, stone), {-2.4f, 1.2f, 0});
+            b.Add(Box({3.1f, 0.3f, 1.9f}, dark), {-2.4f, 2.5f, 0});
+            break;
+        }
+        case LandmarkLook::TajMahal: {
+            const auto marble = Colour("TajMarble", 0xF3F0EA);
+            const auto shade = Colour("TajInlay", 0xC9C2B6);
+            b.Add(Box({6.0f, 0.5f, 6.0f}, shade), {0, 0.25f, 0});
+            b.Add(Box({3.6f, 2.8f, 3.6f}, marble), {0, 1.9f, 0});
+            b.Add(Box({1.2f, 2.0f, 0.05f}, shade), {0, 1.5f, -1.82f});
+            b.Add(Frustum(1.3f, 1.3f, 0.6f, marble, 20), {0, 3.3f, 0});
+            b.Add(Ball(1.45f, marble, 20, 12), {0, 4.3f, 0}, Quat(1, 0, 0, 0), {1, 1.2f, 1});
+            b.Add(Frustum(0.1f, 0.0f, 0.9f, Colour("TajFinial", 0xD4AF37), 8), {0, 5.95f, 0});
+            for (float x : {-1.0f, 1.0f})
+                for (float z : {-1.0f, 1.0f}) {
+                    b.Add(Frustum(0.22f, 0.17f, 4.2f, marble, 10), {x * 2.6f, 0.5f, z * 2.6f});
+                    b.Add(Ball(0.3f, marble, 10, 6), {x * 2.6f, 4.8f, z * 2.6f});
+                }
+            break;
+        }
+        case LandmarkLook::Pyramid: {
+            b.Add(Pyramid(6.0f, 4.0f, Colour("Limestone", 0xD8B26A)));
+            b.Add(Pyramid(0.6f, 0.4f, Colour("Capstone", 0xE8C547)), {0, 3.6f, 0});
+            break;
+        }
+        case LandmarkLook::Angkor: {
+            const auto stone = Colour("AngkorStone", 0x8C8470);
+            const auto dark = Colour("AngkorShade", 0x5F5848);
+            b.Add(Box({6.0f, 0.6f, 6.0f}, stone), {0, 0.3f, 0});
+            b.Add(Box({4.8f, 0.6f, 4.8f}, dark), {0, 0.9f, 0});
+            b.Add(Box({3.6f, 0.6f, 3.6f}, stone), {0, 1.5f, 0});
+            b.Add(Frustum(0.9f, 0.2f, 3.4f, stone, 8), {0, 1.8f, 0});
+            b.Add(Ball(0.25f, stone, 8, 6), {0, 5.25f, 0});
+            for (float x : {-1.0f, 1.0f})
+                for (float z : {-1.0f, 1.0f}) b.Add(Frustum(0.6f, 0.15f, 2.4f, stone, 8), {x * 1.45f, 1.8f, z * 1.45f});
+            break;
+        }
     }
     return b.Build("Landmark");
 }
@@ -243,18 +243,20 @@ PackageBuilder WorldScene(const WorldPlan& plan) {
     for (size_t i = 0; i < plan.transmitPoints.size() && i < 2; ++i) {
         const std::string& suffix = plan.transmitPoints[i];
         const std::string clip = "Spin_" + suffix;
-        const NodeIndex t = b.AddNode({.name = "trans_" + suffix,
-                                       .parent = root,
-                                       .position = {0, 0, transZ[i]},
-                                       .mesh = pad,
-                                       .tag = "trans",
-                                       .colliders = {{.shape = ColliderShape::Sphere, .center = {0, 1.0f, 0}, .radius = 1.3f, .isTrigger = true}},
-                                       .animation = engine::PackageAnimation{.clips = {clip}, .defaultClip = clip, .playAutomatically = false}});
+        const NodeIndex t =
+            b.AddNode({.name = "trans_" + suffix,
+                       .parent = root,
+                       .position = {0, 0, transZ[i]},
+                       .mesh = pad,
+                       .tag = "trans",
+                       .colliders = {{.shape = ColliderShape::Sphere, .center = {0, 1.0f, 0}, .radius = 1.3f, .isTrigger = true}},
+                       .animation = engine::PackageAnimation{.clips = {clip}, .defaultClip = clip, .playAutomatically = false}});
         const NodeIndex r = b.AddNode({.name = "Ring", .parent = t, .position = {0, 1.2f, 0}, .mesh = ring});
         PackageClip spin{.name = clip, .wrapMode = WrapMode::Loop};
-        spin.channels.push_back({.node = r,
-                                 .position = Vec3Keys(2.0f, 0.25f, [](float s) { return Vec3(0, 1.2f + 0.3f * tools::Sin(s * engine::PI), 0); }),
-                                 .rotation = QuatKeys(2.0f, 0.25f, [](float s) { return Euler(0, 180.0f * s); })});
+        spin.channels.push_back(
+            {.node = r,
+             .position = Vec3Keys(2.0f, 0.25f, [](float s) { return Vec3(0, 1.2f + 0.3f * tools::Sin(s * engine::PI), 0); }),
+             .rotation = QuatKeys(2.0f, 0.25f, [](float s) { return Euler(0, 180.0f * s); })});
         b.AddClip(std::move(spin));
     }
 

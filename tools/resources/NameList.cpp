@@ -44,8 +44,7 @@ bool SafeName(std::string_view name) {
     std::size_t start = 0;
     while (start <= name.size()) {
         const std::size_t slash = name.find('/', start);
-        const std::string_view part =
-            name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -79,9 +78,12 @@ engine::Result<std::vector<Resource>> ParseNameList(std::string_view text, std::
         if (fields.size() < 4 || fields.size() > 5) return fail("expected kind, name, size, look and use, tab-separated");
         Resource r;
         r.line = lineNumber;
-        if (fields[0] == "picture") r.kind = Kind::Picture;
-        else if (fields[0] == "sound") r.kind = Kind::Sound;
-        else return fail("unknown kind \"" + fields[0] + "\"");
+        if (fields[0] == "picture")
+            r.kind = Kind::Picture;
+        else if (fields[0] == "sound")
+            r.kind = Kind::Sound;
+        else
+            return fail("unknown kind \"" + fields[0] + "\"");
         r.name = fields[1];
         if (!SafeName(r.name)) return fail("name \"" + r.name + "\" would leave the resource folder");
         if (!seen.insert(r.FileName()).second) return fail("\"" + r.name + "\" is listed twice");
@@ -89,15 +91,13 @@ engine::Result<std::vector<Resource>> ParseNameList(std::string_view text, std::
         if (r.kind == Kind::Picture) {
             const std::size_t x = size.find('x');
             const std::size_t at = size.find('@');
-            if (x == std::string::npos || at == std::string::npos || at < x ||
-                !ParseNumber(std::string_view(size).substr(0, x), r.width) ||
+            if (x == std::string::npos || at == std::string::npos || at < x || !ParseNumber(std::string_view(size).substr(0, x), r.width) ||
                 !ParseNumber(std::string_view(size).substr(x + 1, at - x - 1), r.height) ||
                 !ParseNumber(std::string_view(size).substr(at + 1), r.scale)) {
                 return fail("picture size \"" + size + "\" is not WxH@S");
             }
         } else {
-            if (size.size() < 2 || size.back() != 's' ||
-                !ParseNumber(std::string_view(size).substr(0, size.size() - 1), r.seconds)) {
+            if (size.size() < 2 || size.back() != 's' || !ParseNumber(std::string_view(size).substr(0, size.size() - 1), r.seconds)) {
                 return fail("sound length \"" + size + "\" is not <seconds>s");
             }
         }

@@ -25,11 +25,11 @@ enum class Kind { Picture, Sound };
 struct Resource {
     Kind kind = Kind::Picture;
     std::string name;
-    float width = 0;   // pictures: UI units
-    float height = 0;  // pictures: UI units
-    float scale = 1;   // pictures: pixels per UI unit
-    float seconds = 0; // sounds
-    std::string look;  // keyword
+    float width = 0;    // pictures: UI units
+    float height = 0;   // pictures: UI units
+    float scale = 1;    // pictures: pixels per UI unit
+    float seconds = 0;  // sounds
+    std::string look;   // keyword
     std::vector<std::string> lookArgs;
     std::string use;
     int line = 0;

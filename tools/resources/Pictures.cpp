@@ -30,8 +30,7 @@ struct Ctx {
 using Look = engine::Result<void> (*)(Ctx&);
 
 engine::Error LookError(const Ctx& ctx, const std::string& why) {
-    return engine::MakeError("line " + std::to_string(ctx.r.line) + " (" + ctx.r.name + "): look \"" + ctx.r.look +
-                             "\": " + why);
+    return engine::MakeError("line " + std::to_string(ctx.r.line) + " (" + ctx.r.name + "): look \"" + ctx.r.look + "\": " + why);
 }
 
 bool IsHex(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
@@ -39,8 +38,8 @@ bool IsHex(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'
 engine::Result<Rgba> ColourArg(const Ctx& ctx, std::size_t i) {
     if (i >= ctx.r.lookArgs.size()) return LookError(ctx, "colour " + std::to_string(i + 1) + " missing");
     const std::string& s = ctx.r.lookArgs[i];
-    const bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                    std::all_of(s.begin() + 1, s.end(), [](char ch) { return IsHex(ch); });
+    const bool ok =
+        (s.size() == 7 || s.size() == 9) && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char ch) { return IsHex(ch); });
     if (!ok) return LookError(ctx, "\"" + s + "\" is not #RRGGBB or #RRGGBBAA");
     return Hex(s);
 }
@@ -128,8 +127,7 @@ void Plate(Canvas& c, Box b, float radius, Rgba fill, Rgba border, float borderW
     c.Fill(RoundRect(b.x0, b.y0, b.x1, b.y1, radius), fill);
     if (borderWidth > 0 && border.a > 0) {
         const float h = borderWidth / 2;
-        c.Fill(Outline(RoundRect(b.x0 + h, b.y0 + h, b.x1 - h, b.y1 - h, std::max(0.0f, radius - h)), borderWidth),
-               border);
+        c.Fill(Outline(RoundRect(b.x0 + h, b.y0 + h, b.x1 - h, b.y1 - h, std::max(0.0f, radius - h)), borderWidth), border);
     }
 }
 
@@ -161,11 +159,9 @@ void DrawChest(Canvas& c, Box b, bool open = false) {
     const float line = std::max(0.6f, w * 0.045f);
     if (open) {
         // The lid stands up behind the box, its inside dark, and light comes out of the box.
-        c.Fill(Polygon({{b.x0 + w * 0.06f, seam}, {b.x0 + w * 0.14f, b.y0}, {b.x1 - w * 0.14f, b.y0},
-                        {b.x1 - w * 0.06f, seam}}),
+        c.Fill(Polygon({{b.x0 + w * 0.06f, seam}, {b.x0 + w * 0.14f, b.y0}, {b.x1 - w * 0.14f, b.y0}, {b.x1 - w * 0.06f, seam}}),
                Hex("#5A2A0E"));
-        c.Fill(Outline(Polygon({{b.x0 + w * 0.06f, seam}, {b.x0 + w * 0.14f, b.y0}, {b.x1 - w * 0.14f, b.y0},
-                                {b.x1 - w * 0.06f, seam}}),
+        c.Fill(Outline(Polygon({{b.x0 + w * 0.06f, seam}, {b.x0 + w * 0.14f, b.y0}, {b.x1 - w * 0.14f, b.y0}, {b.x1 - w * 0.06f, seam}}),
                        line),
                GOLD);
         c.FillSoft(Ellipse({b.x0 + w / 2, seam}, w * 0.42f, h * 0.12f), WithAlpha(GOLD_LIGHT, 0.95f), h * 0.08f);
@@ -179,14 +175,12 @@ void DrawChest(Canvas& c, Box b, bool open = false) {
     c.Fill(Outline(box, line), woodDark);
     // Gold bands and the lock.
     for (float fx : {0.24f, 0.76f}) {
-        c.Fill(Rect(b.x0 + w * fx - w * 0.05f, open ? seam : b.y0 + h * 0.04f, b.x0 + w * fx + w * 0.05f, b.y1 - line),
-               GOLD);
+        c.Fill(Rect(b.x0 + w * fx - w * 0.05f, open ? seam : b.y0 + h * 0.04f, b.x0 + w * fx + w * 0.05f, b.y1 - line), GOLD);
     }
     c.Fill(Rect(b.x0 + line, seam - h * 0.03f, b.x1 - line, seam + h * 0.05f), GOLD);
     const Vec lock{b.x0 + w / 2, seam + h * 0.12f};
     c.Fill(RoundRect(lock.x - w * 0.1f, lock.y - h * 0.12f, lock.x + w * 0.1f, lock.y + h * 0.14f, w * 0.03f), GOLD_LIGHT);
-    c.Fill(Outline(RoundRect(lock.x - w * 0.1f, lock.y - h * 0.12f, lock.x + w * 0.1f, lock.y + h * 0.14f, w * 0.03f),
-                   line * 0.7f),
+    c.Fill(Outline(RoundRect(lock.x - w * 0.1f, lock.y - h * 0.12f, lock.x + w * 0.1f, lock.y + h * 0.14f, w * 0.03f), line * 0.7f),
            GOLD_DARK);
     c.Fill(Circle({lock.x, lock.y - h * 0.01f}, w * 0.035f), woodDark);
     c.Fill(Segment({lock.x, lock.y}, {lock.x, lock.y + h * 0.07f}, w * 0.035f), woodDark);
@@ -198,9 +192,8 @@ void DrawVase(Canvas& c, Box b) {
     const float h = b.y1 - b.y0;
     const float cx = b.x0 + w / 2;
     // Half-width profile from the lip (t = 0) to the foot (t = 1), as fractions of the width.
-    const std::vector<Vec> profile{{0, 0.2f},     {0.06f, 0.2f},  {0.08f, 0.13f}, {0.25f, 0.1f},
-                                   {0.35f, 0.2f}, {0.45f, 0.33f}, {0.6f, 0.41f},  {0.75f, 0.38f},
-                                   {0.88f, 0.26f}, {0.94f, 0.19f}, {1, 0.21f}};
+    const std::vector<Vec> profile{{0, 0.2f},     {0.06f, 0.2f},  {0.08f, 0.13f}, {0.25f, 0.1f},  {0.35f, 0.2f}, {0.45f, 0.33f},
+                                   {0.6f, 0.41f}, {0.75f, 0.38f}, {0.88f, 0.26f}, {0.94f, 0.19f}, {1, 0.21f}};
     std::vector<Vec> outline;
     for (const Vec& p : profile) outline.push_back({cx + p.y * w, b.y0 + p.x * h});
     for (auto it = profile.rbegin(); it != profile.rend(); ++it) outline.push_back({cx - it->y * w, b.y0 + it->x * h});
@@ -239,8 +232,7 @@ void DrawShowcaseGlyph(Canvas& c, const std::string& which, float W) {
         const Vec tangent{-tools::Sin(a), tools::Cos(a)};  // direction of increasing angle
         const Vec normal{tools::Cos(a), tools::Sin(a)};
         const float s = W * 0.11f;
-        c.Fill(Polygon({end - tangent * (s * 1.1f), end + normal * s + tangent * (s * 0.3f),
-                        end - normal * s + tangent * (s * 0.3f)}),
+        c.Fill(Polygon({end - tangent * (s * 1.1f), end + normal * s + tangent * (s * 0.3f), end - normal * s + tangent * (s * 0.3f)}),
                ink);
     } else if (which == "effect") {
         c.Fill(Star({W * 0.45f, W * 0.54f}, 4, W * 0.27f, W * 0.075f), ink);
@@ -249,8 +241,7 @@ void DrawShowcaseGlyph(Canvas& c, const std::string& which, float W) {
     } else if (which == "action") {
         c.Fill(Circle({W * 0.58f, W * 0.24f}, W * 0.075f), ink);
         c.Fill(Segment({W * 0.55f, W * 0.35f}, {W * 0.47f, W * 0.55f}, sw * 1.15f), ink);
-        c.Fill(Polyline({{W * 0.33f, W * 0.43f}, {W * 0.45f, W * 0.37f}, {W * 0.56f, W * 0.38f}, {W * 0.67f, W * 0.49f}}, sw),
-               ink);
+        c.Fill(Polyline({{W * 0.33f, W * 0.43f}, {W * 0.45f, W * 0.37f}, {W * 0.56f, W * 0.38f}, {W * 0.67f, W * 0.49f}}, sw), ink);
         c.Fill(Polyline({{W * 0.47f, W * 0.55f}, {W * 0.59f, W * 0.65f}, {W * 0.56f, W * 0.8f}}, sw), ink);
         c.Fill(Polyline({{W * 0.47f, W * 0.55f}, {W * 0.38f, W * 0.67f}, {W * 0.26f, W * 0.7f}}, sw), ink);
     }
@@ -336,7 +327,7 @@ engine::Result<void> LookGlobe(Ctx& x) {
     const Rgba landDark = Hex("#2E9A5A");
     const std::vector<std::pair<Vec, Vec>> blobs = {
         {{-0.45f, -0.35f}, {0.32f, 0.22f}}, {{-0.2f, -0.1f}, {0.18f, 0.3f}}, {{-0.1f, 0.35f}, {0.14f, 0.26f}},
-        {{0.35f, -0.25f}, {0.34f, 0.2f}},  {{0.5f, 0.05f}, {0.16f, 0.22f}}, {{0.3f, 0.45f}, {0.2f, 0.12f}},
+        {{0.35f, -0.25f}, {0.34f, 0.2f}},   {{0.5f, 0.05f}, {0.16f, 0.22f}}, {{0.3f, 0.45f}, {0.2f, 0.12f}},
         {{-0.6f, 0.15f}, {0.1f, 0.14f}},
     };
     for (const auto& [offset, radii] : blobs) {
@@ -410,8 +401,7 @@ engine::Result<void> LookFireworksFrame(Ctx& x) {
         const float sy = bottom ? -1.0f : 1.0f;
         const Vec o{right ? x.W - 14 : 14.0f, bottom ? x.H - 14 : 14.0f};
         x.c.Fill(Polyline({{o.x, o.y + sy * 46}, {o.x, o.y}, {o.x + sx * 46, o.y}}, 2.4f), gold);
-        x.c.Fill(Polyline({{o.x + sx * 6, o.y + sy * 30}, {o.x + sx * 6, o.y + sy * 6}, {o.x + sx * 30, o.y + sy * 6}}, 1.2f),
-                 gold);
+        x.c.Fill(Polyline({{o.x + sx * 6, o.y + sy * 30}, {o.x + sx * 6, o.y + sy * 6}, {o.x + sx * 30, o.y + sy * 6}}, 1.2f), gold);
         x.c.Fill(RotateShape(Rect(o.x - 3.5f, o.y - 3.5f, o.x + 3.5f, o.y + 3.5f), o, 45), Hex("#FFE7A3"));
     }
     DrawBurst(x.c, {70, 92}, 40, Hex("#FF7AB6"), 12, 0);
@@ -489,8 +479,7 @@ void DrawRoof(Canvas& c, Vec centre, float w, Rgba colour) {
                     {centre.x, centre.y - w * 0.06f}}),
            colour);
     c.Fill(Rect(centre.x - w * 0.3f, centre.y - w * 0.02f, centre.x + w * 0.3f, centre.y + w * 0.25f), colour);
-    c.Fill(Rect(centre.x - w * 0.08f, centre.y + w * 0.06f, centre.x + w * 0.08f, centre.y + w * 0.25f),
-           WithAlpha(BLACK, 0.35f));
+    c.Fill(Rect(centre.x - w * 0.08f, centre.y + w * 0.06f, centre.x + w * 0.08f, centre.y + w * 0.25f), WithAlpha(BLACK, 0.35f));
 }
 
 engine::Result<void> LookHallLabel(Ctx& x) {
@@ -505,8 +494,7 @@ engine::Result<void> LookHallLabel(Ctx& x) {
 engine::Result<void> LookChevron(Ctx& x) {
     auto colour = ColourArg(x, 0);
     if (!colour) return colour.GetError();
-    x.c.Fill(Polyline({{x.W * 0.36f, x.H * 0.2f}, {x.W * 0.66f, x.H * 0.5f}, {x.W * 0.36f, x.H * 0.8f}}, x.W * 0.17f),
-             *colour);
+    x.c.Fill(Polyline({{x.W * 0.36f, x.H * 0.2f}, {x.W * 0.66f, x.H * 0.5f}, {x.W * 0.36f, x.H * 0.8f}}, x.W * 0.17f), *colour);
     return {};
 }
 
@@ -516,8 +504,7 @@ engine::Result<void> LookChevron(Ctx& x) {
 engine::Result<void> LookHeadingArrow(Ctx& x) {
     auto colour = ColourArg(x, 0);
     if (!colour) return colour.GetError();
-    const Shape head = Polygon({{x.W * 0.5f, x.H * 0.06f}, {x.W * 0.86f, x.H * 0.9f}, {x.W * 0.5f, x.H * 0.7f},
-                                {x.W * 0.14f, x.H * 0.9f}});
+    const Shape head = Polygon({{x.W * 0.5f, x.H * 0.06f}, {x.W * 0.86f, x.H * 0.9f}, {x.W * 0.5f, x.H * 0.7f}, {x.W * 0.14f, x.H * 0.9f}});
     x.c.Fill(Grow(head, x.W * 0.06f), WithAlpha(Hex("#1B2A3A"), 0.85f));
     x.c.Fill(head, *colour);
     return {};
@@ -644,8 +631,12 @@ void DrawPalace(Canvas& c, float cx, float groundY, float width) {
     }
     // Lower and upper eaves.
     auto eave = [&](float y, float half, float height) {
-        c.Fill(Polygon({{cx - half, y}, {cx - half * 0.86f, y - height * 0.45f}, {cx - half * 0.7f, y - height},
-                        {cx + half * 0.7f, y - height}, {cx + half * 0.86f, y - height * 0.45f}, {cx + half, y},
+        c.Fill(Polygon({{cx - half, y},
+                        {cx - half * 0.86f, y - height * 0.45f},
+                        {cx - half * 0.7f, y - height},
+                        {cx + half * 0.7f, y - height},
+                        {cx + half * 0.86f, y - height * 0.45f},
+                        {cx + half, y},
                         {cx, y - height * 0.2f}}),
                Linear({0, y - height}, roof, {0, y}, roofDark));
     };
@@ -693,8 +684,8 @@ engine::Result<void> LookGameTitle(Ctx& x) {
     const std::string label = TextArg(x, 0);
     const float top = 26;
     const float bottom = x.H - 22;
-    const std::vector<Vec> cartouche{{30, top}, {x.W - 30, top}, {x.W - 8, (top + bottom) / 2}, {x.W - 30, bottom},
-                                     {30, bottom}, {8, (top + bottom) / 2}};
+    const std::vector<Vec> cartouche{{30, top},          {x.W - 30, top}, {x.W - 8, (top + bottom) / 2},
+                                     {x.W - 30, bottom}, {30, bottom},    {8, (top + bottom) / 2}};
     DropShadow(x.c, Polygon(cartouche), {0, 3}, 4, 0.35f);
     x.c.Fill(Polygon(cartouche), Linear({0, top}, Hex("#D83A24"), {0, bottom}, Hex("#9A170C")));
     x.c.Fill(Outline(Polygon(cartouche), 3), GOLD);
@@ -716,8 +707,12 @@ void DrawSideIcon(Canvas& c, const std::string& which, Vec m, float s, Rgba ink 
         c.Fill(Ring({m.x - s * 0.17f, m.y - s * 0.42f}, s * 0.13f, s * 0.08f), ink);
         c.Fill(Ring({m.x + s * 0.17f, m.y - s * 0.42f}, s * 0.13f, s * 0.08f), ink);
     } else if (which == "rank") {
-        c.Fill(Polygon({{m.x - s * 0.4f, m.y - s * 0.45f}, {m.x + s * 0.4f, m.y - s * 0.45f}, {m.x + s * 0.3f, m.y},
-                        {m.x + s * 0.1f, m.y + s * 0.12f}, {m.x - s * 0.1f, m.y + s * 0.12f}, {m.x - s * 0.3f, m.y}}),
+        c.Fill(Polygon({{m.x - s * 0.4f, m.y - s * 0.45f},
+                        {m.x + s * 0.4f, m.y - s * 0.45f},
+                        {m.x + s * 0.3f, m.y},
+                        {m.x + s * 0.1f, m.y + s * 0.12f},
+                        {m.x - s * 0.1f, m.y + s * 0.12f},
+                        {m.x - s * 0.3f, m.y}}),
                ink);
         c.Fill(Arc({m.x - s * 0.4f, m.y - s * 0.22f}, s * 0.15f, s * 0.07f, 90, 270), ink);
         c.Fill(Arc({m.x + s * 0.4f, m.y - s * 0.22f}, s * 0.15f, s * 0.07f, -90, 90), ink);
@@ -900,8 +895,10 @@ void DrawMascot(Canvas& c, Vec head, float r) {
     c.Fill(Ellipse({head.x, head.y + r * 0.16f}, r * 0.09f, r * 0.06f), Hex("#3A2210"));
     c.Fill(Arc({head.x, head.y + r * 0.22f}, r * 0.2f, r * 0.05f, 30, 150), Hex("#3A2210"));
     // A little hat of the palace guards.
-    c.Fill(Polygon({{head.x - r * 0.5f, head.y - r * 0.78f}, {head.x + r * 0.5f, head.y - r * 0.78f},
-                    {head.x + r * 0.3f, head.y - r * 1.15f}, {head.x - r * 0.3f, head.y - r * 1.15f}}),
+    c.Fill(Polygon({{head.x - r * 0.5f, head.y - r * 0.78f},
+                    {head.x + r * 0.5f, head.y - r * 0.78f},
+                    {head.x + r * 0.3f, head.y - r * 1.15f},
+                    {head.x - r * 0.3f, head.y - r * 1.15f}}),
            PALACE_RED);
     c.Fill(Circle({head.x, head.y - r * 1.2f}, r * 0.1f), GOLD);
 }
@@ -1013,7 +1010,7 @@ engine::Result<int> PlaceArg(const Ctx& x) {
 }
 
 void DrawCrown(Canvas& c, Vec base, float w, Rgba fill, Rgba edge) {
-    const std::vector<Vec> crown{{base.x - w / 2, base.y}, {base.x - w / 2, base.y - w * 0.55f}, {base.x - w / 4, base.y - w * 0.25f},
+    const std::vector<Vec> crown{{base.x - w / 2, base.y},    {base.x - w / 2, base.y - w * 0.55f}, {base.x - w / 4, base.y - w * 0.25f},
                                  {base.x, base.y - w * 0.7f}, {base.x + w / 4, base.y - w * 0.25f}, {base.x + w / 2, base.y - w * 0.55f},
                                  {base.x + w / 2, base.y}};
     c.Fill(Polygon(crown), fill);
@@ -1046,8 +1043,7 @@ engine::Result<void> LookRankPanel(Ctx& x) {
     const Vec focus{x.W / 2, 150};
     for (int i = 0; i < 16; ++i) {
         const float a = -90 + 22.5f * float(i);
-        x.c.Fill(Intersect(panel, Polygon({focus, Polar(focus, 260, a - 5), Polar(focus, 260, a + 5)})),
-                 WithAlpha(WHITE, 0.08f));
+        x.c.Fill(Intersect(panel, Polygon({focus, Polar(focus, 260, a - 5), Polar(focus, 260, a + 5)})), WithAlpha(WHITE, 0.08f));
     }
     x.c.Fill(Rect(1, 40, x.W - 1, 41), WithAlpha(WHITE, 0.35f));
     x.c.Fill(RoundRect(5, 216, x.W - 5, x.H - 8, 10), WHITE);
@@ -1193,8 +1189,10 @@ engine::Result<void> LookWorldBackdrop(Ctx& x) {
     x.c.FillSoft(Ellipse({x.W / 2, horizon}, x.W * 0.5f, 40), WithAlpha(Hex("#7FE3FF"), 0.45f), 30);
     // A skyline of landmarks from around the world.
     const Rgba ink = Hex("#0B2444");
-    auto tri = [&](float cx, float w, float h) { x.c.Fill(Polygon({{cx - w / 2, horizon}, {cx, horizon - h}, {cx + w / 2, horizon}}), ink); };
-    tri(110, 150, 80);   // pyramids
+    auto tri = [&](float cx, float w, float h) {
+        x.c.Fill(Polygon({{cx - w / 2, horizon}, {cx, horizon - h}, {cx + w / 2, horizon}}), ink);
+    };
+    tri(110, 150, 80);  // pyramids
     tri(190, 90, 48);
     // Lattice tower.
     x.c.Fill(Polygon({{300, horizon}, {322, horizon - 150}, {328, horizon - 150}, {350, horizon}}), ink);
@@ -1217,7 +1215,8 @@ engine::Result<void> LookWorldBackdrop(Ctx& x) {
     }
     x.c.Fill(Segment({590, horizon - 118}, {590, horizon - 140}, 2), ink);
     // Towers.
-    for (const auto& [cx, w, h] : std::vector<std::tuple<float, float, float>>{{680, 26, 120}, {712, 20, 90}, {740, 30, 140}, {775, 18, 70}}) {
+    for (const auto& [cx, w, h] :
+         std::vector<std::tuple<float, float, float>>{{680, 26, 120}, {712, 20, 90}, {740, 30, 140}, {775, 18, 70}}) {
         x.c.Fill(Rect(cx - w / 2, horizon - h, cx + w / 2, horizon), ink);
         for (float yy = horizon - h + 8; yy < horizon - 6; yy += 10) {
             x.c.Fill(Rect(cx - w / 2 + 4, yy, cx + w / 2 - 4, yy + 2), WithAlpha(Hex("#FFD36B"), 0.35f));
@@ -1227,8 +1226,9 @@ engine::Result<void> LookWorldBackdrop(Ctx& x) {
     x.c.Fill(Rect(0, horizon - 0.5f, x.W, horizon + 1), WithAlpha(CYAN, 0.7f));
     // A perspective grid on the ground.
     for (int i = -12; i <= 12; ++i) {
-        x.c.Fill(Intersect(Rect(0, horizon, x.W, x.H), Segment({x.W / 2 + float(i) * 20, horizon}, {x.W / 2 + float(i) * 140, x.H + 40}, 0.8f)),
-                 WithAlpha(CYAN, 0.16f));
+        x.c.Fill(
+            Intersect(Rect(0, horizon, x.W, x.H), Segment({x.W / 2 + float(i) * 20, horizon}, {x.W / 2 + float(i) * 140, x.H + 40}, 0.8f)),
+            WithAlpha(CYAN, 0.16f));
     }
     for (int j = 1; j < 7; ++j) {
         const float yy = horizon + float(j * j) * 3.0f;
@@ -1298,7 +1298,8 @@ engine::Result<void> LookSideArrow(Ctx& x) {
     const bool on = *state == "on";
     const float dir = *side == "left" ? -1.0f : 1.0f;
     const Vec c = x.Center();
-    const std::vector<Vec> chevron{{c.x - dir * x.W * 0.2f, c.y - x.H * 0.3f}, {c.x + dir * x.W * 0.22f, c.y}, {c.x - dir * x.W * 0.2f, c.y + x.H * 0.3f}};
+    const std::vector<Vec> chevron{
+        {c.x - dir * x.W * 0.2f, c.y - x.H * 0.3f}, {c.x + dir * x.W * 0.22f, c.y}, {c.x - dir * x.W * 0.2f, c.y + x.H * 0.3f}};
     if (on) x.c.FillSoft(Polyline(chevron, x.W * 0.2f), WithAlpha(CYAN, 0.6f), 3);
     x.c.Fill(Polyline(chevron, x.W * 0.16f), on ? Rgba{0.75f, 0.97f, 1, 1} : WithAlpha(WHITE, 0.3f));
     return {};
@@ -1346,7 +1347,9 @@ void DrawWorldGlyph(Canvas& c, const std::string& which, float W, float H, Rgba 
         c.Fill(Segment({m.x, m.y - s * 0.04f}, {m.x, m.y + s * 0.22f}, sw * 1.2f), ink);
     } else if (which == "mode") {
         c.Fill(Outline(RoundRect(s * 0.08f + (W - s) / 2, m.y - s * 0.26f, m.x + s * 0.16f, m.y + s * 0.26f, s * 0.07f), sw), ink);
-        c.Fill(Polygon({{m.x + s * 0.2f, m.y - s * 0.02f}, {m.x + s * 0.44f, m.y - s * 0.2f}, {m.x + s * 0.44f, m.y + s * 0.2f},
+        c.Fill(Polygon({{m.x + s * 0.2f, m.y - s * 0.02f},
+                        {m.x + s * 0.44f, m.y - s * 0.2f},
+                        {m.x + s * 0.44f, m.y + s * 0.2f},
                         {m.x + s * 0.2f, m.y + s * 0.02f}}),
                ink);
     } else if (which == "fixed") {
@@ -1401,13 +1404,14 @@ engine::Result<void> LookWorldIcon(Ctx& x) {
 engine::Result<void> LookMapPin(Ctx& x) {
     auto type = WordArg(x, 0, {"character", "quest", "building", "transmit"});
     if (!type) return type.GetError();
-    const Rgba colour = *type == "character" ? Hex("#2F9BFF")
-                        : *type == "quest"   ? Hex("#FFAE1A")
+    const Rgba colour = *type == "character"  ? Hex("#2F9BFF")
+                        : *type == "quest"    ? Hex("#FFAE1A")
                         : *type == "building" ? Hex("#00BFA5")
                                               : Hex("#A45CFF");
     const Vec head{x.W / 2, x.W / 2};
     const float r = x.W / 2 - 1;
-    const Shape pin = Union(Circle(head, r), Polygon({{head.x - r * 0.72f, head.y + r * 0.7f}, {head.x + r * 0.72f, head.y + r * 0.7f}, {head.x, x.H - 0.6f}}));
+    const Shape pin = Union(
+        Circle(head, r), Polygon({{head.x - r * 0.72f, head.y + r * 0.7f}, {head.x + r * 0.72f, head.y + r * 0.7f}, {head.x, x.H - 0.6f}}));
     x.c.Fill(pin, Linear({0, 0}, Shade(colour, 0.2f), {0, x.H}, Shade(colour, -0.2f)));
     x.c.Fill(Outline(Grow(pin, -0.6f), 1.2f), WHITE);
     const float g = r * 0.62f;
@@ -1663,8 +1667,7 @@ std::vector<std::string> PictureLooks() {
 engine::Result<Canvas> DrawPicture(const Resource& picture, TextRenderer& text) {
     const auto it = Looks().find(picture.look);
     if (it == Looks().end()) {
-        return engine::MakeError("line " + std::to_string(picture.line) + " (" + picture.name + "): unknown look \"" +
-                                 picture.look + "\"");
+        return engine::MakeError("line " + std::to_string(picture.line) + " (" + picture.name + "): unknown look \"" + picture.look + "\"");
     }
     Canvas canvas(picture.width, picture.height, picture.scale);
     Ctx ctx{canvas, text, picture, picture.width, picture.height};

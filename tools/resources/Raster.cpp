@@ -19,13 +19,9 @@ float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
 Box Expand(Box b, float amount) { return {b.x0 - amount, b.y0 - amount, b.x1 + amount, b.y1 + amount}; }
 
-Box BoxUnion(Box a, Box b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
+Box BoxUnion(Box a, Box b) { return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)}; }
 
-Box BoxIntersect(Box a, Box b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
+Box BoxIntersect(Box a, Box b) { return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)}; }
 
 Box PointsBox(const std::vector<Vec>& points) {
     Box b{points[0].x, points[0].y, points[0].x, points[0].y};
@@ -60,8 +56,7 @@ Vec Rotate(Vec p, Vec center, float degrees) {
 }
 
 Rgba Hex(std::string_view hex) {
-    assert(!hex.empty() && hex[0] == '#' && (hex.size() == 7 || hex.size() == 9) &&
-           "Hex: colours are written #RRGGBB or #RRGGBBAA");
+    assert(!hex.empty() && hex[0] == '#' && (hex.size() == 7 || hex.size() == 9) && "Hex: colours are written #RRGGBB or #RRGGBBAA");
     auto byte = [&](std::size_t i) { return float(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])) / 255.0f; };
     return {byte(1), byte(3), byte(5), hex.size() == 9 ? byte(7) : 1.0f};
 }
@@ -197,19 +192,16 @@ Shape Intersect(Shape a, Shape b) {
 
 Shape Subtract(Shape a, Shape cut) {
     const Box bounds = a.bounds;
-    return {[a = std::move(a.distance), b = std::move(cut.distance)](Vec p) { return std::max(a(p), -b(p)); },
-            bounds};
+    return {[a = std::move(a.distance), b = std::move(cut.distance)](Vec p) { return std::max(a(p), -b(p)); }, bounds};
 }
 
 Shape Outline(Shape shape, float width) {
     const float half = width / 2;
-    return {[d = std::move(shape.distance), half](Vec p) { return std::fabs(d(p)) - half; },
-            Expand(shape.bounds, half)};
+    return {[d = std::move(shape.distance), half](Vec p) { return std::fabs(d(p)) - half; }, Expand(shape.bounds, half)};
 }
 
 Shape Grow(Shape shape, float amount) {
-    return {[d = std::move(shape.distance), amount](Vec p) { return d(p) - amount; },
-            Expand(shape.bounds, std::max(0.0f, amount))};
+    return {[d = std::move(shape.distance), amount](Vec p) { return d(p) - amount; }, Expand(shape.bounds, std::max(0.0f, amount))};
 }
 
 Shape Translate(Shape shape, Vec offset) {
@@ -222,8 +214,7 @@ Shape RotateShape(Shape shape, Vec center, float degrees) {
     const Box b = shape.bounds;
     std::vector<Vec> corners{Rotate({b.x0, b.y0}, center, degrees), Rotate({b.x1, b.y0}, center, degrees),
                              Rotate({b.x0, b.y1}, center, degrees), Rotate({b.x1, b.y1}, center, degrees)};
-    return {[d = std::move(shape.distance), center, degrees](Vec p) { return d(Rotate(p, center, -degrees)); },
-            PointsBox(corners)};
+    return {[d = std::move(shape.distance), center, degrees](Vec p) { return d(Rotate(p, center, -degrees)); }, PointsBox(corners)};
 }
 
 // ---- Paints ------------------------------------------------------------------------------------
@@ -245,8 +236,11 @@ Paint Radial(Vec center, float radius, Rgba inner, Rgba outer) {
 // ---- Canvas ------------------------------------------------------------------------------------
 
 Canvas::Canvas(float width, float height, float scale)
-    : width(width), height(height), scale(scale),
-      pixelWidth(int(std::lround(width * scale))), pixelHeight(int(std::lround(height * scale))),
+    : width(width),
+      height(height),
+      scale(scale),
+      pixelWidth(int(std::lround(width * scale))),
+      pixelHeight(int(std::lround(height * scale))),
       premultiplied(std::size_t(pixelWidth) * std::size_t(pixelHeight) * 4, 0.0f) {
     assert(pixelWidth > 0 && pixelHeight > 0 && "Canvas: empty picture");
 }
@@ -359,9 +353,8 @@ engine::Result<std::vector<std::uint8_t>> EncodePng(int width, int height, const
     }
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
     png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
-                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);

@@ -132,7 +132,6 @@ private:
 
 // Encodes straight-alpha RGBA bytes as a PNG: RGB when every pixel is opaque, RGBA otherwise,
 // maximum compression, no time stamp or other varying chunk.
-engine::Result<std::vector<std::uint8_t>> EncodePng(int width, int height,
-                                                    const std::vector<std::uint8_t>& rgba);
+engine::Result<std::vector<std::uint8_t>> EncodePng(int width, int height, const std::vector<std::uint8_t>& rgba);
 
 }  // namespace resgen

@@ -63,9 +63,7 @@ float Triangle(float phase) {
 }
 
 // A soft square of a few odd harmonics (no harsh aliasing).
-float SoftSquare(float phase) {
-    return Sine(phase) + Sine(3 * phase) / 3 + Sine(5 * phase) / 5 + Sine(7 * phase) / 7;
-}
+float SoftSquare(float phase) { return Sine(phase) + Sine(3 * phase) / 3 + Sine(5 * phase) / 5 + Sine(7 * phase) / 7; }
 
 // Attack-then-exponential-decay envelope.
 float Pluck(float t, float attack, float decay) {
@@ -160,8 +158,9 @@ void Bomb(Track& t) {
 void Bell(Track& t, float at, float hz, float decay, float gain) {
     t.Mix(at, decay * 5, [=](float s) {
         const float env = Pluck(s, 0.003f, decay);
-        return gain * env * (Sine(hz * s) + 0.35f * Sine(2.76f * hz * s) * tools::Exp(-s / (decay * 0.4f)) +
-                             0.15f * Sine(5.4f * hz * s) * tools::Exp(-s / (decay * 0.2f)));
+        return gain * env *
+               (Sine(hz * s) + 0.35f * Sine(2.76f * hz * s) * tools::Exp(-s / (decay * 0.4f)) +
+                0.15f * Sine(5.4f * hz * s) * tools::Exp(-s / (decay * 0.2f)));
     });
 }
 
@@ -283,8 +282,8 @@ void Fireworks(Track& t) {
         Noise burst(noise.state);
         t.Mix(at, 0.9f, [&](float s) {
             const float hz = 45 + 60 * tools::Exp(-s / 0.05f);
-            return tools::Tanh(1.5f * (body.Step(burst.Next()) * 2.0f * tools::Exp(-s / 0.18f) +
-                                     0.8f * Sine(hz * s) * tools::Exp(-s / 0.2f))) *
+            return tools::Tanh(1.5f *
+                               (body.Step(burst.Next()) * 2.0f * tools::Exp(-s / 0.18f) + 0.8f * Sine(hz * s) * tools::Exp(-s / 0.2f))) *
                    std::min(1.0f, s / 0.003f);
         });
         noise.Next();
@@ -314,18 +313,10 @@ struct SoundLook {
 
 const std::map<std::string, SoundLook>& Catalogue() {
     static const std::map<std::string, SoundLook> looks = {
-        {"bomb", {Bomb, false, 64}},
-        {"click", {Click, false, 64}},
-        {"coin", {Coin, false, 64}},
-        {"correct", {Correct, false, 64}},
-        {"countdown", {Countdown, false, 64}},
-        {"error", {Error, false, 64}},
-        {"fireworks", {Fireworks, true, 96}},
-        {"footsteps", {Footsteps, true, 64}},
-        {"fuse", {Fuse, true, 64}},
-        {"music", {nullptr, true, 96}},
-        {"relic", {Relic, false, 64}},
-        {"unlock", {Unlock, false, 64}},
+        {"bomb", {Bomb, false, 64}},          {"click", {Click, false, 64}},         {"coin", {Coin, false, 64}},
+        {"correct", {Correct, false, 64}},    {"countdown", {Countdown, false, 64}}, {"error", {Error, false, 64}},
+        {"fireworks", {Fireworks, true, 96}}, {"footsteps", {Footsteps, true, 64}},  {"fuse", {Fuse, true, 64}},
+        {"music", {nullptr, true, 96}},       {"relic", {Relic, false, 64}},         {"unlock", {Unlock, false, 64}},
     };
     return looks;
 }
@@ -352,9 +343,12 @@ engine::Result<std::vector<float>> SynthesizeSound(const Resource& sound) {
     Track track(sound.seconds, it->second.loop);
     if (sound.look == "music") {
         const std::string style = sound.lookArgs.empty() ? "" : sound.lookArgs[0];
-        if (style == "roaming") MusicRoaming(track);
-        else if (style == "palace") MusicPalace(track);
-        else return fail("music style \"" + style + "\" is neither roaming nor palace");
+        if (style == "roaming")
+            MusicRoaming(track);
+        else if (style == "palace")
+            MusicPalace(track);
+        else
+            return fail("music style \"" + style + "\" is neither roaming nor palace");
     } else {
         it->second.render(track);
     }
@@ -370,8 +364,7 @@ engine::Result<std::vector<float>> SynthesizeSound(const Resource& sound) {
     return track.samples;
 }
 
-engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& samples, int kbps,
-                                                    const std::string& workDirectory) {
+engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& samples, int kbps, const std::string& workDirectory) {
     return tools::EncodeMp3(samples, {.sampleRate = SAMPLE_RATE, .kbps = kbps, .quality = 2}, workDirectory, "clip");
 }
 

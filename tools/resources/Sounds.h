@@ -19,8 +19,7 @@ engine::Result<std::vector<float>> SynthesizeSound(const Resource& sound);
 
 // Encodes mono samples at SAMPLE_RATE to MP3 (`kbps` constant bit rate), through a WAV file
 // in `workDirectory`, which must exist; the temporary files are removed again.
-engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& samples, int kbps,
-                                                    const std::string& workDirectory);
+engine::Result<std::vector<std::uint8_t>> EncodeMp3(const std::vector<float>& samples, int kbps, const std::string& workDirectory);
 
 // The bit rate a sound is encoded at: music at 96 kbit/s, effects at 64.
 int SoundBitRate(const Resource& sound);

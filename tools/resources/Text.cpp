@@ -49,8 +49,8 @@ engine::Result<FontLocation> FindFont(int weight) {
         int index = 0;
         FcCharSet* charset = nullptr;
         // The face must cover the labels' ideographs, not only Latin letters.
-        const bool coversCjk = FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
-                               FcCharSetHasChar(charset, 0x5BFB);  // 寻
+        const bool coversCjk =
+            FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch && FcCharSetHasChar(charset, 0x5BFB);  // 寻
         if (coversCjk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
             FcPatternGetInteger(match, FC_INDEX, 0, &index);
             location = {reinterpret_cast<const char*>(file), index};

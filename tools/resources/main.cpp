@@ -78,8 +78,7 @@ int main(int argc, char** argv) {
     for (const std::string& file : report->changed) {
         std::printf("%s %s\n", check ? "out of date:" : "wrote", file.c_str());
     }
-    std::printf("%d pictures, %d sounds, %.1f MB in %s%s\n", report->pictures, report->sounds,
-                double(report->bytes) / (1024.0 * 1024.0), outDirectory.c_str(),
-                report->changed.empty() ? " (all up to date)" : "");
+    std::printf("%d pictures, %d sounds, %.1f MB in %s%s\n", report->pictures, report->sounds, double(report->bytes) / (1024.0 * 1024.0),
+                outDirectory.c_str(), report->changed.empty() ? " (all up to date)" : "");
     return check && !report->changed.empty() ? 1 : 0;
 }

@@ -73,15 +73,29 @@ jstring ToJava(JNIEnv* env, const char* text) {
     while (*p) {
         uint32_t c = *p;
         int more = 0;
-        if (c < 0x80) more = 0;
-        else if ((c & 0xE0) == 0xC0) { c &= 0x1F; more = 1; }
-        else if ((c & 0xF0) == 0xE0) { c &= 0x0F; more = 2; }
-        else if ((c & 0xF8) == 0xF0) { c &= 0x07; more = 3; }
-        else { out.push_back(u'\uFFFD'); ++p; continue; }
+        if (c < 0x80)
+            more = 0;
+        else if ((c & 0xE0) == 0xC0) {
+            c &= 0x1F;
+            more = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            c &= 0x0F;
+            more = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            c &= 0x07;
+            more = 3;
+        } else {
+            out.push_back(u'\uFFFD');
+            ++p;
+            continue;
+        }
         ++p;
         bool ok = true;
         for (int i = 0; i < more; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) { ok = false; break; }
+            if ((*p & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             c = (c << 6) | (*p & 0x3F);
         }
         const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
@@ -245,9 +259,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     return JNI_VERSION_1_6;
 }
 
-JNIEXPORT jstring JNICALL Java_org_orvex_OrvexModule_nativeVersion(JNIEnv* env, jclass) {
-    return ToJava(env, orvex_version());
-}
+JNIEXPORT jstring JNICALL Java_org_orvex_OrvexModule_nativeVersion(JNIEnv* env, jclass) { return ToJava(env, orvex_version()); }
 
 JNIEXPORT jobjectArray JNICALL Java_org_orvex_OrvexModule_nativeSceneInfo(JNIEnv* env, jclass, jint index) {
     OrvexSceneInfo info;
@@ -270,12 +282,11 @@ JNIEXPORT jstring JNICALL Java_org_orvex_OrvexModule_nativeContractName(JNIEnv* 
 }
 
 JNIEXPORT jlong JNICALL Java_org_orvex_OrvexModule_nativeCreate(JNIEnv* env, jclass, jstring cacheDir, jstring persistentDir,
-                                                                jstring configFile, jstring resourceDir, jstring caFile,
-                                                                jint platform, jint screenWidth, jint screenHeight,
-                                                                jint orientation, jlong randomSeed, jobject listener,
-                                                                jintArray result) {
-    const OptionalString cache(env, cacheDir), persistent(env, persistentDir), config(env, configFile),
-        resources(env, resourceDir), ca(env, caFile);
+                                                                jstring configFile, jstring resourceDir, jstring caFile, jint platform,
+                                                                jint screenWidth, jint screenHeight, jint orientation, jlong randomSeed,
+                                                                jobject listener, jintArray result) {
+    const OptionalString cache(env, cacheDir), persistent(env, persistentDir), config(env, configFile), resources(env, resourceDir),
+        ca(env, caFile);
     auto* bridge = new Bridge();
     bridge->listener = env->NewGlobalRef(listener);
 
@@ -325,16 +336,16 @@ JNIEXPORT void JNICALL Java_org_orvex_OrvexModule_nativeDestroy(JNIEnv* env, jcl
     delete bridge;
 }
 
-JNIEXPORT jint JNICALL Java_org_orvex_OrvexModule_nativeSendMessage(JNIEnv* env, jclass, jlong handle, jstring object,
-                                                                    jstring method, jstring arg) {
+JNIEXPORT jint JNICALL Java_org_orvex_OrvexModule_nativeSendMessage(JNIEnv* env, jclass, jlong handle, jstring object, jstring method,
+                                                                    jstring arg) {
     Bridge* bridge = FromHandle(handle);
     const OptionalString o(env, object), m(env, method), a(env, arg);
     InCall call(bridge, env);
     return orvex_send_message(bridge->module, o.get(), m.get(), a.get());
 }
 
-JNIEXPORT jint JNICALL Java_org_orvex_OrvexModule_nativeTouch(JNIEnv* env, jclass, jlong handle, jint fingerId, jint phase,
-                                                              jfloat x, jfloat y) {
+JNIEXPORT jint JNICALL Java_org_orvex_OrvexModule_nativeTouch(JNIEnv* env, jclass, jlong handle, jint fingerId, jint phase, jfloat x,
+                                                              jfloat y) {
     Bridge* bridge = FromHandle(handle);
     InCall call(bridge, env);
     return orvex_touch(bridge->module, fingerId, static_cast<OrvexTouchPhase>(phase), x, y);
@@ -352,8 +363,7 @@ JNIEXPORT jint JNICALL Java_org_orvex_OrvexModule_nativeSetOrientation(JNIEnv* e
     return orvex_set_orientation(bridge->module, static_cast<OrvexOrientation>(orientation));
 }
 
-JNIEXPORT jint JNICALL Java_org_orvex_OrvexModule_nativeSetScreenSize(JNIEnv* env, jclass, jlong handle, jint width,
-                                                                      jint height) {
+JNIEXPORT jint JNICALL Java_org_orvex_OrvexModule_nativeSetScreenSize(JNIEnv* env, jclass, jlong handle, jint width, jint height) {
     Bridge* bridge = FromHandle(handle);
     InCall call(bridge, env);
     return orvex_set_screen_size(bridge->module, width, height);
@@ -377,8 +387,7 @@ JNIEXPORT jdouble JNICALL Java_org_orvex_OrvexModule_nativeTime(JNIEnv*, jclass,
     return orvex_time(FromHandle(handle)->module);
 }
 
-JNIEXPORT jfloatArray JNICALL Java_org_orvex_OrvexModule_nativeUiElementCenter(JNIEnv* env, jclass, jlong handle,
-                                                                               jstring nameOrPath) {
+JNIEXPORT jfloatArray JNICALL Java_org_orvex_OrvexModule_nativeUiElementCenter(JNIEnv* env, jclass, jlong handle, jstring nameOrPath) {
     Bridge* bridge = FromHandle(handle);
     const std::string name = FromJava(env, nameOrPath);
     float xy[2] = {0, 0};

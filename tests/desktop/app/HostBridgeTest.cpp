@@ -33,8 +33,7 @@ protected:
         auto loaded = HostConfig::Load(settings.configFile);
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
         config = *loaded;
-        auto model = LoadShowcaseModel(std::string(ORVEX_SOURCE_DIR) + "/desktop/app/showcase-model.json",
-                                       config.contentBaseUrl);
+        auto model = LoadShowcaseModel(std::string(ORVEX_SOURCE_DIR) + "/desktop/app/showcase-model.json", config.contentBaseUrl);
         ASSERT_TRUE(model.Ok()) << model.ErrorMessage();
         settings.showcaseModel = *model;
     }
@@ -58,13 +57,11 @@ protected:
 // The bridge's log as "<kind> <name>(<arg>)" lines, leaving out diagnostics (the Android system
 // log, and on iOS the texts of iOSLog that are not notifications).
 std::vector<std::string> CallsAndMessages(HostSession& s) {
-    static const std::set<std::string> notices = {"StartSceneIsOk",   "CarOuterSceneIsOk", "FireworksSceneIsOk",
-                                                  "TreasureSceneIsOk", "SetLandscape",      "WorldWindowSceneIsOK",
-                                                  "hideLoading",       "finish"};
+    static const std::set<std::string> notices = {"StartSceneIsOk", "CarOuterSceneIsOk",    "FireworksSceneIsOk", "TreasureSceneIsOk",
+                                                  "SetLandscape",   "WorldWindowSceneIsOK", "hideLoading",        "finish"};
     std::vector<std::string> out;
     for (const BridgeEntry& e : s.Bridge().Entries()) {
-        if (e.kind == "log" || (e.kind == "ios" && e.name == "iOSLog" && !notices.count(e.arg.value_or(""))))
-            continue;
+        if (e.kind == "log" || (e.kind == "ios" && e.name == "iOSLog" && !notices.count(e.arg.value_or("")))) continue;
         out.push_back(e.kind + " " + e.name + "(" + e.arg.value_or("") + ")");
     }
     return out;
@@ -93,29 +90,43 @@ TEST(Experiences, TheLauncherListsTheModulesScenesAndTheCommandLineFindsThemByTh
     EXPECT_TRUE(EntryOf(3).hidesHoldingPage);
 
     const std::pair<const char*, std::optional<size_t>> keys[] = {
-        {"showcase", 0}, {"fireworks", 1}, {"treasure", 2}, {"world", 3}, {"World", 3}, {"WORLDWINDOW", 3},
+        {"showcase", 0},         {"fireworks", 1},   {"treasure", 2},          {"world", 3},          {"World", 3}, {"WORLDWINDOW", 3},
         {"start", std::nullopt}, {"", std::nullopt}, {"worlds", std::nullopt}, {"park", std::nullopt}};
     for (const auto& [key, index] : keys) EXPECT_EQ(ExperienceNamed(key), index) << key;
 }
 
 TEST_F(HostSessionTest, EachExperienceIsEnteredInTheOrderOfTheSceneEntry) {
     const EntryCase cases[] = {
-        {"showcase", ORVEX_PLATFORM_ANDROID, 0, false,
-         {"activity StartSceneIsOk()", "message StartScenePlacement.StartSceneName(Showcase)",
-          "activity CarOuterSceneIsOk()", "message ARPlacement.ShowModelUrl(JSON)"}},
-        {"showcase", ORVEX_PLATFORM_IOS, 0, false,
-         {"ios iOSLog(StartSceneIsOk)", "message StartScenePlacement.StartSceneName(Showcase)",
-          "ios iOSLog(CarOuterSceneIsOk)", "message ARPlacement.ShowModelUrl(JSON)"}},
-        {"fireworks", ORVEX_PLATFORM_ANDROID, 1, true,
-         {"activity StartSceneIsOk()", "message StartScenePlacement.StartSceneName(Fireworks)",
-          "activity FireworksSceneIsOk()", "message FWARPlacement.FireworksSceneAboutInfo(JSON)"}},
-        {"treasure", ORVEX_PLATFORM_IOS, 0, false,
-         {"ios iOSLog(StartSceneIsOk)", "message StartScenePlacement.StartSceneName(Treasure)",
-          "ios iOSLog(TreasureSceneIsOk)", "message TSARPlacement.TreasurSceneAboutInfo(JSON)"}},
-        {"world", ORVEX_PLATFORM_ANDROID, 2, true,
-         {"activity StartSceneIsOk()", "message StartScenePlacement.StartSceneName(WorldWindow)",
-          "activity SetLandscape()", "activity WorldWindowSceneIsOK()",
-          "message WWPlacement.WorldWindowSceneAboutInfo(JSON)"}},
+        {"showcase",
+         ORVEX_PLATFORM_ANDROID,
+         0,
+         false,
+         {"activity StartSceneIsOk()", "message StartScenePlacement.StartSceneName(Showcase)", "activity CarOuterSceneIsOk()",
+          "message ARPlacement.ShowModelUrl(JSON)"}},
+        {"showcase",
+         ORVEX_PLATFORM_IOS,
+         0,
+         false,
+         {"ios iOSLog(StartSceneIsOk)", "message StartScenePlacement.StartSceneName(Showcase)", "ios iOSLog(CarOuterSceneIsOk)",
+          "message ARPlacement.ShowModelUrl(JSON)"}},
+        {"fireworks",
+         ORVEX_PLATFORM_ANDROID,
+         1,
+         true,
+         {"activity StartSceneIsOk()", "message StartScenePlacement.StartSceneName(Fireworks)", "activity FireworksSceneIsOk()",
+          "message FWARPlacement.FireworksSceneAboutInfo(JSON)"}},
+        {"treasure",
+         ORVEX_PLATFORM_IOS,
+         0,
+         false,
+         {"ios iOSLog(StartSceneIsOk)", "message StartScenePlacement.StartSceneName(Treasure)", "ios iOSLog(TreasureSceneIsOk)",
+          "message TSARPlacement.TreasurSceneAboutInfo(JSON)"}},
+        {"world",
+         ORVEX_PLATFORM_ANDROID,
+         2,
+         true,
+         {"activity StartSceneIsOk()", "message StartScenePlacement.StartSceneName(WorldWindow)", "activity SetLandscape()",
+          "activity WorldWindowSceneIsOK()", "message WWPlacement.WorldWindowSceneAboutInfo(JSON)"}},
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(std::string(c.open) + (c.platform == ORVEX_PLATFORM_IOS ? " on iOS" : ""));
@@ -138,8 +149,7 @@ TEST_F(HostSessionTest, EachExperienceIsEnteredInTheOrderOfTheSceneEntry) {
             }
         }
         ASSERT_GE(calls.size(), c.expected.size());
-        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + static_cast<ptrdiff_t>(c.expected.size())),
-                  c.expected);
+        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + static_cast<ptrdiff_t>(c.expected.size())), c.expected);
 
         // What is handed over: the model description, or the chosen user's session.
         const auto handed = nlohmann::json::parse(json, nullptr, false);
@@ -148,9 +158,8 @@ TEST_F(HostSessionTest, EachExperienceIsEnteredInTheOrderOfTheSceneEntry) {
             EXPECT_EQ(handed["modelId"], "sc001");
             EXPECT_EQ(handed["config"]["modelUrlForAndroid"], config.contentBaseUrl + "showcase/sc001_android.glb");
         } else {
-            EXPECT_EQ(handed, nlohmann::json({{"userId", config.users[c.user].userId},
-                                              {"token", config.users[c.user].token},
-                                              {"isDebug", c.debug}}));
+            EXPECT_EQ(handed, nlohmann::json(
+                                  {{"userId", config.users[c.user].userId}, {"token", config.users[c.user].token}, {"isDebug", c.debug}}));
         }
         // The world window asks for landscape, and the host turns the module's screen.
         EXPECT_EQ(s->Landscape(), world);
@@ -158,8 +167,7 @@ TEST_F(HostSessionTest, EachExperienceIsEnteredInTheOrderOfTheSceneEntry) {
         ASSERT_NE(ui, nullptr);
         const auto dump = nlohmann::json::parse(ui);
         orvex_free_string(ui);
-        EXPECT_EQ(dump["canvas"]["screenWidth"].get<double>() > dump["canvas"]["screenHeight"].get<double>(),
-                  world);
+        EXPECT_EQ(dump["canvas"]["screenWidth"].get<double>() > dump["canvas"]["screenHeight"].get<double>(), world);
     }
 }
 
@@ -221,8 +229,8 @@ std::string Describe(const std::vector<TouchEvent>& events) {
     static const char* phases[] = {"began", "moved", "stationary", "ended", "cancelled"};
     std::string out;
     for (const TouchEvent& e : events)
-        out += std::to_string(e.fingerId) + ":" + phases[e.phase] + "@" + std::to_string(static_cast<int>(std::lround(e.x))) +
-               "," + std::to_string(static_cast<int>(std::lround(e.y))) + " ";
+        out += std::to_string(e.fingerId) + ":" + phases[e.phase] + "@" + std::to_string(static_cast<int>(std::lround(e.x))) + "," +
+               std::to_string(static_cast<int>(std::lround(e.y))) + " ";
     return out;
 }
 

@@ -22,9 +22,9 @@ using json = nlohmann::json;
 using testsupport::ReadText;
 
 struct Experience {
-    const char* tour;         // scenarios/<tour>.json
-    const char* placedDump;   // the tour's dump just after placement
-    const char* placedPath;   // the placed object's path in it
+    const char* tour;        // scenarios/<tour>.json
+    const char* placedDump;  // the tour's dump just after placement
+    const char* placedPath;  // the placed object's path in it
 };
 
 constexpr Experience EXPERIENCES[] = {{"showcase-tour", "02-placed-scene.json", "outer"},
@@ -61,8 +61,7 @@ protected:
     int Play(const fs::path& scenario, const fs::path& out, const std::string& extra) {
         const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + scenario.string() + " --out " + out.string() +
                                 " --platform android --config " + (temp.Path() / "config.json").string() + " --ca-file " +
-                                testsupport::TestCertificate::Get().certFile + " " + extra + " 2>" +
-                                (out.string() + ".err");
+                                testsupport::TestCertificate::Get().certFile + " " + extra + " 2>" + (out.string() + ".err");
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

@@ -38,8 +38,8 @@ protected:
         std::ofstream(file) << scenario;
         PlayerRun run;
         run.out = dir / name;
-        const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + file.string() + " --out " +
-                                run.out.string() + " " + extra + " 2>" + (dir / (name + ".err")).string();
+        const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + file.string() + " --out " + run.out.string() +
+                                " " + extra + " 2>" + (dir / (name + ".err")).string();
         const int status = std::system(cmd.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::istringstream lines(ReadText(run.out / "host-calls.jsonl"));
@@ -173,11 +173,11 @@ TEST_F(Player, ArRoomStepsAndSettle) {
         {"ar": {"device": {"position": [0, 1.4, -0.5], "rotation": [40, 10, 0]}}},
         {"ar": {"removePlane": 2}},
         {"settle": 1.0}
-    ]})", "ok");
+    ]})",
+                        "ok");
     EXPECT_EQ(ok.exitCode, 0);
 
-    for (const char* bad : {R"({"steps": [{"ar": {"removePlane": 99}}]})",
-                            R"({"steps": [{"ar": {"teleport": {}}}]})",
+    for (const char* bad : {R"({"steps": [{"ar": {"removePlane": 99}}]})", R"({"steps": [{"ar": {"teleport": {}}}]})",
                             R"({"steps": [{"ar": {"addPlane": {"center": [0, 0]}}}]})"}) {
         EXPECT_EQ(Run(bad, "bad").exitCode, 2) << bad;
     }
@@ -198,11 +198,12 @@ TEST_F(Player, SettleGivesUpOnASilentServerAfterItsLimitInRealTime) {
 
     const json model = {{"modelId", "silent"}, {"config", {{"modelUrl", url}, {"modelUrlForAndroid", url}}}};
     const json scenario = {{"platform", "android"},
-                           {"steps", {{{"frames", 1}},
-                                      {{"host", {{"object", "StartScenePlacement"}, {"method", "StartSceneName"}, {"arg", "Showcase"}}}},
-                                      {{"frames", 2}},
-                                      {{"host", {{"object", "ARPlacement"}, {"method", "ShowModelUrl"}, {"arg", model.dump()}}}},
-                                      {{"settle", 1.0}}}}};
+                           {"steps",
+                            {{{"frames", 1}},
+                             {{"host", {{"object", "StartScenePlacement"}, {"method", "StartSceneName"}, {"arg", "Showcase"}}}},
+                             {{"frames", 2}},
+                             {{"host", {{"object", "ARPlacement"}, {"method", "ShowModelUrl"}, {"arg", model.dump()}}}},
+                             {{"settle", 1.0}}}}};
     const auto start = std::chrono::steady_clock::now();
     const auto run = Run(scenario.dump(), "silent");
     close(listener);

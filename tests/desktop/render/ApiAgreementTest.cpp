@@ -89,12 +89,12 @@ protected:
     int Play(const std::string& api) {
         const fs::path dir = temp.Path() / api;
         fs::create_directories(dir / "certs");
-        const std::string certs = "bash " + std::string(ORVEX_SOURCE_DIR) + "/scripts/devgateway-certs " +
-                                  (dir / "certs").string() + " >/dev/null 2>&1";
+        const std::string certs =
+            "bash " + std::string(ORVEX_SOURCE_DIR) + "/scripts/devgateway-certs " + (dir / "certs").string() + " >/dev/null 2>&1";
         if (std::system(certs.c_str()) != 0) return -1;
         testsupport::DevGatewayProcess gateway({ORVEX_DEVGATEWAY_BIN, dir, ORVEX_SAMPLE_CONTENT_DIR,
-                                                (dir / "certs" / "server.pem").string(),
-                                                (dir / "certs" / "server.key").string(), GATEWAY_SEED});
+                                                (dir / "certs" / "server.pem").string(), (dir / "certs" / "server.key").string(),
+                                                GATEWAY_SEED});
         if (gateway.Port().empty()) {
             ADD_FAILURE() << gateway.ErrorLog();
             return -1;
@@ -109,9 +109,8 @@ protected:
         const std::string screenOption = screen.empty() ? "" : " --screen " + screen;
         const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() + " --out " +
                                 (dir / "out").string() + " --platform android --fps 20" + screenOption + " --config " +
-                                (dir / "config.json").string() + " --gl " + api +
-                                " --ca-file " + (dir / "certs" / "ca.pem").string() + " 2>" +
-                                (dir / "player.err").string();
+                                (dir / "config.json").string() + " --gl " + api + " --ca-file " + (dir / "certs" / "ca.pem").string() +
+                                " 2>" + (dir / "player.err").string();
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -179,8 +178,7 @@ Shown CompareDumps(const fs::path& a, const std::string& originA, const fs::path
         json left = ReadDump(entry.path(), originA);
         json right = ReadDump(b / name, originB);
         const size_t before = shown.differences.size();
-        if (left.contains("elements") && right.contains("elements") &&
-            left["elements"].size() == right["elements"].size()) {
+        if (left.contains("elements") && right.contains("elements") && left["elements"].size() == right["elements"].size()) {
             // A UI dump: the same elements, clocks aside.
             for (size_t i = 0; i < left["elements"].size(); ++i) {
                 json& l = left["elements"][i];
@@ -197,8 +195,7 @@ Shown CompareDumps(const fs::path& a, const std::string& originA, const fs::path
             }
         }
         // Beyond the texts named above (a scene dump, or elements that differ otherwise).
-        if (left != right && shown.differences.size() == before)
-            shown.differences.push_back(name + " " + FirstDifference(left, right));
+        if (left != right && shown.differences.size() == before) shown.differences.push_back(name + " " + FirstDifference(left, right));
     }
     return shown;
 }
@@ -234,8 +231,8 @@ TEST_P(ApiAgreement, EveryScreenshotOfTheTourAgreesAndThePhotoIsTheSame) {
         ASSERT_EQ(b.height, a.height) << entry.path().filename();
         const Difference d = Compare(a, b, shown.clockTexts);
         EXPECT_LE(static_cast<double>(d.pixels), SHARE * static_cast<double>(d.total))
-            << entry.path().filename() << ": " << d.pixels << " of " << d.total << " pixels differ by more than "
-            << LEVELS << " (at most " << d.largest << ")";
+            << entry.path().filename() << ": " << d.pixels << " of " << d.total << " pixels differ by more than " << LEVELS << " (at most "
+            << d.largest << ")";
         ++compared;
     }
     std::cout << GetParam().name << ": " << compared << " screenshots compared\n";
@@ -251,6 +248,6 @@ TEST_P(ApiAgreement, EveryScreenshotOfTheTourAgreesAndThePhotoIsTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tours, ApiAgreement,
-                         ::testing::Values(Tour{"showcase", "390x844"}, Tour{"fireworks", "390x844"},
-                                           Tour{"treasure", ""}, Tour{"world", ""}),
+                         ::testing::Values(Tour{"showcase", "390x844"}, Tour{"fireworks", "390x844"}, Tour{"treasure", ""},
+                                           Tour{"world", ""}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -27,8 +27,10 @@ struct Rendered {
     explicit Rendered(desktop::render::GlApi api, int width = 400, int height = 400)
         : engine(EngineSettings{.platform = {.screenWidth = width, .screenHeight = height}}) {
         auto renderer = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::Offscreen, .api = api});
-        if (!renderer) ADD_FAILURE() << "no off-screen GL: " << renderer.ErrorMessage();
-        else rendering.SetBackend(std::move(renderer).Value());
+        if (!renderer)
+            ADD_FAILURE() << "no off-screen GL: " << renderer.ErrorMessage();
+        else
+            rendering.SetBackend(std::move(renderer).Value());
         rendering.clearRgb[0] = 10, rendering.clearRgb[1] = 20, rendering.clearRgb[2] = 30;
     }
     void Frame() {
@@ -42,9 +44,7 @@ struct Rendered {
     }
 };
 
-std::string Show(const Rgb& c) {
-    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
-}
+std::string Show(const Rgb& c) { return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]); }
 
 Camera* AddCamera(Engine& e, const char* name, Vec3 position, Vec3 euler, CameraDef def) {
     Object* o = e.CreateObject(name);
@@ -56,8 +56,7 @@ Camera* AddCamera(Engine& e, const char* name, Vec3 position, Vec3 euler, Camera
 Object* AddBox(Engine& e, const char* name, Vec3 position, Vec3 size, Vec4 color) {
     Object* o = e.CreateObject(name);
     o->SetPosition(position);
-    o->AddComponent<MeshRenderer>(
-        MeshRendererDef{.mesh = std::make_shared<const Mesh>(MakeBoxMesh(size, Material{.baseColor = color}))});
+    o->AddComponent<MeshRenderer>(MeshRendererDef{.mesh = std::make_shared<const Mesh>(MakeBoxMesh(size, Material{.baseColor = color}))});
     return o;
 }
 
@@ -104,13 +103,16 @@ TEST_P(GlRendererCameras, AMapCameraDrawsIntoItsTextureWhichARawImageShowsTheRig
     Rendered r(GetParam());
     Engine& e = r.engine;
     // The screen's camera looks away from everything.
-    AddCamera(e, "Main Camera", {0, 0, -20}, {0, 180, 0},
-              {.clearFlags = CameraClearFlags::SolidColor, .backgroundColor = {0, 0, 0, 1}});
+    AddCamera(e, "Main Camera", {0, 0, -20}, {0, 180, 0}, {.clearFlags = CameraClearFlags::SolidColor, .backgroundColor = {0, 0, 0, 1}});
     // The map camera looks down from above; north (+z) is the top of its picture.
     const render::RenderTexturePtr map = render::MakeRenderTexture("MiniMap", 64, 64);
     AddCamera(e, "MapCamera", {0, 10, 0}, {90, 0, 0},
-              {.orthographic = true, .orthographicSize = 4, .depth = -1,
-               .clearFlags = CameraClearFlags::SolidColor, .backgroundColor = {0, 1, 0, 1}, .targetTexture = map});
+              {.orthographic = true,
+               .orthographicSize = 4,
+               .depth = -1,
+               .clearFlags = CameraClearFlags::SolidColor,
+               .backgroundColor = {0, 1, 0, 1},
+               .targetTexture = map});
     AddBox(e, "centre", {0, 0, 0}, {2, 1, 2}, {1, 0, 0, 1});
     AddBox(e, "north", {0, 0, 3}, {2, 1, 1}, {0, 0, 1, 1});
 

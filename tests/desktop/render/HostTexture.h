@@ -14,8 +14,7 @@ namespace testsupport {
 inline GLuint TwoColourTexture() {
     std::vector<uint8_t> texels;
     for (int t = 0; t < 4; ++t)
-        for (int s = 0; s < 8; ++s)
-            texels.insert(texels.end(), {uint8_t(s < 4 ? 255 : 0), 0, uint8_t(s < 4 ? 0 : 255), 255});
+        for (int s = 0; s < 8; ++s) texels.insert(texels.end(), {uint8_t(s < 4 ? 255 : 0), 0, uint8_t(s < 4 ? 0 : 255), 255});
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);

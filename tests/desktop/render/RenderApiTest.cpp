@@ -139,8 +139,7 @@ TEST(DeviceApi, PoseRoundTripAndOneFrameStepOfSoundPerFrame) {
 
 // The camera picture as a host's texture, through the C interface in the host's context of each API.
 class CameraTextureApi : public ::testing::TestWithParam<desktop::render::GlApi> {};
-INSTANTIATE_TEST_SUITE_P(BothApis, CameraTextureApi,
-                         ::testing::Values(desktop::render::GlApi::Es3, desktop::render::GlApi::Gl33),
+INSTANTIATE_TEST_SUITE_P(BothApis, CameraTextureApi, ::testing::Values(desktop::render::GlApi::Es3, desktop::render::GlApi::Gl33),
                          [](const auto& info) { return std::string(desktop::render::GlApiName(info.param)); });
 
 TEST_P(CameraTextureApi, TheHostsTextureIsTheARBackgroundAndBadCallsChangeNothing) {
@@ -176,10 +175,8 @@ TEST_P(CameraTextureApi, TheHostsTextureIsTheARBackgroundAndBadCallsChangeNothin
         EXPECT_EQ(m.errors.size(), before + 1) << "one line in the engine log";
     };
     for (const Bad& b : bad) refused(b);
-    refused({"an external texture without a renderer", texture, ORVEX_AR_TEXTURE_EXTERNAL_OES, identity,
-             ORVEX_ERROR_NOT_FOUND});
-    EXPECT_EQ(orvex_ar_set_camera_picture(m.module, ORVEX_AR_PICTURE_TEXTURE), ORVEX_ERROR_ARGUMENT)
-        << "no texture was taken";
+    refused({"an external texture without a renderer", texture, ORVEX_AR_TEXTURE_EXTERNAL_OES, identity, ORVEX_ERROR_NOT_FOUND});
+    EXPECT_EQ(orvex_ar_set_camera_picture(m.module, ORVEX_AR_PICTURE_TEXTURE), ORVEX_ERROR_ARGUMENT) << "no texture was taken";
 
     // A phone host: its renderer in its context, its runtime feeding the showcase.
     ASSERT_EQ(orvex_attach_renderer(m.module, ORVEX_RENDER_WINDOW_CONTEXT), ORVEX_OK);
@@ -197,8 +194,7 @@ TEST_P(CameraTextureApi, TheHostsTextureIsTheARBackgroundAndBadCallsChangeNothin
     auto draw = [&] {
         // The showcase's loading screen covers it all while no gateway answers: out of the way, so
         // that the picture behind the scene shows.
-        for (engine::ui::Canvas* canvas : m.module->engine->FindObjectsOfType<engine::ui::Canvas>())
-            canvas->Owner().SetActive(false);
+        for (engine::ui::Canvas* canvas : m.module->engine->FindObjectsOfType<engine::ui::Canvas>()) canvas->Owner().SetActive(false);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(orvex_frame(m.module, 1.0 / 30), ORVEX_OK);
         int w = 0, h = 0;
         EXPECT_EQ(orvex_read_pixels(m.module, rgb.data(), rgb.size(), &w, &h), ORVEX_OK);
@@ -240,8 +236,7 @@ TEST_P(CameraTextureApi, TheHostsTextureIsTheARBackgroundAndBadCallsChangeNothin
         GLint count = 0;
         glGetIntegerv(GL_NUM_EXTENSIONS, &count);
         for (GLint i = 0; i < count; ++i)
-            external |= std::string(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i))) ==
-                        "GL_OES_EGL_image_external_essl3";
+            external |= std::string(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i))) == "GL_OES_EGL_image_external_essl3";
     }
     GLuint externalTexture = 0;
     glGenTextures(1, &externalTexture);
@@ -253,8 +248,7 @@ TEST_P(CameraTextureApi, TheHostsTextureIsTheARBackgroundAndBadCallsChangeNothin
         EXPECT_EQ(black.leftRed + black.rightBlue, 0);
         EXPECT_EQ(m.errors.size(), before) << m.errors.back();
     } else {
-        refused({"an external texture on this context", externalTexture, ORVEX_AR_TEXTURE_EXTERNAL_OES, identity,
-                 ORVEX_ERROR_NOT_FOUND});
+        refused({"an external texture on this context", externalTexture, ORVEX_AR_TEXTURE_EXTERNAL_OES, identity, ORVEX_ERROR_NOT_FOUND});
         const Halves still = draw();
         EXPECT_EQ(still.topRed, turned.topRed) << "the quarter-turned picture stays";
     }

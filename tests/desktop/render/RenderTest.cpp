@@ -38,8 +38,10 @@ struct Rendered {
     explicit Rendered(desktop::render::GlApi api, int width = 540, int height = 1170)
         : engine(EngineSettings{.platform = {.screenWidth = width, .screenHeight = height}}) {
         auto renderer = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::Offscreen, .api = api});
-        if (!renderer) ADD_FAILURE() << "no off-screen GL: " << renderer.ErrorMessage();
-        else rendering.SetBackend(std::move(renderer).Value());
+        if (!renderer)
+            ADD_FAILURE() << "no off-screen GL: " << renderer.ErrorMessage();
+        else
+            rendering.SetBackend(std::move(renderer).Value());
     }
     void Run(double seconds) {
         for (int i = 0, n = std::max(1, static_cast<int>(seconds / DT + 0.5)); i < n; ++i) engine.Frame(DT);
@@ -66,8 +68,8 @@ struct Rendered {
 
 void ExpectColor(const Rgb& actual, const Rgb& expected, int tolerance, const char* what) {
     for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(actual[c], expected[c], tolerance) << what << ": channel " << c << " is " << actual[0] << ","
-                                                       << actual[1] << "," << actual[2];
+        EXPECT_NEAR(actual[c], expected[c], tolerance)
+            << what << ": channel " << c << " is " << actual[0] << "," << actual[1] << "," << actual[2];
 }
 
 Object* Box(Engine& engine, const char* name, Object* parent, Vec2 anchoredPosition, Vec2 size) {
@@ -124,16 +126,18 @@ struct HostArScene {
         context = std::move(made).Value();
         EXPECT_TRUE(context->MakeCurrent());
         auto renderer = desktop::render::GlRenderer::Create({.context = desktop::render::ContextKind::CurrentContext});
-        if (!renderer) ADD_FAILURE() << renderer.ErrorMessage();
-        else rendering.SetBackend(std::move(renderer).Value());
+        if (!renderer)
+            ADD_FAILURE() << renderer.ErrorMessage();
+        else
+            rendering.SetBackend(std::move(renderer).Value());
         Object* cameraObj = engine.CreateObject("AR Camera");
         cameraObj->AddComponent<Camera>();
         cameraObj->AddComponent<ARCamera>();
         session.EndSimulation();
         EXPECT_TRUE(session.FeedFrame({.camera = ARSession::DefaultDevicePose()}));
         Object* box = engine.CreateObject("box");
-        box->AddComponent<MeshRenderer>(MeshRendererDef{.mesh = std::make_shared<const Mesh>(
-                                                            MakeBoxMesh(Vec3(0.4f), Material{.baseColor = {0.8f, 0.8f, 0.8f, 1.0f}}))});
+        box->AddComponent<MeshRenderer>(MeshRendererDef{
+            .mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(0.4f), Material{.baseColor = {0.8f, 0.8f, 0.8f, 1.0f}}))});
         box->SetPosition({0, 0.2f, 1.5f});
     }
     // The renderer's GL objects go while the context is current.
@@ -431,8 +435,8 @@ TEST_P(GlRendering, DrawsDetectedPlanesAndMeshesOverTheCameraImage) {
 
     // A green box on the floor covers the middle of the screen, lit but green.
     Object* box = e.CreateObject("box");
-    box->AddComponent<MeshRenderer>(MeshRendererDef{
-        .mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(0.4f), Material{.baseColor = {0.1f, 0.8f, 0.1f, 1.0f}}))});
+    box->AddComponent<MeshRenderer>(
+        MeshRendererDef{.mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(0.4f), Material{.baseColor = {0.1f, 0.8f, 0.1f, 1.0f}}))});
     box->SetPosition({0, 0.2f, 1.5f});
     r.Run(DT);
     const Rgb green = r.At(center);
@@ -478,8 +482,8 @@ TEST_P(GlRendering, DrawsTexturedMeshesThroughTheCameraWithoutARoomOutsideAR) {
 
     // A half-transparent red square nearer the camera tints what is behind it.
     Object* veil = e.CreateObject("veil");
-    veil->AddComponent<MeshRenderer>(MeshRendererDef{
-        .mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(4, 4, 0.1f), Material{.baseColor = {1, 0, 0, 0.5f}}))});
+    veil->AddComponent<MeshRenderer>(
+        MeshRendererDef{.mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(4, 4, 0.1f), Material{.baseColor = {1, 0, 0, 0.5f}}))});
     veil->SetPosition({0, 0, -1});
     r.Run(DT);
     const Rgb tinted = r.At(200, 260);
@@ -536,8 +540,7 @@ TEST_P(GlRendering, APhotoHoldsTheFrameWithoutTheHiddenUi) {
     ASSERT_EQ(photographer->photo.height, 1170);
     r.frame = photographer->photo;
     const Rgb behind = r.At(at);
-    EXPECT_FALSE(std::abs(behind[0] - 255) < 20 && behind[1] < 20 && std::abs(behind[2] - 255) < 20)
-        << "the photo shows the button";
+    EXPECT_FALSE(std::abs(behind[0] - 255) < 20 && behind[1] < 20 && std::abs(behind[2] - 255) < 20) << "the photo shows the button";
     EXPECT_GT(behind[2], behind[0] + 30) << "the photo shows the room's rug behind the button";
 
     r.Run(DT);
@@ -596,8 +599,7 @@ TEST_P(GlRendering, AMaskByARoundPictureShowsWhatIsBeneathOutsideItsCircle) {
     // the medal again, and in the inner mask's rectangle corner, outside its circle, the avatar.
     const ui::Rect in = ui::EnsureRect(*inner).ScreenRect();
     ExpectColor(r.At(in.Center()), {0, 0, 255}, 2, "inside both circles");
-    ExpectColor(r.At(c.x + radius * 0.95f, c.y + radius * 0.45f), {0, 255, 0}, 2,
-                "inside the inner circle, outside the outer");
+    ExpectColor(r.At(c.x + radius * 0.95f, c.y + radius * 0.45f), {0, 255, 0}, 2, "inside the inner circle, outside the outer");
     ExpectColor(r.At(in.x + 4, in.y + 4), {255, 0, 0}, 2, "outside the inner circle: the avatar");
     ExpectColor(r.At(Center(after)), {255, 255, 0}, 2, "drawn after the masks");
 
@@ -686,8 +688,7 @@ TEST_P(GlRendering, ClosedSolidsShowTheirNearSideHoweverTheyAreWoundOrMirrored) 
         Rendered r(GetParam(), 200, 200);
         Engine& e = r.engine;
         Object* cameraObj = e.CreateObject("Main Camera");
-        cameraObj->AddComponent<Camera>(
-            CameraDef{.fieldOfView = 90.0f, .orthographic = !c.perspective, .orthographicSize = 2.0f});
+        cameraObj->AddComponent<Camera>(CameraDef{.fieldOfView = 90.0f, .orthographic = !c.perspective, .orthographicSize = 2.0f});
         cameraObj->SetPosition(c.cameraAt);
         // The box's sides in the order they are made: +x, -x, +y, -y, +z, -z (6 indices each).
         Mesh box = MakeBoxMesh(Vec3(1.2f));
@@ -696,8 +697,7 @@ TEST_P(GlRendering, ClosedSolidsShowTheirNearSideHoweverTheyAreWoundOrMirrored) 
         const Vec4 red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
         const Vec4 colors[] = {blue, blue, blue, blue, green, red};
         box.parts.clear();
-        for (uint32_t side = 0; side < 6; ++side)
-            box.parts.push_back(MeshPart{side * 6, 6, Material{.baseColor = colors[side]}});
+        for (uint32_t side = 0; side < 6; ++side) box.parts.push_back(MeshPart{side * 6, 6, Material{.baseColor = colors[side]}});
         Object* o = e.CreateObject("box");
         o->AddComponent<MeshRenderer>(MeshRendererDef{.mesh = std::make_shared<const Mesh>(std::move(box))});
         o->SetLocalScale(c.scale);
@@ -722,8 +722,8 @@ TEST_P(GlRendering, MeshesReachingIntoTheViewAreDrawnWhereverTheirObjectIs) {
     Engine& e = r.engine;
     LookingDownZ(e);  // 50 pixels per unit, the centre at (100, 100)
     Object* big = e.CreateObject("reaching in");
-    big->AddComponent<MeshRenderer>(MeshRendererDef{
-        .mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(2.0f), Material{.baseColor = {1, 0, 0, 1}}))});
+    big->AddComponent<MeshRenderer>(
+        MeshRendererDef{.mesh = std::make_shared<const Mesh>(MakeBoxMesh(Vec3(2.0f), Material{.baseColor = {1, 0, 0, 1}}))});
     big->SetPosition({2.6f, 0, 0});  // its centre off the screen, its left side 0.4 in
     Mesh square;
     for (Vec3 p : {Vec3(-0.3f, -0.3f, 0), Vec3(0.3f, -0.3f, 0), Vec3(0.3f, 0.3f, 0), Vec3(-0.3f, 0.3f, 0)})

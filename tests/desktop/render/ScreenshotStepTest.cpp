@@ -21,9 +21,8 @@ class ScreenshotStep : public ::testing::Test {
 protected:
     int Run(const std::string& scenario, const std::string& extra = "") {
         std::ofstream(dir / "scenario.json") << scenario;
-        const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (dir / "scenario.json").string() +
-                                " --out " + (dir / "out").string() + " --screen 390x844 " + extra + " 2>" +
-                                (dir / "err.txt").string();
+        const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (dir / "scenario.json").string() + " --out " +
+                                (dir / "out").string() + " --screen 390x844 " + extra + " 2>" + (dir / "err.txt").string();
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -44,7 +43,9 @@ TEST_F(ScreenshotStep, WritesTheDrawnFrameAsAnRgbPngOfTheScreensSize) {
         {"screen": [844, 390]},
         {"frames": 1},
         {"screenshot": "turned.png"}
-    ]})"), 0) << ReadText(dir / "err.txt");
+    ]})"),
+              0)
+        << ReadText(dir / "err.txt");
     EXPECT_NE(Log().find("Renderer: "), std::string::npos) << "the run draws with the GL renderer";
 
     auto bytes = engine::io::ReadAllBytes((dir / "out" / "shots" / "showcase.png").string());

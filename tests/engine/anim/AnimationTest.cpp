@@ -125,8 +125,8 @@ TEST(Animation, PlayingOneClipStopsTheOthersAndStopRewinds) {
 
 TEST(Animation, AnimatorBoolsSwitchClipsAndUnknownParametersChangeNothing) {
     Rig rig({.clips = {SwingClip("Idle", WrapMode::Loop), SwingClip("Walk", WrapMode::Loop)}, .playAutomatically = false});
-    auto* animator = rig.root->AddComponent<Animator>(
-        AnimatorDef{.bools = {{.name = "Move", .clipWhenTrue = "Walk", .clipWhenFalse = "Idle"}}});
+    auto* animator =
+        rig.root->AddComponent<Animator>(AnimatorDef{.bools = {{.name = "Move", .clipWhenTrue = "Walk", .clipWhenFalse = "Idle"}}});
     rig.Run(1);
     EXPECT_FALSE(animator->GetBool("Move"));
     EXPECT_TRUE(rig.animation->IsPlaying("Idle"));

@@ -72,9 +72,9 @@ TEST(ARFeed, AKnownPoseAndIntrinsicsPutTheScreenCentreRayWhereHandArithmeticSays
     // image centre, so the screen centre looks atan(0.2) below the optical axis: the axis meets
     // the floor 1.5 m ahead, the centre ray 1.5 * tan(45 - atan(0.2)) = 1.0 m ahead.
     const arframe::CameraIntrinsics in{.fx = 1000, .fy = 1000, .cx = 500, .cy = 800, .imageWidth = 1000, .imageHeight = 2000};
-    ASSERT_TRUE(s.session.FeedFrame({.camera = RuntimeCamera(),
-                                     .projection = arframe::ProjectionFromRuntime(
-                                         arframe::RuntimeProjectionFromIntrinsics(in, 0, {1000, 2000}))}));
+    ASSERT_TRUE(
+        s.session.FeedFrame({.camera = RuntimeCamera(),
+                             .projection = arframe::ProjectionFromRuntime(arframe::RuntimeProjectionFromIntrinsics(in, 0, {1000, 2000}))}));
     ASSERT_TRUE(s.session.FeedPlane(Floor(5)));
     s.Frame();
     auto hits = s.raycaster->Raycast(s.Centre());
@@ -121,8 +121,8 @@ TEST(ARFeed, AHitInTheRectangleButOutsideTheOutlineMisses) {
 
 TEST(ARFeed, APlaneExistsFromTheFrameItIsFedAndRayCastsWaitForTracking) {
     FedScene s;
-    ASSERT_TRUE(s.session.FeedFrame({.tracking = TrackingState::Limited, .reason = TrackingReason::Initializing,
-                                     .camera = RuntimeCamera()}));
+    ASSERT_TRUE(
+        s.session.FeedFrame({.tracking = TrackingState::Limited, .reason = TrackingReason::Initializing, .camera = RuntimeCamera()}));
     ASSERT_TRUE(s.session.FeedPlane(Floor(2)));
     s.Frame();
     EXPECT_EQ(s.planes->TrackableCount(), 1u);
@@ -197,8 +197,10 @@ TEST(ARFeed, ARecordedTraceFeedsTheSameSessionBack) {
         FedScene s;
         s.session.SetRecorder([&](const std::string& line) { lines.push_back(line); });
         ASSERT_TRUE(s.session.FeedPlane(Floor(1, {{-1, -1}, {1, -1}, {0, 2}})));
-        ASSERT_TRUE(s.session.FeedFrame({.timestamp = 12.5, .tracking = TrackingState::Limited,
-                                         .reason = TrackingReason::ExcessiveMotion, .camera = RuntimeCamera(),
+        ASSERT_TRUE(s.session.FeedFrame({.timestamp = 12.5,
+                                         .tracking = TrackingState::Limited,
+                                         .reason = TrackingReason::ExcessiveMotion,
+                                         .camera = RuntimeCamera(),
                                          .projection = glm::perspectiveLH_NO(1.0f, 0.5f, 0.1f, 50.0f)}));
         ASSERT_TRUE(s.session.FeedLight({.ambientIntensity = 0.5f, .colorCorrection = {1, 0.9f, 0.8f}}));
         s.Frame();

@@ -97,15 +97,14 @@ TEST_P(PlaneHit, HitsOnlyWithinTheOutlineWithThePlanesPose) {
     EXPECT_NEAR(QuatToEuler(hits[0].pose.rotation).x, c.hitEulerX, 1e-2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ARSession, PlaneHit,
-    ::testing::Values(PlaneCase{"SmallPlaneUnderTheCentre", {0, 0, 1.5f}, {0.5f, 0.5f}, {0, 0, 0}, true, 0},
-                      PlaneCase{"PlaneBesideTheCentre", {1.0f, 0, 1.5f}, {0.5f, 0.5f}, {0, 0, 0}, false, 0},
-                      PlaneCase{"PlaneBehindTheDevice", {0, 0, -1.5f}, {1, 1}, {0, 0, 0}, false, 0},
-                      PlaneCase{"TableTop", {0, 0.75f, 0.75f}, {1, 1}, {0, 0, 0}, true, 0},
-                      PlaneCase{"TiltedDown", {0, 0, 1.5f}, {1, 1}, {-10, 0, 0}, true, 350},
-                      PlaneCase{"TiltedUp", {0, 0, 1.5f}, {1, 1}, {15, 0, 0}, true, 15}),
-    [](const ::testing::TestParamInfo<PlaneCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ARSession, PlaneHit,
+                         ::testing::Values(PlaneCase{"SmallPlaneUnderTheCentre", {0, 0, 1.5f}, {0.5f, 0.5f}, {0, 0, 0}, true, 0},
+                                           PlaneCase{"PlaneBesideTheCentre", {1.0f, 0, 1.5f}, {0.5f, 0.5f}, {0, 0, 0}, false, 0},
+                                           PlaneCase{"PlaneBehindTheDevice", {0, 0, -1.5f}, {1, 1}, {0, 0, 0}, false, 0},
+                                           PlaneCase{"TableTop", {0, 0.75f, 0.75f}, {1, 1}, {0, 0, 0}, true, 0},
+                                           PlaneCase{"TiltedDown", {0, 0, 1.5f}, {1, 1}, {-10, 0, 0}, true, 350},
+                                           PlaneCase{"TiltedUp", {0, 0, 1.5f}, {1, 1}, {15, 0, 0}, true, 15}),
+                         [](const ::testing::TestParamInfo<PlaneCase>& info) { return std::string(info.param.name); });
 
 TEST(ARSession, ScenariosMoveAndRemovePlanesAndTheDevice) {
     ARScene s;

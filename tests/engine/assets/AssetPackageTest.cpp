@@ -48,31 +48,42 @@ struct Sample {
     Quat pointTurn = EulerToQuat({0, 135, 0});
 
     explicit Sample(std::vector<uint8_t> mp3) {
-        const NodeIndex model = builder.AddNode({.name = "Car", .position = {1, 2, 3}, .rotation = EulerToQuat({0, 30, 0}),
+        const NodeIndex model = builder.AddNode({.name = "Car",
+                                                 .position = {1, 2, 3},
+                                                 .rotation = EulerToQuat({0, 30, 0}),
                                                  .mesh = body,
                                                  .colliders = {{.shape = ColliderShape::Box, .center = {0.5f, 0, 0}, .size = {2, 1, 4}}},
                                                  .animation = PackageAnimation{.clips = {"Spin", "OpenAnimation"}, .defaultClip = "Spin"},
                                                  .animator = AnimatorDef{.bools = {{.name = "Move", .clipWhenTrue = "OpenAnimation"}}},
                                                  .body = PackageBody{.useGravity = false}});
         builder.AddNode({.name = "Effect_fire", .parent = model, .active = false});
-        const NodeIndex planetNode = builder.AddNode({.name = "Planet", .parent = model, .position = {0, 1, 0}, .scale = {2, 2, 2},
-                                                      .mesh = planet, .tag = "planet", .layer = 3,
+        const NodeIndex planetNode = builder.AddNode({.name = "Planet",
+                                                      .parent = model,
+                                                      .position = {0, 1, 0},
+                                                      .scale = {2, 2, 2},
+                                                      .mesh = planet,
+                                                      .tag = "planet",
+                                                      .layer = 3,
                                                       .colliders = {{.shape = ColliderShape::Sphere, .radius = 0.5f, .isTrigger = true}}});
-        builder.AddNode({.name = "Text", .parent = planetNode, .active = false,
+        builder.AddNode({.name = "Text",
+                         .parent = planetNode,
+                         .active = false,
                          .audioSource = PackageAudioSource{.clip = "Sound/intro", .volume = 0.7f}});
         builder.AddNode({.name = "Bell", .parent = planetNode, .audioSource = PackageAudioSource{.clip = "Sound/app_bell", .loop = true}});
         builder.AddNode({.name = "point_front", .parent = model, .position = {0, 0, -3}, .rotation = pointTurn});
-        builder.AddNode({.name = "Tray", .mesh = std::make_shared<const Mesh>(MakePlaneMesh({3, 3})),
-                         .colliders = {{.shape = ColliderShape::Mesh}}});
-        builder.AddClip({.name = "Spin", .wrapMode = WrapMode::Loop,
-                         .channels = {{.node = planetNode,
-                                       .rotation = QuatCurve{Interpolation::Linear, {0, 2}, {EulerToQuat({0, 0, 0}), EulerToQuat({0, 90, 0})}}}}});
-        builder.AddClip({.name = "OpenAnimation",
-                         .channels = {{.node = model, .position = Vec3Curve{Interpolation::Linear, {0, 1}, {Vec3(1, 2, 3), Vec3(1, 4, 3)}}}}});
+        builder.AddNode(
+            {.name = "Tray", .mesh = std::make_shared<const Mesh>(MakePlaneMesh({3, 3})), .colliders = {{.shape = ColliderShape::Mesh}}});
+        builder.AddClip(
+            {.name = "Spin",
+             .wrapMode = WrapMode::Loop,
+             .channels = {{.node = planetNode,
+                           .rotation = QuatCurve{Interpolation::Linear, {0, 2}, {EulerToQuat({0, 0, 0}), EulerToQuat({0, 90, 0})}}}}});
+        builder.AddClip(
+            {.name = "OpenAnimation",
+             .channels = {{.node = model, .position = Vec3Curve{Interpolation::Linear, {0, 1}, {Vec3(1, 2, 3), Vec3(1, 4, 3)}}}}});
         builder.AddAudioClip("Sound/intro", std::move(mp3));
     }
 };
-
 
 }  // namespace
 
@@ -94,11 +105,11 @@ TEST(AssetPackage, RoundTripKeepsTemplatesHierarchyPosesExtrasAndClips) {
 
     Engine engine;
     Object* car = package->Instantiate(engine, 0, {.resolveClip = [](const std::string& name) {
-        auto clip = std::make_shared<AudioClip>();
-        clip->name = name;
-        clip->samples.assign(4410, 0.0f);
-        return std::shared_ptr<const AudioClip>(clip);
-    }});
+                                           auto clip = std::make_shared<AudioClip>();
+                                           clip->name = name;
+                                           clip->samples.assign(4410, 0.0f);
+                                           return std::shared_ptr<const AudioClip>(clip);
+                                       }});
     ASSERT_NE(car, nullptr);
     EXPECT_TRUE(Near(car->LocalPosition(), {1, 2, 3}));
     EXPECT_TRUE(Near(car->LocalRotation(), EulerToQuat({0, 30, 0})));
@@ -182,8 +193,11 @@ TEST(AssetPackage, RoundTripKeepsTemplatesHierarchyPosesExtrasAndClips) {
 
 TEST(AssetPackage, TheFileIsGltfSpaceTheMirrorImageAlongX) {
     PackageBuilder builder;
-    builder.AddNode({.name = "StartPoint", .position = {1, 2, 3}, .rotation = EulerToQuat({0, 90, 0}),
-                     .colliders = {{.center = {0.25f, 0, 0}, .isTrigger = true}}, .body = PackageBody{}});
+    builder.AddNode({.name = "StartPoint",
+                     .position = {1, 2, 3},
+                     .rotation = EulerToQuat({0, 90, 0}),
+                     .colliders = {{.center = {0.25f, 0, 0}, .isTrigger = true}},
+                     .body = PackageBody{}});
     auto glb = builder.ToGlb();
     ASSERT_TRUE(glb);
     const auto json = nlohmann::json::parse(JsonChunk(glb.Value()));
@@ -220,63 +234,62 @@ std::vector<uint8_t> GoodGlb() {
     return b.ToGlb().Value();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AssetPackage, BadPackage,
-    ::testing::Values(
-        BadCase{"NoBytes", [] { return std::vector<uint8_t>{}; }, "not an asset package"},
-        BadCase{"AWebPage",
-                [] {
-                    const std::string s = "<html><body>404 Not Found</body></html>";
-                    return std::vector<uint8_t>(s.begin(), s.end());
-                },
-                "not an asset package"},
-        BadCase{"NoObjects", [] { return PackageBuilder().ToGlb().Value(); }, "no objects"},
-        BadCase{"Truncated",
-                [] {
-                    auto g = GoodGlb();
-                    g.resize(g.size() / 2);
-                    return g;
-                },
-                "broken asset package"},
-        BadCase{"JsonGarbled",
-                [] {
-                    auto g = GoodGlb();
-                    for (size_t i = 24; i < 60; ++i) g[i] = '#';
-                    return g;
-                },
-                "broken asset package"},
-        BadCase{"AccessorOutsideItsBuffer",
-                [] {
-                    auto g = GoodGlb();
-                    std::string json = JsonChunk(g);
-                    const auto at = json.find("\"count\":24");
-                    if (at == std::string::npos) return std::vector<uint8_t>{};
-                    json.replace(at, 10, "\"count\":99");  // same length: the chunk layout stays
-                    std::memcpy(g.data() + 20, json.data(), json.size());
-                    return g;
-                },
-                "broken asset package"},
-        BadCase{"ExternalFile",
-                [] {
-                    auto g = GoodGlb();
-                    std::string json = JsonChunk(g);
-                    const auto at = json.find("\"buffers\":[{");
-                    if (at == std::string::npos) return std::vector<uint8_t>{};
-                    // Points the buffer at a file next to the package; the reader must not open it.
-                    const std::string with = "\"buffers\":[{\"uri\":\"/etc/passwd\",";
-                    json.replace(at, 12, with);
-                    while (json.size() % 4) json += ' ';
-                    std::vector<uint8_t> out(g.begin(), g.begin() + 12);
-                    const uint32_t len = static_cast<uint32_t>(json.size());
-                    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&len), reinterpret_cast<const uint8_t*>(&len) + 4);
-                    out.insert(out.end(), {'J', 'S', 'O', 'N'});
-                    out.insert(out.end(), json.begin(), json.end());
-                    uint32_t total = static_cast<uint32_t>(out.size());
-                    std::memcpy(out.data() + 8, &total, 4);
-                    return out;
-                },
-                "broken asset package"}),
-    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AssetPackage, BadPackage,
+                         ::testing::Values(BadCase{"NoBytes", [] { return std::vector<uint8_t>{}; }, "not an asset package"},
+                                           BadCase{"AWebPage",
+                                                   [] {
+                                                       const std::string s = "<html><body>404 Not Found</body></html>";
+                                                       return std::vector<uint8_t>(s.begin(), s.end());
+                                                   },
+                                                   "not an asset package"},
+                                           BadCase{"NoObjects", [] { return PackageBuilder().ToGlb().Value(); }, "no objects"},
+                                           BadCase{"Truncated",
+                                                   [] {
+                                                       auto g = GoodGlb();
+                                                       g.resize(g.size() / 2);
+                                                       return g;
+                                                   },
+                                                   "broken asset package"},
+                                           BadCase{"JsonGarbled",
+                                                   [] {
+                                                       auto g = GoodGlb();
+                                                       for (size_t i = 24; i < 60; ++i) g[i] = '#';
+                                                       return g;
+                                                   },
+                                                   "broken asset package"},
+                                           BadCase{"AccessorOutsideItsBuffer",
+                                                   [] {
+                                                       auto g = GoodGlb();
+                                                       std::string json = JsonChunk(g);
+                                                       const auto at = json.find("\"count\":24");
+                                                       if (at == std::string::npos) return std::vector<uint8_t>{};
+                                                       json.replace(at, 10, "\"count\":99");  // same length: the chunk layout stays
+                                                       std::memcpy(g.data() + 20, json.data(), json.size());
+                                                       return g;
+                                                   },
+                                                   "broken asset package"},
+                                           BadCase{"ExternalFile",
+                                                   [] {
+                                                       auto g = GoodGlb();
+                                                       std::string json = JsonChunk(g);
+                                                       const auto at = json.find("\"buffers\":[{");
+                                                       if (at == std::string::npos) return std::vector<uint8_t>{};
+                                                       // Points the buffer at a file next to the package; the reader must not open it.
+                                                       const std::string with = "\"buffers\":[{\"uri\":\"/etc/passwd\",";
+                                                       json.replace(at, 12, with);
+                                                       while (json.size() % 4) json += ' ';
+                                                       std::vector<uint8_t> out(g.begin(), g.begin() + 12);
+                                                       const uint32_t len = static_cast<uint32_t>(json.size());
+                                                       out.insert(out.end(), reinterpret_cast<const uint8_t*>(&len),
+                                                                  reinterpret_cast<const uint8_t*>(&len) + 4);
+                                                       out.insert(out.end(), {'J', 'S', 'O', 'N'});
+                                                       out.insert(out.end(), json.begin(), json.end());
+                                                       uint32_t total = static_cast<uint32_t>(out.size());
+                                                       std::memcpy(out.data() + 8, &total, 4);
+                                                       return out;
+                                                   },
+                                                   "broken asset package"}),
+                         [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(AssetPackage, AMissingFileGivesAnError) {
     auto result = OpenAssetPackage(fs::path("/nonexistent/orvex/package"));
@@ -350,9 +363,9 @@ TEST(AssetPackage, DamagedPackagesNeverCrashTheReaderOrTheCopies) {
         for (int k = 0, n = 1 + next() % 4; k < n && !g.empty(); ++k) {
             const size_t at = next() % g.size();
             switch (next() % 3) {
-            case 0: g[at] = static_cast<uint8_t>(next() >> 24); break;
-            case 1: g[at] = static_cast<uint8_t>("0123456789,[]{}\":-"[next() % 18]); break;
-            default: g.resize(at); break;
+                case 0: g[at] = static_cast<uint8_t>(next() >> 24); break;
+                case 1: g[at] = static_cast<uint8_t>("0123456789,[]{}\":-"[next() % 18]); break;
+                default: g.resize(at); break;
             }
         }
         auto result = OpenAssetPackage(g);
@@ -401,7 +414,9 @@ TEST(AssetPackage, CraftedRangesAndOutsidePicturesAreRefused) {
          "lies outside its buffer"},
         {"image view at a far offset", [&](nlohmann::json& d) { imageView(d)["byteOffset"] = 1ull << 40; }, "lies outside its buffer"},
         {"unused view outside its buffer",
-         [](nlohmann::json& d) { d["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 8}, {"byteLength", 1 << 30}}); },
+         [](nlohmann::json& d) {
+             d["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 8}, {"byteLength", 1 << 30}});
+         },
          "lies outside its buffer"},
         {"unused accessor past its view",
          [](nlohmann::json& d) {
@@ -411,10 +426,14 @@ TEST(AssetPackage, CraftedRangesAndOutsidePicturesAreRefused) {
          },
          "reads past the end of its buffer view"},
         {"accessor without a view claiming 2^40 elements",
-         [](nlohmann::json& d) { d["accessors"].push_back({{"componentType", 5126}, {"count", 1ull << 40}, {"type", "VEC3"}}); },
+         [](nlohmann::json& d) {
+             d["accessors"].push_back({{"componentType", 5126}, {"count", 1ull << 40}, {"type", "VEC3"}});
+         },
          "claims more elements than the package holds"},
         {"picture in an outside file",
-         [](nlohmann::json& d) { d["images"][0] = {{"uri", "../../secret.png"}}; },
+         [](nlohmann::json& d) {
+             d["images"][0] = {{"uri", "../../secret.png"}};
+         },
          "names the outside file '../../secret.png'"},
     };
     for (const CraftedCase& c : cases) {
@@ -464,7 +483,8 @@ TEST(AssetPackage, RegressionInputsAreRefused) {
         EXPECT_FALSE(result) << entry.path().filename() << " opened";
         if (!result) {
             const std::string& m = result.ErrorMessage();
-            EXPECT_TRUE(m.find("broken asset package") != std::string::npos || m.find("unreadable asset package") != std::string::npos) << m;
+            EXPECT_TRUE(m.find("broken asset package") != std::string::npos || m.find("unreadable asset package") != std::string::npos)
+                << m;
         }
         ++seen;
     }
@@ -580,7 +600,8 @@ TEST(AssetPackage, MissingRequiredPropertiesAndIndicesBeyondRangeAreRefused) {
         {"no glTF version", [](nlohmann::json& d) { d.erase("asset"); }, "glTF version"},
         {"accessor without a count", [](nlohmann::json& d) { d["accessors"][0].erase("count"); }, "accessor 0 lacks its \"count\""},
         {"accessor of an unknown type", [](nlohmann::json& d) { d["accessors"][0]["type"] = "VEC5"; }, "unknown element type"},
-        {"view without a length", [](nlohmann::json& d) { d["bufferViews"][0].erase("byteLength"); }, "buffer view 0 lacks its \"byteLength\""},
+        {"view without a length", [](nlohmann::json& d) { d["bufferViews"][0].erase("byteLength"); },
+         "buffer view 0 lacks its \"byteLength\""},
         {"view with an odd stride", [](nlohmann::json& d) { d["bufferViews"][0]["byteStride"] = 6; }, "stride"},
         {"buffer longer than the binary chunk",
          [](nlohmann::json& d) { d["buffers"][0]["byteLength"] = d["buffers"][0]["byteLength"].get<size_t>() + 4; },
@@ -588,7 +609,11 @@ TEST(AssetPackage, MissingRequiredPropertiesAndIndicesBeyondRangeAreRefused) {
         {"mesh 2^32", [](nlohmann::json& d) { d["nodes"][0]["mesh"] = 1ull << 32; }, "mesh 2147483647 does not exist"},
         {"child that is not an index", [](nlohmann::json& d) { d["nodes"][0]["children"] = {"Box"}; }, "not an index"},
         {"node that is not an object", [](nlohmann::json& d) { d["nodes"].push_back(7); }, "node 1 is not an object"},
-        {"JSON that is not an object", [](nlohmann::json& d) { d = nlohmann::json::array({1, 2}); }, "not an object"},
+        {"JSON that is not an object",
+         [](nlohmann::json& d) {
+             d = nlohmann::json::array({1, 2});
+         },
+         "not an object"},
     };
     for (const CraftedCase& c : cases) {
         auto result = OpenAssetPackage(EditJson(good, c.edit));

@@ -22,12 +22,8 @@ using testsupport::TempDir;
 // A sine tone encoded to MP3 by sox and lame. The bit rate is high enough for lame to write its
 // information frame (it leaves it out of very small frames), which carries the gapless length.
 std::vector<uint8_t> MakeMp3(const TempDir& dir, double seconds, int rate, int channels) {
-    return testsupport::MakeMp3(dir.Path(), {.seconds = seconds,
-                                             .rate = rate,
-                                             .channels = channels,
-                                             .frequency = 440,
-                                             .volume = 0.5,
-                                             .bitRate = 128});
+    return testsupport::MakeMp3(dir.Path(),
+                                {.seconds = seconds, .rate = rate, .channels = channels, .frequency = 440, .volume = 0.5, .bitRate = 128});
 }
 
 std::shared_ptr<const AudioClip> ConstantClip(float seconds, float value, int rate = 8000) {
@@ -121,8 +117,7 @@ TEST(Audio, AnMp3DecodedOnAWorkerIsTheClipDecodedHere) {
 TEST(Audio, ASourceStopsAtTheEndOfItsClipAndALoopGoesOn) {
     Engine engine;
     auto* once = engine.CreateObject("once")->AddComponent<AudioSource>(AudioSourceDef{.clip = ConstantClip(1.0f, 0.1f)});
-    auto* looped =
-        engine.CreateObject("loop")->AddComponent<AudioSource>(AudioSourceDef{.clip = ConstantClip(1.0f, 0.1f), .loop = true});
+    auto* looped = engine.CreateObject("loop")->AddComponent<AudioSource>(AudioSourceDef{.clip = ConstantClip(1.0f, 0.1f), .loop = true});
     EXPECT_TRUE(once->IsPlaying());  // plays when shown
     RunFrames(engine, 57);
     EXPECT_TRUE(once->IsPlaying());
@@ -171,9 +166,9 @@ TEST(Audio, TheMixGivesTheOutputEachFramesDurationAtTheSourcesVolume) {
     auto* a = engine.CreateObject("a")->AddComponent<AudioSource>(AudioSourceDef{.clip = ConstantClip(0.5f, 0.4f), .volume = 0.5f});
     engine.CreateObject("b")->AddComponent<AudioSource>(AudioSourceDef{.clip = ConstantClip(5.0f, 0.3f), .mute = true});
     RunFrames(engine, 60);
-    ASSERT_EQ(mixed.size(), 48000u * 2);  // one second of stereo frames
-    EXPECT_NEAR(mixed[2 * 100], 0.2f, 1e-5);        // a at half volume, b muted
+    ASSERT_EQ(mixed.size(), 48000u * 2);      // one second of stereo frames
+    EXPECT_NEAR(mixed[2 * 100], 0.2f, 1e-5);  // a at half volume, b muted
     EXPECT_NEAR(mixed[2 * 100 + 1], 0.2f, 1e-5);
-    EXPECT_NEAR(mixed[2 * 36000], 0.0f, 1e-6);      // after a's end at 0.5 s: silence
+    EXPECT_NEAR(mixed[2 * 36000], 0.0f, 1e-6);  // after a's end at 0.5 s: silence
     EXPECT_FALSE(a->IsPlaying());
 }

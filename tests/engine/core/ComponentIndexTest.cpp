@@ -42,8 +42,7 @@ TEST(ComponentIndex, FindsEveryMatchingTypeInTheOrderAdded) {
     EXPECT_EQ(engine.FindObjectOfType<Shape>()->Owner().Name(), "box1");
     EXPECT_EQ(engine.FindObjectOfType<Ball>()->Owner().Name(), "ball1");
     EXPECT_EQ(engine.FindObjectOfType<Glowing>(), static_cast<Glowing*>(lamp));
-    EXPECT_EQ(engine.FindObjectOfType<Shape>([](const Shape& s) { return s.Owner().Name() == "box2"; })->Owner().Name(),
-              "box2");
+    EXPECT_EQ(engine.FindObjectOfType<Shape>([](const Shape& s) { return s.Owner().Name() == "box2"; })->Owner().Name(), "box2");
 
     // A type first asked for before any of its components exists is found once one is added.
     EXPECT_EQ(engine.FindObjectOfType<Ball>([](const Ball&) { return false; }), nullptr);

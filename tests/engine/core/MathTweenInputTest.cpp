@@ -9,11 +9,8 @@ TEST(EulerConvention, RoundTripsAndReportsAnglesInZeroTo360) {
         Vec3 in, expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},
-        {{0, -50, 0}, {0, 310, 0}},
-        {{30, 45, 60}, {30, 45, 60}},
-        {{-10, 370, 0}, {350, 10, 0}},
-        {{0, 0, 720}, {0, 0, 0}},
+        {{0, 0, 0}, {0, 0, 0}},        {{0, -50, 0}, {0, 310, 0}}, {{30, 45, 60}, {30, 45, 60}},
+        {{-10, 370, 0}, {350, 10, 0}}, {{0, 0, 720}, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         const Vec3 out = QuatToEuler(EulerToQuat(c.in));

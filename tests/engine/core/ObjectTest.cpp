@@ -192,16 +192,32 @@ TEST(Object, KeptWorldPosesFollowEveryChangeAboveThem) {
         void (*apply)(Object& top, Object& middle, Object& leaf, Object& other);
     };
     const Change changes[] = {
-        {"top moves", [](Object& t, Object&, Object&, Object&) { t.SetLocalPosition({4, -1, 2}); }},
-        {"top turns", [](Object& t, Object&, Object&, Object&) { t.Rotate({0, 30, 0}); }},
-        {"top grows", [](Object& t, Object&, Object&, Object&) { t.SetLocalScale({2, 1, 3}); }},
-        {"middle turns in world space", [](Object&, Object& m, Object&, Object&) { m.Rotate({10, 0, 5}, Object::Space::World); }},
-        {"leaf placed in world space", [](Object&, Object&, Object& l, Object&) { l.SetPosition({7, 7, 7}); }},
-        {"middle moves under another parent",
-         [](Object&, Object& m, Object&, Object& o) { m.SetParent(&o, false); }},
-        {"the other parent moves then", [](Object&, Object&, Object&, Object& o) { o.SetLocalPosition({-3, 0, 9}); }},
-        {"middle goes back to the root keeping its pose",
-         [](Object&, Object& m, Object&, Object&) { m.SetParent(nullptr, true); }},
+        {"top moves",
+         [](Object& t, Object&, Object&, Object&) {
+             t.SetLocalPosition({4, -1, 2});
+         }},
+        {"top turns",
+         [](Object& t, Object&, Object&, Object&) {
+             t.Rotate({0, 30, 0});
+         }},
+        {"top grows",
+         [](Object& t, Object&, Object&, Object&) {
+             t.SetLocalScale({2, 1, 3});
+         }},
+        {"middle turns in world space",
+         [](Object&, Object& m, Object&, Object&) {
+             m.Rotate({10, 0, 5}, Object::Space::World);
+         }},
+        {"leaf placed in world space",
+         [](Object&, Object&, Object& l, Object&) {
+             l.SetPosition({7, 7, 7});
+         }},
+        {"middle moves under another parent", [](Object&, Object& m, Object&, Object& o) { m.SetParent(&o, false); }},
+        {"the other parent moves then",
+         [](Object&, Object&, Object&, Object& o) {
+             o.SetLocalPosition({-3, 0, 9});
+         }},
+        {"middle goes back to the root keeping its pose", [](Object&, Object& m, Object&, Object&) { m.SetParent(nullptr, true); }},
     };
     Engine engine;
     Object* top = engine.CreateObject("top");
@@ -217,8 +233,7 @@ TEST(Object, KeptWorldPosesFollowEveryChangeAboveThem) {
         change.apply(*top, *middle, *leaf, *other);
         const Mat4 expected = ComposedWorld(*leaf);
         const Mat4 kept = leaf->WorldMatrix();
-        for (int col = 0; col < 4; ++col)
-            EXPECT_NEAR(glm::distance(kept[col], expected[col]), 0.0f, 1e-5f) << change.what;
+        for (int col = 0; col < 4; ++col) EXPECT_NEAR(glm::distance(kept[col], expected[col]), 0.0f, 1e-5f) << change.what;
         EXPECT_GT(leaf->PoseVersion(), before) << change.what;
         Quat rotation = leaf->LocalRotation();
         Vec3 scale = leaf->LocalScale();

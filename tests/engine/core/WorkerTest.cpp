@@ -68,7 +68,9 @@ TEST(Worker, DroppedAndStillQueuedWorkRunsBeforeItsHandleOrThePoolGoes) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             release.set_value();
         });
-        { WorkerResult<int> dropped = RunOnWorker(pool, [&ran] { return ++ran; }); }
+        {
+            WorkerResult<int> dropped = RunOnWorker(pool, [&ran] { return ++ran; });
+        }
         EXPECT_EQ(ran.load(), 2);
         releaser.join();
         EXPECT_EQ(blocking.Take(), 1);
@@ -116,12 +118,10 @@ TEST(Worker, EnginesStartTheirThreadsOnceWithTheFirstWorkAndJoinThemWhenTheyEnd)
         engine.Frame(1.0 / 60);
         EXPECT_EQ(ThreadsOfThisProcessSettlingAt(before), before) << "an engine given no work starts no thread";
         std::vector<WorkerResult<std::string>> jobs;
-        for (int i = 0; i < 10; ++i)
-            jobs.push_back(RunOnWorker(engine.Workers(), [i] { return std::to_string(i); }));
+        for (int i = 0; i < 10; ++i) jobs.push_back(RunOnWorker(engine.Workers(), [i] { return std::to_string(i); }));
         // Half taken, half left to the engine's end.
         for (int i = 0; i < 5; ++i) EXPECT_EQ(jobs[static_cast<size_t>(i)].Take(), std::to_string(i));
-        EXPECT_EQ(ThreadsOfThisProcess(), before + static_cast<size_t>(engine.Workers().ThreadCount()))
-            << "no thread per job";
+        EXPECT_EQ(ThreadsOfThisProcess(), before + static_cast<size_t>(engine.Workers().ThreadCount())) << "no thread per job";
     }
     EXPECT_EQ(ThreadsOfThisProcessSettlingAt(before), before);
 }

@@ -66,8 +66,7 @@ TEST_F(Files, SafeFilePathAcceptsPlainNamesInsideTheDirectory) {
 
 TEST_F(Files, SafeFilePathRefusesNamesThatReachOtherFiles) {
     const std::string refused[] = {
-        "", ".", "..", "../escape", "a/b", "/etc/passwd", "a\\b", "..\\escape", "a..b", "ends..",
-        std::string("a\0b", 3),
+        "", ".", "..", "../escape", "a/b", "/etc/passwd", "a\\b", "..\\escape", "a..b", "ends..", std::string("a\0b", 3),
     };
     for (const std::string& name : refused) {
         auto path = SafeFilePath(dir, name);

@@ -42,9 +42,7 @@ Image TwoBands(int width, int height, int channels) {
     return image;
 }
 
-const std::uint8_t* Pixel(const Image& image, int x, int y) {
-    return &image.pixels[(std::size_t(y) * image.width + x) * image.channels];
-}
+const std::uint8_t* Pixel(const Image& image, int x, int y) { return &image.pixels[(std::size_t(y) * image.width + x) * image.channels]; }
 
 // libpng's simplified writer in any of its formats (grey, grey+alpha, ...).
 Bytes WritePngWithLibpng(int width, int height, png_uint_32 format, std::span<const std::uint8_t> pixels) {
@@ -106,8 +104,8 @@ TEST(Png, EncodedImagesDecodeToTheSamePixelsTopRowFirst) {
             EXPECT_EQ(decoded->height, 20);
             EXPECT_EQ(decoded->channels, channels);
             EXPECT_EQ(decoded->pixels, original.pixels);
-            ExpectNear(Pixel(*decoded, 0, 0), 255, 0, 0, 0);    // top row: red
-            ExpectNear(Pixel(*decoded, 0, 19), 0, 0, 255, 0);   // bottom row: blue
+            ExpectNear(Pixel(*decoded, 0, 0), 255, 0, 0, 0);   // top row: red
+            ExpectNear(Pixel(*decoded, 0, 19), 0, 0, 255, 0);  // bottom row: blue
         }
     }
 }

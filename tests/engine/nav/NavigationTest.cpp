@@ -33,8 +33,7 @@ Object* AddBox(Engine& engine, const char* name, Object* parent, Vec3 position, 
 Object* BuildPark(Engine& engine) {
     Object* world = engine.CreateObject("world");
     Object* floor = engine.CreateObject("floor", world);
-    floor->AddComponent<Collider>(
-        ColliderDef{.shape = ColliderShape::Mesh, .mesh = std::make_shared<const Mesh>(MakePlaneMesh({20, 20}))});
+    floor->AddComponent<Collider>(ColliderDef{.shape = ColliderShape::Mesh, .mesh = std::make_shared<const Mesh>(MakePlaneMesh({20, 20}))});
     AddBox(engine, "wall", world, {-2, 1.5f, 0}, {16, 3, 0.5f});
     AddBox(engine, "trans_gate", world, {0, 1, -5}, {20, 2, 10}, true);
     Object* crate = AddBox(engine, "crate", world, {5, 0.5f, -5}, {3, 1, 3});
@@ -113,8 +112,7 @@ TEST(NavMesh, RefusesWithOneLineWhatRecastCannotBuildSafely) {
     // 65 536 cells, Recast's 16-bit polygon coordinates wrap (its detail step asserted).
     NavGeometry platforms = FloorWithWall({0, 0, 0}, {7000, 3});
     for (float x = 3000; x < 3495; x += 13)
-        platforms.AddMesh(MakePlaneMesh({6, 3}),
-                          glm::translate(Mat4(1.0f), Vec3(x + 3, 0.3f + 0.25f * (static_cast<int>(x) % 3), 0)));
+        platforms.AddMesh(MakePlaneMesh({6, 3}), glm::translate(Mat4(1.0f), Vec3(x + 3, 0.3f + 0.25f * (static_cast<int>(x) % 3), 0)));
     Case cases[] = {
         {"a park a million units away", FloorWithWall({1e6f, 0, -1e6f}, {20, 20}), ""},
         {"a park ten million units away", FloorWithWall({1e7f, 0, 1e7f}, {40, 40}), "lies too far from the origin"},
@@ -124,12 +122,13 @@ TEST(NavMesh, RefusesWithOneLineWhatRecastCannotBuildSafely) {
         {"a park 1000 units square", FloorWithWall({0, 0, 0}, {1000, 1000}), "need 10000 x 10000 cells"},
         {"a path 7 km long", FloorWithWall({0, 0, 0}, {7000, 3}), "need 70000 x 30 cells"},
         {"a path 7 km long with platforms", platforms, "need 70000 x 30 cells"},
-        {"a path 400 units long with platforms", [] {
+        {"a path 400 units long with platforms",
+         [] {
              NavGeometry g = FloorWithWall({0, 0, 0}, {400, 3});
-             for (float x = -195; x < 195; x += 13)
-                 g.AddMesh(MakePlaneMesh({6, 3}), glm::translate(Mat4(1.0f), Vec3(x + 3, 0.3f, 0)));
+             for (float x = -195; x < 195; x += 13) g.AddMesh(MakePlaneMesh({6, 3}), glm::translate(Mat4(1.0f), Vec3(x + 3, 0.3f, 0)));
              return g;
-         }(), ""},
+         }(),
+         ""},
         {"a park 300 units square", FloorWithWall({0, 0, 0}, {300, 300}), "need 3000 x 3000 cells"},
     };
     for (const Case& c : cases) {

@@ -114,12 +114,9 @@ std::string Payload(std::size_t size) {
 class WebRequestHttp : public ::testing::Test {
 protected:
     void SetUp() override {
-        http->Get("/data", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(payload, "application/octet-stream");
-        });
-        http->Get("/moved", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("/data");
-        });
+        http->Get("/data",
+                  [this](const httplib::Request&, httplib::Response& res) { res.set_content(payload, "application/octet-stream"); });
+        http->Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/data"); });
         http->Get("/status/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.matches[1]);
             // 204 has no body by definition.
@@ -127,9 +124,8 @@ protected:
         });
         // A chunked body that never ends, until the client hangs up.
         http->Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {
-                return sink.write(payload.data(), 16 * 1024);
-            });
+            res.set_chunked_content_provider(
+                "application/octet-stream", [this](std::size_t, httplib::DataSink& sink) { return sink.write(payload.data(), 16 * 1024); });
         });
         http->Get("/held", [this](const httplib::Request&, httplib::Response& res) {
             held.Wait();
@@ -236,8 +232,7 @@ TEST_F(WebRequestHttp, ABodyOverTheLimitFailsWhetherItsLengthIsAnnouncedOrNot) {
         {"/endless", 256 * 1024, false},  // chunked and never ending: cut at the limit
     };
     for (const Case& c : cases) {
-        WebRequest request = client.Send({.url = http.Url("http", c.path), .policy = TransferPolicy::Download,
-                                          .maxBodyBytes = c.limit});
+        WebRequest request = client.Send({.url = http.Url("http", c.path), .policy = TransferPolicy::Download, .maxBodyBytes = c.limit});
         ASSERT_TRUE(PollUntilDone(client, request)) << c.path;
         EXPECT_EQ(request.Succeeded(), c.succeeds) << c.path << ": " << request.ErrorText();
         EXPECT_LE(std::int64_t(request.Body().size()), c.limit) << c.path;
@@ -276,8 +271,7 @@ TEST_F(WebRequestHttp, ABodySentToAFileIsStreamedThereAndNotKeptInMemory) {
 // network.
 TEST_F(WebRequestHttp, ARefusedDownloadNamesItsCause) {
     auto fetchInto = [&](const std::string& path) {
-        WebRequest request =
-            client.Send({.url = http.Url("http", "/data"), .policy = TransferPolicy::Download, .bodyFile = path});
+        WebRequest request = client.Send({.url = http.Url("http", "/data"), .policy = TransferPolicy::Download, .bodyFile = path});
         EXPECT_TRUE(PollUntilDone(client, request));
         EXPECT_FALSE(request.Succeeded());
         return request.ErrorText();
@@ -296,8 +290,8 @@ TEST_F(WebRequestHttp, ARefusedDownloadNamesItsCause) {
     }
     EXPECT_EQ(error, "body not written to " + path + ": the file size limit was reached");
 
-    WebRequest unreachable = client.Send({.url = "http://127.0.0.1:1/data", .policy = TransferPolicy::Download,
-                                          .bodyFile = (dir.Path() / "never.part").string()});
+    WebRequest unreachable = client.Send(
+        {.url = "http://127.0.0.1:1/data", .policy = TransferPolicy::Download, .bodyFile = (dir.Path() / "never.part").string()});
     ASSERT_TRUE(PollUntilDone(client, unreachable));
     EXPECT_EQ(unreachable.ErrorText().rfind("network: ", 0), 0u) << unreachable.ErrorText();
 }
@@ -318,8 +312,8 @@ TEST_F(WebRequestHttp, ADownloadOntoAReadOnlyFileSystemSaysSo) {
         if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
             mount("tmpfs", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0) {
             WebClient own;
-            WebRequest request = own.Send({.url = http.Url("http", "/data"), .policy = TransferPolicy::Download,
-                                           .bodyFile = (readOnly / "body.part").string()});
+            WebRequest request = own.Send(
+                {.url = http.Url("http", "/data"), .policy = TransferPolicy::Download, .bodyFile = (readOnly / "body.part").string()});
             for (int i = 0; i < 1000 && !request.IsDone(); ++i) own.Poll(10);
             said = request.ErrorText();
         }
@@ -345,11 +339,7 @@ struct StatusCase {
 
 TEST_F(WebRequestHttp, OnlyA2xxStatusSucceeds) {
     const StatusCase cases[] = {
-        {200, true, ""},
-        {204, true, ""},
-        {404, false, "HTTP 404"},
-        {500, false, "HTTP 500"},
-        {403, false, "HTTP 403"},
+        {200, true, ""}, {204, true, ""}, {404, false, "HTTP 404"}, {500, false, "HTTP 500"}, {403, false, "HTTP 403"},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.status);
@@ -400,9 +390,8 @@ TEST_F(WebRequestHttp, CallbacksRunOnlyInsidePollOnThePollingThread) {
     WebRequest ok = client.Get(http.Url("http", "/data"), record("ok"));
     WebRequest missing = client.Get(http.Url("http", "/status/404"), record("missing"));
     // Refused before it reaches the network; still reported from Poll, never from Send.
-    WebRequest refused = client.Send({.url = http.Url("http", "/data"),
-                                      .headers = {{"X-Bad", "a\r\nX-Injected: 1"}},
-                                      .onComplete = record("refused")});
+    WebRequest refused =
+        client.Send({.url = http.Url("http", "/data"), .headers = {{"X-Bad", "a\r\nX-Injected: 1"}}, .onComplete = record("refused")});
     EXPECT_TRUE(calls.empty());
 
     const auto giveUp = std::chrono::steady_clock::now() + 20s;
@@ -455,9 +444,8 @@ TEST_F(WebRequestHttp, ARequestWhoseHandlesAreAllDroppedStillCompletes) {
 
 TEST_F(WebRequestHttp, ACallbackMaySendTheNextRequest) {
     WebRequest second;
-    WebRequest first = client.Get(http.Url("http", "/data"), [&](const WebRequest&) {
-        second = client.PostJson(http.Url("http", "/echo"), {}, "{}");
-    });
+    WebRequest first =
+        client.Get(http.Url("http", "/data"), [&](const WebRequest&) { second = client.PostJson(http.Url("http", "/echo"), {}, "{}"); });
     ASSERT_TRUE(PollUntil(client, [&] { return second.IsValid() && second.IsDone(); }));
     EXPECT_TRUE(first.Succeeded());
     EXPECT_TRUE(second.Succeeded());
@@ -545,8 +533,8 @@ TEST(WebRequestNoServer, ARefusedConnectionIsAnError) {
 
     WebClient client;
     bool called = false;
-    WebRequest request = client.Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x",
-                                    [&](const WebRequest&) { called = true; });
+    WebRequest request =
+        client.Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x", [&](const WebRequest&) { called = true; });
     ASSERT_TRUE(PollUntilDone(client, request));
     EXPECT_TRUE(called);
     EXPECT_FALSE(request.Succeeded());
@@ -655,9 +643,13 @@ TEST(WebRequestWire, PostSendsItsHeadersInOrderAndTheBody) {
     // Over 1 KiB, where a client might otherwise wait for "100 Continue".
     const std::string body = R"({"gameId":"1","text":")" + Payload(2000) + R"("})";
     const std::vector<Header> headers = {
-        {"Content-Type", "application/json"}, {"x-gw-version", "2"}, {"x-ts", "1688707412000"},
-        {"x-app", "app"},                     {"x-api", "engine.zolvane.game.round.start"},
-        {"x-nonce", "0f8fad5b-d9cb-469f-a165-70867728950e"},           {"x-empty", ""},
+        {"Content-Type", "application/json"},
+        {"x-gw-version", "2"},
+        {"x-ts", "1688707412000"},
+        {"x-app", "app"},
+        {"x-api", "engine.zolvane.game.round.start"},
+        {"x-nonce", "0f8fad5b-d9cb-469f-a165-70867728950e"},
+        {"x-empty", ""},
         {"x-sign", "900150983cd24fb0d6963f7d28e17f72"},
     };
     WebRequest request = client.PostJson(server.Url(), headers, body);
@@ -674,8 +666,7 @@ TEST(WebRequestWire, PostSendsItsHeadersInOrderAndTheBody) {
 
     std::size_t previous = 0;
     for (const Header& header : headers) {
-        const std::string line =
-            "\r\n" + header.name + ":" + (header.value.empty() ? "" : " " + header.value) + "\r\n";
+        const std::string line = "\r\n" + header.name + ":" + (header.value.empty() ? "" : " " + header.value) + "\r\n";
         const std::size_t at = head.find(line);
         ASSERT_NE(at, std::string::npos) << "missing " << header.name << " in\n" << head;
         EXPECT_GT(at, previous) << header.name << " out of order in\n" << head;
@@ -709,14 +700,12 @@ protected:
             ++gatewayHits;
             res.set_content(R"({"code":"0","echo":)" + req.body + "}", "application/json");
         });
-        https->Post("/gateway-moved", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect(https.Url("https", "/gateway"), 307);
-        });
+        https->Post("/gateway-moved",
+                    [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(https.Url("https", "/gateway"), 307); });
         https->Get("/data", [](const httplib::Request&, httplib::Response& res) { res.set_content("content", "text/plain"); });
         https->Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/data", 307); });
-        https->Get("/downgrade", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect(http.Url("http", "/data"), 307);
-        });
+        https->Get("/downgrade",
+                   [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(http.Url("http", "/data"), 307); });
         https->Get("/loop/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
             res.set_redirect("/loop/" + std::to_string(std::stoi(req.matches[1]) + 1), 302);
         });
@@ -724,9 +713,8 @@ protected:
             ++plainHits;
             res.set_content("content", "text/plain");
         });
-        http->Get("/upgrade", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect(https.Url("https", "/data"), 302);
-        });
+        http->Get("/upgrade",
+                  [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(https.Url("https", "/data"), 302); });
         https.Start();
         http.Start();
     }
@@ -748,8 +736,7 @@ TEST_F(WebRequestTls, DownloadsFollowRedirectsFromHttpsToHttpsOnly) {
         const char* error;
     } cases[] = {
         {"https to https", https.Url("https", "/moved"), true, ""},
-        {"https to plain http", https.Url("https", "/downgrade"), false,
-         "HTTP 307 (redirect to http://127.0.0.1:"},
+        {"https to plain http", https.Url("https", "/downgrade"), false, "HTTP 307 (redirect to http://127.0.0.1:"},
         {"an endless chain", https.Url("https", "/loop/0"), false, "more than 5 redirects"},
         {"plain http to https", http.Url("http", "/upgrade"), false, "HTTP 302 (redirect to https://"},
     };

@@ -25,9 +25,7 @@ Camera* AddCamera(Engine& engine, Vec3 position, Vec3 euler = Vec3(0.0f)) {
     return o->AddComponent<Camera>();
 }
 
-Vec2 ScreenCentre(Engine& engine) {
-    return Vec2(engine.GetPlatform().ScreenWidth() / 2.0f, engine.GetPlatform().ScreenHeight() / 2.0f);
-}
+Vec2 ScreenCentre(Engine& engine) { return Vec2(engine.GetPlatform().ScreenWidth() / 2.0f, engine.GetPlatform().ScreenHeight() / 2.0f); }
 
 // Writes down the trigger events its object receives: "enter:<tag>:<name>".
 struct TriggerLog : Component {
@@ -59,8 +57,7 @@ TEST_P(CameraRay, FromTheScreenCentreHitsTheNearestColliderAtItsDistance) {
     Engine engine;
     Camera* camera = AddCamera(engine, Vec3(0.0f), c.cameraEuler);
     c.scene(engine);
-    auto hit = engine.System<PhysicsWorld>().Raycast(camera->ScreenPointToRay(ScreenCentre(engine)), RAY_INFINITY,
-                                                      c.layerMask, c.triggers);
+    auto hit = engine.System<PhysicsWorld>().Raycast(camera->ScreenPointToRay(ScreenCentre(engine)), RAY_INFINITY, c.layerMask, c.triggers);
     if (!c.expectHit) {
         EXPECT_FALSE(hit.has_value()) << hit->object->Name();
         return;
@@ -71,56 +68,107 @@ TEST_P(CameraRay, FromTheScreenCentreHitsTheNearestColliderAtItsDistance) {
     EXPECT_NEAR(hit->distance, c.distance, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, CameraRay,
-    ::testing::Values(
-        RayCase{"BoxAhead", [](Engine& e) { AddBox(e, "box", {0, 0, 5}); }, {0, 0, 0}, "box", 4.5f},
-        RayCase{"ScaledBox", [](Engine& e) { AddBox(e, "box", {0, 0, 5})->SetLocalScale(Vec3(2.0f)); }, {0, 0, 0}, "box", 4.0f},
-        RayCase{"BoxOffCentreMissed", [](Engine& e) { AddBox(e, "box", {3, 0, 5}); }, {0, 0, 0}, nullptr, 0},
-        RayCase{"CameraTurnedRight", [](Engine& e) { AddBox(e, "box", {5, 0, 0}); }, {0, 90, 0}, "box", 4.5f},
-        RayCase{"CameraLookingDown", [](Engine& e) { AddBox(e, "floor", {0, -3.5f, 0}, {10, 1, 10}); }, {90, 0, 0}, "floor", 3.0f},
-        RayCase{"NearestOfTwo",
-                [](Engine& e) {
-                    AddBox(e, "far", {0, 0, 9});
-                    AddBox(e, "near", {0, 0, 3});
-                },
-                {0, 0, 0}, "near", 2.5f},
-        RayCase{"Sphere",
-                [](Engine& e) {
-                    Object* o = e.CreateObject("ball");
-                    o->SetPosition({0, 0, 4});
-                    o->AddComponent<Collider>(ColliderDef{.shape = ColliderShape::Sphere, .radius = 1.0f});
-                },
-                {0, 0, 0}, "ball", 3.0f},
-        RayCase{"MeshCollider",
-                [](Engine& e) {
-                    Object* o = e.CreateObject("wall");
-                    o->SetPosition({0, 0, 6});
-                    o->SetEulerAngles({-90, 0, 0});  // the plane's up turned towards the camera
-                    o->AddComponent<Collider>(ColliderDef{.shape = ColliderShape::Mesh,
-                                                          .mesh = std::make_shared<const Mesh>(MakePlaneMesh({4, 4}))});
-                },
-                {0, 0, 0}, "wall", 6.0f},
-        RayCase{"HiddenObjectIsNotHit",
-                [](Engine& e) {
-                    AddBox(e, "hidden", {0, 0, 3})->SetActive(false);
-                    AddBox(e, "behind", {0, 0, 8});
-                },
-                {0, 0, 0}, "behind", 7.5f},
-        RayCase{"TriggerHitByDefault", [](Engine& e) { AddBox(e, "area", {0, 0, 3}, Vec3(1.0f), true); }, {0, 0, 0}, "area", 2.5f},
-        RayCase{"TriggerIgnoredWhenAsked",
-                [](Engine& e) {
-                    AddBox(e, "area", {0, 0, 3}, Vec3(1.0f), true);
-                    AddBox(e, "solid", {0, 0, 8});
-                },
-                {0, 0, 0}, "solid", 7.5f, QueryTriggers::Ignore},
-        RayCase{"LayerOutsideMask",
-                [](Engine& e) {
-                    AddBox(e, "ui", {0, 0, 3})->layer = 5;
-                    AddBox(e, "world", {0, 0, 8});
-                },
-                {0, 0, 0}, "world", 7.5f, QueryTriggers::Collide, ~(1 << 5)}),
-    [](const ::testing::TestParamInfo<RayCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, CameraRay,
+                         ::testing::Values(RayCase{"BoxAhead",
+                                                   [](Engine& e) {
+                                                       AddBox(e, "box", {0, 0, 5});
+                                                   },
+                                                   {0, 0, 0},
+                                                   "box",
+                                                   4.5f},
+                                           RayCase{"ScaledBox",
+                                                   [](Engine& e) {
+                                                       AddBox(e, "box", {0, 0, 5})->SetLocalScale(Vec3(2.0f));
+                                                   },
+                                                   {0, 0, 0},
+                                                   "box",
+                                                   4.0f},
+                                           RayCase{"BoxOffCentreMissed",
+                                                   [](Engine& e) {
+                                                       AddBox(e, "box", {3, 0, 5});
+                                                   },
+                                                   {0, 0, 0},
+                                                   nullptr,
+                                                   0},
+                                           RayCase{"CameraTurnedRight",
+                                                   [](Engine& e) {
+                                                       AddBox(e, "box", {5, 0, 0});
+                                                   },
+                                                   {0, 90, 0},
+                                                   "box",
+                                                   4.5f},
+                                           RayCase{"CameraLookingDown",
+                                                   [](Engine& e) {
+                                                       AddBox(e, "floor", {0, -3.5f, 0}, {10, 1, 10});
+                                                   },
+                                                   {90, 0, 0},
+                                                   "floor",
+                                                   3.0f},
+                                           RayCase{"NearestOfTwo",
+                                                   [](Engine& e) {
+                                                       AddBox(e, "far", {0, 0, 9});
+                                                       AddBox(e, "near", {0, 0, 3});
+                                                   },
+                                                   {0, 0, 0},
+                                                   "near",
+                                                   2.5f},
+                                           RayCase{"Sphere",
+                                                   [](Engine& e) {
+                                                       Object* o = e.CreateObject("ball");
+                                                       o->SetPosition({0, 0, 4});
+                                                       o->AddComponent<Collider>(
+                                                           ColliderDef{.shape = ColliderShape::Sphere, .radius = 1.0f});
+                                                   },
+                                                   {0, 0, 0},
+                                                   "ball",
+                                                   3.0f},
+                                           RayCase{"MeshCollider",
+                                                   [](Engine& e) {
+                                                       Object* o = e.CreateObject("wall");
+                                                       o->SetPosition({0, 0, 6});
+                                                       o->SetEulerAngles({-90, 0, 0});  // the plane's up turned towards the camera
+                                                       o->AddComponent<Collider>(
+                                                           ColliderDef{.shape = ColliderShape::Mesh,
+                                                                       .mesh = std::make_shared<const Mesh>(MakePlaneMesh({4, 4}))});
+                                                   },
+                                                   {0, 0, 0},
+                                                   "wall",
+                                                   6.0f},
+                                           RayCase{"HiddenObjectIsNotHit",
+                                                   [](Engine& e) {
+                                                       AddBox(e, "hidden", {0, 0, 3})->SetActive(false);
+                                                       AddBox(e, "behind", {0, 0, 8});
+                                                   },
+                                                   {0, 0, 0},
+                                                   "behind",
+                                                   7.5f},
+                                           RayCase{"TriggerHitByDefault",
+                                                   [](Engine& e) {
+                                                       AddBox(e, "area", {0, 0, 3}, Vec3(1.0f), true);
+                                                   },
+                                                   {0, 0, 0},
+                                                   "area",
+                                                   2.5f},
+                                           RayCase{"TriggerIgnoredWhenAsked",
+                                                   [](Engine& e) {
+                                                       AddBox(e, "area", {0, 0, 3}, Vec3(1.0f), true);
+                                                       AddBox(e, "solid", {0, 0, 8});
+                                                   },
+                                                   {0, 0, 0},
+                                                   "solid",
+                                                   7.5f,
+                                                   QueryTriggers::Ignore},
+                                           RayCase{"LayerOutsideMask",
+                                                   [](Engine& e) {
+                                                       AddBox(e, "ui", {0, 0, 3})->layer = 5;
+                                                       AddBox(e, "world", {0, 0, 8});
+                                                   },
+                                                   {0, 0, 0},
+                                                   "world",
+                                                   7.5f,
+                                                   QueryTriggers::Collide,
+                                                   ~(1 << 5)}),
+                         [](const ::testing::TestParamInfo<RayCase>& info) { return std::string(info.param.name); });
 
 TEST(Physics, ScreenPointsAndRaysAgreeOffCentreAndMovedCollidersAreSeenAtOnce) {
     Engine engine;
@@ -261,8 +309,8 @@ TEST_P(BodyFall, ComesToRestOnTheFloorOrStaysWithoutGravity) {
     Engine engine;
     if (c.meshFloor) {
         Object* floor = engine.CreateObject("floor");
-        floor->AddComponent<Collider>(ColliderDef{.shape = ColliderShape::Mesh,
-                                                  .mesh = std::make_shared<const Mesh>(MakePlaneMesh({20, 20}))});
+        floor->AddComponent<Collider>(
+            ColliderDef{.shape = ColliderShape::Mesh, .mesh = std::make_shared<const Mesh>(MakePlaneMesh({20, 20}))});
     } else {
         AddBox(engine, "floor", {0, -0.5f, 0}, {20, 1, 20});
     }
@@ -286,8 +334,8 @@ INSTANTIATE_TEST_SUITE_P(Physics, BodyFall,
 TEST(Physics, AGroundedBodyClimbsASmallStepAndFallsOffAHighLedge) {
     Engine engine;
     AddBox(engine, "floor", {0, -0.5f, 0}, {40, 1, 40});
-    AddBox(engine, "step", {3, 0.1f, 0}, {2, 0.2f, 4});      // top at 0.2
-    AddBox(engine, "terrace", {-6, 1.5f, 0}, {4, 3, 4});      // top at 3
+    AddBox(engine, "step", {3, 0.1f, 0}, {2, 0.2f, 4});   // top at 0.2
+    AddBox(engine, "terrace", {-6, 1.5f, 0}, {4, 3, 4});  // top at 3
     Object* explorer = engine.CreateObject("explorer");
     explorer->SetPosition({0, 0.5f, 0});
     explorer->AddComponent<Rigidbody>();
@@ -332,8 +380,8 @@ struct WalkingPark {
 
     WalkingPark() {
         AddBox(engine, "floor", {0, -0.5f, 0}, {40, 1, 40});
-        AddBox(engine, "step", {0, 0.1f, 4}, {4, 0.2f, 2});        // top at 0.2, from z = 3 to 5
-        AddBox(engine, "terrace", {-6, 0.5f, 0}, {4, 1, 4});       // top at 1, east face at x = -4
+        AddBox(engine, "step", {0, 0.1f, 4}, {4, 0.2f, 2});         // top at 0.2, from z = 3 to 5
+        AddBox(engine, "terrace", {-6, 0.5f, 0}, {4, 1, 4});        // top at 1, east face at x = -4
         AddBox(engine, "building_wall", {6, 2, 0}, {2, 4, 20});     // west face at x = 5
         AddBox(engine, "trans_area", {0, 1, -4}, {6, 2, 2}, true);  // walked through
         explorer = engine.CreateObject("explorer");

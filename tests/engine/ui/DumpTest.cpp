@@ -66,23 +66,20 @@ TEST(UiDump, ListsEveryElementInDrawingOrderWithItsState) {
     engine.Frame(1.0 / 60.0);
     const ordered_json dump = DumpUi(engine);
 
-    EXPECT_EQ(dump["canvas"].dump(),
-              R"({"width":375.0,"height":812.0,"scale":2.0,"screenWidth":750,"screenHeight":1624})");
+    EXPECT_EQ(dump["canvas"].dump(), R"({"width":375.0,"height":812.0,"scale":2.0,"screenWidth":750,"screenHeight":1624})");
     std::vector<std::string> paths;
     for (const auto& e : dump["elements"]) paths.push_back(e["path"]);
-    EXPECT_EQ(paths, (std::vector<std::string>{"Canvas", "Canvas/toast", "Canvas/toast/label", "Canvas/loadScreen",
-                                               "Canvas/strip", "Canvas/strip/inside", "Canvas/strip/outside",
-                                               "Canvas/PopBg", "Canvas/coins", "Canvas/miniMap"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"Canvas", "Canvas/toast", "Canvas/toast/label", "Canvas/loadScreen", "Canvas/strip",
+                                        "Canvas/strip/inside", "Canvas/strip/outside", "Canvas/PopBg", "Canvas/coins", "Canvas/miniMap"}));
 
     const ordered_json& toast = *ElementNamed(dump, "toast");
-    EXPECT_EQ(toast.dump(),
-              R"({"path":"Canvas/toast","name":"toast","parent":"Canvas","activeSelf":true,"visible":true,)"
-              R"("rect":{"x":115.5,"y":384.0,"w":144.0,"h":44.0},)"
-              R"("screenRect":{"x":231.0,"y":768.0,"w":288.0,"h":88.0},"clippedBy":[],)"
-              R"("image":{"picture":null,"color":"#006EE0FF"},"button":false,"layer":0})");
+    EXPECT_EQ(toast.dump(), R"({"path":"Canvas/toast","name":"toast","parent":"Canvas","activeSelf":true,"visible":true,)"
+                            R"("rect":{"x":115.5,"y":384.0,"w":144.0,"h":44.0},)"
+                            R"("screenRect":{"x":231.0,"y":768.0,"w":288.0,"h":88.0},"clippedBy":[],)"
+                            R"("image":{"picture":null,"color":"#006EE0FF"},"button":false,"layer":0})");
     const ordered_json& label = *ElementNamed(dump, "label");
-    EXPECT_EQ(label["text"].dump(),
-              R"({"value":"暂无数据","size":14,"bold":true,"align":"MiddleCenter","color":"#FFFFFFFF","cut":false})");
+    EXPECT_EQ(label["text"].dump(), R"({"value":"暂无数据","size":14,"bold":true,"align":"MiddleCenter","color":"#FFFFFFFF","cut":false})");
     // A text too large for its box even at its smallest size says so; a label a little too large
     // is set smaller and gives the size it was given.
     Text* text = FindElement(engine, "label")->GetComponent<Text>();
@@ -159,8 +156,10 @@ TEST(UiDump, IsByteIdenticalAcrossRuns) {
         BuildScreen(engine);
         for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60.0);
         const std::string text = DumpUi(engine).dump(2);
-        if (run == 0) first = text;
-        else EXPECT_EQ(text, first);
+        if (run == 0)
+            first = text;
+        else
+            EXPECT_EQ(text, first);
     }
 }
 

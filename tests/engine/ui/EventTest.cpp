@@ -29,8 +29,7 @@ private:
     // Positions and movements in canvas units (the screen is twice as large).
     void Write(const char* what, const PointerEventData& e) {
         log.push_back(std::string(what) + " " + std::to_string(static_cast<int>(e.position.x / 2)) + "," +
-                      std::to_string(static_cast<int>(e.position.y / 2)) + " d" +
-                      std::to_string(static_cast<int>(e.delta.x / 2)) + "," +
+                      std::to_string(static_cast<int>(e.position.y / 2)) + " d" + std::to_string(static_cast<int>(e.delta.x / 2)) + "," +
                       std::to_string(static_cast<int>(e.delta.y / 2)));
     }
     std::vector<std::string>& log;
@@ -59,16 +58,17 @@ TEST_F(UiTest, PointerOverUiRespectsTargetsMasksGroupsAndActiveFlags) {
         bool over;
     };
     const std::vector<Case> cases = {
-        {"a plain image", {25, 25}, true},          {"an image that is no target", {125, 25}, false},
-        {"an inactive image", {225, 25}, false},    {"under a pass-through group", {325, 25}, false},
-        {"an entry inside its mask", {75, 125}, true}, {"the entry outside its mask", {150, 125}, false},
+        {"a plain image", {25, 25}, true},
+        {"an image that is no target", {125, 25}, false},
+        {"an inactive image", {225, 25}, false},
+        {"under a pass-through group", {325, 25}, false},
+        {"an entry inside its mask", {75, 125}, true},
+        {"the entry outside its mask", {150, 125}, false},
         {"nothing", {25, 400}, false},
     };
-    for (size_t i = 0; i < cases.size(); ++i)
-        Touch(static_cast<int>(i), TouchPhase::Began, cases[i].point);
+    for (size_t i = 0; i < cases.size(); ++i) Touch(static_cast<int>(i), TouchPhase::Began, cases[i].point);
     Frame();
-    for (size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(Ui().IsPointerOverUI(static_cast<int>(i)), cases[i].over) << cases[i].where;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(Ui().IsPointerOverUI(static_cast<int>(i)), cases[i].over) << cases[i].where;
     EXPECT_FALSE(Ui().IsPointerOverUI(99)) << "a finger that is not down";
 }
 
@@ -199,9 +199,8 @@ TEST_F(UiTest, DragEventsComeInOrderWithPositionAndMovement) {
     Frame();
     Touch(0, TouchPhase::Ended, {80, 55});
     Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"down 50,50 d0,0", "begin 70,60 d18,10", "drag 70,60 d18,10",
-                                             "drag 80,55 d10,-5", "up 80,55 d0,0", "click 80,55 d0,0",
-                                             "end 80,55 d0,0"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"down 50,50 d0,0", "begin 70,60 d18,10", "drag 70,60 d18,10", "drag 80,55 d10,-5",
+                                             "up 80,55 d0,0", "click 80,55 d0,0", "end 80,55 d0,0"}));
 }
 
 TEST_F(UiTest, DragWithoutThresholdBeginsAtTheFirstMovement) {
@@ -215,8 +214,7 @@ TEST_F(UiTest, DragWithoutThresholdBeginsAtTheFirstMovement) {
     Frame();
     Touch(0, TouchPhase::Canceled, {51, 50});
     Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"down 50,50 d0,0", "begin 51,50 d1,0", "drag 51,50 d1,0",
-                                             "up 51,50 d0,0", "end 51,50 d0,0"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"down 50,50 d0,0", "begin 51,50 d1,0", "drag 51,50 d1,0", "up 51,50 d0,0", "end 51,50 d0,0"}));
 }
 
 class ScrollTest : public UiTest {

@@ -28,8 +28,7 @@ TEST_F(ListLayoutTest, RowSizedToItsEntriesPlacesThemLeftToRight) {
     fitter->horizontalFit = FitMode::PreferredSize;
     std::vector<Object*> buttons;
     for (int i = 1; i <= 3; ++i)
-        buttons.push_back(Element("button" + std::to_string(i), content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                  {0, 0}, {50, 24}));
+        buttons.push_back(Element("button" + std::to_string(i), content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 24}));
     Frame();
 
     EXPECT_NEAR(EnsureRect(*content).Size().x, 100 + 3 * 50 + 2 * 10 + 100, 1e-3f);
@@ -181,8 +180,7 @@ TEST_F(ListLayoutTest, TextsAsHighAsTheirTextStackInAGrowingColumn) {
     const std::vector<std::string> texts = {"一", std::string(60, 'x'), "三行\n文字\n在此"};
     std::vector<Text*> items;
     for (size_t i = 0; i < texts.size(); ++i) {
-        Object* o = Element("rule" + std::to_string(i), content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                            {224, 10});
+        Object* o = Element("rule" + std::to_string(i), content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {224, 10});
         auto* t = o->AddComponent<Text>();
         t->text = texts[i];
         o->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
@@ -218,8 +216,7 @@ TEST_F(ListLayoutTest, FitterGivesATextItsWidthAndAPictureItsSize) {
     EXPECT_GT(t->PreferredWidth(), 20.0f);
     EXPECT_NEAR(EnsureRect(*coins).Size().y, 20, 1e-3f);  // the other axis is left alone
 
-    auto picture = std::make_shared<Picture>(Picture{.name = "p", .width = 48, .height = 49,
-                                                     .rgba = engine::PageBytes(48 * 49 * 4)});
+    auto picture = std::make_shared<Picture>(Picture{.name = "p", .width = 48, .height = 49, .rgba = engine::PageBytes(48 * 49 * 4)});
     Object* frame = Box("frame", {0, 0, 1, 1});
     frame->AddComponent<Image>()->picture = picture;
     auto* fit = frame->AddComponent<ContentSizeFitter>();

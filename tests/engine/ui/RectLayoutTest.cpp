@@ -28,16 +28,14 @@ TEST_P(RectCases, ElementLiesWhereItsRectangleSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     LayoutRectangle, RectCases,
-    ::testing::Values(
-        RectCase{"PointAnchorCentred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20}, {90, 60, 40, 20}},
-        RectCase{"StretchWithZeroSizeFillsParent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {10, 20, 200, 100}},
-        RectCase{"StretchWithNegativeSizeIsInset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}, {20, 25, 180, 90}},
-        RectCase{"TopRightCornerButton", {1, 1}, {1, 1}, {1, 1}, {-24, -52}, {36, 56}, {150, 12, 36, 56}},
-        RectCase{"StretchedAlongBottomEdge", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 140}, {10, 20, 200, 140}},
-        RectCase{"TopLeftWithTopLeftPivot", {0, 1}, {0, 1}, {0, 1}, {5, -5}, {30, 10}, {15, 105, 30, 10}},
-        RectCase{"SeparatePivotRightOfCentre", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {-4, 0}, {31, 31},
-                 {75, 54.5f, 31, 31}},
-        RectCase{"StretchedOffsetByPosition", {0, 0}, {1, 1}, {0, 0}, {7, 3}, {0, 0}, {17, 23, 200, 100}}),
+    ::testing::Values(RectCase{"PointAnchorCentred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20}, {90, 60, 40, 20}},
+                      RectCase{"StretchWithZeroSizeFillsParent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {10, 20, 200, 100}},
+                      RectCase{"StretchWithNegativeSizeIsInset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}, {20, 25, 180, 90}},
+                      RectCase{"TopRightCornerButton", {1, 1}, {1, 1}, {1, 1}, {-24, -52}, {36, 56}, {150, 12, 36, 56}},
+                      RectCase{"StretchedAlongBottomEdge", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 140}, {10, 20, 200, 140}},
+                      RectCase{"TopLeftWithTopLeftPivot", {0, 1}, {0, 1}, {0, 1}, {5, -5}, {30, 10}, {15, 105, 30, 10}},
+                      RectCase{"SeparatePivotRightOfCentre", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {-4, 0}, {31, 31}, {75, 54.5f, 31, 31}},
+                      RectCase{"StretchedOffsetByPosition", {0, 0}, {1, 1}, {0, 0}, {7, 3}, {0, 0}, {17, 23, 200, 100}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiTest, NewElementHasTheDefaultRectangleCentredOnItsParent) {
@@ -94,8 +92,7 @@ TEST_P(CanvasScaling, ScaleIsTheSquareRootOfScreenAreaOverReferenceArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CanvasScaling,
-                         ::testing::Values(ScreenCase{750, 1624, 2.0f, {375, 812}},
-                                           ScreenCase{1624, 750, 2.0f, {812, 375}},
+                         ::testing::Values(ScreenCase{750, 1624, 2.0f, {375, 812}}, ScreenCase{1624, 750, 2.0f, {812, 375}},
                                            ScreenCase{1170, 2532, 3.11911f, {375.107f, 811.769f}},
                                            ScreenCase{1080, 1920, 2.60957f, {413.861f, 735.754f}}));
 

@@ -46,8 +46,7 @@ TEST_F(ResourcesTest, PicturesAreFoundByNameIncludingAFolderPart) {
     EXPECT_EQ(square->width, 4);
     EXPECT_EQ(square->height, 3);
     ASSERT_EQ(square->rgba.size(), 4u * 3u * 4u);
-    EXPECT_EQ(std::vector<std::uint8_t>(square->rgba.begin(), square->rgba.begin() + 4),
-              (std::vector<std::uint8_t>{255, 0, 0, 128}));
+    EXPECT_EQ(std::vector<std::uint8_t>(square->rgba.begin(), square->rgba.begin() + 4), (std::vector<std::uint8_t>{255, 0, 0, 128}));
     EXPECT_EQ(Ui().GetResources().GetPicture("bc_square_v"), square) << "one shared picture per name";
 
     PicturePtr button = Ui().GetResources().GetPicture("Fireworks/fireworks_btn");

@@ -24,8 +24,10 @@ protected:
             for (size_t i = 0; i < line.glyphCount; ++i) s.push_back(layout.glyphs[line.firstGlyph + i].codepoint);
             std::string utf8;
             for (char32_t c : s) {
-                if (c < 0x80) utf8.push_back(static_cast<char>(c));
-                else if (c < 0x800) utf8 += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+                if (c < 0x80)
+                    utf8.push_back(static_cast<char>(c));
+                else if (c < 0x800)
+                    utf8 += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
                 else
                     utf8 += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
                              static_cast<char>(0x80 | (c & 0x3F))};
@@ -39,8 +41,7 @@ protected:
 TEST_F(TextTest, UiFontIsACjkFontWithRealMetrics) {
     FontPtr font = UiFont();
     ASSERT_TRUE(font) << "no CJK font installed";
-    EXPECT_TRUE(font->FamilyName() == "WenQuanYi Micro Hei" || font->FamilyName() == "Noto Sans CJK SC")
-        << font->FamilyName();
+    EXPECT_TRUE(font->FamilyName() == "WenQuanYi Micro Hei" || font->FamilyName() == "Noto Sans CJK SC") << font->FamilyName();
     EXPECT_TRUE(font->HasGlyph(U'寻'));
     // Ideographs are one em wide; Latin letters narrower; lines taller than the em.
     EXPECT_NEAR(font->Advance(U'寻', 14), 14.0f, 1e-3f);
@@ -211,8 +212,7 @@ TEST_F(TextTest, BestFitChoosesTheLargestSizeThatFits) {
     t->text = "1";
     int largest = 6;
     for (int s = 6; s <= 40; ++s)
-        if (UiFont()->LineHeight(static_cast<float>(s)) <= 20.01f && UiFont()->Advance(U'1', static_cast<float>(s)) <= 60.01f)
-            largest = s;
+        if (UiFont()->LineHeight(static_cast<float>(s)) <= 20.01f && UiFont()->Advance(U'1', static_cast<float>(s)) <= 60.01f) largest = s;
     EXPECT_EQ(t->Layout().fontSize, largest);
     // Preferred sizes keep using fontSize.
     EXPECT_NEAR(t->PreferredWidth(), UiFont()->Advance(U'1', 14), 1e-3f);
@@ -270,12 +270,9 @@ TEST_P(TextAlignment, LineIsPlacedByTheAlignment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Nine, TextAlignment,
-                         ::testing::Values(AlignCase{Alignment::UpperLeft, 0, 0},
-                                           AlignCase{Alignment::UpperRight, 1, 0},
-                                           AlignCase{Alignment::MiddleCenter, 0.5f, 0.5f},
-                                           AlignCase{Alignment::MiddleLeft, 0, 0.5f},
-                                           AlignCase{Alignment::LowerCenter, 0.5f, 1},
-                                           AlignCase{Alignment::LowerRight, 1, 1}),
+                         ::testing::Values(AlignCase{Alignment::UpperLeft, 0, 0}, AlignCase{Alignment::UpperRight, 1, 0},
+                                           AlignCase{Alignment::MiddleCenter, 0.5f, 0.5f}, AlignCase{Alignment::MiddleLeft, 0, 0.5f},
+                                           AlignCase{Alignment::LowerCenter, 0.5f, 1}, AlignCase{Alignment::LowerRight, 1, 1}),
                          [](const auto& info) { return std::string(AlignmentName(info.param.alignment)); });
 
 }  // namespace

@@ -25,8 +25,7 @@ protected:
     UiSystem& Ui() { return engine.System<UiSystem>(); }
 
     // An element with its layout rectangle set.
-    Object* Element(const std::string& name, Object* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position,
-                    Vec2 size) {
+    Object* Element(const std::string& name, Object* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
         Object* o = CreateElement(engine, name, parent ? parent : canvas);
         EnsureRect(*o).Set(anchorMin, anchorMax, pivot, {position.x, position.y, 0.0f}, size);
         return o;

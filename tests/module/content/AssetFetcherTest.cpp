@@ -29,9 +29,7 @@ public:
     std::optional<AssetFetcher> fetcher;
 
     // The showcase's form: shared flag, temporary cache, status line and host log.
-    void UseShowcaseForm() {
-        fetcher.emplace(*this, Sinks({.statueText = &statueText}));
-    }
+    void UseShowcaseForm() { fetcher.emplace(*this, Sinks({.statueText = &statueText})); }
     // The treasure hunt's form: own flag kept after loading, persistent folder, no diagnostics.
     void UseTreasureForm() {
         fetcher.emplace(*this, Sinks({.cacheFolder = orvex::CacheFolder::PersistentData,
@@ -55,8 +53,7 @@ class FireworksController : public engine::Component {
 public:
     engine::Handle<engine::Object> statueText;
     std::vector<std::string> toasts;
-    AssetFetcher fetcher{*this,
-                         {.statueText = &statueText, .onFailure = [this](const std::string& text) { toasts.push_back(text); }}};
+    AssetFetcher fetcher{*this, {.statueText = &statueText, .onFailure = [this](const std::string& text) { toasts.push_back(text); }}};
 
     void RealLoad(const std::optional<std::string>& url, const std::string& name, AssetFetcher::TemplateCallback callBack) {
         fetcher.RealLoad(url, name, std::move(callBack));
@@ -288,8 +285,7 @@ TEST(FetchLimits, ADownloadTheDiskRefusesIsLoggedWithItsCause) {
     {
         const testsupport::FileSizeLimit limit(package.size() / 2);
         ASSERT_TRUE(limit.Active());
-        controller->fetcher->RealLoad(server.Url("car.glb"), "car",
-                                      [&](engine::Object& t) { loaded.push_back(t.Name()); });
+        controller->fetcher->RealLoad(server.Url("car.glb"), "car", [&](engine::Object& t) { loaded.push_back(t.Name()); });
         ended = f.RunUntil([&] { return !controller->fetcher->StartLoad(); });
     }
 
@@ -321,13 +317,13 @@ TEST_F(FetchTest, AFailedFetchLeavesNothingAndCanBeTriedAgain) {
         {"a-web-page", Served{.body = TextBytes("<html>maintenance</html>")}},
         {"no-objects", Served{.body = PackageWith({})}},
         // Crafted packages: a picture read from far outside its buffer, a picture in an outside file.
-        {"picture-outside-its-buffer", Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) /
-                                                                "tests/engine/assets/regressions/image-view-far-offset.glb")}},
-        {"picture-in-an-outside-file", Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) /
-                                                                "tests/engine/assets/regressions/image-outside-file.glb")}},
+        {"picture-outside-its-buffer",
+         Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) / "tests/engine/assets/regressions/image-view-far-offset.glb")}},
+        {"picture-in-an-outside-file",
+         Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) / "tests/engine/assets/regressions/image-outside-file.glb")}},
         // A package that requires a glTF extension the reader does not implement.
-        {"requires-an-unknown-extension", Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) /
-                                                                   "tests/engine/assets/regressions/requires-unknown-extension.glb")}},
+        {"requires-an-unknown-extension",
+         Served{.body = FileBytes(fs::path(ORVEX_SOURCE_DIR) / "tests/engine/assets/regressions/requires-unknown-extension.glb")}},
         {"unreachable", std::nullopt, FailureCase::Unreachable},
         {"empty-url", std::nullopt, FailureCase::EmptyUrl},
     };

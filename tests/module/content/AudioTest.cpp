@@ -48,8 +48,8 @@ struct AudioTest : ::testing::Test {
         while (quiet < 5 && std::chrono::steady_clock::now() < giveUp) {
             FrameListening();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const bool busy = player->isList || player->audioSource->IsPlaying() ||
-                              f.Engine().System<engine::net::NetSystem>().Client().InFlight() > 0;
+            const bool busy =
+                player->isList || player->audioSource->IsPlaying() || f.Engine().System<engine::net::NetSystem>().Client().InFlight() > 0;
             quiet = busy ? 0 : quiet + 1;
         }
     }
@@ -121,12 +121,11 @@ struct MusicController : engine::Component {
     engine::Handle<engine::AudioSource> audioSource;
     std::vector<std::string> toasts;
     void Awake() override {
-        audioSource = Owner().AddComponent<engine::AudioSource>(engine::AudioSourceDef{.playOnAwake = false})
-                          ->HandleAs<engine::AudioSource>();
+        audioSource =
+            Owner().AddComponent<engine::AudioSource>(engine::AudioSourceDef{.playOnAwake = false})->HandleAs<engine::AudioSource>();
     }
     void PlayBackgroundMusic() {
-        orvex::BackgroundMusic::PlayBackgroundMusic(*this, audioSource,
-                                                    [this](const std::string& text) { toasts.push_back(text); });
+        orvex::BackgroundMusic::PlayBackgroundMusic(*this, audioSource, [this](const std::string& text) { toasts.push_back(text); });
     }
 };
 

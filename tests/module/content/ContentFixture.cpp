@@ -33,11 +33,10 @@ ContentServer::ContentServer() {
         res.status = answer->status;
         auto body = std::make_shared<std::string>(answer->body.begin(), answer->body.end());
         if (answer->cutShort) {
-            res.set_content_provider(body->size(), "application/octet-stream",
-                                     [body](size_t, size_t, httplib::DataSink& sink) {
-                                         sink.write(body->data(), body->size() / 2);
-                                         return false;  // drops the connection
-                                     });
+            res.set_content_provider(body->size(), "application/octet-stream", [body](size_t, size_t, httplib::DataSink& sink) {
+                sink.write(body->data(), body->size() / 2);
+                return false;  // drops the connection
+            });
         } else if (answer->slow) {
             res.set_content_provider(body->size(), "application/octet-stream",
                                      [body](size_t offset, size_t length, httplib::DataSink& sink) {
@@ -64,9 +63,7 @@ ContentServer::~ContentServer() {
     if (thread.joinable()) thread.join();
 }
 
-std::string ContentServer::Url(const std::string& name) const {
-    return "http://127.0.0.1:" + std::to_string(port) + "/content/" + name;
-}
+std::string ContentServer::Url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(port) + "/content/" + name; }
 
 void ContentServer::Serve(const std::string& name, Served answer) {
     std::lock_guard lock(mutex);
@@ -149,8 +146,6 @@ std::vector<std::string> Listing(const fs::path& folder) {
     return names;
 }
 
-Bytes AppSound(const std::string& name) {
-    return FileBytes(fs::path(ORVEX_SOURCE_DIR) / "module/resources/Sound" / (name + ".mp3"));
-}
+Bytes AppSound(const std::string& name) { return FileBytes(fs::path(ORVEX_SOURCE_DIR) / "module/resources/Sound" / (name + ".mp3")); }
 
 }  // namespace contenttest

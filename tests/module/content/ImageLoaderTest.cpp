@@ -72,10 +72,8 @@ TEST(ImageLoaderHash, TheCachePathIsTheCacheFolderFollowedByAStableHash) {
     // FNV-1a, 32 bits, read as a signed number.
     EXPECT_EQ(ImageLoader::UrlHash(""), -2128831035);
     EXPECT_EQ(ImageLoader::UrlHash("a"), -468965076);
-    EXPECT_EQ(ImageLoader::UrlHash("https://oss.example.com/cover/1.png"),
-              ImageLoader::UrlHash("https://oss.example.com/cover/1.png"));
-    EXPECT_NE(ImageLoader::UrlHash("https://oss.example.com/cover/1.png"),
-              ImageLoader::UrlHash("https://oss.example.com/cover/2.png"));
+    EXPECT_EQ(ImageLoader::UrlHash("https://oss.example.com/cover/1.png"), ImageLoader::UrlHash("https://oss.example.com/cover/1.png"));
+    EXPECT_NE(ImageLoader::UrlHash("https://oss.example.com/cover/1.png"), ImageLoader::UrlHash("https://oss.example.com/cover/2.png"));
 
     TempDir dir;
     ModuleFixture f(dir.Path());

@@ -45,9 +45,7 @@ public:
     engine::render::FramePixels ReadPixels(engine::Engine&) override { return last; }
 
 private:
-    void Put(int x, int y, Rgb c) {
-        std::copy(c.begin(), c.end(), last.rgb.begin() + (static_cast<size_t>(y) * last.width + x) * 3);
-    }
+    void Put(int x, int y, Rgb c) { std::copy(c.begin(), c.end(), last.rgb.begin() + (static_cast<size_t>(y) * last.width + x) * 3); }
     engine::render::FramePixels last;
 };
 

@@ -99,8 +99,7 @@ struct FireworksFixture : testsupport::FixedStepFrames<FireworksFixture>, testsu
     void Start(const std::string& modelId) {
         ASSERT_TRUE(Click(modelId)) << modelId;
         ASSERT_TRUE(Click("startBtn"));
-        ASSERT_TRUE(RunUntil([&] { return controller->placed.arObjectToSpawn && !Consts().startLoad; }))
-            << SampleGateway::Get().ErrorLog();
+        ASSERT_TRUE(RunUntil([&] { return controller->placed.arObjectToSpawn && !Consts().startLoad; })) << SampleGateway::Get().ErrorLog();
     }
     // ...lets the floor be detected and places it.
     void StartAndPlace(const std::string& modelId) {
@@ -132,9 +131,7 @@ struct FireworksFixture : testsupport::FixedStepFrames<FireworksFixture>, testsu
         walk(*engine.FindObject("Canvas"));
         return found;
     }
-    ui::Color LabelColour(int factor) {
-        return Find("mutiply_" + std::to_string(factor) + "x_text")->GetComponent<ui::Text>()->color;
-    }
+    ui::Color LabelColour(int factor) { return Find("mutiply_" + std::to_string(factor) + "x_text")->GetComponent<ui::Text>()->color; }
     ui::Color Hex(const std::string& hex) { return orvex::ColorUtil::HexToColor(hex, engine.GetLog()); }
 
     testsupport::TempDir temp{"orvex-fireworks"};

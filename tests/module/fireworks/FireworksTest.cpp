@@ -42,8 +42,7 @@ TEST_P(Firing, ACountdownShowCountsDownAndStreamsTheFireworks3sLaterAnyOtherBurn
     EXPECT_TRUE(f.controller->placed._animation->IsPlaying());
 }
 
-INSTANTIATE_TEST_SUITE_P(Shows, Firing,
-                         ::testing::Values(FiringCase{"fw002", true}, FiringCase{"fw001", false}),
+INSTANTIATE_TEST_SUITE_P(Shows, Firing, ::testing::Values(FiringCase{"fw002", true}, FiringCase{"fw001", false}),
                          [](const auto& info) { return std::string(info.param.modelId); });
 
 TEST(Fireworks, FiringAgainRewindsTheShowWhileItIsStillGoing) {

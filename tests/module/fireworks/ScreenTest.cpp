@@ -110,9 +110,7 @@ struct Expected {
     Vec2 anchorMin, anchorMax, pivot, position, size;
 };
 Expected At(std::string path, Vec2 anchor, Vec2 position, Vec2 size) { return {path, anchor, anchor, anchor, position, size}; }
-Expected At(std::string path, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-    return {path, anchor, anchor, pivot, position, size};
-}
+Expected At(std::string path, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) { return {path, anchor, anchor, pivot, position, size}; }
 Expected Stretched(std::string path, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
     return {path, anchorMin, anchorMax, pivot, position, size};
 }
@@ -186,17 +184,17 @@ TEST(FireworksScreen, TheListWindowAndItsItemsHaveTheirPlaces) {
     FireworksFixture f;
     f.HandOver();
     ExpectRects(f, {
-        Stretched("FireworksWindow", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
-        At("Hint", {0.5f, 0}, {0, 205}, {200, 20}),
-        At("FireworksWindow/Hint/HintImage", {0, 0.5f}, {12, 0}, {16, 16}),
-        At("FireworksWindow/Hint/HintText", {0, 0.5f}, {28, 0}, {170, 16}),
-        Stretched("FireworksWindow/fireworks", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 193}),
-        Stretched("fireworksList", {0, 1}, {1, 1}, {0.5f, 1}, {0, -8.5f}, {0, 100}),
-        At("startBtn", {0.5f, 0}, {0, 20}, {180, 60}),
-        At("FireworksWindow/fireworks/fireworksList/viewport_eff/Content_eff/fw001/itemImage", {0.5f, 1}, {0, 0}, {56, 56}),
-        At("FireworksWindow/fireworks/fireworksList/viewport_eff/Content_eff/fw001/title", {0.5f, 1}, {0, -56}, {56, 17}),
-        At("FireworksWindow/fireworks/fireworksList/viewport_eff/Content_eff/fw001/option", {0.5f, 0.5f}, {0, 0}, {56, 93}),
-    });
+                       Stretched("FireworksWindow", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
+                       At("Hint", {0.5f, 0}, {0, 205}, {200, 20}),
+                       At("FireworksWindow/Hint/HintImage", {0, 0.5f}, {12, 0}, {16, 16}),
+                       At("FireworksWindow/Hint/HintText", {0, 0.5f}, {28, 0}, {170, 16}),
+                       Stretched("FireworksWindow/fireworks", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 193}),
+                       Stretched("fireworksList", {0, 1}, {1, 1}, {0.5f, 1}, {0, -8.5f}, {0, 100}),
+                       At("startBtn", {0.5f, 0}, {0, 20}, {180, 60}),
+                       At("FireworksWindow/fireworks/fireworksList/viewport_eff/Content_eff/fw001/itemImage", {0.5f, 1}, {0, 0}, {56, 56}),
+                       At("FireworksWindow/fireworks/fireworksList/viewport_eff/Content_eff/fw001/title", {0.5f, 1}, {0, -56}, {56, 17}),
+                       At("FireworksWindow/fireworks/fireworksList/viewport_eff/Content_eff/fw001/option", {0.5f, 0.5f}, {0, 0}, {56, 93}),
+                   });
     EXPECT_EQ(f.Find("fw001")->GetComponent<ui::RectTransform>()->sizeDelta, Vec2(56, 93));
     auto* row = f.Find("Content_eff")->GetComponent<ui::HorizontalLayoutGroup>();
     EXPECT_EQ(row->spacing, 12);

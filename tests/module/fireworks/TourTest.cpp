@@ -40,9 +40,8 @@ protected:
         out = temp.Path() / platform;
         const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (temp.Path() / "tour.json").string() +
                                 " --out " + out.string() + " --platform " + platform + " --config " +
-                                (temp.Path() / "config.json").string() + " --ca-file " +
-                                testsupport::TestCertificate::Get().certFile + " 2>" +
-                                (temp.Path() / "player.err").string();
+                                (temp.Path() / "config.json").string() + " --ca-file " + testsupport::TestCertificate::Get().certFile +
+                                " 2>" + (temp.Path() / "player.err").string();
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

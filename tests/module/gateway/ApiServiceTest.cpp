@@ -47,13 +47,12 @@ TEST(ApiServices, EveryOperationSendsItsNameAndBodyAndHandsOverItsDataType) {
     const Operation operations[] = {
         {"GetGameDetail",
          [](engine::Engine& e, Sink s) {
-             ApiService::Instance(e).GetGameDetail(
-                 [got = s.got](const auto& d) { *got = d ? d->game.value().gameId.value() : "none"; }, s.Error());
+             ApiService::Instance(e).GetGameDetail([got = s.got](const auto& d) { *got = d ? d->game.value().gameId.value() : "none"; },
+                                                   s.Error());
          },
          "engine.zolvane.game.detail",
-         R"({"id":")" + GAME + R"(","userId":")" + USER +
-             R"(","gameId":null,"pn":0,"ps":0,"roundId":null,"detail":null,"type":0})",
-         false, R"({"game":{"gameId":"g-1"}})", "g-1"},
+         R"({"id":")" + GAME + R"(","userId":")" + USER + R"(","gameId":null,"pn":0,"ps":0,"roundId":null,"detail":null,"type":0})", false,
+         R"({"game":{"gameId":"g-1"}})", "g-1"},
         {"GetGameRankDetail",
          [](engine::Engine& e, Sink s) {
              CommonRequestBody body;
@@ -61,24 +60,20 @@ TEST(ApiServices, EveryOperationSendsItsNameAndBodyAndHandsOverItsDataType) {
              body.ps = 10;
              ApiService::Instance(e).GetGameRankDetail(
                  body,
-                 [got = s.got](const auto& d) {
-                     *got = std::to_string(d.value().gameRankingPage.value().items.value().size()) + " rows";
-                 },
+                 [got = s.got](const auto& d) { *got = std::to_string(d.value().gameRankingPage.value().items.value().size()) + " rows"; },
                  s.Error());
          },
          "engine.zolvane.game.ranking.page",
-         R"({"id":null,"userId":")" + USER + R"(","gameId":")" + GAME +
-             R"(","pn":1,"ps":10,"roundId":null,"detail":null,"type":0})",
-         false, R"({"gameRankingPage":{"items":[{"rank":1},{"rank":2}]}})", "2 rows"},
+         R"({"id":null,"userId":")" + USER + R"(","gameId":")" + GAME + R"(","pn":1,"ps":10,"roundId":null,"detail":null,"type":0})", false,
+         R"({"gameRankingPage":{"items":[{"rank":1},{"rank":2}]}})", "2 rows"},
         {"RequestGameStartDetail",
          [](engine::Engine& e, Sink s) {
              ApiService::Instance(e).RequestGameStartDetail(
                  [got = s.got](const auto& d) { *got = d.value().gameRound.value().roundId.value(); }, s.Error());
          },
          "engine.zolvane.game.round.start",
-         R"({"id":null,"userId":")" + USER + R"(","gameId":")" + GAME +
-             R"(","pn":0,"ps":0,"roundId":null,"detail":null,"type":0})",
-         false, R"({"gameRound":{"roundId":"r-9"}})", "r-9"},
+         R"({"id":null,"userId":")" + USER + R"(","gameId":")" + GAME + R"(","pn":0,"ps":0,"roundId":null,"detail":null,"type":0})", false,
+         R"({"gameRound":{"roundId":"r-9"}})", "r-9"},
         {"RequestGameEndDetail",
          [](engine::Engine& e, Sink s) {
              CommonRequestBody body;
@@ -96,33 +91,32 @@ TEST(ApiServices, EveryOperationSendsItsNameAndBodyAndHandsOverItsDataType) {
              ApiService::Instance(e).GameShare([got = s.got](int32_t n) { *got = std::to_string(n); }, s.Error());
          },
          "engine.zolvane.game.share",
-         R"({"id":null,"userId":")" + USER + R"(","gameId":")" + GAME +
-             R"(","pn":0,"ps":0,"roundId":null,"detail":null,"type":0})",
-         false, "3", "3"},
+         R"({"id":null,"userId":")" + USER + R"(","gameId":")" + GAME + R"(","pn":0,"ps":0,"roundId":null,"detail":null,"type":0})", false,
+         "3", "3"},
         {"GameGroupCreate",
          [](engine::Engine& e, Sink s) {
-             ApiService::Instance(e).GameGroupCreate(
-                 [got = s.got](const auto& d) { *got = d.value().assistGroup.value().groupId.value(); }, s.Error());
+             ApiService::Instance(e).GameGroupCreate([got = s.got](const auto& d) { *got = d.value().assistGroup.value().groupId.value(); },
+                                                     s.Error());
          },
          "engine.zolvane.game.assistgroup.create",
-         R"({"id":null,"userId":null,"gameId":")" + GAME + R"(","pn":0,"ps":0,"roundId":null,"detail":null,"type":0})",
-         false, R"({"assistGroup":{"groupId":"grp"}})", "grp"},
+         R"({"id":null,"userId":null,"gameId":")" + GAME + R"(","pn":0,"ps":0,"roundId":null,"detail":null,"type":0})", false,
+         R"({"assistGroup":{"groupId":"grp"}})", "grp"},
         {"GetFireworksList",
          [](engine::Engine& e, Sink s) {
              ApiService::Instance(e).GetFireworksList(
                  [got = s.got](const auto& d) { *got = d.value().items.value().at(0).modelId.value(); }, s.Error());
          },
          "engine.zolvane.model.page",
-         R"({"id":null,"userId":")" + USER + R"(","gameId":null,"pn":1,"ps":10,"roundId":null,"detail":null,"type":2})",
-         false, R"({"items":[{"modelId":"fw001"}]})", "fw001"},
+         R"({"id":null,"userId":")" + USER + R"(","gameId":null,"pn":1,"ps":10,"roundId":null,"detail":null,"type":2})", false,
+         R"({"items":[{"modelId":"fw001"}]})", "fw001"},
         {"GetModelDetail",
          [](engine::Engine& e, Sink s) {
              ApiService::Instance(e).GetModelDetail(
                  "fw002", [got = s.got](const auto& d) { *got = d.value().name.value(); }, s.Error());
          },
          "engine.zolvane.model.detail",
-         R"({"id":"fw002","userId":")" + USER + R"(","gameId":null,"pn":0,"ps":0,"roundId":null,"detail":null,"type":0})",
-         false, R"({"name":"倒数迎新"})", "倒数迎新"},
+         R"({"id":"fw002","userId":")" + USER + R"(","gameId":null,"pn":0,"ps":0,"roundId":null,"detail":null,"type":0})", false,
+         R"({"name":"倒数迎新"})", "倒数迎新"},
         {"GetWorldSceneList",
          [](engine::Engine& e, Sink s) {
              WWApiService::Instance(e).GetWorldSceneList(
@@ -142,22 +136,19 @@ TEST(ApiServices, EveryOperationSendsItsNameAndBodyAndHandsOverItsDataType) {
              WWApiService::Instance(e).UnlockLandmark(
                  "lm0101", [got = s.got](bool ok) { *got = ok ? "unlocked" : "kept"; }, s.Error());
          },
-         "engine.zolvane.worldscene.landmark.discover", R"({"userId":")" + WW_USER + R"(","id":"lm0101","pn":0,"ps":0})",
-         true, "true", "unlocked"},
+         "engine.zolvane.worldscene.landmark.discover", R"({"userId":")" + WW_USER + R"(","id":"lm0101","pn":0,"ps":0})", true, "true",
+         "unlocked"},
         {"GetLandMarkQuestions",
          [](engine::Engine& e, Sink s) {
              WWApiService::Instance(e).GetLandMarkQuestions(
-                 "lm0102", [got = s.got](const auto& d) { *got = std::to_string(d.value().size()) + " questions"; },
-                 s.Error());
+                 "lm0102", [got = s.got](const auto& d) { *got = std::to_string(d.value().size()) + " questions"; }, s.Error());
          },
-         "engine.zolvane.worldscene.landmark.question.randomlist",
-         R"({"userId":")" + WW_USER + R"(","id":"lm0102","pn":0,"ps":0})", true,
+         "engine.zolvane.worldscene.landmark.question.randomlist", R"({"userId":")" + WW_USER + R"(","id":"lm0102","pn":0,"ps":0})", true,
          R"([{"questionId":"q1"},{"questionId":"q2"},{"questionId":"q3"}])", "3 questions"},
     };
 
     ScriptedGateway gateway;
-    for (const Operation& op : operations)
-        gateway.SetAnswer(op.api, {200, R"({"data":)" + op.answer + R"(,"code":"0","message":"ok"})"});
+    for (const Operation& op : operations) gateway.SetAnswer(op.api, {200, R"({"data":)" + op.answer + R"(,"code":"0","message":"ok"})"});
     ModuleFixture f(ModuleFixture::ForGateway(gateway));
     const orvex::DeploymentSettings d = TestDeployment();
 
@@ -193,7 +184,9 @@ TEST(ApiServices, ErrorAnswersWithNullDataReachTheErrorCallback) {
     std::vector<std::string> got;
     auto onError = [&](const BaseErrorResponseBean& e) { got.push_back(e.code.value_or("null") + " " + e.message.value_or("null")); };
     ApiService::Instance(f.Engine()).GameShare([&](int32_t) { got.push_back("share succeeded"); }, onError);
-    WWApiService::Instance(f.Engine()).UnlockLandmark("lm0101", [&](bool) { got.push_back("unlock succeeded"); }, onError);
+    WWApiService::Instance(f.Engine())
+        .UnlockLandmark(
+            "lm0101", [&](bool) { got.push_back("unlock succeeded"); }, onError);
     ApiService::Instance(f.Engine()).GetGameDetail([&](const auto&) { got.push_back("detail succeeded"); }, onError);
     ASSERT_TRUE(f.RunUntilIdle());
     EXPECT_EQ(got, std::vector<std::string>(3, "110502 分享次数已达上限"));

@@ -24,8 +24,8 @@ namespace {
 class DevGatewayProcess : public testsupport::DevGatewayProcess {
 public:
     explicit DevGatewayProcess(const TempDir& dir)
-        : testsupport::DevGatewayProcess({ORVEX_DEVGATEWAY_BIN, dir.Path(), dir.Path(), TestCertificate::Get().certFile,
-                                          TestCertificate::Get().keyFile}) {}
+        : testsupport::DevGatewayProcess(
+              {ORVEX_DEVGATEWAY_BIN, dir.Path(), dir.Path(), TestCertificate::Get().certFile, TestCertificate::Get().keyFile}) {}
 };
 
 }  // namespace
@@ -65,7 +65,8 @@ TEST(GatewayEndToEnd, TheFacadesTalkToTheDevelopmentGateway) {
             detail.collectAntiqueList = std::vector<int32_t>{};
             detail.duration = 42.5f;
             body.detail = orvex::EncodeJson(detail);
-            ApiService::Instance(e).RequestGameEndDetail(body, [&](const auto& end) { ended = end; }, onError);
+            ApiService::Instance(e).RequestGameEndDetail(
+                body, [&](const auto& end) { ended = end; }, onError);
         },
         onError);
 
@@ -74,8 +75,10 @@ TEST(GatewayEndToEnd, TheFacadesTalkToTheDevelopmentGateway) {
     std::optional<std::vector<orvex::LandmarkQuestionBean>> questions;
     std::optional<bool> unlocked;
     WWApiService::Instance(e).GetWorldSceneList([&](const auto& d) { scenes = d; }, onError);
-    WWApiService::Instance(e).GetLandMarkQuestions("lm0101", [&](const auto& d) { questions = d; }, onError);
-    WWApiService::Instance(e).UnlockLandmark("lm0101", [&](bool ok) { unlocked = ok; }, onError);
+    WWApiService::Instance(e).GetLandMarkQuestions(
+        "lm0101", [&](const auto& d) { questions = d; }, onError);
+    WWApiService::Instance(e).UnlockLandmark(
+        "lm0101", [&](bool ok) { unlocked = ok; }, onError);
 
     ASSERT_TRUE(f.RunUntil([&] { return !errors.empty() || (ended && unlocked && questions && scenes && game && shows); }))
         << gateway.ErrorLog();

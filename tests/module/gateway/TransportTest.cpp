@@ -79,8 +79,8 @@ TEST(GatewayTransport, SendsTheHeadersInOrderWithTheirValuesAndAValidSignature) 
         std::string client;
         std::vector<std::string> names;
     };
-    const std::vector<std::string> base{"Content-Type", "x-gw-version", "x-ts",      "x-app",   "x-api",
-                                        "x-app-version", "x-nonce",     "x-stage", "x-team-id", "x-client"};
+    const std::vector<std::string> base{"Content-Type",  "x-gw-version", "x-ts",    "x-app",     "x-api",
+                                        "x-app-version", "x-nonce",      "x-stage", "x-team-id", "x-client"};
     std::vector<std::string> withToken = base;
     withToken.insert(withToken.end(), {"x-token", "x-sign-headers", "x-sign"});
     std::vector<std::string> withoutToken = base;
@@ -139,15 +139,13 @@ TEST(GatewayTransport, SendsTheHeadersInOrderWithTheirValuesAndAValidSignature) 
         EXPECT_GE(std::stoll(ts), before);
         EXPECT_LE(std::stoll(ts), after);
         const std::string nonce = r.Header("x-nonce");
-        EXPECT_TRUE(std::regex_match(nonce, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
-            << nonce;
+        EXPECT_TRUE(std::regex_match(nonce, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"))) << nonce;
         int gatewayHeaders = 0;
         for (const auto& [name, value] : r.headers) gatewayHeaders += name.rfind("x-", 0) == 0;
         EXPECT_EQ(gatewayHeaders, static_cast<int>(c.names.size()) - 1);  // all but Content-Type
 
         // The signature, computed here from the values on the wire and the configured secret.
-        std::string signedText = "2&" + consts.APP_ID + "&" + consts.APP_SECRET + "&" + api + "&" + ts + "&" + nonce +
-                                 "&" + c.client;
+        std::string signedText = "2&" + consts.APP_ID + "&" + consts.APP_SECRET + "&" + api + "&" + ts + "&" + nonce + "&" + c.client;
         if (!c.token.empty()) signedText += "&" + c.token;
         EXPECT_EQ(r.Header("x-sign"), Md5Hex(signedText));
 
@@ -188,9 +186,8 @@ TEST(GatewayTransport, TwoRequestsOfOneFrameDifferInNonceAndSignature) {
     EXPECT_NE(requests[0].Header("x-sign"), requests[1].Header("x-sign"));
     const orvex::Consts& consts = f.Mod().consts;
     for (const CapturedRequest& r : requests) {
-        EXPECT_EQ(r.Header("x-sign"), Md5Hex("2&" + consts.APP_ID + "&" + consts.APP_SECRET +
-                                             "&engine.zolvane.game.share&" + r.Header("x-ts") + "&" +
-                                             r.Header("x-nonce") + "&ANDROID&" + consts.TOKEN));
+        EXPECT_EQ(r.Header("x-sign"), Md5Hex("2&" + consts.APP_ID + "&" + consts.APP_SECRET + "&engine.zolvane.game.share&" +
+                                             r.Header("x-ts") + "&" + r.Header("x-nonce") + "&ANDROID&" + consts.TOKEN));
     }
 }
 
@@ -204,8 +201,11 @@ TEST(GatewayTransport, EachAnswerGivesExactlyOneCallbackOrOnlyTheDiagnostic) {
     };
     const Case cases[] = {
         {"success with data", {200, R"({"data":{"game":{"gameId":"g1"}},"code":"0","message":"ok"})"}, 1, {}, false},
-        {"error code with message", {200, R"({"code":"110501","message":"今日寻宝次数已用完"})"}, 0,
-         {{"110501", "今日寻宝次数已用完"}}, false},
+        {"error code with message",
+         {200, R"({"code":"110501","message":"今日寻宝次数已用完"})"},
+         0,
+         {{"110501", "今日寻宝次数已用完"}},
+         false},
         {"error code without message", {200, R"({"code":"7"})"}, 0, {{"7", std::nullopt}}, false},
         {"no code at all", {200, R"({"message":"m"})"}, 0, {{std::nullopt, "m"}}, false},
         {"not JSON", {200, "<html>busy</html>"}, 0, {}, true},
@@ -293,9 +293,17 @@ TEST(GatewayTransport, TransportFailuresGiveTheNetworkError) {
         {"connection refused", true, false, {}, "OrvexHTTP  ErrorResponse: "},
         {"untrusted certificate", false, true, {}, "OrvexHTTP  ErrorResponse: "},
         // A redirect is not followed: the signed headers and the token stay with the endpoint.
-        {"307 to plain HTTP", true, true, {307, "moved", "http://127.0.0.1:9/gateway/api"}, "OrvexHTTP  ErrorResponse: moved",
+        {"307 to plain HTTP",
+         true,
+         true,
+         {307, "moved", "http://127.0.0.1:9/gateway/api"},
+         "OrvexHTTP  ErrorResponse: moved",
          "failed: HTTP 307 (redirect to http://127.0.0.1:9/gateway/api not followed)"},
-        {"307 to HTTPS", true, true, {307, "moved", "/release/gateway/api"}, "OrvexHTTP  ErrorResponse: moved",
+        {"307 to HTTPS",
+         true,
+         true,
+         {307, "moved", "/release/gateway/api"},
+         "OrvexHTTP  ErrorResponse: moved",
          "failed: HTTP 307 (redirect to /release/gateway/api not followed)"},
     };
     for (const Case& c : cases) {
@@ -316,8 +324,7 @@ TEST(GatewayTransport, TransportFailuresGiveTheNetworkError) {
         EXPECT_EQ(AnswerLines(f.HttpLines()), std::vector<std::string>{c.errorResponseLine});
         int reasons = 0;
         for (const auto& line : f.Engine().GetLog().Recent())
-            if (line.text.find("Gateway request engine.") != std::string::npos && line.text.find(c.reason) != std::string::npos)
-                ++reasons;
+            if (line.text.find("Gateway request engine.") != std::string::npos && line.text.find(c.reason) != std::string::npos) ++reasons;
         EXPECT_EQ(reasons, 1);
         if (!c.serverUp || !c.trustCertificate) {
             EXPECT_TRUE(gateway.Requests().empty());

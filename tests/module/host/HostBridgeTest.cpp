@@ -17,9 +17,9 @@ namespace {
 // A host app that records what it is asked and has only some activity methods.
 struct RecordingHost : testsupport::RecordingHost {
     RecordingHost() : testsupport::RecordingHost({.onlyListedMethods = true}) {
-        activityMethods = {"StartSceneIsOk", "CarOuterSceneIsOk", "FireworksSceneIsOk", "TreasureSceneIsOk",
-                           "SetLandscape",   "WorldWindowSceneIsOK", "finish",           "hideLoading",
-                           "saveImage",      "TreasureGameShareInfo"};
+        activityMethods = {
+            "StartSceneIsOk", "CarOuterSceneIsOk", "FireworksSceneIsOk", "TreasureSceneIsOk",    "SetLandscape", "WorldWindowSceneIsOK",
+            "finish",         "hideLoading",       "saveImage",          "TreasureGameShareInfo"};
     }
 };
 
@@ -84,15 +84,18 @@ TEST(HostBridge, EachOperationPerPlatform) {
         std::vector<std::string> engineLog;
     };
     const Case cases[] = {
-        {PlatformKind::Android, false,
+        {PlatformKind::Android,
+         false,
          {"activity X", "activity finish", "activity hideLoading", "activity saveImage(/p/ARPhoto.png)",
           "activity TreasureGameShareInfo(share)", "log OrvexInner diag"},
          {}},
-        {PlatformKind::Android, true,
+        {PlatformKind::Android,
+         true,
          {"activity X", "activity finish", "activity hideLoading", "activity saveImage(/p/ARPhoto.png)",
           "activity TreasureGameShareInfo(share)", "log OrvexInner diag", "toast debug"},
          {}},
-        {PlatformKind::IOS, true,
+        {PlatformKind::IOS,
+         true,
          {"ios iOSLog(X)", "ios iOSLog(finish)", "ios iOSLog(hideLoading)", "ios iOSScreenShotImgPath(/p/ARPhoto.png)",
           "ios iOSTreasureGameShare(share)", "ios iOSLog(diag)"},
          {"IOS"}},
@@ -124,9 +127,8 @@ TEST(HostBridge, HostFailuresDoNotStopTheModule) {
     orvex::Mod(f.engine).wwconst.isDebug = true;
     PlatformManager& pm = PlatformManager::Instance(f.engine);
     pm.SceneIsOKMessage("Missing");  // swallowed
-    pm.SaveImg("/p/ARPhoto.png");     // reported as a debug toast and a diagnostic
-    EXPECT_EQ(f.host.calls, (std::vector<std::string>{"activity Missing", "activity saveImage(/p/ARPhoto.png)",
-                                                      "toast no method saveImage",
+    pm.SaveImg("/p/ARPhoto.png");    // reported as a debug toast and a diagnostic
+    EXPECT_EQ(f.host.calls, (std::vector<std::string>{"activity Missing", "activity saveImage(/p/ARPhoto.png)", "toast no method saveImage",
                                                       "log OrvexInner no method saveImage"}));
     f.host.calls.clear();
     f.engine.Frame(0.1);

@@ -30,10 +30,8 @@ bool Near(Vec3 a, Vec3 b) { return glm::distance(a, b) < 1e-4f; }
 
 // The settings of the showcase and fireworks, and of the treasure hunt.
 const orvex::FloorGestureSetup TURN_AND_PINCH{};
-const orvex::FloorGestureSetup MOVE_TURN_AND_PINCH{.drag = OneFingerDrag::MoveOverFloor,
-                                                   .twoFingerStartPixels = 100.0f,
-                                                   .twoFingerDegreesPerPixel = 0.25f,
-                                                   .minScale = 0.05f};
+const orvex::FloorGestureSetup MOVE_TURN_AND_PINCH{
+    .drag = OneFingerDrag::MoveOverFloor, .twoFingerStartPixels = 100.0f, .twoFingerDegreesPerPixel = 0.25f, .minScale = 0.05f};
 
 struct Scene {
     Scene() { engine.Frame(STEP); }

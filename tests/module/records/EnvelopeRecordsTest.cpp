@@ -12,8 +12,7 @@ using orvex::BaseResponse;
 using orvex::DecodeEnvelope;
 
 TEST(BaseResponse, DecodesCodeMessageAndDataOfEveryAnswerKind) {
-    auto record = DecodeEnvelope<orvex::GameDetailBean>(
-        R"({"code":"0","message":"ok","data":{"game":{"gameId":"g"}},"traceId":"t"})");
+    auto record = DecodeEnvelope<orvex::GameDetailBean>(R"({"code":"0","message":"ok","data":{"game":{"gameId":"g"}},"traceId":"t"})");
     ASSERT_TRUE(record.Ok()) << record.ErrorMessage();
     EXPECT_EQ(record->code, "0");
     EXPECT_EQ(record->message, "ok");
@@ -28,8 +27,7 @@ TEST(BaseResponse, DecodesCodeMessageAndDataOfEveryAnswerKind) {
     ASSERT_TRUE(count.Ok());
     EXPECT_EQ(count->data, 3);
 
-    auto list = DecodeEnvelope<std::vector<orvex::LandmarkQuestionBean>>(
-        R"({"code":"0","data":[{"title":"q1"},{"title":"q2"}]})");
+    auto list = DecodeEnvelope<std::vector<orvex::LandmarkQuestionBean>>(R"({"code":"0","data":[{"title":"q1"},{"title":"q2"}]})");
     ASSERT_TRUE(list.Ok());
     ASSERT_TRUE(list->data);
     ASSERT_EQ(list->data->size(), 2u);
@@ -131,8 +129,7 @@ TEST(BaseResponse, TextForm) {
     share.data = orvex::GameShareInfoModel{.title = "T", .image = "I", .path = "P", .appid = "A"};
     share.code = "0";
     share.message = "m";
-    EXPECT_EQ(share.ToString(),
-              R"({data={"title":"T", "image":"I", "path":"P","appid":"A"}, code=0, message=m})");
+    EXPECT_EQ(share.ToString(), R"({data={"title":"T", "image":"I", "path":"P","appid":"A"}, code=0, message=m})");
 
     BaseResponse<orvex::TreasureAssistGroupBean> empty;
     EXPECT_EQ(empty.ToString(), "{data=, code=, message=}");
@@ -160,15 +157,13 @@ TEST(PageV0, ReadsPotalCountsAndIgnoresTotalCounts) {
     ASSERT_TRUE(page->data->items);
     EXPECT_EQ((*page->data->items)[0].sceneId, "s1");
 
-    auto totalsOnly = orvex::DecodeJson<orvex::PageV0<orvex::WorldSceneBean>>(
-        R"({"items":[],"totalItemsCount":7,"totalPageCount":2})");
+    auto totalsOnly = orvex::DecodeJson<orvex::PageV0<orvex::WorldSceneBean>>(R"({"items":[],"totalItemsCount":7,"totalPageCount":2})");
     ASSERT_TRUE(totalsOnly.Ok());
     EXPECT_EQ(totalsOnly->potalItemsCount, 0);
     EXPECT_EQ(totalsOnly->potalPageCount, 0);
 
     // The ranking page reads the "total" keys instead.
-    auto ranking = orvex::DecodeJson<orvex::PageVOBean<orvex::RankItem>>(
-        R"({"totalItemsCount":7,"totalPageCount":2,"potalItemsCount":5})");
+    auto ranking = orvex::DecodeJson<orvex::PageVOBean<orvex::RankItem>>(R"({"totalItemsCount":7,"totalPageCount":2,"potalItemsCount":5})");
     ASSERT_TRUE(ranking.Ok());
     EXPECT_EQ(ranking->totalItemsCount, 7);
     EXPECT_EQ(ranking->totalPageCount, 2);

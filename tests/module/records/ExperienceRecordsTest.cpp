@@ -137,8 +137,8 @@ TEST(TreasureRecords, GameDescriptionWithHallsAndAntiques) {
     EXPECT_FALSE(*orvex::PackageUrl(config, orvex::RecordPlatform::IOS));
     EXPECT_EQ(detail->game->rule->resetSec, 3600);
 
-    auto antique = orvex::DecodeJson<orvex::BoxAntiqueInfo>(
-        R"({"antiqueId":"a1","goldCoinNum":30,"antiqueInfo":{"name":"Vase","cover":"c"}})");
+    auto antique =
+        orvex::DecodeJson<orvex::BoxAntiqueInfo>(R"({"antiqueId":"a1","goldCoinNum":30,"antiqueInfo":{"name":"Vase","cover":"c"}})");
     ASSERT_TRUE(antique.Ok());
     EXPECT_EQ(antique->antiqueInfo->name, "Vase");
     EXPECT_FALSE(antique->isFound);
@@ -257,9 +257,8 @@ TEST(RequestBodies, CarryEveryKeyInOrder) {
     end.userId = "u";
     end.roundId = "r";
     end.detail = R"({"collectBoxNum":1})";
-    EXPECT_EQ(orvex::EncodeJson(end),
-              R"({"id":null,"userId":"u","gameId":"1612379834439192577","pn":0,"ps":0,"roundId":"r",)"
-              R"("detail":"{\"collectBoxNum\":1}","type":0})");
+    EXPECT_EQ(orvex::EncodeJson(end), R"({"id":null,"userId":"u","gameId":"1612379834439192577","pn":0,"ps":0,"roundId":"r",)"
+                                      R"("detail":"{\"collectBoxNum\":1}","type":0})");
 
     orvex::WWRequestBody world;
     world.userId = "";

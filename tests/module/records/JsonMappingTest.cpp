@@ -15,9 +15,7 @@ struct Inner {
     orvex::NullableString name;
     int32_t count = 0;
 
-    ORVEX_RECORD(Inner,
-        name,
-        count)
+    ORVEX_RECORD(Inner, name, count)
 };
 
 struct Sample {
@@ -32,24 +30,13 @@ struct Sample {
     orvex::NullableList<std::string> words;
     orvex::NullableList<int32_t> numbers;
 
-    ORVEX_RECORD(Sample,
-        text,
-        flag,
-        small,
-        big,
-        ratio,
-        scale,
-        inner,
-        inners,
-        words,
-        numbers)
+    ORVEX_RECORD(Sample, text, flag, small, big, ratio, scale, inner, inners, words, numbers)
 };
 
 TEST(JsonMapping, DecodesEveryKindOfProperty) {
-    auto result = orvex::DecodeJson<Sample>(
-        R"({"text":"héllo","flag":true,"small":-7,"big":9007199254740993,"ratio":2,"scale":0.5,)"
-        R"("inner":{"name":"n","count":3},"inners":[{"count":1},{"name":null}],)"
-        R"("words":["a",""],"numbers":[1,-2]})");
+    auto result = orvex::DecodeJson<Sample>(R"({"text":"héllo","flag":true,"small":-7,"big":9007199254740993,"ratio":2,"scale":0.5,)"
+                                            R"("inner":{"name":"n","count":3},"inners":[{"count":1},{"name":null}],)"
+                                            R"("words":["a",""],"numbers":[1,-2]})");
     ASSERT_TRUE(result.Ok()) << result.ErrorMessage();
     const Sample& s = *result;
     EXPECT_EQ(s.text, "héllo");
@@ -70,8 +57,7 @@ TEST(JsonMapping, DecodesEveryKindOfProperty) {
 }
 
 TEST(JsonMapping, UnknownKeysAreSkippedAndMissingKeysKeepDefaults) {
-    auto result = orvex::DecodeJson<Sample>(
-        R"({"Text":"case matters","extra":{"deep":[1,{"x":null}]},"small":4,"other":"x"})");
+    auto result = orvex::DecodeJson<Sample>(R"({"Text":"case matters","extra":{"deep":[1,{"x":null}]},"small":4,"other":"x"})");
     ASSERT_TRUE(result.Ok()) << result.ErrorMessage();
     EXPECT_FALSE(result->text);  // keys are case-sensitive
     EXPECT_EQ(result->small, 4);
@@ -148,14 +134,12 @@ TEST(JsonMapping, AValueOfTheWrongTypeFailsTheWholeDecoding) {
         SCOPED_TRACE(c.json);
         auto result = orvex::DecodeJson<Sample>(c.json);
         ASSERT_FALSE(result.Ok());
-        EXPECT_NE(result.ErrorMessage().find(std::string("at ") + c.path + ":"), std::string::npos)
-            << result.ErrorMessage();
+        EXPECT_NE(result.ErrorMessage().find(std::string("at ") + c.path + ":"), std::string::npos) << result.ErrorMessage();
     }
 }
 
 TEST(JsonMapping, BoundaryIntegersDecode) {
-    auto result = orvex::DecodeJson<Sample>(
-        R"({"small":-2147483648,"big":9223372036854775807})");
+    auto result = orvex::DecodeJson<Sample>(R"({"small":-2147483648,"big":9223372036854775807})");
     ASSERT_TRUE(result.Ok()) << result.ErrorMessage();
     EXPECT_EQ(result->small, INT32_MIN);
     EXPECT_EQ(result->big, INT64_MAX);
@@ -165,9 +149,8 @@ TEST(JsonMapping, BoundaryIntegersDecode) {
 }
 
 TEST(JsonMapping, KeysMatchInAnyOrderThroughEscapesAndTheLastOfTwinsWins) {
-    auto result = orvex::DecodeJson<Sample>(
-        R"({"numbers":[3],"inner":{"count":2,"name":"x"},"te\u0078t":"escaped","small":1,"small":2,)"
-        R"("\u6807\u9898":"unknown","flag":true})");
+    auto result = orvex::DecodeJson<Sample>(R"({"numbers":[3],"inner":{"count":2,"name":"x"},"te\u0078t":"escaped","small":1,"small":2,)"
+                                            R"("\u6807\u9898":"unknown","flag":true})");
     ASSERT_TRUE(result.Ok()) << result.ErrorMessage();
     EXPECT_EQ(result->text, "escaped");
     EXPECT_EQ(result->small, 2);
@@ -236,20 +219,12 @@ struct Nested {
     std::optional<int32_t> maybe;
     bool last = false;
 
-    ORVEX_RECORD(Nested,
-        first,
-        plain,
-        name,
-        grid,
-        weights,
-        maybe,
-        last)
+    ORVEX_RECORD(Nested, first, plain, name, grid, weights, maybe, last)
 };
 
 TEST(JsonMapping, EveryShapeIsReadIntoItsOwnMember) {
-    auto result = orvex::DecodeJson<Nested>(
-        R"({"last":true,"maybe":-4,"weights":[0.5,2],"grid":[[1,2],[],[3]],"name":"n",)"
-        R"("plain":{"count":9,"name":"p"},"first":true})");
+    auto result = orvex::DecodeJson<Nested>(R"({"last":true,"maybe":-4,"weights":[0.5,2],"grid":[[1,2],[],[3]],"name":"n",)"
+                                            R"("plain":{"count":9,"name":"p"},"first":true})");
     ASSERT_TRUE(result.Ok()) << result.ErrorMessage();
     EXPECT_TRUE(result->first);
     EXPECT_EQ(result->plain.count, 9);
@@ -288,9 +263,8 @@ TEST(JsonMapping, EveryShapeIsReadIntoItsOwnMember) {
 }
 
 TEST(JsonMapping, EncodesEveryPropertyInDeclarationOrder) {
-    EXPECT_EQ(orvex::EncodeJson(Sample{}),
-              R"({"text":null,"flag":false,"small":0,"big":0,"ratio":0,"scale":0,"inner":null,)"
-              R"("inners":null,"words":null,"numbers":null})");
+    EXPECT_EQ(orvex::EncodeJson(Sample{}), R"({"text":null,"flag":false,"small":0,"big":0,"ratio":0,"scale":0,"inner":null,)"
+                                           R"("inners":null,"words":null,"numbers":null})");
 
     Sample s;
     s.text = "quote \" back \\ tab \t 中";
@@ -303,10 +277,9 @@ TEST(JsonMapping, EncodesEveryPropertyInDeclarationOrder) {
     s.inners = std::vector<Inner>{};
     s.words = std::vector<std::string>{"a", "b"};
     s.numbers = std::vector<int32_t>{};
-    EXPECT_EQ(orvex::EncodeJson(s),
-              R"({"text":"quote \" back \\ tab \t 中","flag":true,"small":-3,"big":9223372036854775807,)"
-              R"("ratio":0.1,"scale":0.1,"inner":{"name":null,"count":2},"inners":[],"words":["a","b"],)"
-              R"("numbers":[]})");
+    EXPECT_EQ(orvex::EncodeJson(s), R"({"text":"quote \" back \\ tab \t 中","flag":true,"small":-3,"big":9223372036854775807,)"
+                                    R"("ratio":0.1,"scale":0.1,"inner":{"name":null,"count":2},"inners":[],"words":["a","b"],)"
+                                    R"("numbers":[]})");
 }
 
 TEST(JsonMapping, EncodedTextDecodesToTheSameValues) {
@@ -327,8 +300,7 @@ TEST(JsonMapping, NumbersAtTheirLimitsReadBackAsTheyWereWritten) {
         SCOPED_TRACE(json);
         auto refused = orvex::DecodeJson<Sample>(json);
         ASSERT_FALSE(refused.Ok());
-        EXPECT_NE(refused.ErrorMessage().find("at $.scale: number out of the 32-bit floating-point range"),
-                  std::string::npos)
+        EXPECT_NE(refused.ErrorMessage().find("at $.scale: number out of the 32-bit floating-point range"), std::string::npos)
             << refused.ErrorMessage();
     }
     auto wide = orvex::DecodeJson<Sample>(R"({"ratio":1e39,"scale":3.4028234e38})");
@@ -349,8 +321,7 @@ TEST(JsonMapping, NumbersAtTheirLimitsReadBackAsTheyWereWritten) {
         {std::numeric_limits<double>::infinity(), -std::numeric_limits<float>::infinity(),
          R"("ratio":1.7976931348623157e+308,"scale":-3.4028235e+38)"},
         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(), R"("ratio":0,"scale":0)"},
-        {std::numeric_limits<double>::denorm_min(), std::numeric_limits<float>::denorm_min(),
-         R"("ratio":5e-324,"scale":1e-45)"},
+        {std::numeric_limits<double>::denorm_min(), std::numeric_limits<float>::denorm_min(), R"("ratio":5e-324,"scale":1e-45)"},
         {-1e39, 1e-38f, R"("ratio":-1e+39,"scale":1e-38)"},
     };
     for (const Case& c : cases) {
@@ -369,9 +340,13 @@ TEST(JsonMapping, NumbersAtTheirLimitsReadBackAsTheyWereWritten) {
 }
 
 TEST(JsonMapping, InvalidUtf8IsReplacedWhenEncoding) {
-    Inner inner{.name = std::string("a\xff" "b"), .count = 0};
+    Inner inner{.name = std::string("a\xff"
+                                    "b"),
+                .count = 0};
     const std::string text = orvex::EncodeJson(inner);
-    EXPECT_EQ(text, "{\"name\":\"a\xEF\xBF\xBD" "b\",\"count\":0}");
+    EXPECT_EQ(text,
+              "{\"name\":\"a\xEF\xBF\xBD"
+              "b\",\"count\":0}");
     EXPECT_TRUE(orvex::DecodeJson<Inner>(text).Ok());
 }
 

@@ -26,21 +26,16 @@ TEST(Signature, SignedTextWithAndWithoutToken) {
     const Case cases[] = {
         {"token", "2", "app1", "sec1", API, TS, NONCE, "ANDROID", std::string("tok"),
          "2&app1&sec1&" + API + "&" + TS + "&" + NONCE + "&ANDROID&tok"},
-        {"null token", "2", "app1", "sec1", API, TS, NONCE, "IOS", std::nullopt,
-         "2&app1&sec1&" + API + "&" + TS + "&" + NONCE + "&IOS"},
-        {"empty token", "2", "app1", "sec1", API, TS, NONCE, "IOS", std::string(),
-         "2&app1&sec1&" + API + "&" + TS + "&" + NONCE + "&IOS"},
-        {"empty secret and nonce", "2", "app1", "", API, TS, "", "IOS", std::string("tok"),
-         "2&app1&" + API + "&" + TS + "&IOS&tok"},
-        {"empty version", "", "app1", "sec1", API, TS, NONCE, "IOS", std::nullopt,
-         "&app1&sec1&" + API + "&" + TS + "&" + NONCE + "&IOS"},
+        {"null token", "2", "app1", "sec1", API, TS, NONCE, "IOS", std::nullopt, "2&app1&sec1&" + API + "&" + TS + "&" + NONCE + "&IOS"},
+        {"empty token", "2", "app1", "sec1", API, TS, NONCE, "IOS", std::string(), "2&app1&sec1&" + API + "&" + TS + "&" + NONCE + "&IOS"},
+        {"empty secret and nonce", "2", "app1", "", API, TS, "", "IOS", std::string("tok"), "2&app1&" + API + "&" + TS + "&IOS&tok"},
+        {"empty version", "", "app1", "sec1", API, TS, NONCE, "IOS", std::nullopt, "&app1&sec1&" + API + "&" + TS + "&" + NONCE + "&IOS"},
         {"empty client and token", "2", "app1", "sec1", API, TS, NONCE, "", std::string(),
          "2&app1&sec1&" + API + "&" + TS + "&" + NONCE + "&"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(BuildSignedText(c.gwVersion, c.app, c.secret, c.api, c.ts, c.nonce, c.client, c.token),
-                  c.expected);
+        EXPECT_EQ(BuildSignedText(c.gwVersion, c.app, c.secret, c.api, c.ts, c.nonce, c.client, c.token), c.expected);
         EXPECT_EQ(GetTempStringMD5(c.gwVersion, c.app, c.secret, c.api, c.ts, c.nonce, c.client, c.token),
                   orvex::StringUtil::StringToMD5(c.expected));
     }
@@ -48,8 +43,7 @@ TEST(Signature, SignedTextWithAndWithoutToken) {
 
 TEST(Signature, KnownDigest) {
     // md5 of "2&a&s&x&1&n&IOS&t", computed outside the program.
-    EXPECT_EQ(GetTempStringMD5("2", "a", "s", "x", "1", "n", "IOS", std::string("t")),
-              "374bc867087c7642969f59b10dfb56dd");
+    EXPECT_EQ(GetTempStringMD5("2", "a", "s", "x", "1", "n", "IOS", std::string("t")), "374bc867087c7642969f59b10dfb56dd");
 }
 
 TEST(Signature, EveryInputChangesTheDigest) {

@@ -57,7 +57,8 @@ TEST(TreasureDeal, ADealLargerThanThePalaceDealsWhatThePalaceHoldsAndPlaysOn) {
     EXPECT_EQ(f.Shown("Gold").size(), 36u);
     EXPECT_EQ(f.controller->palace.bombs.size(), 11u);
     EXPECT_EQ(f.controller->round->state.boxTotal, 36) << "the round can be finished on this palace";
-    EXPECT_TRUE(f.engine.GetLog().Contains("the round asks for 40 coin boxes and 20 bombs; the palace holds 36 and 11, so it deals 36 and 11"));
+    EXPECT_TRUE(
+        f.engine.GetLog().Contains("the round asks for 40 coin boxes and 20 bombs; the palace holds 36 and 11, so it deals 36 and 11"));
     EXPECT_FALSE(f.engine.GetLog().Contains("coin-box slots for"));
     EXPECT_TRUE(f.engine.GetLog().Contains("8 antiques asked for"));
 }
@@ -272,7 +273,8 @@ TEST(TreasurePops, ThePagerStartsOnTheFirstPictureAndSettlesOnTheNearestAfterADr
 TEST(TreasureEnd, DismissingTheRoundEndExchangeLeavesTheRoundRunning) {
     TreasureFixture f;
     f.StartRound(Round({{1, 10}}, {}, {40}));
-    orvex::BoxAntiqueInfo& antique = f.controller->round->record.currentStartBean->gameRound->treasureHuntDetail->rule->boxAntiqueInfo->front();
+    orvex::BoxAntiqueInfo& antique =
+        f.controller->round->record.currentStartBean->gameRound->treasureHuntDetail->rule->boxAntiqueInfo->front();
     antique.isFound = true;
     f.controller->round->state.relicTotal = 0;
     f.TapPart(*f.Shown("Gold").front());

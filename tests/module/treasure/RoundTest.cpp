@@ -20,12 +20,12 @@ protected:
         temp = std::make_unique<testsupport::TempDir>("orvex-treasure-round");
         const fs::path dir = temp->Path();
         fs::create_directories(dir / "certs");
-        const std::string certs = "bash " + std::string(ORVEX_SOURCE_DIR) + "/scripts/devgateway-certs " + (dir / "certs").string() +
-                                  " >/dev/null 2>&1";
+        const std::string certs =
+            "bash " + std::string(ORVEX_SOURCE_DIR) + "/scripts/devgateway-certs " + (dir / "certs").string() + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(certs.c_str()), 0) << "certificates";
-        gateway = std::make_unique<testsupport::DevGatewayProcess>(testsupport::DevGatewayProcess::Options{
-            ORVEX_DEVGATEWAY_BIN, dir, ORVEX_SAMPLE_CONTENT_DIR, (dir / "certs" / "server.pem").string(),
-            (dir / "certs" / "server.key").string()});
+        gateway = std::make_unique<testsupport::DevGatewayProcess>(
+            testsupport::DevGatewayProcess::Options{ORVEX_DEVGATEWAY_BIN, dir, ORVEX_SAMPLE_CONTENT_DIR,
+                                                    (dir / "certs" / "server.pem").string(), (dir / "certs" / "server.key").string()});
         ASSERT_FALSE(gateway->Port().empty()) << gateway->ErrorLog();
         deployment = json::parse(testsupport::ReadText(fs::path(ORVEX_SOURCE_DIR) / "config/development.json"));
         deployment["gateway"]["debugUrl"] = gateway->Origin() + "/gateway/api";
@@ -40,7 +40,8 @@ protected:
         sqlite3* db = nullptr;
         if (sqlite3_open_v2((temp->Path() / "gateway.db").string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT detail FROM rounds WHERE user_id = ?1 AND detail IS NOT NULL ORDER BY end_at", -1, &statement, nullptr);
+        sqlite3_prepare_v2(db, "SELECT detail FROM rounds WHERE user_id = ?1 AND detail IS NOT NULL ORDER BY end_at", -1, &statement,
+                           nullptr);
         const std::string user = session["userId"];
         sqlite3_bind_text(statement, 1, user.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(statement) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
@@ -52,7 +53,8 @@ protected:
     // From the start screen: a round starts, the palace loads and is placed, the countdown goes.
     void StartAndPlace(TreasureFixture& f) {
         f.Click("btn_start");
-        ASSERT_TRUE(f.RunUntil([&] { return f.controller->package.loadFinished && f.controller->palace.arObjectToSpawn && !f.Visible("background"); }));
+        ASSERT_TRUE(f.RunUntil(
+            [&] { return f.controller->package.loadFinished && f.controller->palace.arObjectToSpawn && !f.Visible("background"); }));
         f.engine.System<ARSession>().Simulation()->SetDevicePose(ARSession::DefaultDevicePose());
         f.Run(0.6);
         f.Tap(f.Centre());
@@ -102,8 +104,9 @@ TEST_F(TreasureRound, ARoundIsPlayedToItsEndAndTheDayGoesOnUntilTheQuotaIsUsedUp
     EXPECT_FALSE(f.Visible("runOutText"));
     std::vector<std::string> ends = StoredRoundEnds();
     ASSERT_EQ(ends.size(), 1u);
-    EXPECT_TRUE(std::regex_match(ends[0], std::regex(R"(\{"collectBoxNum":12,"collectBombBoxNum":0,"collectAntiqueList":\[\],"collectGoldCoinNum":)" +
-                                                     std::to_string(boxCoins + antiqueCoins) + R"(,"duration":[0-9.e+-]+\})")))
+    EXPECT_TRUE(std::regex_match(
+        ends[0], std::regex(R"(\{"collectBoxNum":12,"collectBombBoxNum":0,"collectAntiqueList":\[\],"collectGoldCoinNum":)" +
+                            std::to_string(boxCoins + antiqueCoins) + R"(,"duration":[0-9.e+-]+\})")))
         << ends[0];
     EXPECT_EQ(f.Text("btn_start/Text"), "1/3");
 
@@ -117,7 +120,8 @@ TEST_F(TreasureRound, ARoundIsPlayedToItsEndAndTheDayGoesOnUntilTheQuotaIsUsedUp
     }
     ends = StoredRoundEnds();
     ASSERT_EQ(ends.size(), 3u);
-    EXPECT_TRUE(ends[2].starts_with(R"({"collectBoxNum":0,"collectBombBoxNum":0,"collectAntiqueList":[],"collectGoldCoinNum":0,)")) << ends[2];
+    EXPECT_TRUE(ends[2].starts_with(R"({"collectBoxNum":0,"collectBombBoxNum":0,"collectAntiqueList":[],"collectGoldCoinNum":0,)"))
+        << ends[2];
     EXPECT_EQ(f.Text("againText"), "分享好友");
     EXPECT_TRUE(f.Visible("runOutText"));
     EXPECT_TRUE(f.Visible("shareHint"));
@@ -128,7 +132,8 @@ TEST_F(TreasureRound, ARoundIsPlayedToItsEndAndTheDayGoesOnUntilTheQuotaIsUsedUp
     EXPECT_TRUE(f.Visible("background"));
     auto toastShown = [&] {
         for (const ui::ElementInfo& e : f.engine.System<ui::UiSystem>().Elements())
-            if (auto* text = e.object->GetComponent<ui::Text>(); text && e.activeInHierarchy && text->text == "今日寻宝次数已用完") return true;
+            if (auto* text = e.object->GetComponent<ui::Text>(); text && e.activeInHierarchy && text->text == "今日寻宝次数已用完")
+                return true;
         return false;
     };
     EXPECT_TRUE(toastShown());

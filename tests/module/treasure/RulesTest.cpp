@@ -49,12 +49,18 @@ TEST(TreasureRules, TheResetCountdownReadsInTheFieldsThatAreNotZero) {
         const char* text;
     };
     const Case cases[] = {
-        {3725, "01:02:05 后重置"}, {3661, "01:01:01 后重置"}, {65, "01:05 后重置"}, {61, "01:01 后重置"},
-        {5, "00:05 后重置"},       {0, "00:00 后重置"},
+        {3725, "01:02:05 后重置"},
+        {3661, "01:01:01 后重置"},
+        {65, "01:05 后重置"},
+        {61, "01:01 后重置"},
+        {5, "00:05 后重置"},
+        {0, "00:00 后重置"},
         // Halves round to even: 59.5 s reads a full minute, 58.5 s reads 58.
-        {59.5f, "01:00 后重置"},   {58.5f, "00:58 后重置"},
+        {59.5f, "01:00 后重置"},
+        {58.5f, "00:58 后重置"},
         // The countdown shows hours within the day: a longer wait reads as the longest it shows.
-        {86405, "23:59:59 后重置"}, {-3, "00:00 后重置"},
+        {86405, "23:59:59 后重置"},
+        {-3, "00:00 后重置"},
     };
     for (const Case& c : cases) EXPECT_EQ(orvex::ResetTimeText(c.seconds), c.text) << c.seconds;
 }

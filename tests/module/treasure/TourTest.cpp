@@ -27,24 +27,24 @@ protected:
         temp = std::make_unique<testsupport::TempDir>("orvex-treasure-tour");
         dir = temp->Path();
         fs::create_directories(dir / "certs");
-        const std::string certs = "bash " + std::string(ORVEX_SOURCE_DIR) + "/scripts/devgateway-certs " + (dir / "certs").string() +
-                                  " >/dev/null 2>&1";
+        const std::string certs =
+            "bash " + std::string(ORVEX_SOURCE_DIR) + "/scripts/devgateway-certs " + (dir / "certs").string() + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(certs.c_str()), 0);
-        gateway = std::make_unique<testsupport::DevGatewayProcess>(testsupport::DevGatewayProcess::Options{
-            ORVEX_DEVGATEWAY_BIN, dir, ORVEX_SAMPLE_CONTENT_DIR, (dir / "certs" / "server.pem").string(),
-            (dir / "certs" / "server.key").string()});
+        gateway = std::make_unique<testsupport::DevGatewayProcess>(
+            testsupport::DevGatewayProcess::Options{ORVEX_DEVGATEWAY_BIN, dir, ORVEX_SAMPLE_CONTENT_DIR,
+                                                    (dir / "certs" / "server.pem").string(), (dir / "certs" / "server.key").string()});
         ASSERT_FALSE(gateway->Port().empty()) << gateway->ErrorLog();
     }
 
     // The tour and the module's settings with the gateway's port; the player's exit code.
     int Play(const std::string& platform) {
-        std::ofstream(dir / "tour.json")
-            << testsupport::WithGatewayPort(ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/treasure-tour.json"), gateway->Port());
+        std::ofstream(dir / "tour.json") << testsupport::WithGatewayPort(
+            ReadText(fs::path(ORVEX_SOURCE_DIR) / "scenarios/treasure-tour.json"), gateway->Port());
         testsupport::WritePlayerSettings(dir / "config.json", gateway->Port());
         out = dir / platform;
         const std::string cmd = testsupport::ShellCommand(ORVEX_PLAYER) + " --scenario " + (dir / "tour.json").string() + " --config " +
-                                (dir / "config.json").string() + " --out " + out.string() + " --platform " + platform +
-                                " --ca-file " + (dir / "certs" / "ca.pem").string() + " 2>" + (dir / "player.err").string();
+                                (dir / "config.json").string() + " --out " + out.string() + " --platform " + platform + " --ca-file " +
+                                (dir / "certs" / "ca.pem").string() + " 2>" + (dir / "player.err").string();
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

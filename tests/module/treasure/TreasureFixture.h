@@ -77,7 +77,6 @@ struct TreasureFixture : testsupport::FixedStepFrames<TreasureFixture>, testsupp
     }
     orvex::Consts& Consts() { return orvex::Mod(engine).consts; }
 
-
     // The palace in the persistent folder under the game's cache name.
     void CachePalace(const contentgen::PalaceValues& values = {{10, 20, 50}, {10, 20, 30}}) {
         const auto bytes = PalaceGlb(values);

@@ -52,9 +52,10 @@ inline json Round(std::vector<std::pair<int, int>> coins, std::vector<std::pair<
     }
     rule["boxAntiqueInfo"] = json::array();
     for (size_t i = 0; i < antiques.size(); ++i)
-        rule["boxAntiqueInfo"].push_back({{"antiqueId", "a" + std::to_string(i)},
-                                          {"goldCoinNum", antiques[i]},
-                                          {"antiqueInfo", {{"name", "宝物" + std::to_string(i)}, {"desc", "说明"}, {"cover", "https://127.0.0.1:9/c.png"}}}});
+        rule["boxAntiqueInfo"].push_back(
+            {{"antiqueId", "a" + std::to_string(i)},
+             {"goldCoinNum", antiques[i]},
+             {"antiqueInfo", {{"name", "宝物" + std::to_string(i)}, {"desc", "说明"}, {"cover", "https://127.0.0.1:9/c.png"}}}});
     rule["totalBoxNum"] = boxes;
     rule["totalBoxBombNum"] = bombCount;
     rule["totalBoxAntiqueNum"] = antiques.size();

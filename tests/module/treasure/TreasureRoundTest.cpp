@@ -42,12 +42,12 @@ struct HeldGateway : orvex::TreasureGateway {
     template <class T>
     void Hold(const char* operation, orvex::CommonRequestBody body, Answer<T> ok, Failure failed) {
         requests.push_back({operation, std::move(body), [ok](const json& data) { ok(Decode<T>(data)); },
-                            [failed](const std::string& code) {
-                                failed(orvex::BaseErrorResponseBean(code, std::nullopt));
-                            }});
+                            [failed](const std::string& code) { failed(orvex::BaseErrorResponseBean(code, std::nullopt)); }});
     }
     void GetGameDetail(Answer<orvex::GameDetailBean> ok, Failure failed) override { Hold<orvex::GameDetailBean>("detail", {}, ok, failed); }
-    void RequestGameStartDetail(Answer<orvex::GameStartDetaiBean> ok, Failure failed) override { Hold<orvex::GameStartDetaiBean>("start", {}, ok, failed); }
+    void RequestGameStartDetail(Answer<orvex::GameStartDetaiBean> ok, Failure failed) override {
+        Hold<orvex::GameStartDetaiBean>("start", {}, ok, failed);
+    }
     void RequestGameEndDetail(orvex::CommonRequestBody body, Answer<orvex::GameStartDetaiBean> ok, Failure failed) override {
         Hold<orvex::GameStartDetaiBean>("end", std::move(body), ok, failed);
     }
@@ -82,7 +82,8 @@ struct RoundFixture {
             hints.push_back(std::to_string(static_cast<int>(counter)) + (plus ? "+" : "-") + std::to_string(amount));
         };
         round.events.started = [this] { ++started; };
-        round.events.offerExchange = [this](const std::vector<orvex::BoxAntiqueInfo>&, std::function<void()> yes, std::function<void()> no) {
+        round.events.offerExchange = [this](const std::vector<orvex::BoxAntiqueInfo>&, std::function<void()> yes,
+                                            std::function<void()> no) {
             accept = std::move(yes);
             dismiss = std::move(no);
             return true;

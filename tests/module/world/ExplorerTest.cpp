@@ -44,10 +44,8 @@ TEST(WorldExplorer, TheKnobsHorizontalPartSetsTheHeadingMirroredInTheLowerHalf) 
     Park f;
     f.camera->follow.rotateX = 30;
     const float d = 0.70710678f;
-    const Heading cases[] = {{"up", {0, 1}, 30, 0},
-                             {"right", {1, 0}, 120, 0},
-                             {"down", {0, -1}, 210, 1},
-                             {"lower left", {-d, -d}, 360 - 86.3604f, d}};
+    const Heading cases[] = {
+        {"up", {0, 1}, 30, 0}, {"right", {1, 0}, 120, 0}, {"down", {0, -1}, 210, 1}, {"lower left", {-d, -d}, 360 - 86.3604f, d}};
     for (const Heading& c : cases) {
         SCOPED_TRACE(c.name);
         const Vec2 home = f.Knob();

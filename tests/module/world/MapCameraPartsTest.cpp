@@ -28,8 +28,7 @@ TEST(MapCameraParts, APinchStepComparesTheFingersDistanceWithTheLastOneWhichever
         int result;
     };
     // The first step only measures; spreading gives 1, closing −1, the same distance 0.
-    const Step steps[] = {{400, 600, false, 0}, {380, 620, true, 1}, {380, 620, false, 0},
-                          {420, 580, true, -1}, {300, 700, true, 1}};
+    const Step steps[] = {{400, 600, false, 0}, {380, 620, true, 1}, {380, 620, false, 0}, {420, 580, true, -1}, {300, 700, true, 1}};
     orvex::PinchZoom pinch;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.right - s.left);

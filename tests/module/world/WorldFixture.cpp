@@ -21,7 +21,8 @@ void WorldFixture::Sql(const std::string& statement) {
 void WorldFixture::Discover(const std::string& landmarkId) {
     bool done = false;
     orvex::WWApiService::Instance(engine).UnlockLandmark(
-        landmarkId, [&](bool) { done = true; }, [&](const orvex::BaseErrorResponseBean& e) {
+        landmarkId, [&](bool) { done = true; },
+        [&](const orvex::BaseErrorResponseBean& e) {
             ADD_FAILURE() << e.message.value_or("");
             done = true;
         });

@@ -79,18 +79,18 @@ inline std::vector<uint8_t> ParkPackage(const std::string& rootName = "TestPark"
                .mesh = box({0.5f, 2, 0.5f}),
                .tag = "quest",
                .colliders = {{.shape = ColliderShape::Sphere, .center = {0, 1, 0}, .radius = 1.0f, .isTrigger = true}}});
-    const NodeIndex trans = b.AddNode({.name = "trans_plaza",
-                                       .parent = root,
-                                       .position = {8, 0, 8},
-                                       .mesh = box({2, 0.1f, 2}),
-                                       .tag = "trans",
-                                       .colliders = {{.shape = ColliderShape::Sphere, .center = {0, 1, 0}, .radius = 1.0f, .isTrigger = true}},
-                                       .animation = PackageAnimation{.clips = {"Spin"}, .defaultClip = "Spin", .playAutomatically = false}});
+    const NodeIndex trans =
+        b.AddNode({.name = "trans_plaza",
+                   .parent = root,
+                   .position = {8, 0, 8},
+                   .mesh = box({2, 0.1f, 2}),
+                   .tag = "trans",
+                   .colliders = {{.shape = ColliderShape::Sphere, .center = {0, 1, 0}, .radius = 1.0f, .isTrigger = true}},
+                   .animation = PackageAnimation{.clips = {"Spin"}, .defaultClip = "Spin", .playAutomatically = false}});
     b.AddClip({.name = "Spin",
                .wrapMode = WrapMode::Loop,
                .channels = {{.node = trans,
-                             .rotation = QuatCurve{Interpolation::Linear, {0, 2},
-                                                   {EulerToQuat({0, 0, 0}), EulerToQuat({0, 180, 0})}}}}});
+                             .rotation = QuatCurve{Interpolation::Linear, {0, 2}, {EulerToQuat({0, 0, 0}), EulerToQuat({0, 180, 0})}}}}});
     b.AddNode({.name = "Wall",
                .parent = root,
                .position = {0, 1, -5},
@@ -115,8 +115,8 @@ constexpr double STEP = 1.0 / 60;
 
 struct WorldFixture : testsupport::FixedStepFrames<WorldFixture>, testsupport::FingerGestures<WorldFixture> {
     explicit WorldFixture(PlatformKind kind = PlatformKind::IOS)
-        : gateway({ORVEX_DEVGATEWAY_BIN, temp.Path() / "gateway", temp.Path() / "content",
-                   testsupport::TestCertificate::Get().certFile, testsupport::TestCertificate::Get().keyFile}),
+        : gateway({ORVEX_DEVGATEWAY_BIN, temp.Path() / "gateway", temp.Path() / "content", testsupport::TestCertificate::Get().certFile,
+                   testsupport::TestCertificate::Get().keyFile}),
           engine(EngineSettings{.platform = {.kind = kind,
                                              .screenWidth = 2532,
                                              .screenHeight = 1170,
@@ -215,8 +215,8 @@ struct WorldFixture : testsupport::FixedStepFrames<WorldFixture>, testsupport::F
 
 inline ::testing::AssertionResult Near(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) {
     if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), Vec3(tolerance)))) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
-                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
+                                         << expected.y << ", " << expected.z << ")";
 }
 
 }  // namespace world_test

@@ -24,11 +24,11 @@ TEST(GeneratorMath, AgreesWithTheCLibraryToTheLastFewBits) {
         ASSERT_NEAR(tools::Cos(x), std::cos(x), 4 * eps) << x;
     });
     Sweep(-700.0, 700.0, 140001, [&](double x) { ASSERT_NEAR(tools::Exp(x) / std::exp(x), 1.0, 4 * eps) << x; });
-    Sweep(1e-300, 1e300, 100001, [&](double x) { ASSERT_NEAR(tools::Log(x), std::log(x), 4 * eps * std::fabs(std::log(x)) + 4 * eps) << x; });
+    Sweep(1e-300, 1e300, 100001,
+          [&](double x) { ASSERT_NEAR(tools::Log(x), std::log(x), 4 * eps * std::fabs(std::log(x)) + 4 * eps) << x; });
     Sweep(-25.0, 25.0, 50001, [&](double x) { ASSERT_NEAR(tools::Tanh(x), std::tanh(x), 4 * eps) << x; });
     Sweep(1e-3, 10.0, 2001, [&](double x) {
-        for (double y : {-3.0, -0.5, 0.45, 1.6, 2.2, 7.0})
-            ASSERT_NEAR(tools::Pow(x, y) / std::pow(x, y), 1.0, 64 * eps) << x << "^" << y;
+        for (double y : {-3.0, -0.5, 0.45, 1.6, 2.2, 7.0}) ASSERT_NEAR(tools::Pow(x, y) / std::pow(x, y), 1.0, 64 * eps) << x << "^" << y;
     });
     Sweep(-3.2, 3.2, 6401, [&](double a) {
         for (double r : {1e-3, 1.0, 250.0}) {

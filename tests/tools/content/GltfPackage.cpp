@@ -16,21 +16,21 @@ namespace {
 
 json ToJson(const tinygltf::Value& v) {
     switch (v.Type()) {
-    case tinygltf::BOOL_TYPE: return v.Get<bool>();
-    case tinygltf::INT_TYPE: return v.GetNumberAsInt();
-    case tinygltf::REAL_TYPE: return v.GetNumberAsDouble();
-    case tinygltf::STRING_TYPE: return v.Get<std::string>();
-    case tinygltf::ARRAY_TYPE: {
-        json out = json::array();
-        for (size_t i = 0; i < v.ArrayLen(); ++i) out.push_back(ToJson(v.Get(static_cast<int>(i))));
-        return out;
-    }
-    case tinygltf::OBJECT_TYPE: {
-        json out = json::object();
-        for (const std::string& key : v.Keys()) out[key] = ToJson(v.Get(key));
-        return out;
-    }
-    default: return nullptr;
+        case tinygltf::BOOL_TYPE: return v.Get<bool>();
+        case tinygltf::INT_TYPE: return v.GetNumberAsInt();
+        case tinygltf::REAL_TYPE: return v.GetNumberAsDouble();
+        case tinygltf::STRING_TYPE: return v.Get<std::string>();
+        case tinygltf::ARRAY_TYPE: {
+            json out = json::array();
+            for (size_t i = 0; i < v.ArrayLen(); ++i) out.push_back(ToJson(v.Get(static_cast<int>(i))));
+            return out;
+        }
+        case tinygltf::OBJECT_TYPE: {
+            json out = json::object();
+            for (const std::string& key : v.Keys()) out[key] = ToJson(v.Get(key));
+            return out;
+        }
+        default: return nullptr;
     }
 }
 
@@ -75,7 +75,8 @@ std::optional<GltfPackage> GltfPackage::Load(const std::string& relativePath, st
     uint32_t jsonLength = 0;
     if (bytes.size() >= 20) std::memcpy(&jsonLength, bytes.data() + 12, 4);
     if (bytes.size() >= 20 + size_t(jsonLength) &&
-        std::string_view(reinterpret_cast<const char*>(bytes.data()) + 20, jsonLength).find("\"extensionsRequired\"") != std::string_view::npos) {
+        std::string_view(reinterpret_cast<const char*>(bytes.data()) + 20, jsonLength).find("\"extensionsRequired\"") !=
+            std::string_view::npos) {
         auto plain = PlainOf(relativePath, bytes, error);
         if (!plain) return std::nullopt;
         bytes = std::move(*plain);

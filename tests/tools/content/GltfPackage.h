@@ -39,7 +39,7 @@ public:
 
     nlohmann::json Extras(int index) const;
     std::string Tag(int index) const;
-    bool Active(int index) const;  // the initial active flag (true unless the extras say false)
+    bool Active(int index) const;               // the initial active flag (true unless the extras say false)
     nlohmann::json Colliders(int index) const;  // a list, maybe empty
     bool HasTriggerCollider(int index) const;
     bool HasSolidCollider(int index) const;

@@ -34,13 +34,19 @@ std::shared_ptr<const Texture> Stripes() {
 std::vector<uint8_t> Sample() {
     PackageBuilder b;
     Mesh box = MakeBoxMesh({2, 1, 4}, Material{.name = "paint", .baseColorTexture = Stripes()});
-    const NodeIndex car = b.AddNode({.name = "Car", .position = {1, 2, 3}, .rotation = EulerToQuat({0, 30, 0}),
+    const NodeIndex car = b.AddNode({.name = "Car",
+                                     .position = {1, 2, 3},
+                                     .rotation = EulerToQuat({0, 30, 0}),
                                      .mesh = std::make_shared<const Mesh>(box),
                                      .colliders = {{.shape = ColliderShape::Mesh}}});
-    const NodeIndex planet = b.AddNode({.name = "Planet", .parent = car, .position = {0, 1, 0}, .scale = {2, 2, 2},
+    const NodeIndex planet = b.AddNode({.name = "Planet",
+                                        .parent = car,
+                                        .position = {0, 1, 0},
+                                        .scale = {2, 2, 2},
                                         .mesh = std::make_shared<const Mesh>(MakeSphereMesh(0.5f, Material{.baseColor = {0, 0, 1, 1}}))});
     b.AddNode({.name = "Ground", .mesh = std::make_shared<const Mesh>(MakePlaneMesh({3, 3}))});
-    b.AddClip({.name = "Spin", .wrapMode = WrapMode::Loop,
+    b.AddClip({.name = "Spin",
+               .wrapMode = WrapMode::Loop,
                .channels = {{.node = planet,
                              .rotation = QuatCurve{Interpolation::Linear, {0, 2}, {EulerToQuat({0, 0, 0}), EulerToQuat({0, 90, 0})}}}}});
     return b.ToGlb().Value();
@@ -58,7 +64,8 @@ std::unique_ptr<Placed> Place(const std::vector<uint8_t>& glb) {
     if (!opened) return nullptr;
     auto placed = std::make_unique<Placed>();
     placed->package = opened.Value();
-    for (size_t i = 0; i < placed->package->Templates().size(); ++i) placed->roots.push_back(placed->package->Instantiate(placed->engine, i));
+    for (size_t i = 0; i < placed->package->Templates().size(); ++i)
+        placed->roots.push_back(placed->package->Instantiate(placed->engine, i));
     return placed;
 }
 
@@ -100,7 +107,8 @@ TEST(PackageEncoding, EveryEncodingOpensAsTheOriginalDoes) {
         ASSERT_TRUE(encoded) << encoded.ErrorMessage();
         const auto doc = nlohmann::json::parse(JsonChunk(encoded.Value()));
         ASSERT_TRUE(doc.contains("extensionsRequired"));
-        EXPECT_NE(std::find(doc["extensionsRequired"].begin(), doc["extensionsRequired"].end(), c.extension), doc["extensionsRequired"].end());
+        EXPECT_NE(std::find(doc["extensionsRequired"].begin(), doc["extensionsRequired"].end(), c.extension),
+                  doc["extensionsRequired"].end());
         if (c.encoding.geometry != GeometryEncoding::Plain) {
             EXPECT_LT(encoded.Value().size(), plain.size());
         }
@@ -152,7 +160,9 @@ TEST(PackageEncoding, ARequiredExtensionTheReaderLacksRefusesThePackageInOneLine
     EXPECT_EQ(required.ErrorMessage(),
               "unreadable asset package: it requires the glTF extension \"EXT_mesh_gpu_instancing\", which this module does not read");
     // Used without being required, an extension is only a hint: the package reads as before.
-    auto used = OpenAssetPackage(EditJson(plain, [](nlohmann::json& d) { d["extensionsUsed"] = {"EXT_mesh_gpu_instancing", "KHR_lights_punctual"}; }));
+    auto used = OpenAssetPackage(EditJson(plain, [](nlohmann::json& d) {
+        d["extensionsUsed"] = {"EXT_mesh_gpu_instancing", "KHR_lights_punctual"};
+    }));
     EXPECT_TRUE(used) << used.ErrorMessage();
 }
 
@@ -187,21 +197,16 @@ TEST(PackageEncoding, CompressedDataThatLiesIsRefused) {
          },
          "decoded bytes from"},
         {"meshopt data cut short", &meshopt,
-         [&](nlohmann::json& d) { compressedView(d)["extensions"]["EXT_meshopt_compression"]["byteLength"] = 8; },
-         "does not decode"},
+         [&](nlohmann::json& d) { compressedView(d)["extensions"]["EXT_meshopt_compression"]["byteLength"] = 8; }, "does not decode"},
         {"meshopt data outside its buffer", &meshopt,
          [&](nlohmann::json& d) { compressedView(d)["extensions"]["EXT_meshopt_compression"]["byteOffset"] = 1ull << 33; },
          "lies outside its buffer"},
         {"a stride meshopt cannot decode", &meshopt,
-         [&](nlohmann::json& d) { compressedView(d)["extensions"]["EXT_meshopt_compression"]["byteStride"] = 6; },
-         "multiple of 4"},
+         [&](nlohmann::json& d) { compressedView(d)["extensions"]["EXT_meshopt_compression"]["byteStride"] = 6; }, "multiple of 4"},
         {"a view read from the empty fallback buffer", &meshopt,
-         [&](nlohmann::json& d) { compressedView(d)["extensions"].erase("EXT_meshopt_compression"); },
-         "holds no data"},
+         [&](nlohmann::json& d) { compressedView(d)["extensions"].erase("EXT_meshopt_compression"); }, "holds no data"},
         {"Draco positions claiming more points than decoded", &draco,
-         [&](nlohmann::json& d) {
-             d["accessors"][dracoPrimitive(d)["attributes"]["POSITION"].get<size_t>()]["count"] = 100000;
-         },
+         [&](nlohmann::json& d) { d["accessors"][dracoPrimitive(d)["attributes"]["POSITION"].get<size_t>()]["count"] = 100000; },
          "where its Draco mesh has"},
         {"Draco data cut short", &draco,
          [&](nlohmann::json& d) {
@@ -236,7 +241,8 @@ TEST(PackageEncoding, ATextureTransformCarriesTheUvsOfItsMaterial) {
     ASSERT_EQ(after.uvs.size(), before.uvs.size());
     for (size_t i = 0; i < before.uvs.size(); ++i) {
         const Vec2 s(before.uvs[i].x * 2, before.uvs[i].y * 3);
-        const Vec2 expected(std::cos(rotation) * s.x + std::sin(rotation) * s.y + 0.5f, -std::sin(rotation) * s.x + std::cos(rotation) * s.y + 0.25f);
+        const Vec2 expected(std::cos(rotation) * s.x + std::sin(rotation) * s.y + 0.5f,
+                            -std::sin(rotation) * s.x + std::cos(rotation) * s.y + 0.25f);
         EXPECT_NEAR(after.uvs[i].x, expected.x, 1e-5f);
         EXPECT_NEAR(after.uvs[i].y, expected.y, 1e-5f);
     }

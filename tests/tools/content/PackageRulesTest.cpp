@@ -19,11 +19,11 @@ using nlohmann::json;
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Loads a package or fails the test.
-#define LOAD_PACKAGE(var, path)                                         \
-    std::string var##Error;                                             \
-    auto var##Loaded = GltfPackage::Load(path, var##Error);             \
-    ASSERT_TRUE(var##Loaded.has_value()) << var##Error;                 \
-    const GltfPackage& var = *var##Loaded;                              \
+#define LOAD_PACKAGE(var, path)                             \
+    std::string var##Error;                                 \
+    auto var##Loaded = GltfPackage::Load(path, var##Error); \
+    ASSERT_TRUE(var##Loaded.has_value()) << var##Error;     \
+    const GltfPackage& var = *var##Loaded;                  \
     ASSERT_EQ(var.Roots().size(), 1u) << path << " holds one template"
 
 // The animation component of `node` names clips the package has, and its default clip moves
@@ -244,8 +244,7 @@ TEST_F(ContentPackages, PalaceFollowsTheHuntsNamingRules) {
             }
         EXPECT_EQ(matches, 1) << p.Name(c);
     }
-    for (int n = 1; n <= 12; ++n)
-        EXPECT_GE(perArea[n], coinTotal / 12 + (n <= coinTotal % 12 ? 1 : 0)) << "area " << n;
+    for (int n = 1; n <= 12; ++n) EXPECT_GE(perArea[n], coinTotal / 12 + (n <= coinTotal % 12 ? 1 : 0)) << "area " << n;
     // Bomb k pairs with coin slot k in child order and the last bomb slot is never dealt.
     EXPECT_GE(static_cast<std::int64_t>(bombs.size()) - 1, bombTotal);
     ASSERT_LE(bombs.size(), coins.size());

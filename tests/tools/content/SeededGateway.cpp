@@ -23,9 +23,7 @@ void SeededGateway::SetUp() {
     store = std::move(opened).Value();
 }
 
-void SeededGateway::TearDown() {
-    store.reset();
-}
+void SeededGateway::TearDown() { store.reset(); }
 
 std::set<std::string> SeededGateway::ReferencedFiles() {
     // A content path: folders and a file name with one of the served extensions, no spaces.

@@ -243,8 +243,7 @@ TEST(CommittedResourcesTest, EverySoundIsAMonoMp3OfItsListedLength) {
 
 TEST(CommittedResourcesTest, AnimationFramesChangeFromOneFrameToTheNext) {
     // Looping animations must also change from their last frame back to the first.
-    const std::vector<std::pair<std::string, bool>> animations = {
-        {"spinner", true}, {"countdown", false}, {"treasure_burst", true}};
+    const std::vector<std::pair<std::string, bool>> animations = {{"spinner", true}, {"countdown", false}, {"treasure_burst", true}};
     for (const auto& [look, loops] : animations) {
         std::vector<Picture> frames;
         for (const Resource* r : Sequence(look)) {
@@ -278,8 +277,7 @@ TEST(GeneratorTest, RegeneratesTheCommittedFilesByteForByte) {
             chosen.insert(r.name);
         }
     }
-    auto report = resgen::Generate(List(), RESOURCE_DIR, resgen::Mode::Check,
-                                   [&](const Resource& r) { return chosen.count(r.name) > 0; });
+    auto report = resgen::Generate(List(), RESOURCE_DIR, resgen::Mode::Check, [&](const Resource& r) { return chosen.count(r.name) > 0; });
     ASSERT_TRUE(report.Ok()) << report.ErrorMessage();
     EXPECT_EQ(report->pictures + report->sounds, int(chosen.size()));
     for (const std::string& file : report->changed) {
@@ -313,7 +311,6 @@ TEST(GeneratorTest, RefusesAnUnknownLookWithItsLine) {
     TemporaryDirectory out;
     auto report = resgen::Generate(*list, out.path, resgen::Mode::Write);
     ASSERT_FALSE(report.Ok());
-    EXPECT_NE(report.ErrorMessage().find("line 1 (x): unknown look \"not_a_look\""), std::string::npos)
-        << report.ErrorMessage();
+    EXPECT_NE(report.ErrorMessage().find("line 1 (x): unknown look \"not_a_look\""), std::string::npos) << report.ErrorMessage();
     EXPECT_FALSE(fs::exists(fs::path(out.path) / "x.png"));
 }

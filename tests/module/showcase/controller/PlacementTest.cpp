@@ -102,10 +102,15 @@ TEST(ShowcasePlacement, OnlyAFloorWithinTwentyDegreesOfLevelTakesTheModel) {
         bool placed;
     };
     const Case cases[] = {
-        {{0, 0, 0}, true},   {{10, 0, 0}, true},  {{0, 0, 20}, true}, {{0, 90, 0}, true},
-        {{25, 0, 0}, false}, {{0, 0, 25}, false},
+        {{0, 0, 0}, true},
+        {{10, 0, 0}, true},
+        {{0, 0, 20}, true},
+        {{0, 90, 0}, true},
+        {{25, 0, 0}, false},
+        {{0, 0, 25}, false},
         // A small tilt the other way reads just below 360 degrees: not level.
-        {{-5, 0, 0}, false}, {{0, 0, -5}, false},
+        {{-5, 0, 0}, false},
+        {{0, 0, -5}, false},
     };
     for (const Case& c : cases) {
         ShowcaseFixture f;
@@ -190,8 +195,8 @@ TEST(ShowcaseGestures, TappingAPlanetZoomsItAndASecondTapReturns) {
     auto hit = f.engine.System<PhysicsWorld>().Raycast(Camera::Main(f.engine)->ScreenPointToRay(at));
     ASSERT_TRUE(hit.has_value());
     auto flat = [](Vec3 v) { return Vec3(v.x, 0, v.z); };
-    const float angle = orvex::ARPlacement::Angle(flat(model->Position()), flat(planet->Position()),
-                                                  flat(Camera::Main(f.engine)->Owner().Position()));
+    const float angle =
+        orvex::ARPlacement::Angle(flat(model->Position()), flat(planet->Position()), flat(Camera::Main(f.engine)->Owner().Position()));
 
     f.Tap(at);
     EXPECT_EQ(f.controller->nowBig.Get(), planet);
@@ -328,8 +333,7 @@ TEST(ShowcaseReset, ResetRemovesTheModelAndTheNextTouchPlacesItAgain) {
 }
 
 TEST(ShowcaseHost, BackClearsTheOptionsAndSendsFinish) {
-    const std::pair<PlatformKind, const char*> cases[] = {{PlatformKind::Android, "finish"},
-                                                          {PlatformKind::IOS, "iOSLog(finish)"}};
+    const std::pair<PlatformKind, const char*> cases[] = {{PlatformKind::Android, "finish"}, {PlatformKind::IOS, "iOSLog(finish)"}};
     for (const auto& [kind, call] : cases) {
         ShowcaseFixture f(kind);
         // The back button lies above the loading screen and works while loading.
@@ -411,8 +415,7 @@ TEST(ShowcaseHost, TheElapsedTimeBarStartsAtZeroPercent) {
     ShowcaseFixture f;
     f.Cache("m17", ModelPackage());
     // A clock reading a float rounds upwards (as about half of them do).
-    for (int i = 0; i < 10000 && static_cast<double>(static_cast<float>(f.engine.Time() + STEP)) <= f.engine.Time() + STEP; ++i)
-        f.Frame();
+    for (int i = 0; i < 10000 && static_cast<double>(static_cast<float>(f.engine.Time() + STEP)) <= f.engine.Time() + STEP; ++i) f.Frame();
     ASSERT_GT(static_cast<double>(static_cast<float>(f.engine.Time() + STEP)), f.engine.Time() + STEP);
     f.engine.PostHostMessage("ARPlacement", "ShowModelUrl", ShowcaseFixture::Description().dump());
     f.Frame();
@@ -429,15 +432,13 @@ namespace {
 
 // The runtime's frame: the default device pose (1.5 m up, 45 degrees down) with a tracking state.
 ARFrameFeed RuntimeFrame(TrackingState tracking) {
-    return {.tracking = tracking, .reason = tracking == TrackingState::Limited ? TrackingReason::ExcessiveMotion
-                                                                               : TrackingReason::None,
+    return {.tracking = tracking,
+            .reason = tracking == TrackingState::Limited ? TrackingReason::ExcessiveMotion : TrackingReason::None,
             .camera = ARSession::DefaultDevicePose()};
 }
 
 // A level floor plane of the runtime, `size` metres square, centred at `center`.
-ARPlaneFeed RuntimeFloor(TrackableId id, Vec3 center, float size = 2.0f) {
-    return {.id = id, .pose = {center}, .extents = {size, size}};
-}
+ARPlaneFeed RuntimeFloor(TrackableId id, Vec3 center, float size = 2.0f) { return {.id = id, .pose = {center}, .extents = {size, size}}; }
 
 }  // namespace
 
@@ -500,10 +501,8 @@ TEST(ShowcaseUnderARuntime, AWallUnderTheScreenCentreTakesNoModel) {
     session.EndSimulation();
     ASSERT_TRUE(session.FeedFrame(RuntimeFrame(TrackingState::Tracking)));
     // A wall 1 m ahead, facing the device (its normal, the pose's +y, points back at it).
-    ASSERT_TRUE(session.FeedPlane({.id = 5,
-                                   .pose = {{0, 1.0f, 1.0f}, EulerToQuat({-90, 0, 0})},
-                                   .extents = {3, 3},
-                                   .alignment = PlaneAlignment::Vertical}));
+    ASSERT_TRUE(session.FeedPlane(
+        {.id = 5, .pose = {{0, 1.0f, 1.0f}, EulerToQuat({-90, 0, 0})}, .extents = {3, 3}, .alignment = PlaneAlignment::Vertical}));
     f.LoadModel();
     f.Tap({585.0f, 1266.0f});
     EXPECT_EQ(f.Model(), nullptr);

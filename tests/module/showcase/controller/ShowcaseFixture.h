@@ -82,34 +82,28 @@ inline std::vector<uint8_t> ModelPackage(const std::string& rootName = "Carriage
     b.AddNode({.name = "Tray_red", .parent = root, .mesh = box({0.5f, 0.05f, 0.7f})});
     b.AddNode({.name = "Tray_blue", .parent = root, .mesh = box({0.5f, 0.05f, 0.7f})});
     b.AddNode({.name = "point_front", .parent = root, .rotation = EulerToQuat({15, 30, 0})});
-    const NodeIndex planet =
-        b.AddNode({.name = "Planet",
-                   .parent = root,
-                   .position = {0.2f, 0.5f, 0.0f},
-                   .mesh = std::make_shared<const Mesh>(MakeSphereMesh(0.1f)),
-                   .colliders = {{.shape = ColliderShape::Sphere, .radius = 0.1f}}});
+    const NodeIndex planet = b.AddNode({.name = "Planet",
+                                        .parent = root,
+                                        .position = {0.2f, 0.5f, 0.0f},
+                                        .mesh = std::make_shared<const Mesh>(MakeSphereMesh(0.1f)),
+                                        .colliders = {{.shape = ColliderShape::Sphere, .radius = 0.1f}}});
     b.AddNode({.name = "Text", .parent = planet, .mesh = box(Vec3(0.05f)), .active = false});
-    const NodeIndex second =
-        b.AddNode({.name = "Planet_b",
-                   .parent = root,
-                   .position = {-0.2f, 0.5f, 0.0f},
-                   .mesh = std::make_shared<const Mesh>(MakeSphereMesh(0.1f)),
-                   .colliders = {{.shape = ColliderShape::Sphere, .radius = 0.1f}}});
+    const NodeIndex second = b.AddNode({.name = "Planet_b",
+                                        .parent = root,
+                                        .position = {-0.2f, 0.5f, 0.0f},
+                                        .mesh = std::make_shared<const Mesh>(MakeSphereMesh(0.1f)),
+                                        .colliders = {{.shape = ColliderShape::Sphere, .radius = 0.1f}}});
     // This part's text goes with its sound.
-    b.AddNode({.name = "Text_hint",
-               .parent = second,
-               .active = false,
-               .audioSource = PackageAudioSource{.clip = "hint", .playOnAwake = true}});
+    b.AddNode(
+        {.name = "Text_hint", .parent = second, .active = false, .audioSource = PackageAudioSource{.clip = "hint", .playOnAwake = true}});
     b.AddAudioClip("hint", ClickMp3());
     b.AddClip({.name = "Spin",
                .wrapMode = WrapMode::Loop,
                .channels = {{.node = planet,
-                             .rotation = QuatCurve{Interpolation::Linear, {0, 2},
-                                                   {EulerToQuat({0, 0, 0}), EulerToQuat({0, 180, 0})}}}}});
+                             .rotation = QuatCurve{Interpolation::Linear, {0, 2}, {EulerToQuat({0, 0, 0}), EulerToQuat({0, 180, 0})}}}}});
     b.AddClip({.name = "Run",
                .wrapMode = WrapMode::Once,
-               .channels = {{.node = root,
-                             .position = Vec3Curve{Interpolation::Linear, {0, 1}, {Vec3(0.0f), Vec3(0, 0, 1)}}}}});
+               .channels = {{.node = root, .position = Vec3Curve{Interpolation::Linear, {0, 1}, {Vec3(0.0f), Vec3(0, 0, 1)}}}}});
     auto glb = b.ToGlb();
     EXPECT_TRUE(glb.Ok()) << (glb.Ok() ? "" : glb.ErrorMessage());
     return glb.Ok() ? glb.Value() : std::vector<uint8_t>{};
@@ -164,9 +158,8 @@ constexpr double STEP = 1.0 / 60;
 struct ShowcaseFixture : testsupport::FixedStepFrames<ShowcaseFixture>, testsupport::FingerGestures<ShowcaseFixture> {
     explicit ShowcaseFixture(PlatformKind kind = PlatformKind::IOS, nlohmann::json config = nlohmann::json::object())
         : dir(MakeModuleFolders(temp)),
-          engine(EngineSettings{.platform = {.kind = kind,
-                                             .cacheDir = (dir / "cache").string(),
-                                             .persistentDir = (dir / "persistent").string()}}) {
+          engine(EngineSettings{
+              .platform = {.kind = kind, .cacheDir = (dir / "cache").string(), .persistentDir = (dir / "persistent").string()}}) {
         engine.GetPlatform().SetHost(&host);
         orvex::ModuleSettings settings;
         settings.resourceDir = std::string(ORVEX_SOURCE_DIR) + "/module/resources";
@@ -176,7 +169,6 @@ struct ShowcaseFixture : testsupport::FixedStepFrames<ShowcaseFixture>, testsupp
         controller = engine.FindObjectOfType<orvex::ARPlacement>();
     }
     orvex::Consts& Consts() { return orvex::Mod(engine).consts; }
-
 
     void Cache(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream out(dir / "cache" / name, std::ios::binary);
@@ -211,7 +203,6 @@ struct ShowcaseFixture : testsupport::FixedStepFrames<ShowcaseFixture>, testsupp
         Run(4.5);
     }
 
-
     // A point of the screen that no UI element covers once the loading screen is gone.
     Vec2 Empty() const { return {300.0f, 1500.0f}; }
     Vec2 ScreenPointOf(const Object& obj) {
@@ -236,8 +227,8 @@ struct ShowcaseFixture : testsupport::FixedStepFrames<ShowcaseFixture>, testsupp
 
 inline ::testing::AssertionResult Near(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) {
     if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), Vec3(tolerance)))) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
-                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
+                                         << expected.y << ", " << expected.z << ")";
 }
 
 }  // namespace showcase_test

@@ -7,8 +7,8 @@
 #include "module/host/ColorUtil.h"
 
 using namespace engine;
-using screen_test::Loaded;
 using screen_test::Lists;
+using screen_test::Loaded;
 using screen_test::Model;
 using screen_test::ScreenFixture;
 
@@ -18,7 +18,6 @@ const ui::Color CLEAR{1, 1, 1, 0};
 const ui::Color BLUE{0.0f, 110.0f / 255.0f, 224.0f / 255.0f, 1.0f};
 
 Object* Canvas(ScreenFixture& f) { return f.engine.FindObject("Canvas"); }
-
 
 std::vector<Object*> Named(Object* parent, const std::string& name) {
     std::vector<Object*> out;

@@ -18,12 +18,8 @@ struct Expected {
     Vec2 anchorMin, anchorMax, pivot, position, size;
 };
 
-Expected At(std::string path, Vec2 anchor, Vec2 position, Vec2 size) {
-    return {path, anchor, anchor, anchor, position, size};
-}
-Expected At(std::string path, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-    return {path, anchor, anchor, pivot, position, size};
-}
+Expected At(std::string path, Vec2 anchor, Vec2 position, Vec2 size) { return {path, anchor, anchor, anchor, position, size}; }
+Expected At(std::string path, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) { return {path, anchor, anchor, pivot, position, size}; }
 
 void ExpectRects(ScreenFixture& f, const std::vector<Expected>& table, const char* orientation) {
     for (const Expected& e : table) {
@@ -58,9 +54,9 @@ std::vector<Expected> PortraitTable() {
         At("mutiplyLine/mutiply_4x", {1, 0.5f}, {-8, 0}, {31, 31}),
         At("effectList", {0.5f, 0}, {0.5f, 0.5f}, {0, 140}, {250, 30}),
     };
-    const char* icons[][3] = {{"imageBtn", "image_image", "image_text"}, {"baseBtn", "base_image", "base_text"},
+    const char* icons[][3] = {{"imageBtn", "image_image", "image_text"},    {"baseBtn", "base_image", "base_text"},
                               {"actionBtn", "action_image", "action_text"}, {"wishBtn", "text_image", "text_text"},
-                              {"photoBtn", "photo_image", "photo_text"}, {"resetBtn", "reset_image", "reset_text"}};
+                              {"photoBtn", "photo_image", "photo_text"},    {"resetBtn", "reset_image", "reset_text"}};
     for (auto& row : icons) {
         t.push_back(At(std::string(row[0]) + "/" + row[1], {0.5f, 1}, {0, 0}, {36, 36}));
         t.push_back(At(std::string(row[0]) + "/" + row[2], {0.5f, 0}, {0, 0}, {36, 20}));
@@ -84,9 +80,9 @@ std::vector<Expected> LandscapeTable() {
         At("mutiplyLine/mutiply_4x", {0.5f, 0}, {0, 8}, {31, 31}),
         At("effectList", {0.5f, 0}, {0.5f, 0}, {0, 30}, {250, 30}),
     };
-    const char* icons[][3] = {{"imageBtn", "image_image", "image_text"}, {"baseBtn", "base_image", "base_text"},
+    const char* icons[][3] = {{"imageBtn", "image_image", "image_text"},    {"baseBtn", "base_image", "base_text"},
                               {"actionBtn", "action_image", "action_text"}, {"wishBtn", "text_image", "text_text"},
-                              {"photoBtn", "photo_image", "photo_text"}, {"resetBtn", "reset_image", "reset_text"}};
+                              {"photoBtn", "photo_image", "photo_text"},    {"resetBtn", "reset_image", "reset_text"}};
     for (auto& row : icons) {
         t.push_back(At(std::string(row[0]) + "/" + row[1], {0, 0}, {0, 0}, {36, 36}));
         t.push_back(At(std::string(row[0]) + "/" + row[2], {1, 0}, {0, 0}, {28, 36}));
@@ -163,7 +159,7 @@ TEST(ShowcaseScreenLayout, ElementsInDrawingOrderWithTheirPicturesTextsAndLayers
     ScreenFixture f;
     // Later ones are drawn over earlier ones: the loading screen over the buttons, the back button
     // over the loading screen.
-    const std::vector<std::string> order = {"imageBtn", "photoBtn", "resetBtn", "baseBtn", "actionBtn",
+    const std::vector<std::string> order = {"imageBtn", "photoBtn",    "resetBtn",   "baseBtn",    "actionBtn",
                                             "wishBtn",  "mutiplyLine", "effectList", "loadScreen", "backBtn"};
     Object* canvas = f.engine.FindObject("Canvas");
     ASSERT_EQ(canvas->ChildCount(), order.size());
@@ -175,14 +171,21 @@ TEST(ShowcaseScreenLayout, ElementsInDrawingOrderWithTheirPicturesTextsAndLayers
         const char* text;
     };
     const Look looks[] = {
-        {"imageBtn/image_image", "icon_image", nullptr},   {"imageBtn/image_text", nullptr, "视角"},
-        {"photoBtn/photo_image", "icon_photo", nullptr},   {"photoBtn/photo_text", nullptr, "拍照"},
-        {"resetBtn/reset_image", "icon_reset", nullptr},   {"resetBtn/reset_text", nullptr, "重置"},
-        {"baseBtn/base_image", "icon_effect", nullptr},    {"baseBtn/base_text", nullptr, "底盘"},
-        {"actionBtn/action_image", "icon_action", nullptr}, {"actionBtn/action_text", nullptr, "动作"},
-        {"wishBtn/text_image", "icon_effect", nullptr},    {"wishBtn/text_text", nullptr, "祝福"},
+        {"imageBtn/image_image", "icon_image", nullptr},
+        {"imageBtn/image_text", nullptr, "视角"},
+        {"photoBtn/photo_image", "icon_photo", nullptr},
+        {"photoBtn/photo_text", nullptr, "拍照"},
+        {"resetBtn/reset_image", "icon_reset", nullptr},
+        {"resetBtn/reset_text", nullptr, "重置"},
+        {"baseBtn/base_image", "icon_effect", nullptr},
+        {"baseBtn/base_text", nullptr, "底盘"},
+        {"actionBtn/action_image", "icon_action", nullptr},
+        {"actionBtn/action_text", nullptr, "动作"},
+        {"wishBtn/text_image", "icon_effect", nullptr},
+        {"wishBtn/text_text", nullptr, "祝福"},
         {"backBtn", "icon_back", nullptr},
-        {"loadScreen", "background_screen", nullptr},      {"loadScreen/earth", "image_screen", nullptr},
+        {"loadScreen", "background_screen", nullptr},
+        {"loadScreen/earth", "image_screen", nullptr},
         {"loadScreen/cover", "cover", nullptr},
         {"loadScreen/cover/slider/Background", "slider_background", nullptr},
         {"loadScreen/cover/slider/Fill Area/Fill", "slider_fill", nullptr},
@@ -280,9 +283,7 @@ TEST_P(OptionRow, ButtonsTakeTheirSlotsAfterLoading) {
             auto* r = button->GetComponent<ui::RectTransform>();
             EXPECT_EQ(button->ActiveSelf(), present[i]);
             const int slot = c.slots[i];
-            const Vec2 expected = slot < 0 ? Vec2(0, 0)
-                                  : landscape ? Vec2(-40 - 106 * slot, -36)
-                                              : Vec2(-24 - 60 * slot, -52);
+            const Vec2 expected = slot < 0 ? Vec2(0, 0) : landscape ? Vec2(-40 - 106 * slot, -36) : Vec2(-24 - 60 * slot, -52);
             EXPECT_EQ(Vec2(r->anchoredPosition), expected);
         }
         const orvex::CanvasScript& s = f.Screen();

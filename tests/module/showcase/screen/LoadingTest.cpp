@@ -18,8 +18,8 @@ Object* LoadScreen(ScreenFixture& f) { return f.engine.FindObject("Canvas")->Fin
 TEST(ShowcaseLoading, ThePercentageHasTwoDecimalsAndTheBarFollowsTheValue) {
     ScreenFixture f;
     EXPECT_EQ(f.Screen().loading.sliderText->text, "0.00%") << "the screen starts at zero";
-    const std::pair<float, const char*> cases[] = {{0.5f, "50.00%"}, {0.0f, "0.00%"}, {1.0f, "100.00%"},
-                                                    {0.256f, "25.60%"}, {0.0125f, "1.25%"}};
+    const std::pair<float, const char*> cases[] = {
+        {0.5f, "50.00%"}, {0.0f, "0.00%"}, {1.0f, "100.00%"}, {0.256f, "25.60%"}, {0.0125f, "1.25%"}};
     for (const auto& [value, text] : cases) {
         f.Screen().getSliderValue(value);
         f.Frame();

@@ -40,8 +40,8 @@ TEST(ShowcaseScreenInScene, TheScreenIsBuiltOverTheSceneUiRootAndTheHostReachesI
     SceneFixture f(PlatformKind::Android);
     Object* canvas = f.engine.FindObject("Canvas");
     ASSERT_NE(canvas, nullptr);
-    for (const char* name : {"imageBtn", "photoBtn", "resetBtn", "baseBtn", "actionBtn", "wishBtn", "mutiplyLine",
-                             "effectList", "loadScreen", "backBtn"})
+    for (const char* name :
+         {"imageBtn", "photoBtn", "resetBtn", "baseBtn", "actionBtn", "wishBtn", "mutiplyLine", "effectList", "loadScreen", "backBtn"})
         EXPECT_NE(canvas->Find(name), nullptr) << name;
     EXPECT_EQ(canvas->GetChild(canvas->ChildCount() - 1)->Name(), "backBtn") << "nothing of the scene lies over it";
 

@@ -46,15 +46,11 @@ inline void BuildScreenScene(engine::Engine& engine) {
 
 struct ScreenFixture {
     explicit ScreenFixture(engine::PlatformKind kind = engine::PlatformKind::Other,
-                           engine::ScreenOrientation orientation = engine::ScreenOrientation::Portrait,
-                           std::string cacheDir = {})
-        : engine(engine::EngineSettings{.platform = {.kind = kind,
-                                                     .screenWidth = 750,
-                                                     .screenHeight = 1624,
-                                                     .orientation = orientation,
-                                                     .cacheDir = std::move(cacheDir)}}) {
-        if (orientation == engine::ScreenOrientation::LandscapeLeft ||
-            orientation == engine::ScreenOrientation::LandscapeRight)
+                           engine::ScreenOrientation orientation = engine::ScreenOrientation::Portrait, std::string cacheDir = {})
+        : engine(engine::EngineSettings{
+              .platform = {
+                  .kind = kind, .screenWidth = 750, .screenHeight = 1624, .orientation = orientation, .cacheDir = std::move(cacheDir)}}) {
+        if (orientation == engine::ScreenOrientation::LandscapeLeft || orientation == engine::ScreenOrientation::LandscapeRight)
             engine.GetPlatform().SetScreenSize(1624, 750);
         engine.GetPlatform().SetHost(&host);
         orvex::ModuleSettings settings;
@@ -74,8 +70,8 @@ struct ScreenFixture {
 
     // Turns the device: orientation and screen size together, as a phone reports them.
     void Turn(engine::ScreenOrientation orientation) {
-        const bool landscape = orientation == engine::ScreenOrientation::LandscapeLeft ||
-                               orientation == engine::ScreenOrientation::LandscapeRight;
+        const bool landscape =
+            orientation == engine::ScreenOrientation::LandscapeLeft || orientation == engine::ScreenOrientation::LandscapeRight;
         engine.GetPlatform().SetOrientation(orientation);
         engine.GetPlatform().SetScreenSize(landscape ? 1624 : 750, landscape ? 750 : 1624);
     }
@@ -137,8 +133,10 @@ inline std::vector<orvex::ConfigBean> Entries(const std::vector<std::string>& ke
 inline orvex::ModelDetailBean Model(const Lists& lists, const std::string& coverBase = {}) {
     orvex::ModelConfigBean config;
     auto fill = [&](orvex::NullableList<orvex::ConfigBean>& target, const std::vector<std::string>& keys, bool empty) {
-        if (!keys.empty()) target = Entries(keys, coverBase);
-        else if (empty) target = std::vector<orvex::ConfigBean>();
+        if (!keys.empty())
+            target = Entries(keys, coverBase);
+        else if (empty)
+            target = std::vector<orvex::ConfigBean>();
     };
     fill(config.cameraList, lists.camera, lists.cameraEmpty);
     fill(config.trayv2List, lists.tray, lists.trayEmpty);

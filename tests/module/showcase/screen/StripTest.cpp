@@ -238,12 +238,11 @@ TEST(ShowcaseStrip, TheAppliedEntryOfEachKindIsFramedWhenTheStripOpens) {
             server.Release(std::string(key) + ".png");
         }
         ScreenFixture f;
-        Loaded(f, {.camera = {"c1", "c2"}, .tray = {"t1", "t2"}, .action = {"a1", "a2"}, .wish = {"w1", "w2"}},
-               server.Base());
+        Loaded(f, {.camera = {"c1", "c2"}, .tray = {"t1", "t2"}, .action = {"a1", "a2"}, .wish = {"w1", "w2"}}, server.Base());
         f.Consts().*c.applied = c.second;
         ASSERT_TRUE(f.Click(c.button));
-        ASSERT_TRUE(f.RunUntil([&] { return Content(f)->ChildCount() == 2 && Arrived(f, ChildNames(Content(f))[0]) &&
-                                            Arrived(f, c.second); }));
+        ASSERT_TRUE(
+            f.RunUntil([&] { return Content(f)->ChildCount() == 2 && Arrived(f, ChildNames(Content(f))[0]) && Arrived(f, c.second); }));
         EXPECT_EQ(Framed(f), std::vector<std::string>{c.second});
     }
 }
