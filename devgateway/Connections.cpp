@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -187,6 +188,11 @@ void OnTlsInfo(const SSL* ssl, int where, int) {
     if (slot.fd >= 0) return;  // a later handshake message on the same connection
     const int fd = SSL_get_fd(ssl);
     if (fd < 0) return;
+    // An answer goes out as two writes (its head, then its body): held back until the client
+    // acknowledged the head, a body shorter than a segment would wait out the client's delayed
+    // acknowledgement (about 40 ms on loopback) before it left.
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
     slot.fd = dup(fd);
     slot.phase = Phase::Handshake;
     slot.deadline = SteadyClock::now() + state.limits.requestDeadline;
